@@ -1,0 +1,98 @@
+#include "datamodule1.h"
+
+#include "apppath.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace {
+
+TDataModule1* live_module = nullptr;
+
+// Names come from the program; lower-cased and quoted they address our
+// lower-case identifiers, reserved words ("group", "user") included.
+QString identifier(const QString& name)
+{
+    QString n = name.trimmed();
+    if (n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']')))
+        n = n.mid(1, n.size() - 2);
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!valid.match(n).hasMatch())
+        return {};
+    return QLatin1Char('"') + n.toLower() + QLatin1Char('"');
+}
+
+}  // namespace
+
+TDataModule1::TDataModule1(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("DataModule1"));
+    // Every file of the program lives below the folder it was started in.
+    set_app_dir(QDir::currentPath());
+    register_core_signatures();
+    live_module = this;
+}
+
+TDataModule1::~TDataModule1()
+{
+    if (live_module == this)
+        live_module = nullptr;
+}
+
+TDataModule1* TDataModule1::instance()
+{
+    return live_module;
+}
+
+QList<StoredProc*> TDataModule1::components()
+{
+    return {
+#define KESTROVA_PROC(component_name, procedure) &component_name,
+#include "datamodule1_procs.inc"
+#undef KESTROVA_PROC
+    };
+}
+
+StoredProc* TDataModule1::component(const QString& name)
+{
+    for (StoredProc* proc : components()) {
+        if (proc->component_name() == name)
+            return proc;
+    }
+    return nullptr;
+}
+
+bool TDataModule1::key_is_free(const QString& table, const QString& field, const QString& value)
+{
+    const QString t = identifier(table);
+    const QString f = identifier(field);
+    if (t.isEmpty() || f.isEmpty())
+        return true;
+    DbError error;
+    QSqlDatabase db = ADOConnection.database(&error);
+    if (error.is_error())
+        return true;
+    QSqlQuery ADOQuery_key(db);
+    // ESCAPE '' keeps a backslash in a code an ordinary character.
+    if (!ADOQuery_key.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2::text ILIKE ? ESCAPE ''").arg(t, f)))
+        return true;
+    ADOQuery_key.addBindValue(value);
+    if (!ADOQuery_key.exec() || !ADOQuery_key.next())
+        return true;
+    return ADOQuery_key.value(0).toLongLong() < 1;
+}
+
+void register_core_signatures()
+{
+    using namespace sig;
+    using D = ParamDirection;
+    ProcSignature getuser{QStringLiteral("st_kestrova_getuser20060414"),
+                          {ret(), text(QStringLiteral("@userid"), 30), text(QStringLiteral("@passwd"), 100)},
+                          1};
+    getuser.params += spares(4, 3);
+    ProcSignature linkserver{QStringLiteral("st_kestrova_linkserver20051110"),
+                             {ret(), datetime(QStringLiteral("@currdate"), D::InputOutput)},
+                             0};
+    register_signatures({getuser, linkserver});
+}

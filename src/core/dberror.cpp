@@ -1,0 +1,73 @@
+#include "dberror.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QVariant>
+
+#include <libpq-fe.h>
+
+namespace {
+
+const QString word_link = QStringLiteral("連接失敗");
+const QString word_timeout = QStringLiteral("超時");
+const QString word_duplicate = QStringLiteral("重復鍵");
+
+QString compose(const QString& word, const QString& detail)
+{
+    return detail.isEmpty() ? word : word + QStringLiteral("：") + detail;
+}
+
+bool is_link_state(const QString& s)
+{
+    // 08: connection exceptions; 57P01-57P03: the server is shutting down or
+    // cannot take connections now.
+    return s.startsWith(QLatin1String("08")) || s == QLatin1String("57P01") || s == QLatin1String("57P02")
+        || s == QLatin1String("57P03");
+}
+
+}  // namespace
+
+DbError DbError::link(const QString& detail)
+{
+    return {Kind::Link, QString(), compose(word_link, detail)};
+}
+
+DbError DbError::other(const QString& detail)
+{
+    return {Kind::Other, QString(), detail};
+}
+
+DbError DbError::from_sqlstate(const QString& sqlstate, const QString& detail, bool connection_lost)
+{
+    if (connection_lost || is_link_state(sqlstate))
+        return {Kind::Link, sqlstate, compose(word_link, detail)};
+    if (sqlstate == QLatin1String("57014"))
+        return {Kind::Timeout, sqlstate, compose(word_timeout, detail)};
+    if (sqlstate == QLatin1String("23505"))
+        return {Kind::Duplicate, sqlstate, compose(word_duplicate, detail)};
+    return {Kind::Other, sqlstate, detail.isEmpty() ? QStringLiteral("未知的數據庫錯誤") : detail};
+}
+
+DbError DbError::from_sql(const QSqlError& error, const QSqlDatabase& db)
+{
+    QString detail = error.databaseText().trimmed();
+    const QString driver = error.driverText().trimmed();
+    if (detail.isEmpty())
+        detail = driver;
+    else if (!driver.isEmpty() && !detail.contains(driver))
+        detail = driver + QStringLiteral(" ") + detail;
+    const bool lost = error.type() == QSqlError::ConnectionError || connection_is_lost(db);
+    return from_sqlstate(error.nativeErrorCode(), detail, lost);
+}
+
+bool connection_is_lost(const QSqlDatabase& db)
+{
+    if (!db.isValid() || !db.isOpen())
+        return true;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return false;
+    auto* conn = *static_cast<PGconn* const*>(handle.data());
+    return !conn || PQstatus(conn) == CONNECTION_BAD;
+}

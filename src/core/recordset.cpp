@@ -1,0 +1,118 @@
+#include "recordset.h"
+
+#include "decimal.h"
+
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+// PostgreSQL type oids that QtSql reports through QSqlField::typeID().
+constexpr int pg_numeric = 1700;
+constexpr int pg_float4 = 700;
+constexpr int pg_float8 = 701;
+
+FieldKind kind_of(const QSqlField& field)
+{
+    if (field.typeID() == pg_numeric)
+        return FieldKind::Decimal;
+    if (field.typeID() == pg_float4 || field.typeID() == pg_float8)
+        return FieldKind::Float;
+    switch (field.metaType().id()) {
+    case QMetaType::QString:
+    case QMetaType::QChar:
+        return FieldKind::Text;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return FieldKind::Integer;
+    case QMetaType::Bool:
+        return FieldKind::Boolean;
+    case QMetaType::QDateTime:
+        return FieldKind::DateTime;
+    case QMetaType::QDate:
+        return FieldKind::Date;
+    case QMetaType::QTime:
+        return FieldKind::Time;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FieldKind::Float;
+    case QMetaType::QByteArray:
+        return FieldKind::Bytes;
+    default:
+        return FieldKind::Other;
+    }
+}
+
+}  // namespace
+
+QList<FieldDef> RecordSet::fields_of(const QSqlRecord& record)
+{
+    QList<FieldDef> fields;
+    fields.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField f = record.field(i);
+        FieldDef def;
+        def.name = f.name();
+        def.kind = kind_of(f);
+        if (def.kind == FieldKind::Text)
+            def.size = f.length() > 0 ? f.length() : -1;
+        if (def.kind == FieldKind::Decimal) {
+            def.size = f.length() > 0 ? f.length() : -1;
+            def.scale = f.precision() >= 0 ? f.precision() : -1;
+        }
+        fields.append(def);
+    }
+    return fields;
+}
+
+RecordSet RecordSet::from_query(QSqlQuery& query)
+{
+    RecordSet set;
+    set.fields_ = fields_of(query.record());
+    const int n = int(set.fields_.size());
+    while (query.next()) {
+        QVariantList values;
+        values.reserve(n);
+        for (int i = 0; i < n; ++i)
+            values.append(normalise_sql_value(query.value(i), set.fields_.at(i)));
+        set.rows_.append(std::move(values));
+    }
+    return set;
+}
+
+int RecordSet::field_index(const QString& name) const
+{
+    for (int i = 0; i < fields_.size(); ++i) {
+        if (fields_.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QVariant RecordSet::value(int row, int field) const
+{
+    if (row < 0 || row >= rows_.size() || field < 0 || field >= fields_.size())
+        return {};
+    return rows_.at(row).at(field);
+}
+
+QVariant RecordSet::value(int row, const QString& field) const
+{
+    return value(row, field_index(field));
+}
+
+QVariant normalise_sql_value(const QVariant& value, const FieldDef& field)
+{
+    if (value.isNull())
+        return value;
+    if (field.kind == FieldKind::Decimal) {
+        if (const auto d = Decimal::from_variant(value))
+            return d->to_variant();
+    }
+    return value;
+}

@@ -1,0 +1,204 @@
+#include "serverlink.h"
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QTimeZone>
+
+#include <vector>
+
+namespace {
+
+std::atomic<quint64> next_serial{0};
+
+struct ThreadEntry {
+    const ServerLink* link;
+    ThreadConnection* connection;
+};
+thread_local std::vector<ThreadEntry> thread_connections;
+
+ThreadConnection* thread_connection_of(const ServerLink* link)
+{
+    for (auto it = thread_connections.rbegin(); it != thread_connections.rend(); ++it) {
+        if (it->link == link)
+            return it->connection;
+    }
+    return nullptr;
+}
+
+bool is_gui_thread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+bool set_time_zone(QSqlDatabase& db)
+{
+    const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    if (!zone.isEmpty()) {
+        QSqlQuery q(db);
+        if (q.prepare(QStringLiteral("SELECT set_config('TimeZone', ?, false)"))) {
+            q.addBindValue(zone);
+            if (q.exec())
+                return true;
+        }
+    }
+    // The server does not know the zone's name: fall back to today's offset.
+    const int offset = QDateTime::currentDateTime().offsetFromUtc();
+    const int minutes = qAbs(offset) / 60;
+    const QString text = QStringLiteral("SET TIME ZONE INTERVAL '%1%2:%3' HOUR TO MINUTE")
+                             .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                             .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+                             .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    QSqlQuery q(db);
+    return q.exec(text);
+}
+
+}  // namespace
+
+ServerLink::ServerLink(QString name) : name_(std::move(name)) {}
+
+ServerLink::~ServerLink()
+{
+    if (QSqlDatabase::contains(name_)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name_, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name_);
+    }
+}
+
+void ServerLink::configure(const ConnectionSpec& spec)
+{
+    QMutexLocker lock(&mutex_);
+    spec_ = spec;
+    configured_ = true;
+    ++generation_;
+}
+
+ConnectionSpec ServerLink::spec() const
+{
+    QMutexLocker lock(&mutex_);
+    return spec_;
+}
+
+bool ServerLink::is_configured() const
+{
+    QMutexLocker lock(&mutex_);
+    return configured_;
+}
+
+void ServerLink::close()
+{
+    QMutexLocker lock(&mutex_);
+    configured_ = false;
+    if (QSqlDatabase::contains(name_)) {
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        db.close();
+    }
+}
+
+QSqlDatabase ServerLink::database(DbError* error)
+{
+    DbError local;
+    DbError& err = error ? *error : local;
+    err = {};
+    if (ThreadConnection* own = thread_connection_of(this)) {
+        QSqlDatabase db = own->database();
+        if (!db.isOpen())
+            own->open(&err);
+        return db;
+    }
+    if (!is_gui_thread()) {
+        err = DbError::link(QStringLiteral("此線程沒有自己的服務器連接"));
+        return {};
+    }
+    QMutexLocker lock(&mutex_);
+    QSqlDatabase db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
+                                                    : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+    if (!configured_) {
+        err = DbError::link(QStringLiteral("服務器連接已關閉"));
+        return db;
+    }
+    if (db.isOpen() && gui_generation_ == generation_.load())
+        return db;
+    db.close();
+    if (open(db, spec_, &err)) {
+        gui_generation_ = generation_.load();
+        gui_serial_ = ++next_serial;
+    }
+    return db;
+}
+
+quint64 ServerLink::connection_serial() const
+{
+    if (const ThreadConnection* own = thread_connection_of(this))
+        return own->serial();
+    QMutexLocker lock(&mutex_);
+    return gui_serial_;
+}
+
+bool ServerLink::open(QSqlDatabase& db, const ConnectionSpec& spec, DbError* error)
+{
+    db.setHostName(spec.host);
+    db.setPort(spec.port);
+    db.setDatabaseName(spec.database);
+    db.setUserName(spec.user);
+    db.setPassword(spec.password);
+    db.setConnectOptions(spec.connect_options());
+    if (!db.open()) {
+        if (error)
+            *error = DbError::link(db.lastError().text().trimmed());
+        return false;
+    }
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SET statement_timeout = %1").arg(statement_timeout_ms)) || !set_time_zone(db)) {
+        if (error)
+            *error = DbError::from_sql(q.lastError(), db);
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+ThreadConnection::ThreadConnection(ServerLink& link) : ThreadConnection(link, link.spec()) {}
+
+ThreadConnection::ThreadConnection(ServerLink& link, const ConnectionSpec& spec)
+    : link_(link), spec_(spec)
+{
+    connection_name_ = QStringLiteral("%1.thread.%2").arg(link.name()).arg(++next_serial);
+    QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection_name_);
+    thread_connections.push_back({&link_, this});
+}
+
+ThreadConnection::~ThreadConnection()
+{
+    for (auto it = thread_connections.begin(); it != thread_connections.end(); ++it) {
+        if (it->connection == this) {
+            thread_connections.erase(it);
+            break;
+        }
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection_name_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection_name_);
+}
+
+bool ThreadConnection::open(DbError* error)
+{
+    QSqlDatabase db = QSqlDatabase::database(connection_name_, false);
+    db.close();
+    if (!ServerLink::open(db, spec_, error))
+        return false;
+    serial_ = ++next_serial;
+    return true;
+}
+
+QSqlDatabase ThreadConnection::database() const
+{
+    return QSqlDatabase::database(connection_name_, false);
+}

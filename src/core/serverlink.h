@@ -1,0 +1,89 @@
+#pragma once
+
+// Connections to one server database. A QtSql connection belongs to the
+// thread that opened it, so every thread has its own: the GUI thread keeps one
+// that it reopens on demand, and a worker opens one for its lifetime with a
+// ThreadConnection. Every connection is set up the same way (connect
+// time-out, keepalives, statement time-out, the workstation's time zone).
+
+#include "dberror.h"
+#include "serversettings.h"
+
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <atomic>
+
+class ServerLink {
+public:
+    // `name` prefixes the QtSql connection names ("kestrova", "customs").
+    explicit ServerLink(QString name);
+    ~ServerLink();
+    ServerLink(const ServerLink&) = delete;
+    ServerLink& operator=(const ServerLink&) = delete;
+
+    // Statement time-out of every server call, in milliseconds.
+    static constexpr int statement_timeout_ms = 20000;
+
+    // Takes the connection a connection thread has proved; the GUI thread's
+    // connection reopens with it at its next use.
+    void configure(const ConnectionSpec& spec);
+    ConnectionSpec spec() const;
+    bool is_configured() const;
+    // Bumped by every configure(): prepared objects reopen their statements.
+    int generation() const { return generation_.load(); }
+
+    // Closes the GUI thread's connection and keeps it closed until the next
+    // configure().
+    void close();
+
+    // The calling thread's connection, opened when needed. On failure `error`
+    // holds a link error and the returned connection is not open.
+    QSqlDatabase database(DbError* error = nullptr);
+
+    // A serial number of the calling thread's current physical connection;
+    // it changes whenever that connection is (re)opened.
+    quint64 connection_serial() const;
+
+    // Opens `db` (already added with the QPSQL driver) with the program's
+    // connection settings.
+    static bool open(QSqlDatabase& db, const ConnectionSpec& spec, DbError* error);
+
+    const QString& name() const { return name_; }
+
+private:
+    friend class ThreadConnection;
+    QString gui_connection_name() const { return name_; }
+
+    const QString name_;
+    mutable QMutex mutex_;
+    ConnectionSpec spec_;
+    bool configured_ = false;
+    std::atomic<int> generation_{0};
+    int gui_generation_ = -1;
+    quint64 gui_serial_ = 0;
+};
+
+// A worker thread's own connection, for as long as the object lives. It is
+// what ServerLink::database() returns in that thread.
+class ThreadConnection {
+public:
+    explicit ThreadConnection(ServerLink& link);
+    // Opens the connection with an explicit spec (the connection thread proves
+    // a spec before the link takes it).
+    ThreadConnection(ServerLink& link, const ConnectionSpec& spec);
+    ~ThreadConnection();
+    ThreadConnection(const ThreadConnection&) = delete;
+    ThreadConnection& operator=(const ThreadConnection&) = delete;
+
+    bool open(DbError* error = nullptr);
+    QSqlDatabase database() const;
+    quint64 serial() const { return serial_; }
+
+private:
+    ServerLink& link_;
+    ConnectionSpec spec_;
+    QString connection_name_;
+    quint64 serial_ = 0;
+};

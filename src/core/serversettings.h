@@ -1,0 +1,52 @@
+#pragma once
+
+// The server settings of kestrova.ini and the connection they describe.
+
+#include <QString>
+
+class IniFile;
+
+// Section "KESTROVA" of kestrova.ini, as read (the password stays scrambled).
+struct ServerSettings {
+    QString servername;
+    QString database;
+    QString userid;
+    QString passwd;  // scrambled
+    bool iswww = false;
+    QString server_www;
+    int timeout = default_timeout;
+
+    static constexpr int default_timeout = 7;
+
+    static ServerSettings read(const IniFile& ini);
+    // The time-out as kestrova.ini gives it: empty means 7 seconds; a value
+    // that is not a positive whole number falls back to 7 as well.
+    static int parse_timeout(const QString& text);
+};
+
+// Where and how to connect.
+struct ConnectionSpec {
+    QString host;  // a host name, an address, or a folder holding the unix socket
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password;  // plain
+    int connect_timeout = ServerSettings::default_timeout;
+
+    bool is_socket() const { return host.startsWith(QLatin1Char('/')); }
+    // libpq connection options shared by every connection of the program.
+    QString connect_options() const;
+};
+
+// "host", "host,port", "host:port", or a socket folder (optionally with a port
+// the same way).
+struct ServerAddress {
+    QString host;
+    int port = 5432;
+    bool valid = true;
+};
+ServerAddress parse_server_name(const QString& servername);
+
+// The connection the settings describe, with `servername` in place of the
+// one read (the connection thread replaces it by a resolved address).
+ConnectionSpec connection_spec(const ServerSettings& settings, const QString& servername);

@@ -1,0 +1,86 @@
+#include "startup.h"
+
+#include "apppath.h"
+#include "datamodule1.h"
+#include "datamodule3.h"
+#include "datamodule_m.h"
+#include "inifile.h"
+#include "loginvalues.h"
+#include "mycommon.h"
+#include "seam.h"
+#include "singleinstance.h"
+#include "t_connect_server.h"
+#include "u_userlogindlg.h"
+#include "workerthread.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+bool read_server_ini()
+{
+    if (TDataModule1* module = TDataModule1::instance())
+        module->ADOConnection.close();
+    const QString path = app_path(QStringLiteral("\\kestrova.ini"));
+    if (!QFileInfo(path).isFile()) {
+        seam::show_plain(nullptr, QStringLiteral("找不到登陸路徑!!!"));
+        return false;
+    }
+    const IniFile ini(path);
+    load_scramble_key(ini);
+    const ServerSettings settings = ServerSettings::read(ini);
+    set_server_settings(settings);
+    if (settings.servername.trimmed().isEmpty()) {
+        seam::show_plain(nullptr, QStringLiteral("設置參數不正確，請重新設置！！！"));
+        return false;
+    }
+    login().login_ok = false;
+    auto* dialog = new Tu_userlogindialog();
+    seam::run_dialog(dialog);
+    delete dialog;
+    return true;
+}
+
+bool login_flow()
+{
+    login().login_userid.clear();
+    read_server_ini();
+    if (!login().login_ok)
+        return false;
+    return true;
+}
+
+Startup::Startup() = default;
+
+Startup::~Startup()
+{
+    WorkerThread::stop_all(3000);
+}
+
+int Startup::start()
+{
+    instance_ = std::make_unique<SingleInstance>();
+    if (instance_->single_instance(single_instance_mutex_name)) {
+        seam::show_plain(nullptr, QStringLiteral("程序已經運行！！！"));
+        return 0;
+    }
+    QApplication::setApplicationDisplayName(application_title);
+
+    dm1_ = std::make_unique<TDataModule1>();
+    dm_m_ = std::make_unique<TDataModule_m>();
+    if (!dm_m_->DataModuleCreate())
+        return 1;
+    dm3_ = std::make_unique<TDataModule3>();
+
+    if (!login_flow())
+        return 0;
+    return -1;
+}
+
+int Startup::run()
+{
+    const int code = start();
+    if (code >= 0)
+        return code;
+    // The main window comes with the menu; until then a good login ends here.
+    return 0;
+}

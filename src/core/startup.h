@@ -1,0 +1,47 @@
+#pragma once
+
+// The program's start: one copy per workstation, the three data modules in
+// their order, then the login.
+
+#include <QString>
+
+#include <memory>
+
+class SingleInstance;
+class TDataModule1;
+class TDataModule_m;
+class TDataModule3;
+
+// Not a valid GUID (it holds the letters O and Z), but it is the name every
+// copy of the program agrees on.
+inline const QString single_instance_mutex_name = QStringLiteral("{52991952-47C3-4B25-A936-9FD9EO5B53ZZ}");
+inline const QString application_title = QStringLiteral("快遞服務系統");
+
+// Reads kestrova.ini and, when the settings are usable, shows the login
+// dialog; false when the dialog was not shown.
+bool read_server_ini();
+
+// True when a user is logged in and the program may go on.
+bool login_flow();
+
+class Startup {
+public:
+    Startup();
+    ~Startup();
+
+    // Steps up to the login; the exit code when the program must end now.
+    // Returns -1 when it may go on to the main window.
+    int start();
+    // The whole run (start, main window, message loop); the exit code.
+    int run();
+
+    TDataModule1* data_module1() const { return dm1_.get(); }
+    TDataModule_m* data_module_m() const { return dm_m_.get(); }
+    TDataModule3* data_module3() const { return dm3_.get(); }
+
+private:
+    std::unique_ptr<SingleInstance> instance_;
+    std::unique_ptr<TDataModule1> dm1_;
+    std::unique_ptr<TDataModule_m> dm_m_;
+    std::unique_ptr<TDataModule3> dm3_;
+};

@@ -1,0 +1,349 @@
+#include "storedproc.h"
+
+#include "decimal.h"
+#include "serverlink.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace {
+
+const QString no_value_error = QStringLiteral("參數%1的值無效：%2");
+
+QString sql_type(ParamType type)
+{
+    switch (type) {
+    case ParamType::Text: return QStringLiteral("varchar");
+    case ParamType::Integer: return QStringLiteral("integer");
+    case ParamType::Boolean: return QStringLiteral("boolean");
+    case ParamType::DateTime: return QStringLiteral("timestamp");
+    case ParamType::Decimal: return QStringLiteral("numeric");
+    case ParamType::Float: return QStringLiteral("float8");
+    }
+    return QStringLiteral("varchar");
+}
+
+QVariant sql_null()
+{
+    return QVariant(QMetaType::fromType<QString>());
+}
+
+// Delphi date-times as numbers are days since 1899-12-30.
+const QDateTime zero_date_time(QDate(1899, 12, 30), QTime(0, 0));
+
+QString datetime_text(const QDateTime& dt)
+{
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+QString quote_identifier(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+}  // namespace
+
+bool value_to_sql_text(const ProcParam& param, const QVariant& value, QVariant* out, QString* problem)
+{
+    if (!value.isValid() || value.isNull()) {
+        *out = sql_null();
+        return true;
+    }
+    switch (param.type) {
+    case ParamType::Text: {
+        QString text = value.metaType() == QMetaType::fromType<Decimal>() ? value.value<Decimal>().to_shortest()
+                                                                          : value.toString();
+        if (param.size > 0 && text.size() > param.size)
+            text.truncate(param.size);
+        *out = text;
+        return true;
+    }
+    case ParamType::Integer: {
+        bool ok = false;
+        qlonglong n = value.toLongLong(&ok);
+        if (!ok && value.metaType() == QMetaType::fromType<QString>())
+            n = value.toString().trimmed().toLongLong(&ok);
+        if (!ok) {
+            *problem = value.toString();
+            return false;
+        }
+        *out = QString::number(n);
+        return true;
+    }
+    case ParamType::Boolean:
+        *out = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        return true;
+    case ParamType::DateTime: {
+        QDateTime dt;
+        if (value.metaType() == QMetaType::fromType<QDateTime>())
+            dt = value.toDateTime().toLocalTime();
+        else if (value.metaType() == QMetaType::fromType<QDate>())
+            dt = value.toDate().startOfDay();
+        else if (value.metaType() == QMetaType::fromType<double>() || value.metaType() == QMetaType::fromType<float>())
+            dt = zero_date_time.addMSecs(qint64(value.toDouble() * 86400000.0 + (value.toDouble() < 0 ? -0.5 : 0.5)));
+        else if (value.metaType() == QMetaType::fromType<QString>())
+            dt = QDateTime::fromString(value.toString().trimmed(), Qt::ISODate);
+        if (!dt.isValid()) {
+            if (value.metaType() == QMetaType::fromType<QString>() && !value.toString().trimmed().isEmpty()) {
+                *problem = value.toString();
+                return false;
+            }
+            dt = zero_date_time;
+        }
+        *out = datetime_text(dt);
+        return true;
+    }
+    case ParamType::Decimal: {
+        const auto d = Decimal::from_variant(value);
+        if (!d) {
+            *problem = value.toString();
+            return false;
+        }
+        *out = d->to_string();
+        return true;
+    }
+    case ParamType::Float: {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok) {
+            *problem = value.toString();
+            return false;
+        }
+        *out = QString::number(d, 'g', 17);
+        return true;
+    }
+    }
+    return false;
+}
+
+StoredProc::StoredProc(ServerLink& link, QString component_name, QString procedure)
+    : link_(link), component_name_(std::move(component_name)), procedure_(std::move(procedure))
+{
+}
+
+StoredProc::~StoredProc() = default;
+
+QString StoredProc::function_name() const
+{
+    return normalise_procedure_name(procedure_);
+}
+
+bool StoredProc::is_prepared() const
+{
+    return query_ && prepared_serial_ != 0 && prepared_serial_ == link_.connection_serial();
+}
+
+void StoredProc::close()
+{
+    row_sets_.clear();
+    if (query_)
+        query_->finish();
+}
+
+bool StoredProc::prepare(DbError* error)
+{
+    DbError local;
+    DbError& err = error ? *error : local;
+    QSqlDatabase db = link_.database(&err);
+    if (err.is_error())
+        return false;
+    return ensure_prepared(db, &err);
+}
+
+bool StoredProc::ensure_prepared(QSqlDatabase& db, DbError* error)
+{
+    const quint64 serial = link_.connection_serial();
+    if (query_ && prepared_serial_ == serial && serial != 0)
+        return true;
+    query_.reset();
+    prepared_serial_ = 0;
+
+    auto signature = find_signature(procedure_);
+    if (!signature) {
+        *error = DbError::other(QStringLiteral("程序不認識存儲過程%1").arg(procedure_));
+        return false;
+    }
+    if (!signature_ || signature_ != signature) {
+        signature_ = signature;
+        values_.resize(signature_->params.size());
+    }
+
+    QSqlQuery exists(db);
+    if (!exists.prepare(QStringLiteral(
+            "SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_proc p "
+            "JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
+            "WHERE p.proname = ? AND n.nspname = ANY (current_schemas(false)))"))) {
+        *error = DbError::from_sql(exists.lastError(), db);
+        return false;
+    }
+    exists.addBindValue(signature_->function);
+    if (!exists.exec() || !exists.next()) {
+        *error = DbError::from_sql(exists.lastError(), db);
+        return false;
+    }
+    if (!exists.value(0).toBool()) {
+        *error = DbError::other(QStringLiteral("服務器上沒有存儲過程%1").arg(procedure_));
+        return false;
+    }
+
+    auto query = std::make_unique<QSqlQuery>(db);
+    query->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    query->setForwardOnly(true);
+    if (!query->prepare(call_text())) {
+        *error = DbError::from_sql(query->lastError(), db);
+        return false;
+    }
+    query_ = std::move(query);
+    prepared_serial_ = serial;
+    return true;
+}
+
+QString StoredProc::call_text() const
+{
+    QStringList args;
+    for (const ProcParam& p : signature_->params) {
+        if (p.is_sent())
+            args << QStringLiteral("?::") + sql_type(p.type);
+    }
+    return QStringLiteral("SELECT * FROM %1(%2)").arg(signature_->function, args.join(QStringLiteral(", ")));
+}
+
+bool StoredProc::set_value(const QString& param, const QVariant& value)
+{
+    if (!signature_) {
+        signature_ = find_signature(procedure_);
+        if (signature_)
+            values_.resize(signature_->params.size());
+    }
+    if (!signature_)
+        return false;
+    const int index = signature_->index_of(param);
+    if (index < 0)
+        return false;
+    values_[index] = value;
+    return true;
+}
+
+QVariant StoredProc::value(const QString& param) const
+{
+    if (!signature_)
+        return {};
+    const int index = signature_->index_of(param);
+    return index < 0 ? QVariant() : values_.value(index);
+}
+
+void StoredProc::clear_values()
+{
+    for (QVariant& v : values_)
+        v = QVariant();
+    row_sets_.clear();
+}
+
+int StoredProc::return_value() const
+{
+    if (!signature_)
+        return 0;
+    for (int i = 0; i < signature_->params.size(); ++i) {
+        if (signature_->params.at(i).direction == ParamDirection::ReturnValue)
+            return values_.value(i).toInt();
+    }
+    return 0;
+}
+
+const RecordSet& StoredProc::result() const
+{
+    static const RecordSet empty;
+    return row_sets_.isEmpty() ? empty : row_sets_.first();
+}
+
+bool StoredProc::bind(DbError* error)
+{
+    int position = 0;
+    for (int i = 0; i < signature_->params.size(); ++i) {
+        const ProcParam& p = signature_->params.at(i);
+        if (!p.is_sent())
+            continue;
+        QVariant sql;
+        QString problem;
+        if (!value_to_sql_text(p, values_.value(i), &sql, &problem)) {
+            *error = DbError::other(no_value_error.arg(p.name, problem));
+            return false;
+        }
+        query_->bindValue(position++, sql);
+    }
+    return true;
+}
+
+bool StoredProc::exec_proc(DbError* error)
+{
+    DbError local;
+    DbError& err = error ? *error : local;
+    err = {};
+    close();
+    QSqlDatabase db = link_.database(&err);
+    if (err.is_error() || !ensure_prepared(db, &err) || !bind(&err))
+        return false;
+
+    const bool with_cursors = signature_->row_sets > 0;
+    if (with_cursors && !db.transaction()) {
+        err = DbError::from_sql(db.lastError(), db);
+        return false;
+    }
+    auto fail = [&](const QSqlError& sql_error) {
+        err = DbError::from_sql(sql_error, db);
+        if (with_cursors && !connection_is_lost(db))
+            db.rollback();
+        query_->finish();
+        return false;
+    };
+    if (!query_->exec())
+        return fail(query_->lastError());
+    if (!query_->next())
+        return fail(query_->lastError());
+
+    const QSqlRecord record = query_->record();
+    const int columns = record.count();
+    const int first_cursor = columns - signature_->row_sets;
+    QStringList cursors;
+    for (int c = 0; c < columns; ++c) {
+        if (c >= first_cursor) {
+            cursors << query_->value(c).toString();
+            continue;
+        }
+        const int index = signature_->index_of(record.fieldName(c));
+        if (index < 0)
+            continue;
+        FieldDef def;
+        def.kind = signature_->params.at(index).type == ParamType::Decimal ? FieldKind::Decimal : FieldKind::Other;
+        values_[index] = normalise_sql_value(query_->value(c), def);
+    }
+    query_->finish();
+
+    for (const QString& cursor : cursors) {
+        if (cursor.isEmpty()) {
+            row_sets_.append(RecordSet());
+            continue;
+        }
+        QSqlQuery fetch(db);
+        fetch.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        fetch.setForwardOnly(true);
+        if (!fetch.exec(QStringLiteral("FETCH ALL FROM ") + quote_identifier(cursor))) {
+            row_sets_.clear();
+            return fail(fetch.lastError());
+        }
+        row_sets_.append(RecordSet::from_query(fetch));
+    }
+    if (with_cursors && !db.commit()) {
+        row_sets_.clear();
+        return fail(db.lastError());
+    }
+    return true;
+}
+
+bool StoredProc::open(DbError* error)
+{
+    return exec_proc(error);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+// A server procedure the program calls by name, the way the data modules and
+// data classes hold them: it keeps the values set on it until they are set
+// again or cleared, and after a call it holds the return value, the output
+// parameters and the row sets the procedure opened.
+
+#include "dberror.h"
+#include "procsignature.h"
+#include "recordset.h"
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class ServerLink;
+
+class StoredProc {
+public:
+    // `procedure` as the program addresses it, e.g. "st_kestrova_getuser20060414;1".
+    StoredProc(ServerLink& link, QString component_name, QString procedure);
+    ~StoredProc();
+    StoredProc(const StoredProc&) = delete;
+    StoredProc& operator=(const StoredProc&) = delete;
+
+    const QString& component_name() const { return component_name_; }
+    const QString& procedure() const { return procedure_; }
+    QString function_name() const;
+    std::shared_ptr<const ProcSignature> signature() const { return signature_; }
+
+    // "Reads the parameter list": the signature must be known and the function
+    // must exist on the server behind the calling thread's connection.
+    bool prepare(DbError* error = nullptr);
+    bool is_prepared() const;
+    // Drops the result of the last call; the values set stay.
+    void close();
+
+    // By parameter name, "@" optional, any case. Unknown names are ignored
+    // and return false.
+    bool set_value(const QString& param, const QVariant& value);
+    QVariant value(const QString& param) const;
+    void clear_values();
+
+    // Runs the procedure (preparing it first when needed). Outputs and the
+    // return value are read back into the values; row sets are fetched in the
+    // same transaction.
+    bool exec_proc(DbError* error = nullptr);
+    // exec_proc for a procedure that returns rows.
+    bool open(DbError* error = nullptr);
+
+    int return_value() const;
+    const QList<RecordSet>& row_sets() const { return row_sets_; }
+    // The first row set, or an empty one.
+    const RecordSet& result() const;
+
+    ServerLink& link() const { return link_; }
+
+private:
+    bool ensure_prepared(QSqlDatabase& db, DbError* error);
+    bool bind(DbError* error);
+    QString call_text() const;
+
+    ServerLink& link_;
+    const QString component_name_;
+    const QString procedure_;
+    std::shared_ptr<const ProcSignature> signature_;
+    QVariantList values_;
+    std::unique_ptr<QSqlQuery> query_;
+    quint64 prepared_serial_ = 0;
+    QList<RecordSet> row_sets_;
+};
+
+// How a value of the program is sent for a parameter of that type: as text
+// that the call casts on the server (a null value is NULL). Texts are cut to
+// their declared size. Fails only for a value that cannot be the type.
+bool value_to_sql_text(const ProcParam& param, const QVariant& value, QVariant* out, QString* problem);

@@ -1,0 +1,145 @@
+// kestrova-admin: sets up the central databases and workstation folders.
+
+#include "admin_server.h"
+#include "admin_station.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+void log_line(const QString& line)
+{
+    out() << line << Qt::endl;
+}
+
+int failure(const QString& message)
+{
+    err() << "kestrova-admin: " << message << Qt::endl;
+    return 1;
+}
+
+const char* usage = R"(Commands:
+  init-server                 create or upgrade the server and customs databases
+  load-demo                   load the demo network (once)
+  load-network FILE.sql...    load a network from SQL files (once each);
+                              --logins FILE sets its users' passwords
+  init-station DIR            create or update a workstation folder
+
+The server password is taken from PGPASSWORD; the password written
+(scrambled) into a workstation's kestrova.ini from KESTROVA_STATION_PASSWORD,
+or PGPASSWORD when that is not set.)";
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kestrova-admin"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(usage));
+    parser.addHelpOption();
+    const QString default_server = qEnvironmentVariable("PGHOST", QStringLiteral("localhost"))
+        + (qEnvironmentVariableIsSet("PGPORT") ? QStringLiteral(",") + qEnvironmentVariable("PGPORT") : QString());
+    const QString default_user = qEnvironmentVariable("PGUSER", qEnvironmentVariable("USER", QStringLiteral("postgres")));
+    QCommandLineOption server({QStringLiteral("s"), QStringLiteral("server")},
+                              QStringLiteral("Server: host, host,port or a socket folder."), QStringLiteral("server"),
+                              default_server);
+    QCommandLineOption user({QStringLiteral("U"), QStringLiteral("user")}, QStringLiteral("Database login."),
+                            QStringLiteral("user"), default_user);
+    QCommandLineOption database({QStringLiteral("d"), QStringLiteral("database")},
+                                QStringLiteral("The program's database."), QStringLiteral("name"),
+                                QStringLiteral("kestrova"));
+    QCommandLineOption customs(QStringLiteral("customs-database"), QStringLiteral("The customs database."),
+                               QStringLiteral("name"), QStringLiteral("customs"));
+    QCommandLineOption logins(QStringLiteral("logins"), QStringLiteral("Logins file for load-network."),
+                              QStringLiteral("file"));
+    QCommandLineOption station_server(QStringLiteral("station-server"),
+                                      QStringLiteral("SERVERNAME written for the workstation (default: --server)."),
+                                      QStringLiteral("server"));
+    QCommandLineOption station_user(QStringLiteral("station-user"),
+                                    QStringLiteral("USERID written for the workstation (default: --user)."),
+                                    QStringLiteral("user"));
+    QCommandLineOption timeout(QStringLiteral("timeout"), QStringLiteral("Connect time-out of the workstation."),
+                               QStringLiteral("seconds"), QStringLiteral("7"));
+    parser.addOptions({server, user, database, customs, logins, station_server, station_user, timeout});
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (see above)."));
+    parser.process(app);
+
+    const QStringList args = parser.positionalArguments();
+    if (args.isEmpty()) {
+        err() << parser.helpText() << Qt::endl;
+        return 2;
+    }
+    const QString command = args.first();
+
+    AdminTarget target;
+    const ServerAddress address = parse_server_name(parser.value(server));
+    if (!address.valid)
+        return failure(QStringLiteral("invalid server \"%1\"").arg(parser.value(server)));
+    target.server.host = address.host;
+    target.server.port = address.port;
+    target.server.user = parser.value(user);
+    target.server.password = qEnvironmentVariable("PGPASSWORD");
+    target.server.database = parser.value(database);
+    target.server.connect_timeout = 10;
+    target.customs_database = parser.value(customs);
+
+    if (command == QLatin1String("init-server")) {
+        ServerAdmin admin(target, log_line);
+        return admin.init_server() ? 0 : failure(admin.error());
+    }
+    if (command == QLatin1String("load-demo")) {
+        ServerAdmin admin(target, log_line);
+        return admin.load_demo() ? 0 : failure(admin.error());
+    }
+    if (command == QLatin1String("load-network")) {
+        const QStringList files = args.mid(1);
+        if (files.isEmpty())
+            return failure(QStringLiteral("load-network needs SQL files"));
+        QList<Login> users;
+        if (parser.isSet(logins)) {
+            QString read_error;
+            users = parse_logins(ServerAdmin::read_text(parser.value(logins), &read_error));
+            if (!read_error.isEmpty())
+                return failure(read_error);
+        }
+        const QString label = QStringLiteral("network:") + QFileInfo(files.first()).absolutePath();
+        ServerAdmin admin(target, log_line);
+        return admin.load_network(label, files, users) ? 0 : failure(admin.error());
+    }
+    if (command == QLatin1String("init-station")) {
+        if (args.size() != 2)
+            return failure(QStringLiteral("init-station needs one folder"));
+        StationOptions o;
+        o.folder = args.at(1);
+        o.servername = parser.isSet(station_server) ? parser.value(station_server) : parser.value(server);
+        o.database = parser.value(database);
+        o.userid = parser.isSet(station_user) ? parser.value(station_user) : parser.value(user);
+        o.password = qEnvironmentVariable("KESTROVA_STATION_PASSWORD", qEnvironmentVariable("PGPASSWORD"));
+        bool ok = false;
+        o.timeout = parser.value(timeout).toInt(&ok);
+        if (!ok || o.timeout <= 0)
+            return failure(QStringLiteral("invalid time-out \"%1\"").arg(parser.value(timeout)));
+        StationAdmin admin(log_line);
+        return admin.init_station(o) ? 0 : failure(admin.error());
+    }
+    err() << "kestrova-admin: unknown command \"" << command << "\"" << Qt::endl;
+    err() << parser.helpText() << Qt::endl;
+    return 2;
+}

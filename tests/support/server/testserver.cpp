@@ -1,0 +1,101 @@
+#include "testserver.h"
+
+#include "serverlink.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+namespace testserver {
+
+bool available(QString* why)
+{
+    if (qEnvironmentVariableIsEmpty("KESTROVA_TEST_PGHOST") || qEnvironmentVariableIsEmpty("KESTROVA_TEST_PGPORT")) {
+        if (why)
+            *why = QStringLiteral("no test cluster: run the tests through scripts/test");
+        return false;
+    }
+    return true;
+}
+
+QString socket_servername()
+{
+    return qEnvironmentVariable("KESTROVA_TEST_PGHOST") + QLatin1Char(',') + qEnvironmentVariable("KESTROVA_TEST_PGPORT");
+}
+
+QString tcp_servername()
+{
+    return QStringLiteral("127.0.0.1,") + qEnvironmentVariable("KESTROVA_TEST_PGPORT");
+}
+
+QString tcp_user()
+{
+    return qEnvironmentVariable("KESTROVA_TEST_TCP_USER");
+}
+
+QString tcp_password()
+{
+    return qEnvironmentVariable("KESTROVA_TEST_TCP_PASSWORD");
+}
+
+ConnectionSpec superuser_spec(const QString& database)
+{
+    ConnectionSpec spec;
+    spec.host = qEnvironmentVariable("KESTROVA_TEST_PGHOST");
+    spec.port = qEnvironmentVariableIntValue("KESTROVA_TEST_PGPORT");
+    spec.user = qEnvironmentVariable("KESTROVA_TEST_PGUSER", QStringLiteral("postgres"));
+    spec.database = database;
+    spec.connect_timeout = 10;
+    return spec;
+}
+
+bool run_sql(const QString& database, const QString& sql, QString* error)
+{
+    static QAtomicInt counter;
+    const QString name = QStringLiteral("testserver.%1").arg(counter.fetchAndAddRelaxed(1));
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        DbError open_error;
+        if (!ServerLink::open(db, superuser_spec(database), &open_error)) {
+            if (error)
+                *error = open_error.text;
+        } else {
+            QSqlQuery q(db);
+            ok = q.exec(sql);
+            if (!ok && error)
+                *error = q.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+}  // namespace testserver
+
+TestDatabase::TestDatabase()
+{
+    if (!testserver::available(&error_))
+        return;
+    static QAtomicInt counter;
+    name_ = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddRelaxed(1));
+    // Clones of one template made at the same moment by parallel tests can
+    // collide; they succeed on a retry.
+    for (int attempt = 0; attempt < 20 && !ok_; ++attempt) {
+        ok_ = testserver::run_sql(QStringLiteral("postgres"),
+                                  QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE %2").arg(name_, testserver::template_database),
+                                  &error_);
+        if (!ok_)
+            QThread::msleep(200);
+    }
+}
+
+TestDatabase::~TestDatabase()
+{
+    if (ok_)
+        testserver::run_sql(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name_));
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// The test cluster started by scripts/test (KESTROVA_TEST_PG* variables):
+// each TestDatabase is a database of its own, cloned from the template that
+// holds the schema, the procedures and the fixture network.
+
+#include "serversettings.h"
+
+#include <QString>
+
+namespace testserver {
+
+inline const QString template_database = QStringLiteral("kestrova_template");
+
+// False (with the reason) when the test cluster is not configured.
+bool available(QString* why = nullptr);
+// The socket folder and port of the cluster, as kestrova.ini writes them.
+QString socket_servername();
+QString tcp_servername();
+QString tcp_user();
+QString tcp_password();
+// A connection spec to a database of the cluster as the superuser.
+ConnectionSpec superuser_spec(const QString& database);
+// Runs one statement in a database as the superuser; false on error.
+bool run_sql(const QString& database, const QString& sql, QString* error = nullptr);
+
+}  // namespace testserver
+
+class TestDatabase {
+public:
+    // Creates the clone; QVERIFY(db.ok()) in the test.
+    TestDatabase();
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    bool ok() const { return ok_; }
+    const QString& error() const { return error_; }
+    const QString& name() const { return name_; }
+    ConnectionSpec spec() const { return testserver::superuser_spec(name_); }
+    bool exec(const QString& sql, QString* error = nullptr) const { return testserver::run_sql(name_, sql, error); }
+
+private:
+    QString name_;
+    bool ok_ = false;
+    QString error_;
+};

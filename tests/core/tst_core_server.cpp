@@ -1,0 +1,341 @@
+// The server call layer against the test cluster: how connections are set
+// up, procedure calls with their outputs and row sets, errors classified by
+// SQLSTATE, connections per thread, and the key check.
+
+#include "datamodule1.h"
+#include "decimal.h"
+#include "mycommon.h"
+#include "serverlink.h"
+#include "storedproc.h"
+#include "testserver.h"
+
+#include <QSqlQuery>
+#include <QThread>
+#include <QTimeZone>
+#include <QtTest>
+
+namespace {
+
+int backend_pid(ServerLink& link)
+{
+    QSqlQuery q(link.database());
+    if (!q.exec(QStringLiteral("SELECT pg_backend_pid()")) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+QString show(ServerLink& link, const QString& setting)
+{
+    QSqlQuery q(link.database());
+    if (!q.exec(QStringLiteral("SHOW ") + setting) || !q.next())
+        return {};
+    return q.value(0).toString();
+}
+
+// Test-only procedures for the error paths, created in each test database.
+const char* test_functions = R"sql(
+CREATE FUNCTION st_test_sleep(OUT return_value integer, IN seconds float8)
+LANGUAGE plpgsql AS $$ BEGIN PERFORM pg_sleep(seconds); return_value := 0; END $$;
+CREATE TABLE test_keys (code varchar(10) PRIMARY KEY);
+CREATE FUNCTION st_test_insert(OUT return_value integer, IN code varchar)
+LANGUAGE plpgsql AS $$ BEGIN INSERT INTO test_keys VALUES (st_test_insert.code); return_value := 1; END $$;
+CREATE FUNCTION st_test_outputs(OUT return_value integer, INOUT amount numeric, OUT note varchar,
+                                OUT rs1 refcursor, OUT rs2 refcursor)
+LANGUAGE plpgsql AS $$
+BEGIN
+    amount := amount * 2;
+    note := '已處理';
+    OPEN rs1 FOR SELECT 1::integer AS n, 'a'::varchar(5) AS t, 12.50::numeric(9,2) AS m;
+    OPEN rs2 FOR SELECT x AS n FROM generate_series(1, 3) x;
+    return_value := 7;
+END $$;
+)sql";
+
+void register_test_signatures()
+{
+    using namespace sig;
+    using D = ParamDirection;
+    register_signatures({
+        {QStringLiteral("st_test_sleep"), {ret(), float8(QStringLiteral("@seconds"))}, 0},
+        {QStringLiteral("st_test_insert"), {ret(), text(QStringLiteral("@code"), 10)}, 0},
+        {QStringLiteral("st_test_outputs"),
+         {ret(), decimal(QStringLiteral("@amount"), 9, 2, D::InputOutput), text(QStringLiteral("@note"), 20, D::Output)},
+         2},
+        {QStringLiteral("st_test_missing20990101"), {ret()}, 0},
+    });
+}
+
+}  // namespace
+
+class tst_core_server : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        QVERIFY2(testserver::available(&why), qPrintable(why));
+        register_core_signatures();
+        register_test_signatures();
+    }
+
+    void init()
+    {
+        db_ = std::make_unique<TestDatabase>();
+        QVERIFY2(db_->ok(), qPrintable(db_->error()));
+        QString error;
+        QVERIFY2(db_->exec(QString::fromUtf8(test_functions), &error), qPrintable(error));
+        link_ = std::make_unique<ServerLink>(QStringLiteral("test.link"));
+        link_->configure(db_->spec());
+    }
+
+    void cleanup()
+    {
+        link_.reset();
+        db_.reset();
+    }
+
+    void every_connection_is_set_up_alike()
+    {
+        QCOMPARE(show(*link_, QStringLiteral("statement_timeout")), QStringLiteral("20s"));
+        QCOMPARE(show(*link_, QStringLiteral("application_name")), QStringLiteral("kestrova"));
+        // The server's local time is the workstation's.
+        QSqlQuery q(link_->database());
+        QVERIFY(q.exec(QStringLiteral("SELECT localtimestamp(0)")) && q.next());
+        QVERIFY(qAbs(q.value(0).toDateTime().secsTo(QDateTime::currentDateTime())) < 60);
+        // And a worker's own connection is set up the same way.
+        QString timeout;
+        QThread* worker = QThread::create([&] {
+            ThreadConnection own(*link_);
+            QVERIFY(own.open());
+            timeout = show(*link_, QStringLiteral("statement_timeout"));
+        });
+        worker->start();
+        QVERIFY(worker->wait(20000));
+        delete worker;
+        QCOMPARE(timeout, QStringLiteral("20s"));
+    }
+
+    void tcp_login_with_the_password_of_the_settings_file()
+    {
+        ServerSettings settings;
+        settings.database = db_->name();
+        settings.userid = testserver::tcp_user();
+        settings.passwd = scramble_ini_password(testserver::tcp_password());
+        ServerLink tcp(QStringLiteral("test.tcp"));
+        tcp.configure(connection_spec(settings, testserver::tcp_servername()));
+        DbError error;
+        QSqlDatabase db = tcp.database(&error);
+        QVERIFY2(!error.is_error(), qPrintable(error.text));
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT inet_client_addr()::text")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("127.0.0.1/32"));
+
+        settings.passwd = scramble_ini_password(QStringLiteral("wrong"));
+        ServerLink refused(QStringLiteral("test.refused"));
+        refused.configure(connection_spec(settings, testserver::tcp_servername()));
+        refused.database(&error);
+        QCOMPARE(error.kind, DbError::Kind::Link);
+        QVERIFY(error.text.contains(QStringLiteral("連接失敗")));
+    }
+
+    void inout_parameter_comes_back()
+    {
+        StoredProc proc(*link_, QStringLiteral("ADOStored_getdate"), QStringLiteral("st_kestrova_linkserver20051110;1"));
+        QVERIFY(proc.set_value(QStringLiteral("@currdate"), QDateTime(QDate(2000, 1, 1), QTime(0, 0))));
+        DbError error;
+        QVERIFY2(proc.exec_proc(&error), qPrintable(error.text));
+        QCOMPARE(proc.return_value(), 0);
+        const QDateTime server_now = proc.value(QStringLiteral("@CURRDATE")).toDateTime();
+        QVERIFY(qAbs(server_now.secsTo(QDateTime::currentDateTime())) < 60);
+    }
+
+    void login_procedure_returns_the_user_row()
+    {
+        StoredProc proc(*link_, QStringLiteral("ADOStored_getuser"), QStringLiteral("st_kestrova_getuser20060414;1"));
+        proc.set_value(QStringLiteral("@userid"), QStringLiteral(" clk "));
+        proc.set_value(QStringLiteral("@passwd"), scramble_login_password(QStringLiteral("clk1")));
+        DbError error;
+        QVERIFY2(proc.open(&error), qPrintable(error.text));
+        const RecordSet& row = proc.result();
+        QCOMPARE(row.row_count(), 1);
+        QCOMPARE(row.value(0, QStringLiteral("userid")).toString(), QStringLiteral("CLK"));
+        QCOMPARE(row.value(0, QStringLiteral("BALANCE")).toString(), QStringLiteral("na"));
+        QCOMPARE(row.value(0, QStringLiteral("stattype")).toString(), QStringLiteral("0"));
+        QCOMPARE(row.value(0, QStringLiteral("level")).toBool(), true);
+        const FieldDef& station = row.fields().at(row.field_index(QStringLiteral("station1")));
+        QCOMPARE(station.kind, FieldKind::Text);
+        QVERIFY(station.size > 0);
+
+        // The values stay set: a second call needs nothing set again.
+        QVERIFY(proc.open(&error));
+        QCOMPARE(proc.result().row_count(), 1);
+
+        proc.set_value(QStringLiteral("@passwd"), scramble_login_password(QStringLiteral("CLK1")));
+        QVERIFY(proc.open(&error));
+        QCOMPARE(proc.result().row_count(), 0);
+    }
+
+    void text_is_cut_to_its_declared_size()
+    {
+        // 30 characters reach the server; what lies beyond never does.
+        StoredProc proc(*link_, QStringLiteral("ADOStored_getuser"), QStringLiteral("st_kestrova_getuser20060414;1"));
+        proc.set_value(QStringLiteral("@userid"), QStringLiteral("CLK").leftJustified(30, QLatin1Char(' ')) + QStringLiteral("X"));
+        proc.set_value(QStringLiteral("@passwd"), scramble_login_password(QStringLiteral("clk1")));
+        QVERIFY(proc.open());
+        QCOMPARE(proc.result().row_count(), 1);
+    }
+
+    void outputs_and_several_row_sets()
+    {
+        StoredProc proc(*link_, QStringLiteral("test"), QStringLiteral("dbo.St_Test_Outputs  ;1"));
+        proc.set_value(QStringLiteral("amount"), Decimal::parse(u"10.25")->to_variant());
+        DbError error;
+        QVERIFY2(proc.open(&error), qPrintable(error.text));
+        QCOMPARE(proc.return_value(), 7);
+        const auto amount = Decimal::from_variant(proc.value(QStringLiteral("@Amount")));
+        QVERIFY(amount);
+        QCOMPARE(amount->to_string(), QStringLiteral("20.50"));
+        QCOMPARE(proc.value(QStringLiteral("@note")).toString(), QStringLiteral("已處理"));
+        QCOMPARE(proc.row_sets().size(), 2);
+        const RecordSet& first = proc.row_sets().at(0);
+        QCOMPARE(first.fields().at(1).size, 5);
+        QCOMPARE(first.fields().at(2).kind, FieldKind::Decimal);
+        QCOMPARE(first.fields().at(2).scale, 2);
+        QCOMPARE(Decimal::from_variant(first.value(0, 2))->to_string(), QStringLiteral("12.50"));
+        QCOMPARE(proc.row_sets().at(1).row_count(), 3);
+        // No transaction is left open behind the call.
+        QSqlQuery q(link_->database());
+        QVERIFY(q.exec(QStringLiteral("SELECT now() = statement_timestamp()")) && q.next());
+        QVERIFY(q.value(0).toBool());
+    }
+
+    void preparation_fails_for_a_missing_function()
+    {
+        StoredProc missing(*link_, QStringLiteral("x"), QStringLiteral("st_test_missing20990101;1"));
+        DbError error;
+        QVERIFY(!missing.prepare(&error));
+        QCOMPARE(error.kind, DbError::Kind::Other);
+        StoredProc unknown(*link_, QStringLiteral("y"), QStringLiteral("st_never_described;1"));
+        QVERIFY(!unknown.prepare(&error));
+        QCOMPARE(error.kind, DbError::Kind::Other);
+        StoredProc known(*link_, QStringLiteral("z"), QStringLiteral("st_kestrova_linkserver20051110;1"));
+        QVERIFY(known.prepare(&error));
+    }
+
+    void errors_are_classified_by_sqlstate()
+    {
+        DbError error;
+        StoredProc insert(*link_, QStringLiteral("i"), QStringLiteral("st_test_insert;1"));
+        insert.set_value(QStringLiteral("@code"), QStringLiteral("A1"));
+        QVERIFY(insert.exec_proc(&error));
+        QVERIFY(!insert.exec_proc(&error));
+        QCOMPARE(error.kind, DbError::Kind::Duplicate);
+        QCOMPARE(error.sqlstate, QStringLiteral("23505"));
+        QVERIFY(error.text.startsWith(QStringLiteral("重復鍵")));
+
+        StoredProc sleep(*link_, QStringLiteral("s"), QStringLiteral("st_test_sleep;1"));
+        sleep.set_value(QStringLiteral("@seconds"), 5.0);
+        QSqlQuery(link_->database()).exec(QStringLiteral("SET statement_timeout = 200"));
+        QVERIFY(!sleep.exec_proc(&error));
+        QCOMPARE(error.kind, DbError::Kind::Timeout);
+        QVERIFY(error.text.contains(QStringLiteral("超時")));
+        QVERIFY(!error.text.contains(QStringLiteral("連接失敗")));
+
+        // The server ends the connection under the program's feet.
+        const int pid = backend_pid(*link_);
+        QVERIFY(db_->exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)));
+        QVERIFY(!insert.exec_proc(&error));
+        QCOMPARE(error.kind, DbError::Kind::Link);
+        QVERIFY(error.text.contains(QStringLiteral("連接失敗")));
+    }
+
+    void a_new_generation_reopens_the_gui_connection()
+    {
+        StoredProc proc(*link_, QStringLiteral("g"), QStringLiteral("st_kestrova_linkserver20051110;1"));
+        QVERIFY(proc.exec_proc());
+        const int before = backend_pid(*link_);
+        const int generation = link_->generation();
+        link_->configure(db_->spec());
+        QCOMPARE(link_->generation(), generation + 1);
+        QVERIFY(proc.exec_proc());
+        QVERIFY(backend_pid(*link_) != before);
+        // A closed link stays closed until it is configured again.
+        link_->close();
+        DbError error;
+        QVERIFY(!proc.exec_proc(&error));
+        QCOMPARE(error.kind, DbError::Kind::Link);
+    }
+
+    void workers_use_connections_of_their_own()
+    {
+        const int gui = backend_pid(*link_);
+        int worker_pid = -1;
+        DbError without;
+        QThread* worker = QThread::create([&] {
+            // Without a connection of its own a worker gets none.
+            link_->database(&without);
+            ThreadConnection own(*link_);
+            QVERIFY(own.open());
+            worker_pid = backend_pid(*link_);
+            StoredProc proc(*link_, QStringLiteral("w"), QStringLiteral("st_kestrova_linkserver20051110;1"));
+            QVERIFY(proc.exec_proc());
+        });
+        worker->start();
+        QVERIFY(worker->wait(20000));
+        delete worker;
+        QCOMPARE(without.kind, DbError::Kind::Link);
+        QVERIFY(worker_pid > 0);
+        QVERIFY(worker_pid != gui);
+        QCOMPARE(backend_pid(*link_), gui);
+    }
+
+    void key_is_free_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("free");
+        QTest::newRow("existing code") << "staff" << "USERID" << "CLK" << false;
+        QTest::newRow("without regard to case") << "staff" << "userid" << "clk" << false;
+        QTest::newRow("percent matches any") << "staff" << "userid" << "C%" << false;
+        QTest::newRow("underscore matches one") << "staff" << "userid" << "C_K" << false;
+        QTest::newRow("new code") << "staff" << "userid" << "ZZZ" << true;
+        QTest::newRow("backslash is a character") << "staff" << "userid" << "C\\LK" << true;
+        QTest::newRow("bracketed table") << "[currency]" << "cu_no" << "___" << false;
+        QTest::newRow("reserved word as field") << "staff" << "group" << "ADMIN" << false;
+        QTest::newRow("missing table") << "no_such_table" << "code" << "X" << true;
+        QTest::newRow("not an identifier") << "staff; drop table staff" << "userid" << "X" << true;
+    }
+
+    void key_is_free()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(bool, free);
+        TDataModule1 module;
+        module.ADOConnection.configure(db_->spec());
+        QCOMPARE(module.key_is_free(table, field, value), free);
+        QSqlQuery q(module.ADOConnection.database());
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM staff")) && q.next());
+        QVERIFY(q.value(0).toInt() > 0);
+    }
+
+    void key_is_free_when_the_server_cannot_be_reached()
+    {
+        TDataModule1 module;
+        ConnectionSpec nowhere = db_->spec();
+        nowhere.host = QStringLiteral("127.0.0.1");
+        nowhere.port = 1;
+        module.ADOConnection.configure(nowhere);
+        QVERIFY(module.key_is_free(QStringLiteral("staff"), QStringLiteral("userid"), QStringLiteral("CLK")));
+    }
+
+private:
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<ServerLink> link_;
+};
+
+QTEST_MAIN(tst_core_server)
+#include "tst_core_server.moc"

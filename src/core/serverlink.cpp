@@ -61,11 +61,9 @@ ServerLink::ServerLink(QString name) : name_(std::move(name)) {}
 
 ServerLink::~ServerLink()
 {
-    if (QSqlDatabase::contains(name_)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(name_, false);
-            db.close();
-        }
+    if (gui_db_.isValid()) {
+        gui_db_.close();
+        gui_db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
     }
 }
@@ -94,10 +92,8 @@ void ServerLink::close()
 {
     QMutexLocker lock(&mutex_);
     configured_ = false;
-    if (QSqlDatabase::contains(name_)) {
-        QSqlDatabase db = QSqlDatabase::database(name_, false);
-        db.close();
-    }
+    if (gui_db_.isValid())
+        gui_db_.close();
 }
 
 QSqlDatabase ServerLink::database(DbError* error)
@@ -116,20 +112,21 @@ QSqlDatabase ServerLink::database(DbError* error)
         return {};
     }
     QMutexLocker lock(&mutex_);
-    QSqlDatabase db = QSqlDatabase::contains(name_) ? QSqlDatabase::database(name_, false)
-                                                    : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+    // Kept rather than looked up by name: this is on every call's path.
+    if (!gui_db_.isValid())
+        gui_db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
     if (!configured_) {
         err = DbError::link(QStringLiteral("服務器連接已關閉"));
-        return db;
+        return gui_db_;
     }
-    if (db.isOpen() && gui_generation_ == generation_.load())
-        return db;
-    db.close();
-    if (open(db, spec_, &err)) {
+    if (gui_generation_ == generation_.load() && gui_db_.isOpen())
+        return gui_db_;
+    gui_db_.close();
+    if (open(gui_db_, spec_, &err)) {
         gui_generation_ = generation_.load();
         gui_serial_ = ++next_serial;
     }
-    return db;
+    return gui_db_;
 }
 
 quint64 ServerLink::connection_serial() const

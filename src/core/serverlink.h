@@ -61,6 +61,7 @@ private:
     ConnectionSpec spec_;
     bool configured_ = false;
     std::atomic<int> generation_{0};
+    QSqlDatabase gui_db_;
     int gui_generation_ = -1;
     quint64 gui_serial_ = 0;
 };

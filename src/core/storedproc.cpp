@@ -4,6 +4,8 @@
 #include "serverlink.h"
 
 #include <QDateTime>
+
+#include <cstdio>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -34,7 +36,13 @@ const QDateTime zero_date_time(QDate(1899, 12, 30), QTime(0, 0));
 
 QString datetime_text(const QDateTime& dt)
 {
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    // Built by hand: a format string is parsed on every call.
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year(), d.month(), d.day(), t.hour(),
+                  t.minute(), t.second(), t.msec());
+    return QString::fromLatin1(buffer);
 }
 
 QString quote_identifier(const QString& name)
@@ -197,6 +205,7 @@ bool StoredProc::ensure_prepared(QSqlDatabase& db, DbError* error)
         return false;
     }
     query_ = std::move(query);
+    column_params_.clear();
     prepared_serial_ = serial;
     return true;
 }
@@ -304,8 +313,13 @@ bool StoredProc::exec_proc(DbError* error)
     if (!query_->next())
         return fail(query_->lastError());
 
-    const QSqlRecord record = query_->record();
-    const int columns = record.count();
+    if (column_params_.isEmpty()) {
+        // The row's shape is fixed by the function: map its columns once.
+        const QSqlRecord record = query_->record();
+        for (int c = 0; c < record.count(); ++c)
+            column_params_.append(signature_->index_of(record.fieldName(c)));
+    }
+    const int columns = int(column_params_.size());
     const int first_cursor = columns - signature_->row_sets;
     QStringList cursors;
     for (int c = 0; c < columns; ++c) {
@@ -313,12 +327,15 @@ bool StoredProc::exec_proc(DbError* error)
             cursors << query_->value(c).toString();
             continue;
         }
-        const int index = signature_->index_of(record.fieldName(c));
+        const int index = column_params_.at(c);
         if (index < 0)
             continue;
-        FieldDef def;
-        def.kind = signature_->params.at(index).type == ParamType::Decimal ? FieldKind::Decimal : FieldKind::Other;
-        values_[index] = normalise_sql_value(query_->value(c), def);
+        QVariant v = query_->value(c);
+        if (signature_->params.at(index).type == ParamType::Decimal) {
+            if (const auto d = Decimal::from_variant(v))
+                v = d->to_variant();
+        }
+        values_[index] = std::move(v);
     }
     query_->finish();
 

@@ -69,6 +69,7 @@ private:
     QVariantList values_;
     std::unique_ptr<QSqlQuery> query_;
     quint64 prepared_serial_ = 0;
+    QList<int> column_params_;  // result column -> parameter, -1 for none
     QList<RecordSet> row_sets_;
 };
 

@@ -43,7 +43,9 @@ ServerAddress parse_server_name(const QString& servername)
     ServerAddress address;
     address.host = servername.trimmed();
     const qsizetype sep = qMax(address.host.lastIndexOf(QLatin1Char(',')), address.host.lastIndexOf(QLatin1Char(':')));
-    if (sep > 0) {
+    // A port without a host is refused: libpq would read ",5433" as a list of
+    // hosts and reach the local default server instead.
+    if (sep >= 0) {
         const QString port_text = address.host.mid(sep + 1).trimmed();
         bool ok = false;
         const int port = port_text.toInt(&ok);

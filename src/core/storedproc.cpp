@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <cmath>
+
 namespace {
 
 const QString no_value_error = QStringLiteral("參數%1的值無效：%2");
@@ -64,8 +66,12 @@ bool value_to_sql_text(const ProcParam& param, const QVariant& value, QVariant* 
     case ParamType::Text: {
         QString text = value.metaType() == QMetaType::fromType<Decimal>() ? value.value<Decimal>().to_shortest()
                                                                           : value.toString();
-        if (param.size > 0 && text.size() > param.size)
-            text.truncate(param.size);
+        if (param.size > 0 && text.size() > param.size) {
+            // Never keep half of a surrogate pair: it would reach the server
+            // as a broken character.
+            const bool splits_pair = text.at(param.size - 1).isHighSurrogate();
+            text.truncate(splits_pair ? param.size - 1 : param.size);
+        }
         *out = text;
         return true;
     }
@@ -90,9 +96,19 @@ bool value_to_sql_text(const ProcParam& param, const QVariant& value, QVariant* 
             dt = value.toDateTime().toLocalTime();
         else if (value.metaType() == QMetaType::fromType<QDate>())
             dt = value.toDate().startOfDay();
-        else if (value.metaType() == QMetaType::fromType<double>() || value.metaType() == QMetaType::fromType<float>())
-            dt = zero_date_time.addMSecs(qint64(value.toDouble() * 86400000.0 + (value.toDouble() < 0 ? -0.5 : 0.5)));
-        else if (value.metaType() == QMetaType::fromType<QString>())
+        else if (value.metaType() == QMetaType::fromType<double>() || value.metaType() == QMetaType::fromType<float>()) {
+            const double days = value.toDouble();
+            // Outside Delphi's calendar (years 1 to 9999), or not a number.
+            if (!std::isfinite(days) || days <= -693594.0 || days >= 2958466.0) {
+                *problem = value.toString();
+                return false;
+            }
+            // Delphi's rule: the whole days count from the zero day in either
+            // direction, the fraction is always the time after midnight
+            // (-1.25 is 29 December 1899 06:00).
+            const double whole = std::trunc(days);
+            dt = zero_date_time.addDays(qint64(whole)).addMSecs(qint64(std::llround(std::abs(days - whole) * 86400000.0)));
+        } else if (value.metaType() == QMetaType::fromType<QString>())
             dt = QDateTime::fromString(value.toString().trimmed(), Qt::ISODate);
         if (!dt.isValid()) {
             if (value.metaType() == QMetaType::fromType<QString>() && !value.toString().trimmed().isEmpty()) {

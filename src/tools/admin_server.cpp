@@ -152,6 +152,11 @@ bool ServerAdmin::apply_schema(const QString& database, const QString& migration
         return fail(QStringLiteral("cannot open database %1 at %2: %3").arg(database, describe(spec), conn.error().text));
     QSqlDatabase db = conn.db();
     QSqlQuery q(db);
+    // Two upgrades of one database at once take turns: neither CREATE TABLE
+    // IF NOT EXISTS nor CREATE OR REPLACE FUNCTION is safe against a second
+    // session doing the same. Released when the connection closes.
+    if (!q.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext('%1'))").arg(migrations_table)))
+        return fail(q.lastError().text());
     if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (name varchar(200) PRIMARY KEY, "
                                "applied_at timestamp NOT NULL DEFAULT localtimestamp)")
                     .arg(migrations_table)))

@@ -1,0 +1,499 @@
+// kestrova-admin driven as a separate process against the test cluster:
+// creating and upgrading the databases, loading the demo network, creating a
+// workstation folder, and its failures.
+
+#include "admin_server.h"
+#include "admin_station.h"
+#include "datamodule1.h"
+#include "inifile.h"
+#include "mycommon.h"
+#include "serverlink.h"
+#include "storedproc.h"
+#include "testserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct AdminRun {
+    int code = -1;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    QString out;
+    QString err;
+};
+
+// Rows of one column of a query in a database of the cluster.
+QVariantList column(const QString& database, const QString& sql, QString* error = nullptr)
+{
+    static int counter = 0;
+    const QString name = QStringLiteral("tst_admin.%1").arg(++counter);
+    QVariantList values;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        DbError open_error;
+        if (!ServerLink::open(db, testserver::superuser_spec(database), &open_error)) {
+            if (error)
+                *error = open_error.text;
+            else
+                qWarning("%s: %s", qPrintable(database), qPrintable(open_error.text));
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(sql)) {
+                if (error)
+                    *error = q.lastError().text();
+                else
+                    qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+            }
+            while (q.next())
+                values << q.value(0);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return values;
+}
+
+QVariant scalar(const QString& database, const QString& sql)
+{
+    const QVariantList values = column(database, sql);
+    return values.isEmpty() ? QVariant() : values.first();
+}
+
+QStringList file_names(const QStringList& paths)
+{
+    QStringList names;
+    for (const QString& p : paths)
+        names << QFileInfo(p).fileName();
+    return names;
+}
+
+QStringList strings(const QVariantList& values)
+{
+    QStringList list;
+    for (const QVariant& v : values)
+        list << v.toString();
+    return list;
+}
+
+}  // namespace
+
+class tst_admin : public QObject {
+    Q_OBJECT
+
+private:
+    QString admin_;
+    QStringList created_;  // databases to drop after each test
+
+    QString server() const
+    {
+        return qEnvironmentVariable("KESTROVA_TEST_PGHOST") + QLatin1Char(',') + qEnvironmentVariable("KESTROVA_TEST_PGPORT");
+    }
+    QString user() const { return qEnvironmentVariable("KESTROVA_TEST_PGUSER", QStringLiteral("postgres")); }
+
+    // A database name of this test run, dropped at the end of the test.
+    QString fresh_name(const QString& tag)
+    {
+        static int counter = 0;
+        const QString name = QStringLiteral("kadm_%1_%2_%3").arg(QCoreApplication::applicationPid()).arg(++counter).arg(tag);
+        created_ << name << name + QStringLiteral("_customs");
+        return name;
+    }
+
+    QStringList target(const QString& database) const
+    {
+        return {QStringLiteral("--server"), server(), QStringLiteral("--user"), user(), QStringLiteral("--database"),
+                database, QStringLiteral("--customs-database"), database + QStringLiteral("_customs")};
+    }
+
+    QProcessEnvironment clean_environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"PGPASSWORD", "KESTROVA_STATION_PASSWORD", "PGHOST", "PGPORT", "PGUSER"})
+            env.remove(QString::fromLatin1(name));
+        return env;
+    }
+
+    std::unique_ptr<QProcess> start(const QStringList& args, const QProcessEnvironment& env) const
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->start(admin_, args);
+        return p;
+    }
+
+    static AdminRun finish(QProcess& p)
+    {
+        AdminRun run;
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished();
+            run.err = QStringLiteral("timed out");
+            return run;
+        }
+        run.code = p.exitCode();
+        run.status = p.exitStatus();
+        run.out = QString::fromUtf8(p.readAllStandardOutput());
+        run.err = QString::fromUtf8(p.readAllStandardError());
+        return run;
+    }
+
+    AdminRun admin(const QStringList& args, const QProcessEnvironment& env) const
+    {
+        auto p = start(args, env);
+        return finish(*p);
+    }
+    AdminRun admin(const QStringList& args) const { return admin(args, clean_environment()); }
+
+    // "name" → applied_at of every recorded migration.
+    QMap<QString, QString> migrations(const QString& database) const
+    {
+        QMap<QString, QString> map;
+        for (const QVariant& v : column(database, QStringLiteral("SELECT name || '|' || applied_at::text FROM "
+                                                                 "kestrova_schema_migrations ORDER BY name")))
+            map.insert(v.toString().section(QLatin1Char('|'), 0, 0), v.toString().section(QLatin1Char('|'), 1));
+        return map;
+    }
+
+    // Every built-in procedure file defines the function of its name.
+    void verify_procedures(const QString& database, const QString& folder)
+    {
+        for (const QString& file : ServerAdmin::builtin_files(folder)) {
+            const QString function = QFileInfo(file).completeBaseName().toLower();
+            QCOMPARE(scalar(database, QStringLiteral("SELECT count(*) FROM pg_proc WHERE proname = '%1'").arg(function))
+                         .toInt(),
+                     1);
+        }
+    }
+
+    void verify_migrations_once(const QString& database, const QString& folder)
+    {
+        const QStringList expected = file_names(ServerAdmin::builtin_files(folder));
+        QCOMPARE(strings(column(database, QStringLiteral("SELECT name FROM kestrova_schema_migrations ORDER BY name"))),
+                 expected);
+    }
+
+// The run ended normally with exit code 0 (its error output shown if not).
+#define RUN_OK(expr)                                                                                                   \
+    do {                                                                                                               \
+        const AdminRun run_ok_ = (expr);                                                                               \
+        QCOMPARE(run_ok_.status, QProcess::NormalExit);                                                                \
+        QVERIFY2(run_ok_.code == 0, qPrintable(run_ok_.err));                                                          \
+    } while (false)
+
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        QVERIFY2(testserver::available(&why), qPrintable(why));
+        const QString bin = qEnvironmentVariable("KESTROVA_BINARY_DIR");
+        QVERIFY2(!bin.isEmpty(), "KESTROVA_BINARY_DIR is not set");
+        admin_ = QDir(bin).filePath(QStringLiteral("src/tools/kestrova-admin"));
+        QVERIFY2(QFileInfo(admin_).isExecutable(), qPrintable(admin_));
+        register_core_signatures();
+    }
+
+    void cleanup()
+    {
+        for (const QString& name : std::as_const(created_))
+            testserver::run_sql(QStringLiteral("postgres"),
+                                QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+        created_.clear();
+    }
+
+    // ---------------------------------------------------------- init-server
+
+    void init_server_creates_both_databases()
+    {
+        const QString db = fresh_name(QStringLiteral("init"));
+        const QString customs = db + QStringLiteral("_customs");
+        const AdminRun run = admin(QStringList{QStringLiteral("init-server")} + target(db));
+        RUN_OK(run);
+
+        for (const QString& name : {db, customs}) {
+            QCOMPARE(scalar(QStringLiteral("postgres"),
+                            QStringLiteral("SELECT datlocprovider::text || '|' || daticulocale || '|' || "
+                                           "pg_encoding_to_char(encoding) FROM pg_database WHERE datname = '%1'")
+                                .arg(name))
+                         .toString(),
+                     QStringLiteral("i|zh-Hant-TW|UTF8"));
+        }
+        // Stroke order for Chinese (一 1, 二 2, 三 3 strokes; not code-point
+        // order), Latin without regard to case.
+        QCOMPARE(scalar(db, QStringLiteral("SELECT '一' < '二' AND '二' < '三' AND 'a' < 'B'")).toBool(), true);
+
+        verify_migrations_once(db, QStringLiteral("server/migrations"));
+        verify_migrations_once(customs, QStringLiteral("server/customs/migrations"));
+        verify_procedures(db, QStringLiteral("server/procedures"));
+        verify_procedures(customs, QStringLiteral("server/customs/procedures"));
+
+        // A second run applies no migration again.
+        const QMap<QString, QString> first = migrations(db);
+        QVERIFY(!first.isEmpty());
+        const AdminRun again = admin(QStringList{QStringLiteral("init-server")} + target(db));
+        RUN_OK(again);
+        QVERIFY2(!again.out.contains(QStringLiteral(": applied ")), qPrintable(again.out));
+        QCOMPARE(migrations(db), first);
+        verify_migrations_once(customs, QStringLiteral("server/customs/migrations"));
+    }
+
+    void init_server_restores_a_dropped_procedure()
+    {
+        const QString db = fresh_name(QStringLiteral("restore"));
+        RUN_OK(admin(QStringList{QStringLiteral("init-server")} + target(db)));
+        const QStringList procedures = ServerAdmin::builtin_files(QStringLiteral("server/procedures"));
+        QVERIFY(!procedures.isEmpty());
+        const QString function = QFileInfo(procedures.first()).completeBaseName().toLower();
+        QString error;
+        QVERIFY2(testserver::run_sql(db, QStringLiteral("DROP FUNCTION %1").arg(function), &error), qPrintable(error));
+        QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM pg_proc WHERE proname = '%1'").arg(function)).toInt(), 0);
+
+        RUN_OK(admin(QStringList{QStringLiteral("init-server")} + target(db)));
+        verify_procedures(db, QStringLiteral("server/procedures"));
+    }
+
+    void init_server_twice_at_the_same_moment()
+    {
+        const QString db = fresh_name(QStringLiteral("race"));
+        const QStringList args = QStringList{QStringLiteral("init-server")} + target(db);
+        auto a = start(args, clean_environment());
+        auto b = start(args, clean_environment());
+        const AdminRun run_a = finish(*a);
+        const AdminRun run_b = finish(*b);
+        RUN_OK(run_a);
+        RUN_OK(run_b);
+        verify_migrations_once(db, QStringLiteral("server/migrations"));
+        verify_migrations_once(db + QStringLiteral("_customs"), QStringLiteral("server/customs/migrations"));
+        verify_procedures(db, QStringLiteral("server/procedures"));
+        // Each migration was applied by one of the two.
+        const int applied = (run_a.out + run_b.out).count(QStringLiteral(": applied "));
+        QCOMPARE(applied, int(ServerAdmin::builtin_files(QStringLiteral("server/migrations")).size()
+                              + ServerAdmin::builtin_files(QStringLiteral("server/customs/migrations")).size()));
+    }
+
+    // ------------------------------------------------------------ load-demo
+
+    void load_demo_once_and_its_logins_work()
+    {
+        const QString db = fresh_name(QStringLiteral("demo"));
+        RUN_OK(admin(QStringList{QStringLiteral("init-server")} + target(db)));
+        const AdminRun load = admin(QStringList{QStringLiteral("load-demo")} + target(db));
+        RUN_OK(load);
+        const int staff = scalar(db, QStringLiteral("SELECT count(*) FROM staff")).toInt();
+        QVERIFY(staff > 0);
+        const QMap<QString, QString> loaded = migrations(db);
+
+        const AdminRun again = admin(QStringList{QStringLiteral("load-demo")} + target(db));
+        RUN_OK(again);
+        QVERIFY2(!again.out.contains(QStringLiteral("loaded")), qPrintable(again.out));
+        QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM staff")).toInt(), staff);
+        QCOMPARE(migrations(db), loaded);
+
+        QString read_error;
+        const QList<Login> logins = parse_logins(ServerAdmin::read_text(
+            QStringLiteral(":/server/demo/logins.txt"), &read_error));
+        QVERIFY2(read_error.isEmpty(), qPrintable(read_error));
+        QVERIFY(logins.size() >= 10);
+
+        // The server keeps salted hashes, never what the client sends.
+        const QStringList hashes = strings(column(db, QStringLiteral("SELECT coalesce(passwd, '') FROM staff")));
+        static const QRegularExpression bcrypt(QStringLiteral("^\\$2[ab]\\$\\d\\d\\$"));
+        for (const Login& login : logins) {
+            const QString hash = scalar(db, QStringLiteral("SELECT passwd FROM staff WHERE upper(userid) = upper('%1')")
+                                                .arg(login.userid))
+                                     .toString();
+            QVERIFY2(bcrypt.match(hash).hasMatch(), qPrintable(login.userid + QLatin1Char(' ') + hash));
+            QVERIFY(!hashes.contains(scramble_login_password(login.password)));
+            QVERIFY(!hashes.contains(login.password));
+        }
+
+        ServerLink link(QStringLiteral("tst_admin.link"));
+        link.configure(testserver::superuser_spec(db));
+        StoredProc getuser(link, QStringLiteral("ADOStored_getuser"), QStringLiteral("st_kestrova_getuser20060414;1"));
+        auto rows_for = [&](const QString& userid, const QString& password, QString* error) {
+            getuser.clear_values();
+            getuser.set_value(QStringLiteral("@userid"), userid);
+            getuser.set_value(QStringLiteral("@passwd"), scramble_login_password(password));
+            DbError db_error;
+            if (!getuser.open(&db_error)) {
+                *error = db_error.text;
+                return -1;
+            }
+            return getuser.result().row_count();
+        };
+        for (const Login& login : logins) {
+            QString error;
+            QCOMPARE(rows_for(login.userid, login.password, &error), 1);
+            QCOMPARE(getuser.result().value(0, QStringLiteral("userid")).toString().toLower(), login.userid.toLower());
+            QCOMPARE(rows_for(login.userid, login.password + QStringLiteral("x"), &error), 0);
+            // What the client sends, not the plain password, is what counts.
+            getuser.set_value(QStringLiteral("@passwd"), login.password);
+            DbError db_error;
+            QVERIFY2(getuser.open(&db_error), qPrintable(db_error.text));
+            QCOMPARE(getuser.result().row_count(), 0);
+        }
+    }
+
+    // --------------------------------------------------------- init-station
+
+    void init_station_data()
+    {
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QString>("station_password");  // "-" unset
+        QTest::addColumn<QString>("pg_password");       // "-" unset
+        QTest::addColumn<QString>("servername");
+        QTest::addColumn<QString>("userid");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("timeout");
+        QTest::newRow("station password")
+            << QStringList() << QStringLiteral("Stn#2024") << QStringLiteral("pg-secret") << QStringLiteral("db.example.com,5433")
+            << QStringLiteral("station") << QStringLiteral("Stn#2024") << QStringLiteral("7");
+        QTest::newRow("Chinese password") << QStringList() << QStringLiteral("站台密碼1") << QStringLiteral("-")
+                                          << QStringLiteral("db.example.com,5433") << QStringLiteral("station")
+                                          << QStringLiteral("站台密碼1") << QStringLiteral("7");
+        QTest::newRow("server password when no station password")
+            << QStringList() << QStringLiteral("-") << QStringLiteral("pg-secret") << QStringLiteral("db.example.com,5433")
+            << QStringLiteral("station") << QStringLiteral("pg-secret") << QStringLiteral("7");
+        QTest::newRow("no password at all") << QStringList() << QStringLiteral("-") << QStringLiteral("-")
+                                            << QStringLiteral("db.example.com,5433") << QStringLiteral("station")
+                                            << QString() << QStringLiteral("7");
+        QTest::newRow("own server name, user and time-out")
+            << QStringList{QStringLiteral("--station-server"), QStringLiteral("10.0.0.9:5434"),
+                           QStringLiteral("--station-user"), QStringLiteral("clerk"), QStringLiteral("--timeout"),
+                           QStringLiteral("12")}
+            << QStringLiteral("pw") << QStringLiteral("-") << QStringLiteral("10.0.0.9:5434") << QStringLiteral("clerk")
+            << QStringLiteral("pw") << QStringLiteral("12");
+    }
+
+    void init_station()
+    {
+        QFETCH(QStringList, extra);
+        QFETCH(QString, station_password);
+        QFETCH(QString, pg_password);
+        QFETCH(QString, servername);
+        QFETCH(QString, userid);
+        QFETCH(QString, password);
+        QFETCH(QString, timeout);
+        QTemporaryDir dir;
+        // A folder that does not exist yet, two levels down.
+        const QString folder = dir.filePath(QStringLiteral("stations/tpe"));
+        QProcessEnvironment env = clean_environment();
+        if (station_password != QLatin1String("-"))
+            env.insert(QStringLiteral("KESTROVA_STATION_PASSWORD"), station_password);
+        if (pg_password != QLatin1String("-"))
+            env.insert(QStringLiteral("PGPASSWORD"), pg_password);
+        const QStringList args = QStringList{QStringLiteral("init-station"), folder, QStringLiteral("--server"),
+                                             QStringLiteral("db.example.com,5433"), QStringLiteral("--user"),
+                                             QStringLiteral("station"), QStringLiteral("--database"),
+                                             QStringLiteral("kestrova_tpe")}
+            + extra;
+
+        for (int round = 0; round < 2; ++round) {
+            // Running it again over an existing folder keeps it working.
+            RUN_OK(admin(args, env));
+            const IniFile ini(QDir(folder).filePath(QStringLiteral("kestrova.ini")));
+            QVERIFY(ini.exists());
+            const QString section = QStringLiteral("KESTROVA");
+            QCOMPARE(ini.read_string(section, QStringLiteral("SERVERNAME")), servername);
+            QCOMPARE(ini.read_string(section, QStringLiteral("DATABASE")), QStringLiteral("kestrova_tpe"));
+            QCOMPARE(ini.read_string(section, QStringLiteral("USERID")), userid);
+            QCOMPARE(ini.read_string(section, QStringLiteral("timeout")), timeout);
+            const QString passwd = ini.read_string(section, QStringLiteral("PASSWD"));
+            QCOMPARE(unscramble_ini_password(passwd), password);
+            QVERIFY(password.isEmpty() || passwd != password);
+            // Each key once, however often the folder was made.
+            const QStringList keys = ini.keys(section);
+            QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
+            QCOMPARE(ini.sections(), QStringList{section});
+
+            for (const char* sub : {"report_kestrova", "templet", "wav", "datas"})
+                QVERIFY2(QFileInfo(QDir(folder).filePath(QString::fromLatin1(sub))).isDir(), sub);
+
+            const QString db_path = QDir(folder).filePath(QStringLiteral("datas/kestrova.db"));
+            QFile header(db_path);
+            QVERIFY(header.open(QIODevice::ReadOnly));
+            QVERIFY(header.read(16).startsWith("SQLite format 3"));
+            header.close();
+            const QString name = QStringLiteral("tst_admin.local");
+            {
+                QSqlDatabase local = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                local.setDatabaseName(db_path);
+                local.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+                QVERIFY(local.open());
+                QSqlQuery q(local);
+                QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
+                QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
+                QVERIFY(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
+                QCOMPARE(q.value(0).toInt(), StationAdmin::local_schema_version());
+                q.finish();
+                local.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+
+    // --------------------------------------------------------------- errors
+
+    void failures_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("init-server, server unreachable")
+            << QStringList{QStringLiteral("--server"), QStringLiteral("127.0.0.1,1"), QStringLiteral("init-server")} << 1
+            << QStringLiteral("cannot reach the server at 127.0.0.1:1");
+        QTest::newRow("load-demo, server unreachable")
+            << QStringList{QStringLiteral("--server"), QStringLiteral("127.0.0.1,1"), QStringLiteral("load-demo")} << 1
+            << QStringLiteral("at 127.0.0.1:1");
+        QTest::newRow("init-station below a regular file")
+            << QStringList{QStringLiteral("init-station"), QStringLiteral("<file>/station")} << 1
+            << QStringLiteral("cannot create folder");
+        QTest::newRow("init-station, bad time-out")
+            << QStringList{QStringLiteral("init-station"), QStringLiteral("<dir>/station"), QStringLiteral("--timeout"),
+                           QStringLiteral("0")}
+            << 1 << QStringLiteral("invalid time-out");
+        QTest::newRow("init-station without a folder") << QStringList{QStringLiteral("init-station")} << 1
+                                                       << QStringLiteral("needs one folder");
+        QTest::newRow("bad server name") << QStringList{QStringLiteral("--server"), QStringLiteral("db,abc"),
+                                                        QStringLiteral("init-server")}
+                                         << 1 << QStringLiteral("invalid server");
+        QTest::newRow("load-network without files") << QStringList{QStringLiteral("load-network")} << 1
+                                                    << QStringLiteral("needs SQL files");
+        QTest::newRow("unknown command") << QStringList{QStringLiteral("init-everything")} << 2
+                                         << QStringLiteral("unknown command");
+        QTest::newRow("no command") << QStringList() << 2 << QString();
+    }
+
+    void failures()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("plain-file"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        for (QString& a : args) {
+            a.replace(QStringLiteral("<file>"), file);
+            a.replace(QStringLiteral("<dir>"), dir.path());
+        }
+        const AdminRun run = admin(args);
+        QCOMPARE(run.status, QProcess::NormalExit);
+        QCOMPARE(run.code, code);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        if (code == 1)
+            QVERIFY2(run.err.startsWith(QStringLiteral("kestrova-admin: ")), qPrintable(run.err));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_admin)
+#include "tst_admin.moc"

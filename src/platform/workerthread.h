@@ -45,6 +45,10 @@ private:
     QObject* window_;
 };
 
+// A subclass whose run() uses its own members stops and joins in its own
+// destructor (stop_and_join(-1)): by the time this base's destructor runs,
+// those members are gone. Windows release workers with WorkerPtr instead of
+// deleting a running one.
 class WorkerThread : public QThread {
     Q_OBJECT
 public:

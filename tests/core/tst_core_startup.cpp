@@ -87,6 +87,15 @@ QByteArray ini_text(const QString& servername, const QString& database, const QS
         .toUtf8();
 }
 
+ServerSettings socket_settings(const TestDatabase& db)
+{
+    ServerSettings settings;
+    settings.servername = testserver::socket_servername();
+    settings.database = db.name();
+    settings.userid = QStringLiteral("postgres");
+    return settings;
+}
+
 }  // namespace
 
 class tst_core_startup : public QObject {
@@ -239,10 +248,7 @@ private slots:
         QFETCH(bool, ok);
         TestDatabase db;
         QVERIFY(db.ok());
-        ServerSettings settings;
-        settings.servername = testserver::socket_servername();
-        settings.database = db.name();
-        settings.userid = QStringLiteral("postgres");
+        ServerSettings settings = socket_settings(db);
         if (case_name.startsWith(QLatin1String("www"))) {
             // Resolved by name, then reached over TCP with the password; the
             // switch is read from the file as the program reads it.
@@ -298,10 +304,7 @@ private slots:
     {
         TestDatabase db;
         QVERIFY(db.ok());
-        ServerSettings settings;
-        settings.servername = testserver::socket_servername();
-        settings.database = db.name();
-        settings.userid = QStringLiteral("postgres");
+        ServerSettings settings = socket_settings(db);
         set_server_settings(settings);
         ServerLink link(QStringLiteral("test.reconnect"));
         ProgressWindow window;

@@ -1,51 +1,162 @@
 #pragma once
 
-// Rows read from the server or the local database, with the column kinds and
-// sizes taken from the result's metadata.
+// The one record set class behind every list of the program: rows with their
+// column kinds and sizes, a current row, sort and filter, record numbers,
+// locate, append/edit/post/cancel/delete and change signals. A record set is
+// local (procedure results, caches, lists that are never written back) or
+// bound to a table: then post and delete write that table first, by key.
+//
+// Lists shared between forms are one RecordSet that every view points at:
+// they share one current row, sort and filter.
+//
+// Rows are kept in load order ("storage rows"); the view is the filtered and
+// sorted order of them ("view rows"). Every index in this interface is a view
+// row unless its name says storage.
 
-#include <QList>
-#include <QString>
+#include "dberror.h"
+#include "filter.h"
+#include "rowset.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
 #include <QVariant>
 
-class QSqlQuery;
-class QSqlRecord;
+#include <functional>
 
-enum class FieldKind { Text, Integer, Boolean, DateTime, Date, Time, Decimal, Float, Bytes, Other };
-
-struct FieldDef {
-    QString name;
-    FieldKind kind = FieldKind::Other;
-    int size = -1;   // characters of a text column, -1 when unbounded
-    int scale = -1;  // decimals of a numeric column, -1 when not fixed
+// Where a bound record set writes: a connection (the calling thread's, asked
+// for at every write), a table and its key fields.
+struct TableBinding {
+    std::function<QSqlDatabase(DbError*)> connection;
+    QString table;
+    QStringList key_fields;
 };
 
-class RecordSet {
+struct LocateOptions {
+    bool case_insensitive = true;
+    bool partial = false;  // text begins with the value
+};
+
+class RecordSet : public QObject {
+    Q_OBJECT
 public:
-    RecordSet() = default;
+    enum class State { Inactive, Browse, Edit, Insert };
 
-    // Reads every remaining row of an executed query. Numeric values arrive as
-    // Decimal when the query runs with QSql::HighPrecision.
-    static RecordSet from_query(QSqlQuery& query);
-    static QList<FieldDef> fields_of(const QSqlRecord& record);
+    explicit RecordSet(QObject* parent = nullptr);
+    ~RecordSet() override;
 
-    const QList<FieldDef>& fields() const { return fields_; }
-    void set_fields(QList<FieldDef> fields) { fields_ = std::move(fields); }
+    // --- Content ---------------------------------------------------------
+    // Takes rows and their fields; active, in browse state, on the first row.
+    // Sort and filter stay and apply to the new rows.
+    void load(RowSet rows);
+    // Runs a SELECT with bound values and loads its rows (numeric columns
+    // arrive as Decimal). On failure the record set is left as it was.
+    bool open_query(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {},
+                    DbError* error = nullptr);
+    // An empty, active in-memory record set with these fields.
+    void define(QList<FieldDef> fields);
+    // Inactive: rows gone, fields kept (a reopen may reuse them).
+    void close();
+    bool is_active() const;
+
+    const QList<FieldDef>& fields() const;
+    int field_count() const;
     // Case-insensitive; -1 when absent.
     int field_index(const QString& name) const;
 
-    int row_count() const { return int(rows_.size()); }
-    bool is_empty() const { return rows_.isEmpty(); }
-    const QVariantList& row(int index) const { return rows_.at(index); }
-    void append_row(QVariantList values) { rows_.append(std::move(values)); }
+    // --- View and current row ---------------------------------------------
+    int record_count() const;  // rows in view
+    bool is_empty() const;
+    int current() const;  // -1 when the view is empty
+    // Moves the current row; an edit in progress is posted first (a failed
+    // post keeps the row and returns false).
+    bool set_current(int row);
+    // 1-based position of the current row in the view; 0 when none.
+    int record_number() const;
+    bool first();
+    bool last();
+    bool next();   // false at the end (eof becomes true)
+    bool prior();  // false at the start (bof becomes true)
+    bool eof() const;
+    bool bof() const;
 
     QVariant value(int row, int field) const;
     QVariant value(int row, const QString& field) const;
+    // The current row's value; while editing, the edit buffer's.
+    QVariant field(const QString& name) const;
+    QVariant field(int index) const;
+    // The value the current row had before the edit began.
+    QVariant old_value(const QString& name) const;
+    // Only in edit or insert state; false otherwise or for an unknown field.
+    bool set_field(const QString& name, const QVariant& value);
+    bool set_field(int index, const QVariant& value);
+    // Storage index of a view row (stable across sort and filter).
+    int storage_row(int row) const;
+
+    // --- Sort and filter ------------------------------------------------------
+    // "field", "a, b DESC": several fields, each ascending unless DESC. Text
+    // sorts by a zh-TW collator (stroke order, Latin without regard to case),
+    // NULL first; the sort is stable. An empty text keeps load order. Unknown
+    // field names are ignored.
+    void set_sort(const QString& sort_text);
+    QString sort() const;
+    void set_filter(const Filter& filter);
+    // Parses one of the program's fixed filter strings; false (filter
+    // unchanged) when it cannot be parsed.
+    bool set_filter_text(const QString& text);
+    void clear_filter();
+    bool is_filtered() const;
+    // The current row stays current when it is still in view after a sort or
+    // filter; otherwise the first row becomes current.
+
+    // Finds the first view row whose field matches and makes it current.
+    bool locate(const QString& field, const QVariant& value, LocateOptions options = {});
+
+    // --- Editing ----------------------------------------------------------------
+    State state() const;
+    // A new row in an edit buffer (insert state); posted at the end of the
+    // storage, shown where the sort puts it.
+    bool append();
+    // Edits the current row (false when the view is empty).
+    bool edit();
+    // Ends an edit or insert. Bound: INSERT or UPDATE first; UPDATE matches
+    // the key and the original values of the changed fields, and no row
+    // affected is an error. On failure nothing changes, the state stays and
+    // `error` says why.
+    bool post(DbError* error = nullptr);
+    void cancel();
+    // Deletes the current row (bound: DELETE by key first; no row affected is
+    // an error).
+    bool remove(DbError* error = nullptr);
+    // Deletes every row (local only; a bound record set refuses).
+    bool clear_rows();
+
+    // --- Binding ------------------------------------------------------------
+    void bind_table(TableBinding binding);
+    void unbind();
+    bool is_bound() const;
+    const TableBinding& binding() const;
+
+    // --- Bound controls ------------------------------------------------------
+    // A nesting counter: while it is above 0, bound controls and grids do not
+    // follow changes; enable_controls() at 0 refreshes them once.
+    void disable_controls();
+    void enable_controls();
+    bool controls_disabled() const;
+
+signals:
+    // The whole view changed (load, close, define, sort, filter).
+    void reset();
+    void current_changed(int row);
+    // A row's values changed after a post.
+    void row_changed(int row);
+    void row_inserted(int row);
+    void row_removed(int row);
+    void state_changed(RecordSet::State state);
+    // The edit buffer's field changed (set_field while editing).
+    void field_edited(int field);
 
 private:
-    QList<FieldDef> fields_;
-    QList<QVariantList> rows_;
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };
-
-// Converts a value read through QtSql into the program's types (numeric text
-// to Decimal, the column's kind otherwise).
-QVariant normalise_sql_value(const QVariant& value, const FieldDef& field);

@@ -278,9 +278,9 @@ int StoredProc::return_value() const
     return 0;
 }
 
-const RecordSet& StoredProc::result() const
+const RowSet& StoredProc::result() const
 {
-    static const RecordSet empty;
+    static const RowSet empty;
     return row_sets_.isEmpty() ? empty : row_sets_.first();
 }
 
@@ -357,7 +357,7 @@ bool StoredProc::exec_proc(DbError* error)
 
     for (const QString& cursor : cursors) {
         if (cursor.isEmpty()) {
-            row_sets_.append(RecordSet());
+            row_sets_.append(RowSet());
             continue;
         }
         QSqlQuery fetch(db);
@@ -367,7 +367,7 @@ bool StoredProc::exec_proc(DbError* error)
             row_sets_.clear();
             return fail(fetch.lastError());
         }
-        row_sets_.append(RecordSet::from_query(fetch));
+        row_sets_.append(RowSet::from_query(fetch));
     }
     if (with_cursors && !db.commit()) {
         row_sets_.clear();

@@ -7,7 +7,7 @@
 
 #include "dberror.h"
 #include "procsignature.h"
-#include "recordset.h"
+#include "rowset.h"
 
 #include <QSqlQuery>
 #include <QString>
@@ -51,9 +51,9 @@ public:
     bool open(DbError* error = nullptr);
 
     int return_value() const;
-    const QList<RecordSet>& row_sets() const { return row_sets_; }
+    const QList<RowSet>& row_sets() const { return row_sets_; }
     // The first row set, or an empty one.
-    const RecordSet& result() const;
+    const RowSet& result() const;
 
     ServerLink& link() const { return link_; }
 
@@ -70,7 +70,7 @@ private:
     std::unique_ptr<QSqlQuery> query_;
     quint64 prepared_serial_ = 0;
     QList<int> column_params_;  // result column -> parameter, -1 for none
-    QList<RecordSet> row_sets_;
+    QList<RowSet> row_sets_;
 };
 
 // How a value of the program is sent for a parameter of that type: as text

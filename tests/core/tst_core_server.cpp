@@ -157,7 +157,7 @@ private slots:
         proc.set_value(QStringLiteral("@passwd"), scramble_login_password(QStringLiteral("clk1")));
         DbError error;
         QVERIFY2(proc.open(&error), qPrintable(error.text));
-        const RecordSet& row = proc.result();
+        const RowSet& row = proc.result();
         QCOMPARE(row.row_count(), 1);
         QCOMPARE(row.value(0, QStringLiteral("userid")).toString(), QStringLiteral("CLK"));
         QCOMPARE(row.value(0, QStringLiteral("BALANCE")).toString(), QStringLiteral("na"));
@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(amount->to_string(), QStringLiteral("20.50"));
         QCOMPARE(proc.value(QStringLiteral("@note")).toString(), QStringLiteral("已處理"));
         QCOMPARE(proc.row_sets().size(), 2);
-        const RecordSet& first = proc.row_sets().at(0);
+        const RowSet& first = proc.row_sets().at(0);
         QCOMPARE(first.fields().at(1).size, 5);
         QCOMPARE(first.fields().at(2).kind, FieldKind::Decimal);
         QCOMPARE(first.fields().at(2).scale, 2);

@@ -1,4 +1,4 @@
-#include "recordset.h"
+#include "rowset.h"
 
 #include "decimal.h"
 
@@ -50,7 +50,7 @@ FieldKind kind_of(const QSqlField& field)
 
 }  // namespace
 
-QList<FieldDef> RecordSet::fields_of(const QSqlRecord& record)
+QList<FieldDef> RowSet::fields_of(const QSqlRecord& record)
 {
     QList<FieldDef> fields;
     fields.reserve(record.count());
@@ -70,9 +70,9 @@ QList<FieldDef> RecordSet::fields_of(const QSqlRecord& record)
     return fields;
 }
 
-RecordSet RecordSet::from_query(QSqlQuery& query)
+RowSet RowSet::from_query(QSqlQuery& query)
 {
-    RecordSet set;
+    RowSet set;
     set.fields_ = fields_of(query.record());
     const int n = int(set.fields_.size());
     while (query.next()) {
@@ -85,7 +85,7 @@ RecordSet RecordSet::from_query(QSqlQuery& query)
     return set;
 }
 
-int RecordSet::field_index(const QString& name) const
+int RowSet::field_index(const QString& name) const
 {
     for (int i = 0; i < fields_.size(); ++i) {
         if (fields_.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
@@ -94,14 +94,14 @@ int RecordSet::field_index(const QString& name) const
     return -1;
 }
 
-QVariant RecordSet::value(int row, int field) const
+QVariant RowSet::value(int row, int field) const
 {
     if (row < 0 || row >= rows_.size() || field < 0 || field >= fields_.size())
         return {};
     return rows_.at(row).at(field);
 }
 
-QVariant RecordSet::value(int row, const QString& field) const
+QVariant RowSet::value(int row, const QString& field) const
 {
     return value(row, field_index(field));
 }

@@ -94,5 +94,13 @@ void register_core_signatures()
     ProcSignature linkserver{QStringLiteral("st_kestrova_linkserver20051110"),
                              {ret(), datetime(QStringLiteral("@currdate"), D::InputOutput)},
                              0};
-    register_signatures({getuser, linkserver});
+    ProcSignature table_delete{QStringLiteral("st_kestrova_table_delete20060401"),
+                               {ret(), boolean(QStringLiteral("@isok")), text(QStringLiteral("@passwd"), 50),
+                                text(QStringLiteral("@jobno"), 30), text(QStringLiteral("@name"), 30),
+                                text(QStringLiteral("@loc_code"), 20), text(QStringLiteral("@operator"), 20),
+                                text(QStringLiteral("@network"), 20), text(QStringLiteral("@tablename"), 20),
+                                text(QStringLiteral("@memo"), 50)},
+                               0};
+    table_delete.params += spares(5, 4);
+    register_signatures({getuser, linkserver, table_delete});
 }

@@ -57,6 +57,15 @@ DbError DbError::from_sql(const QSqlError& error, const QSqlDatabase& db)
         detail = driver;
     else if (!driver.isEmpty() && !detail.contains(driver))
         detail = driver + QStringLiteral(" ") + detail;
+    if (db.driverName() == QLatin1String("QSQLITE")) {
+        // The SQLite driver calls every failed statement a connection error,
+        // but a local file has no link to lose nor a server to be busy: a
+        // plain error, or a duplicate key by SQLite's extended codes
+        // (unique, primary key).
+        const QString code = error.nativeErrorCode();
+        const bool duplicate = code == QLatin1String("2067") || code == QLatin1String("1555");
+        return from_sqlstate(duplicate ? QStringLiteral("23505") : QString(), detail, !db.isOpen());
+    }
     const bool lost = error.type() == QSqlError::ConnectionError || connection_is_lost(db);
     return from_sqlstate(error.nativeErrorCode(), detail, lost);
 }

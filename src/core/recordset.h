@@ -23,6 +23,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 // Where a bound record set writes: a connection (the calling thread's, asked
 // for at every write), a table and its key fields.
@@ -41,16 +42,20 @@ class RecordSet : public QObject {
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Edit, Insert };
+    Q_ENUM(State)
 
     explicit RecordSet(QObject* parent = nullptr);
     ~RecordSet() override;
 
     // --- Content ---------------------------------------------------------
     // Takes rows and their fields; active, in browse state, on the first row.
-    // Sort and filter stay and apply to the new rows.
+    // Sort and filter stay and apply to the new rows. An edit in progress is
+    // dropped (so are they by define() and close()).
     void load(RowSet rows);
     // Runs a SELECT with bound values and loads its rows (numeric columns
     // arrive as Decimal). On failure the record set is left as it was.
+    // Values are bound as the bound writes bind them: dates and times as
+    // text in the program's format, Decimal as its text.
     bool open_query(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {},
                     DbError* error = nullptr);
     // An empty, active in-memory record set with these fields.
@@ -80,6 +85,8 @@ public:
     bool eof() const;
     bool bof() const;
 
+    // While the current row is being edited, its values are the edit
+    // buffer's, so a grid shows what is typed.
     QVariant value(int row, int field) const;
     QVariant value(int row, const QString& field) const;
     // The current row's value; while editing, the edit buffer's.
@@ -87,29 +94,48 @@ public:
     QVariant field(int index) const;
     // The value the current row had before the edit began.
     QVariant old_value(const QString& name) const;
-    // Only in edit or insert state; false otherwise or for an unknown field.
+    // Only in edit or insert state; false otherwise, for an unknown field, or
+    // for a value that does not fit the field's kind. The value is converted
+    // to the kind: texts are kept as given (not trimmed; see post() for the
+    // size), numbers become Decimal at the field's scale (rounded half to
+    // even) or integers (a fraction is refused), flags become bool (numbers:
+    // non-zero; "true"/"false"), texts of dates and times are read as
+    // "yyyy-MM-dd HH:mm:ss"; an empty text given to any field but a text is
+    // NULL.
     bool set_field(const QString& name, const QVariant& value);
     bool set_field(int index, const QVariant& value);
-    // Storage index of a view row (stable across sort and filter).
+    // Storage index of a view row (stable across sort and filter; a removed
+    // row shifts the ones stored after it).
     int storage_row(int row) const;
+    // A copy of the rows in view, in view order (for a worker or a report).
+    RowSet snapshot() const;
 
     // --- Sort and filter ------------------------------------------------------
     // "field", "a, b DESC": several fields, each ascending unless DESC. Text
-    // sorts by a zh-TW collator (stroke order, Latin without regard to case),
-    // NULL first; the sort is stable. An empty text keeps load order. Unknown
-    // field names are ignored.
-    void set_sort(const QString& sort_text);
+    // sorts by a zh-TW collator (stroke order, Latin without regard to case,
+    // Chinese before Latin as the server's zh-Hant-TW orders them), numbers,
+    // dates and times by value, flags false before true; NULL first (last
+    // with DESC); the sort is stable. An empty text keeps load order. Unknown
+    // field names are ignored; "ASC" and [brackets] are taken.
+    // Sort and filter first post an edit in progress; when that post fails
+    // they change nothing and return false.
+    bool set_sort(const QString& sort_text);
     QString sort() const;
-    void set_filter(const Filter& filter);
+    // A comparison with a field the rows do not have matches no row.
+    bool set_filter(const Filter& filter);
     // Parses one of the program's fixed filter strings; false (filter
-    // unchanged) when it cannot be parsed.
+    // unchanged) when it cannot be parsed or names a field the rows do not
+    // have.
     bool set_filter_text(const QString& text);
-    void clear_filter();
+    bool clear_filter();
     bool is_filtered() const;
+    const Filter& filter() const;
     // The current row stays current when it is still in view after a sort or
     // filter; otherwise the first row becomes current.
 
     // Finds the first view row whose field matches and makes it current.
+    // Text fields (and any field with `partial`) compare the value's text;
+    // other fields compare by value.
     bool locate(const QString& field, const QVariant& value, LocateOptions options = {});
 
     // --- Editing ----------------------------------------------------------------
@@ -123,10 +149,17 @@ public:
     // the key and the original values of the changed fields, and no row
     // affected is an error. On failure nothing changes, the state stays and
     // `error` says why.
+    // INSERT sends the fields that are not NULL (so defaults and serial keys
+    // apply) and takes the stored row back (PostgreSQL: RETURNING *; SQLite:
+    // read again by rowid). UPDATE sets the changed fields only.
+    // A text longer than its field's size is an error for a bound record set
+    // (nothing is sent) and is cut to the size for a local one.
+    // A posted row that no longer passes the filter leaves the view.
     bool post(DbError* error = nullptr);
     void cancel();
     // Deletes the current row (bound: DELETE by key first; no row affected is
-    // an error).
+    // an error). In insert state it only drops the new row. The row after it
+    // becomes current; deleting the last row sets eof.
     bool remove(DbError* error = nullptr);
     // Deletes every row (local only; a bound record set refuses).
     bool clear_rows();
@@ -140,18 +173,28 @@ public:
     // --- Bound controls ------------------------------------------------------
     // A nesting counter: while it is above 0, bound controls and grids do not
     // follow changes; enable_controls() at 0 refreshes them once.
+    // While disabled the record set emits no signal at all. The enable_controls()
+    // that brings the counter to 0 emits reset(), then current_changed(), then
+    // state_changed() when the state differs from the one at the first
+    // disable_controls().
     void disable_controls();
     void enable_controls();
     bool controls_disabled() const;
 
 signals:
-    // The whole view changed (load, close, define, sort, filter).
+    // Every signal comes after the change: at each one, record_count() and
+    // value() already show the rows as that signal describes them. A row that
+    // moves or leaves the view after a post is reported as row_removed (and
+    // row_inserted at its new place), one step at a time.
+    // The whole view changed (load, close, define, sort, filter, clear_rows).
     void reset();
+    // The current row moved or became another row (-1: none).
     void current_changed(int row);
-    // A row's values changed after a post.
+    // A row's values changed after a post (or its edit was cancelled).
     void row_changed(int row);
     void row_inserted(int row);
     void row_removed(int row);
+    // Also after cancel(): a bound control then shows field() again.
     void state_changed(RecordSet::State state);
     // The edit buffer's field changed (set_field while editing).
     void field_edited(int field);

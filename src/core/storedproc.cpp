@@ -72,6 +72,10 @@ bool value_to_sql_text(const ProcParam& param, const QVariant& value, QVariant* 
             const bool splits_pair = text.at(param.size - 1).isHighSurrogate();
             text.truncate(splits_pair ? param.size - 1 : param.size);
         }
+        // A null QString is sent as NULL by the driver; an empty text the
+        // program holds is an empty text.
+        if (text.isNull())
+            text = QString(QLatin1String(""));
         *out = text;
         return true;
     }

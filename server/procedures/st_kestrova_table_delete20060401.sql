@@ -1,0 +1,59 @@
+DROP FUNCTION IF EXISTS st_kestrova_table_delete20060401;
+
+-- A delete guarded by the user's own password.  passwd is the scrambled
+-- password the client sends, checked against the bcrypt hash of the
+-- operator's staff row: return_value 1 when it does not match (nothing is
+-- deleted).  tablename names what is deleted by the name the client uses for
+-- it; only the names below are known, each mapped to its table and to how
+-- its row is found, so no text of the call ever becomes SQL.  With isok false
+-- only the password is checked.  Every delete is written to the log.
+CREATE FUNCTION st_kestrova_table_delete20060401(
+    OUT return_value integer,
+    IN  isok boolean,
+    IN  passwd varchar,
+    IN  jobno varchar,
+    IN  name varchar,
+    IN  loc_code varchar,
+    IN  operator varchar,
+    IN  network varchar,
+    IN  tablename varchar,
+    IN  memo varchar,
+    IN  c1 varchar, IN c2 varchar, IN c3 varchar, IN c4 varchar, IN c5 varchar,
+    IN  n1 numeric, IN n2 numeric, IN n3 numeric, IN n4 numeric)
+LANGUAGE plpgsql AS $$
+DECLARE
+    v_hash varchar;
+    v_id   integer;
+BEGIN
+    SELECT s.passwd INTO v_hash
+      FROM staff s
+     WHERE upper(s.userid) = upper(btrim(st_kestrova_table_delete20060401.operator));
+    IF v_hash IS NULL OR v_hash !~ '^\$2[abxy]\$'
+       OR crypt(coalesce(st_kestrova_table_delete20060401.passwd, ''), v_hash) <> v_hash THEN
+        return_value := 1;
+        RETURN;
+    END IF;
+
+    return_value := 0;
+    IF NOT coalesce(isok, false) THEN
+        RETURN;
+    END IF;
+
+    CASE btrim(coalesce(tablename, ''))
+    WHEN '折讓' THEN
+        -- A discount: its serial number follows "流水號為" in the memo.
+        v_id := substring(memo FROM '流水號為\s*([0-9]+)')::integer;
+        IF v_id IS NULL THEN
+            RAISE EXCEPTION 'no discount number in "%"', memo USING ERRCODE = '22023';
+        END IF;
+        DELETE FROM artrans a WHERE a.id = v_id;
+    ELSE
+        RAISE EXCEPTION '"%" cannot be deleted this way', tablename USING ERRCODE = '42501';
+    END CASE;
+
+    INSERT INTO log (datetm, name, userid, jobno, loc_code, descriptio, network)
+    VALUES (localtimestamp(0), left(st_kestrova_table_delete20060401.name, 30),
+            left(st_kestrova_table_delete20060401.operator, 20), left(st_kestrova_table_delete20060401.jobno, 30),
+            left(st_kestrova_table_delete20060401.loc_code, 20), left(memo, 200), left(network, 20));
+END
+$$;

@@ -1,0 +1,264 @@
+#include "datagrid.h"
+
+#include "recordset.h"
+#include "recordsetmodel.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    setWordWrap(false);
+    // One row height for every row, set once: the view then places rows by
+    // arithmetic and never measures their contents.
+    QHeaderView* rows = verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(fontMetrics().height() + 6);
+    rows->hide();
+    QHeaderView* titles = horizontalHeader();
+    titles->setSectionsClickable(true);
+    titles->setSectionsMovable(false);
+    titles->setHighlightSections(false);
+    titles->setSectionResizeMode(QHeaderView::Interactive);
+    connect(titles, &QHeaderView::sectionClicked, this, [this](int column) {
+        emit title_clicked(column);
+        // A click flips the header's own indicator; the markers decide it.
+        apply_sort_indicator();
+    });
+    model_ = new RecordSetModel(this);
+    attach_model();
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::attach_model()
+{
+    QItemSelectionModel* old_selection = selectionModel();
+    setModel(model_);
+    if (old_selection && old_selection != selectionModel())
+        old_selection->deleteLater();
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &DataGrid::on_view_current_changed);
+    // The header forgets widths and hidden sections at a reset; keep what
+    // the user made of them.
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (replacing_columns_)
+            return;
+        for (int i = 0; i < columns_.size() && i < horizontalHeader()->count(); ++i)
+            if (!isColumnHidden(i))
+                columns_[i].width = columnWidth(i);
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        sync_auto_columns();
+        apply_columns();
+        show_current();
+    });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &DataGrid::show_current);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, &DataGrid::show_current);
+    sync_auto_columns();
+    apply_columns();
+    show_current();
+}
+
+void DataGrid::set_record_set(RecordSet* record_set)
+{
+    RecordSet* old = model_->record_set();
+    if (old == record_set)
+        return;
+    if (old)
+        disconnect(old, nullptr, this, nullptr);
+    if (record_set)
+        connect(record_set, &RecordSet::current_changed, this, &DataGrid::show_current);
+    model_->set_record_set(record_set);
+}
+
+RecordSet* DataGrid::record_set() const
+{
+    return model_->record_set();
+}
+
+void DataGrid::use_model(RecordSetModel* model)
+{
+    if (!model || model == model_)
+        return;
+    RecordSetModel* old = model_;
+    model->setParent(this);
+    model->set_record_set(old->record_set());
+    if (!auto_columns_) {
+        QStringList fields, titles;
+        for (const GridColumn& c : std::as_const(columns_)) {
+            fields.append(c.field);
+            titles.append(c.title);
+        }
+        model->set_columns(fields, titles);
+    }
+    model_ = model;
+    attach_model();
+    delete old;
+}
+
+void DataGrid::set_columns(const QList<GridColumn>& columns)
+{
+    auto_columns_ = columns.isEmpty();
+    columns_ = columns;
+    QStringList fields, titles;
+    for (GridColumn& c : columns_) {
+        if (c.title.isEmpty())
+            c.title = c.field;
+        fields.append(c.field);
+        titles.append(c.title);
+    }
+    // The reset that follows must not take the old widths into the new
+    // columns.
+    replacing_columns_ = true;
+    model_->set_columns(fields, titles);
+    replacing_columns_ = false;
+}
+
+void DataGrid::sync_auto_columns()
+{
+    if (!auto_columns_)
+        return;
+    QList<GridColumn> rebuilt;
+    const int n = model_->columnCount();
+    rebuilt.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const QString field = model_->column_field(i);
+        GridColumn c;
+        c.field = field;
+        c.title = field;
+        for (const GridColumn& old : std::as_const(columns_))
+            if (old.field.compare(field, Qt::CaseInsensitive) == 0) {
+                c = old;
+                break;
+            }
+        rebuilt.append(c);
+    }
+    columns_ = rebuilt;
+}
+
+void DataGrid::apply_columns()
+{
+    for (int i = 0; i < columns_.size() && i < model_->columnCount(); ++i) {
+        const GridColumn& c = columns_.at(i);
+        // A model that shows every field names its columns after them anew.
+        if (model_->title(i) != c.title)
+            model_->set_title(i, c.title);
+        if (c.width >= 0)
+            setColumnWidth(i, c.width);
+        setColumnHidden(i, !c.visible);
+    }
+    apply_sort_indicator();
+}
+
+void DataGrid::apply_sort_indicator()
+{
+    QHeaderView* header = horizontalHeader();
+    for (int i = 0; i < columns_.size(); ++i) {
+        if (columns_.at(i).marker == SortMarker::None)
+            continue;
+        header->setSortIndicatorShown(true);
+        header->setSortIndicator(i, columns_.at(i).marker == SortMarker::Up ? Qt::AscendingOrder
+                                                                            : Qt::DescendingOrder);
+        return;
+    }
+    header->setSortIndicatorShown(false);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+int DataGrid::column_count() const
+{
+    return int(columns_.size());
+}
+
+GridColumn DataGrid::column(int i) const
+{
+    if (i < 0 || i >= columns_.size())
+        return {};
+    GridColumn c = columns_.at(i);
+    if (!isColumnHidden(i) && i < model_->columnCount())
+        c.width = columnWidth(i);
+    return c;
+}
+
+void DataGrid::set_column_visible(int i, bool visible)
+{
+    if (i < 0 || i >= columns_.size())
+        return;
+    columns_[i].visible = visible;
+    setColumnHidden(i, !visible);
+}
+
+void DataGrid::set_column_title(int i, const QString& title)
+{
+    if (i < 0 || i >= columns_.size())
+        return;
+    columns_[i].title = title.isEmpty() ? columns_[i].field : title;
+    model_->set_title(i, title);
+}
+
+void DataGrid::set_column_width(int i, int width)
+{
+    if (i < 0 || i >= columns_.size())
+        return;
+    columns_[i].width = width;
+    if (width >= 0)
+        setColumnWidth(i, width);
+}
+
+void DataGrid::set_sort_marker(int i, SortMarker marker)
+{
+    if (i < 0 || i >= columns_.size())
+        return;
+    if (marker != SortMarker::None)
+        for (GridColumn& c : columns_)
+            c.marker = SortMarker::None;
+    columns_[i].marker = marker;
+    apply_sort_indicator();
+}
+
+SortMarker DataGrid::sort_marker(int i) const
+{
+    return i >= 0 && i < columns_.size() ? columns_.at(i).marker : SortMarker::None;
+}
+
+void DataGrid::show_current()
+{
+    RecordSet* rs = model_->record_set();
+    if (syncing_ || !rs || rs->controls_disabled() || !selectionModel())
+        return;
+    const int row = rs->current();
+    syncing_ = true;
+    if (row < 0 || row >= model_->rowCount()) {
+        selectionModel()->clear();
+    } else {
+        int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        if (isColumnHidden(column))
+            for (int i = 0; i < model_->columnCount(); ++i)
+                if (!isColumnHidden(i)) {
+                    column = i;
+                    break;
+                }
+        const QModelIndex index = model_->index(row, column);
+        if (index != currentIndex() || !selectionModel()->isRowSelected(row, {}))
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(index);
+    }
+    syncing_ = false;
+}
+
+void DataGrid::on_view_current_changed(const QModelIndex& current, const QModelIndex&)
+{
+    RecordSet* rs = model_->record_set();
+    if (syncing_ || !rs || !current.isValid() || current.row() == rs->current())
+        return;
+    syncing_ = true;
+    const bool moved = rs->set_current(current.row());
+    syncing_ = false;
+    // A row that could not be left (a failed post) stays current.
+    if (!moved || rs->current() != current.row())
+        show_current();
+}

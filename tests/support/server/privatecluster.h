@@ -1,0 +1,34 @@
+#pragma once
+
+// A PostgreSQL cluster of one test's own, for tests that stop the server
+// under the program. Runs as the "postgres" user when the test runs as root
+// (initdb refuses root). Stopped and removed at destruction.
+
+#include "serversettings.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+class PrivateCluster {
+public:
+    PrivateCluster();
+    ~PrivateCluster();
+
+    // Creates and starts it; false with the reason in error().
+    bool start();
+    bool stop();
+    bool restart();
+    bool is_running() const;
+    const QString& error() const { return error_; }
+
+    // As the superuser, database "postgres".
+    ConnectionSpec spec(const QString& database = QStringLiteral("postgres")) const;
+
+private:
+    bool run(const QStringList& command, QString* output = nullptr);
+
+    QTemporaryDir dir_;
+    int port_ = 0;
+    bool initialised_ = false;
+    QString error_;
+};

@@ -16,33 +16,11 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "testrows.h"
+
 Q_DECLARE_METATYPE(FieldDef)
 
 namespace {
-
-FieldDef field(const QString& name, FieldKind kind, int size = -1, int scale = -1)
-{
-    FieldDef f;
-    f.name = name;
-    f.kind = kind;
-    f.size = size;
-    f.scale = scale;
-    return f;
-}
-
-QVariant dec(const char* text)
-{
-    return Decimal::parse(QString::fromLatin1(text))->to_variant();
-}
-
-RowSet rows_of(const QList<FieldDef>& fields, const QList<QVariantList>& rows)
-{
-    RowSet r;
-    r.set_fields(fields);
-    for (const QVariantList& row : rows)
-        r.append_row(row);
-    return r;
-}
 
 // Couriers: a code, a Chinese name of at most 10 characters, an amount.
 RowSet couriers()

@@ -26,26 +26,13 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include "testrows.h"
+
 #include <thread>
 
 Q_DECLARE_METATYPE(ReportPage)
 
 namespace {
-
-FieldDef field(const QString& name, FieldKind kind, int size = -1, int scale = -1)
-{
-    FieldDef f;
-    f.name = name;
-    f.kind = kind;
-    f.size = size;
-    f.scale = scale;
-    return f;
-}
-
-QVariant dec(const char* text)
-{
-    return Decimal::parse(QString::fromLatin1(text))->to_variant();
-}
 
 bool write_file(const QString& path, const QByteArray& bytes)
 {

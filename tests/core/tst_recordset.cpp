@@ -14,35 +14,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "testrows.h"
+
 #include <memory>
 
 Q_DECLARE_METATYPE(Filter)
 
 namespace {
-
-FieldDef fd(const QString& name, FieldKind kind, int size = -1, int scale = -1)
-{
-    FieldDef f;
-    f.name = name;
-    f.kind = kind;
-    f.size = size;
-    f.scale = scale;
-    return f;
-}
-
-QVariant dec(const char* text)
-{
-    return Decimal::parse(QString::fromLatin1(text))->to_variant();
-}
-
-RowSet make_rows(const QList<FieldDef>& fields, const QList<QVariantList>& rows)
-{
-    RowSet set;
-    set.set_fields(fields);
-    for (const QVariantList& r : rows)
-        set.append_row(r);
-    return set;
-}
 
 // The "id" of every row in view, in view order.
 QList<int> ids(const RecordSet& rs)
@@ -69,9 +47,9 @@ QString describe(const QVariant& v)
 RowSet sort_rows()
 {
     const QVariant null;
-    return make_rows({fd("id", FieldKind::Integer), fd("code", FieldKind::Text, 10), fd("n", FieldKind::Integer),
-                      fd("amt", FieldKind::Decimal, 9, 2), fd("day", FieldKind::Date), fd("flag", FieldKind::Boolean),
-                      fd("name", FieldKind::Text, 10)},
+    return rows_of({field("id", FieldKind::Integer), field("code", FieldKind::Text, 10), field("n", FieldKind::Integer),
+                      field("amt", FieldKind::Decimal, 9, 2), field("day", FieldKind::Date), field("flag", FieldKind::Boolean),
+                      field("name", FieldKind::Text, 10)},
                      {
                          {1, "b01", 3, dec("2.50"), QDate(2024, 3, 1), true, QStringLiteral("林")},
                          {2, "B00", null, dec("10.00"), QDate(2023, 12, 31), false, QStringLiteral("一")},
@@ -86,9 +64,9 @@ RowSet sort_rows()
 RowSet station_rows()
 {
     const QVariant null;
-    return make_rows({fd("id", FieldKind::Integer), fd("stano", FieldKind::Text, 10), fd("stattype", FieldKind::Text, 1),
-                      fd("group", FieldKind::Text, 4), fd("isagent", FieldKind::Boolean), fd("cc", FieldKind::Text, 2),
-                      fd("charge_b", FieldKind::Decimal, 9, 2), fd("ca", FieldKind::Integer)},
+    return rows_of({field("id", FieldKind::Integer), field("stano", FieldKind::Text, 10), field("stattype", FieldKind::Text, 1),
+                      field("group", FieldKind::Text, 4), field("isagent", FieldKind::Boolean), field("cc", FieldKind::Text, 2),
+                      field("charge_b", FieldKind::Decimal, 9, 2), field("ca", FieldKind::Integer)},
                      {
                          {1, "A01", "0", QStringLiteral("外務"), true, "CC", dec("0.00"), 5},
                          {2, "a02 ", "1", QStringLiteral("業務"), false, "CA", dec("0.00"), 0},
@@ -232,7 +210,7 @@ private slots:
         RecordSet rs;
         QVERIFY(!rs.is_active());
         QVERIFY(!rs.first());
-        rs.define({fd("Code", FieldKind::Text, 6), fd("amount", FieldKind::Decimal, 9, 2)});
+        rs.define({field("Code", FieldKind::Text, 6), field("amount", FieldKind::Decimal, 9, 2)});
         QVERIFY(rs.is_active());
         QCOMPARE(rs.state(), RecordSet::State::Browse);
         QCOMPARE(rs.field_count(), 2);
@@ -335,7 +313,7 @@ private slots:
     void sort_latin_without_case()
     {
         RecordSet rs;
-        rs.load(make_rows({fd("id", FieldKind::Integer), fd("code", FieldKind::Text)},
+        rs.load(rows_of({field("id", FieldKind::Integer), field("code", FieldKind::Text)},
                           {{1, "B"}, {2, "b"}, {3, "A"}, {4, "a"}, {5, QStringLiteral("乙")}}));
         QVERIFY(rs.set_sort("code"));
         QCOMPARE(ids(rs), QList<int>({5, 3, 4, 1, 2}));
@@ -695,7 +673,7 @@ private slots:
         QFETCH(QVariant, input);
         QFETCH(QString, stored);
         RecordSet rs;
-        rs.define({fd("f", FieldKind(kind), -1, scale)});
+        rs.define({field("f", FieldKind(kind), -1, scale)});
         QVERIFY(rs.append());
         rs.set_field("f", 12345);  // something other than NULL first, where it fits
         QCOMPARE(rs.set_field("f", input), !stored.isEmpty());
@@ -727,7 +705,7 @@ private slots:
         QFETCH(QString, given);
         QFETCH(QString, kept);
         RecordSet rs;
-        rs.define({fd("t", FieldKind::Text, size)});
+        rs.define({field("t", FieldKind::Text, size)});
         QVERIFY(rs.append());
         QVERIFY(rs.set_field("t", given));
         QCOMPARE(rs.field("t").toString(), given);  // kept as given until the post
@@ -906,9 +884,9 @@ private slots:
         const qint64 before = resident_bytes();
         {
             RowSet rows;
-            rows.set_fields({fd("id", FieldKind::Integer), fd("code", FieldKind::Text, 10),
-                             fd("name", FieldKind::Text, 20), fd("amount", FieldKind::Decimal, 9, 2),
-                             fd("day", FieldKind::Date), fd("flag", FieldKind::Boolean)});
+            rows.set_fields({field("id", FieldKind::Integer), field("code", FieldKind::Text, 10),
+                             field("name", FieldKind::Text, 20), field("amount", FieldKind::Decimal, 9, 2),
+                             field("day", FieldKind::Date), field("flag", FieldKind::Boolean)});
             const QDate base(2024, 1, 1);
             for (int i = 0; i < n; ++i)
                 rows.append_row({i, QStringLiteral("C%1").arg(i % 1000, 6, 10, QLatin1Char('0')),

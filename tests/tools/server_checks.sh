@@ -28,16 +28,16 @@ admin_on() {  # database customs-database command...
 
 echo "== demo network"
 admin_on sc_demo_$suffix sc_demo_customs_$suffix init-server
-checks sc_demo_$suffix check_core.sql check_schema.sql
+checks sc_demo_$suffix check_core.sql check_schema.sql check_getbase.sql
 admin_on sc_demo_$suffix sc_demo_customs_$suffix load-demo
-checks sc_demo_$suffix check_network.sql check_core.sql check_schema.sql
+checks sc_demo_$suffix check_network.sql check_core.sql check_schema.sql check_getbase.sql
 
 echo "== procedures applied again over the loaded database"
 admin_on sc_demo_$suffix sc_demo_customs_$suffix init-server
-checks sc_demo_$suffix check_core.sql check_network.sql
+checks sc_demo_$suffix check_core.sql check_network.sql check_getbase.sql
 
 echo "== test network"
 admin_on sc_net_$suffix sc_net_customs_$suffix init-server
 admin_on sc_net_$suffix sc_net_customs_$suffix load-network "$fixtures/network.sql" --logins "$fixtures/logins.txt"
-checks sc_net_$suffix check_network.sql check_core.sql check_schema.sql
+checks sc_net_$suffix check_network.sql check_core.sql check_schema.sql check_getbase.sql
 echo "server checks passed"

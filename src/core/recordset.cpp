@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -1302,6 +1303,21 @@ void RecordSet::load(RowSet rows)
     const int n = rows.row_count();
     QList<QVariantList> columns = Impl::transpose(fields.size(), rows.take_rows());
     d->install(std::move(fields), std::move(columns), n);
+}
+
+bool RecordSet::load_columns(QList<FieldDef> fields, QList<QVariantList> columns)
+{
+    if (columns.size() != fields.size())
+        return false;
+    const qsizetype n = columns.isEmpty() ? 0 : columns.first().size();
+    for (const QVariantList& c : columns) {
+        if (c.size() != n)
+            return false;
+    }
+    if (n > std::numeric_limits<int>::max())
+        return false;
+    d->install(std::move(fields), std::move(columns), int(n));
+    return true;
 }
 
 bool RecordSet::open_query(const QSqlDatabase& db, const QString& sql, const QVariantList& values, DbError* error)

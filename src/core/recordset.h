@@ -52,6 +52,10 @@ public:
     // Sort and filter stay and apply to the new rows. An edit in progress is
     // dropped (so are they by define() and close()).
     void load(RowSet rows);
+    // The same, for values already held by column: one list per field, all of
+    // one length (a reader that fills columns directly needs no rows between).
+    // False, and nothing changes, when the lists do not fit the fields.
+    bool load_columns(QList<FieldDef> fields, QList<QVariantList> columns);
     // Runs a SELECT with bound values and loads its rows (numeric columns
     // arrive as Decimal). On failure the record set is left as it was.
     // Values are bound as the bound writes bind them: dates and times as

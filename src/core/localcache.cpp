@@ -1,0 +1,993 @@
+#include "localcache.h"
+
+#include "appclock.h"
+#include "apppath.h"
+#include "decimal.h"
+#include "recordset.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtDebug>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// What marks a file as ours. The version changes whenever the layout of the
+// tables or the storage of a kind changes; an older file is refused and
+// downloaded again, never guessed at.
+const QString format_id = QStringLiteral("kestrova-master-cache");
+constexpr int format_version = 1;
+const QString cache_suffix = QStringLiteral(".cache");
+
+const QString error_missing = QStringLiteral("緩存文件不存在：%1");
+const QString error_open = QStringLiteral("無法打開緩存文件：%1（%2）");
+const QString error_foreign = QStringLiteral("不是本程序的緩存文件：%1");
+const QString error_version = QStringLiteral("緩存文件版本不符：%1（文件版本%2，程序版本%3）");
+const QString error_corrupt = QStringLiteral("緩存文件已損壞：%1（%2）");
+const QString error_write = QStringLiteral("寫入緩存文件失敗：%1（%2）");
+const QString error_value = QStringLiteral("欄位%1的值無效：%2");
+
+void set_error(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+QString sql_text(const QSqlError& e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.driverText().trimmed();
+    return t.isEmpty() ? QStringLiteral("未知錯誤") : t;
+}
+
+// --- Kinds and how each is stored ------------------------------------------
+
+struct KindName {
+    FieldKind kind;
+    const char* name;
+};
+
+constexpr KindName kind_names[] = {
+    {FieldKind::Text, "text"},         {FieldKind::Integer, "integer"}, {FieldKind::Boolean, "boolean"},
+    {FieldKind::DateTime, "datetime"}, {FieldKind::Date, "date"},       {FieldKind::Time, "time"},
+    {FieldKind::Decimal, "decimal"},   {FieldKind::Float, "float"},     {FieldKind::Bytes, "bytes"},
+    {FieldKind::Other, "other"},
+};
+
+QString kind_name(FieldKind kind)
+{
+    for (const KindName& k : kind_names) {
+        if (k.kind == kind)
+            return QLatin1String(k.name);
+    }
+    return QStringLiteral("other");
+}
+
+std::optional<FieldKind> kind_of_name(const QString& name)
+{
+    for (const KindName& k : kind_names) {
+        if (name == QLatin1String(k.name))
+            return k.kind;
+    }
+    return std::nullopt;
+}
+
+// The local form of a column's values.
+enum class Store {
+    Text,         // TEXT
+    Integer,      // INTEGER
+    Flag,         // INTEGER 1/0
+    Units,        // INTEGER, the decimal in units of its column's scale
+    DecimalText,  // TEXT, a decimal of a column without a fixed scale
+    Real,         // REAL
+    DateTime,     // TEXT "yyyy-MM-dd HH:mm:ss"
+    Date,         // TEXT "yyyy-MM-dd"
+    Time,         // TEXT "HH:mm:ss"
+    Blob,         // BLOB
+    Other,        // as text, or bytes
+};
+
+struct Column {
+    Store store = Store::Other;
+    int scale = 0;  // Units only
+    QVariant null;  // how a NULL of the column reads back
+};
+
+Column column_of(const FieldDef& f)
+{
+    Column c;
+    switch (f.kind) {
+    case FieldKind::Text:
+        c.store = Store::Text;
+        c.null = QVariant(QMetaType::fromType<QString>());
+        break;
+    case FieldKind::Integer:
+        c.store = Store::Integer;
+        c.null = QVariant(QMetaType::fromType<qlonglong>());
+        break;
+    case FieldKind::Boolean:
+        c.store = Store::Flag;
+        c.null = QVariant(QMetaType::fromType<bool>());
+        break;
+    case FieldKind::Decimal:
+        // Decimal holds at most six places; a column declared with more
+        // arrives rounded to six and is kept so.
+        if (f.scale >= 0) {
+            c.store = Store::Units;
+            c.scale = qMin(f.scale, int(Decimal::max_scale));
+        } else {
+            c.store = Store::DecimalText;
+        }
+        c.null = QVariant(QMetaType::fromType<Decimal>());
+        break;
+    case FieldKind::Float:
+        c.store = Store::Real;
+        c.null = QVariant(QMetaType::fromType<double>());
+        break;
+    case FieldKind::DateTime:
+        c.store = Store::DateTime;
+        c.null = QVariant(QMetaType::fromType<QDateTime>());
+        break;
+    case FieldKind::Date:
+        c.store = Store::Date;
+        c.null = QVariant(QMetaType::fromType<QDate>());
+        break;
+    case FieldKind::Time:
+        c.store = Store::Time;
+        c.null = QVariant(QMetaType::fromType<QTime>());
+        break;
+    case FieldKind::Bytes:
+        c.store = Store::Blob;
+        c.null = QVariant(QMetaType::fromType<QByteArray>());
+        break;
+    case FieldKind::Other:
+        c.store = Store::Other;
+        break;
+    }
+    return c;
+}
+
+const char* declared_type(Store s)
+{
+    switch (s) {
+    case Store::Text:
+    case Store::DecimalText:
+    case Store::DateTime:
+    case Store::Date:
+    case Store::Time: return "TEXT";
+    case Store::Integer:
+    case Store::Flag:
+    case Store::Units: return "INTEGER";
+    case Store::Real: return "REAL";
+    case Store::Blob: return "BLOB";
+    case Store::Other: return "";  // no affinity: kept as bound
+    }
+    return "";
+}
+
+QString row_column(qsizetype i)
+{
+    return QLatin1Char('c') + QString::number(i);
+}
+
+template <typename T>
+inline const T* peek(const QVariant& v)
+{
+    return v.metaType() == QMetaType::fromType<T>() ? static_cast<const T*>(v.constData()) : nullptr;
+}
+
+bool is_integral(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Fixed-width texts built by hand: a format string would be parsed for
+// every value.
+QString two_digits_joined(int a, int b, int c, char sep)
+{
+    char buffer[16];
+    const int n = std::snprintf(buffer, sizeof buffer, "%02d%c%02d%c%02d", a, sep, b, sep, c);
+    return QString::fromLatin1(buffer, n);
+}
+
+QString date_text(const QDate& d)
+{
+    char buffer[24];
+    const int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+    return QString::fromLatin1(buffer, n);
+}
+
+QString date_time_text(const QDate& d, const QTime& t)
+{
+    char buffer[40];
+    const int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
+                                t.hour(), t.minute(), t.second());
+    return QString::fromLatin1(buffer, n);
+}
+
+// The local value of one non-NULL value; nothing when it does not fit the
+// column's kind.
+std::optional<QVariant> to_local(const QVariant& v, const Column& c)
+{
+    switch (c.store) {
+    case Store::Text:
+        if (peek<QString>(v))
+            return v;
+        if (const QByteArray* b = peek<QByteArray>(v))
+            return QVariant(QString::fromUtf8(*b));
+        if (const Decimal* d = peek<Decimal>(v))
+            return QVariant(d->to_string());
+        return QVariant(v.toString());
+    case Store::Integer: {
+        if (is_integral(v))
+            return QVariant(v.toLongLong());
+        if (const bool* b = peek<bool>(v))
+            return QVariant(qlonglong(*b ? 1 : 0));
+        if (const auto d = Decimal::from_variant(v)) {
+            const Decimal whole = d->truncated(0);
+            if (!d->is_overflow() && whole == *d)
+                return QVariant(qlonglong(whole.units()));
+        }
+        return std::nullopt;
+    }
+    case Store::Flag: {
+        if (const bool* b = peek<bool>(v))
+            return QVariant(qlonglong(*b ? 1 : 0));
+        if (is_integral(v))
+            return QVariant(qlonglong(v.toLongLong() != 0 ? 1 : 0));
+        if (const QString* s = peek<QString>(v)) {
+            const QString t = s->trimmed();
+            if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+                return QVariant(qlonglong(1));
+            if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+                return QVariant(qlonglong(0));
+        }
+        if (const auto d = Decimal::from_variant(v))
+            return QVariant(qlonglong(d->is_zero() ? 0 : 1));
+        return std::nullopt;
+    }
+    case Store::Units: {
+        const Decimal* p = peek<Decimal>(v);
+        const std::optional<Decimal> parsed = p ? std::optional<Decimal>(*p) : Decimal::from_variant(v);
+        if (!parsed || parsed->is_overflow())
+            return std::nullopt;
+        const Decimal d = parsed->scale() == c.scale ? *parsed : parsed->rounded(c.scale);
+        if (d.is_overflow())
+            return std::nullopt;
+        return QVariant(qlonglong(d.units()));
+    }
+    case Store::DecimalText: {
+        const auto d = Decimal::from_variant(v);
+        if (!d || d->is_overflow())
+            return std::nullopt;
+        return QVariant(d->to_string());
+    }
+    case Store::Real: {
+        if (peek<double>(v))
+            return v;
+        if (const Decimal* d = peek<Decimal>(v))
+            return QVariant(d->to_double());
+        bool ok = false;
+        const double x = v.toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        return QVariant(x);
+    }
+    case Store::DateTime:
+        if (const QDateTime* dt = peek<QDateTime>(v)) {
+            if (!dt->isValid())
+                return std::nullopt;
+            // The wall-clock time the server handed over (timestamps hold the
+            // station's local time).
+            return QVariant(date_time_text(dt->date(), dt->time()));
+        }
+        if (const QDate* d = peek<QDate>(v)) {
+            if (!d->isValid())
+                return std::nullopt;
+            return QVariant(date_time_text(*d, QTime(0, 0)));
+        }
+        return std::nullopt;
+    case Store::Date:
+        if (const QDate* d = peek<QDate>(v))
+            return d->isValid() ? std::optional<QVariant>(QVariant(date_text(*d))) : std::nullopt;
+        if (const QDateTime* dt = peek<QDateTime>(v))
+            return dt->isValid() ? std::optional<QVariant>(QVariant(date_text(dt->date()))) : std::nullopt;
+        return std::nullopt;
+    case Store::Time:
+        if (const QTime* t = peek<QTime>(v))
+            return t->isValid() ? std::optional<QVariant>(QVariant(two_digits_joined(t->hour(), t->minute(), t->second(), ':')))
+                                : std::nullopt;
+        if (const QDateTime* dt = peek<QDateTime>(v)) {
+            if (!dt->isValid())
+                return std::nullopt;
+            const QTime t = dt->time();
+            return QVariant(two_digits_joined(t.hour(), t.minute(), t.second(), ':'));
+        }
+        return std::nullopt;
+    case Store::Blob:
+        if (peek<QByteArray>(v))
+            return v;
+        if (const QString* s = peek<QString>(v))
+            return QVariant(s->toUtf8());
+        return std::nullopt;
+    case Store::Other:
+        if (peek<QByteArray>(v) || peek<QString>(v))
+            return v;
+        return QVariant(v.toString());
+    }
+    return std::nullopt;
+}
+
+inline bool is_null_value(const QVariant& v)
+{
+    if (v.isNull())
+        return true;
+    // The SQLite driver binds a null text as NULL; say so here too.
+    const QString* s = peek<QString>(v);
+    return s && s->isNull();
+}
+
+inline int digit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') ? int(u - u'0') : -1;
+}
+
+// Reads `count` digits at `at`; -1 when any is not a digit.
+inline int number_at(const QString& s, qsizetype at, int count)
+{
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        const int d = digit(s.at(at + i));
+        if (d < 0)
+            return -1;
+        n = n * 10 + d;
+    }
+    return n;
+}
+
+std::optional<QDate> parse_date(const QString& s)
+{
+    if (s.size() < 10 || s.at(4) != QLatin1Char('-') || s.at(7) != QLatin1Char('-'))
+        return std::nullopt;
+    const QDate d(number_at(s, 0, 4), number_at(s, 5, 2), number_at(s, 8, 2));
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+std::optional<QTime> parse_time(const QString& s, qsizetype at)
+{
+    if (s.size() != at + 8 || s.at(at + 2) != QLatin1Char(':') || s.at(at + 5) != QLatin1Char(':'))
+        return std::nullopt;
+    const QTime t(number_at(s, at, 2), number_at(s, at + 3, 2), number_at(s, at + 6, 2));
+    if (!t.isValid())
+        return std::nullopt;
+    return t;
+}
+
+// The program's value of one stored value; nothing when the stored value
+// cannot have been written for the column (a damaged or foreign file).
+std::optional<QVariant> from_local(QVariant&& v, const Column& c)
+{
+    // The driver's values are plain types, whose null flag says it all.
+    if (v.data_ptr().is_null)
+        return c.null;
+    switch (c.store) {
+    case Store::Text:
+        if (peek<QString>(v))
+            return std::move(v);
+        return std::nullopt;
+    case Store::Integer:
+        if (peek<qlonglong>(v))
+            return std::move(v);
+        return std::nullopt;
+    case Store::Flag:
+        if (const qlonglong* n = peek<qlonglong>(v))
+            return QVariant(*n != 0);
+        return std::nullopt;
+    case Store::Units:
+        if (const qlonglong* n = peek<qlonglong>(v))
+            return QVariant::fromValue(Decimal(*n, c.scale));
+        return std::nullopt;
+    case Store::DecimalText:
+        if (const QString* s = peek<QString>(v)) {
+            if (const auto d = Decimal::parse(*s))
+                return d->to_variant();
+        }
+        return std::nullopt;
+    case Store::Real:
+        if (peek<double>(v))
+            return std::move(v);
+        if (const qlonglong* n = peek<qlonglong>(v))
+            return QVariant(double(*n));
+        return std::nullopt;
+    case Store::DateTime:
+        if (const QString* s = peek<QString>(v)) {
+            if (s->size() == 19 && s->at(10) == QLatin1Char(' ')) {
+                const auto d = parse_date(*s);
+                const auto t = parse_time(*s, 11);
+                if (d && t)
+                    return QVariant(QDateTime(*d, *t));
+            }
+        }
+        return std::nullopt;
+    case Store::Date:
+        if (const QString* s = peek<QString>(v)) {
+            if (s->size() == 10) {
+                if (const auto d = parse_date(*s))
+                    return QVariant(*d);
+            }
+        }
+        return std::nullopt;
+    case Store::Time:
+        if (const QString* s = peek<QString>(v)) {
+            if (const auto t = parse_time(*s, 0))
+                return QVariant(*t);
+        }
+        return std::nullopt;
+    case Store::Blob:
+        if (peek<QByteArray>(v))
+            return std::move(v);
+        return std::nullopt;
+    case Store::Other:
+        return std::move(v);
+    }
+    return std::nullopt;
+}
+
+// --- Files -----------------------------------------------------------------
+
+// One SQLite connection of the calling thread, removed with the object.
+class LocalFile {
+public:
+    LocalFile(const QString& path, bool read_only)
+    {
+        static std::atomic<quint64> serial{0};
+        name_ = QStringLiteral("kestrova.cache.%1").arg(++serial);
+        db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db_.setDatabaseName(path);
+        // Read-only never creates a file that is not there.
+        if (read_only)
+            db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db_.open())
+            error_ = sql_text(db_.lastError());
+    }
+    ~LocalFile()
+    {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    LocalFile(const LocalFile&) = delete;
+    LocalFile& operator=(const LocalFile&) = delete;
+
+    bool is_open() const { return db_.isOpen(); }
+    const QString& open_error() const { return error_; }
+    const QSqlDatabase& db() const { return db_; }
+    void close() { db_.close(); }
+
+private:
+    QString name_;
+    QSqlDatabase db_;
+    QString error_;
+};
+
+// A text value that is not NULL, or nothing.
+inline const QString* text_of(const QVariant& v)
+{
+    return v.data_ptr().is_null ? nullptr : peek<QString>(v);
+}
+
+// Texts repeat down a column (codes of a station, cities, the user of the
+// last change) and across a row (the alias columns stano and station copy a
+// code and a name). A text equal to one already held shares it: one block
+// less to hold and to free. Each text column tries both ways on its first
+// rows and keeps those that pay.
+struct Sharing {
+    static constexpr qlonglong trial_rows = 64;
+    int partner = -1;  // an earlier column of the same row that this one copies
+    bool above = true;
+    int partner_hits = 0;
+    int above_hits = 0;
+
+    bool active(qlonglong row) const { return row < trial_rows || partner >= 0 || above; }
+
+    void settle()
+    {
+        if (partner_hits < trial_rows * 3 / 4)
+            partner = -1;
+        if (above_hits < trial_rows / 8)
+            above = false;
+    }
+
+    // A value held already that equals `text`: the same row's partner
+    // column (out[g].last(), appended before column f), or the row above.
+    const QVariant* find(const QString& text, const QVariantList* out, qsizetype f, qlonglong row,
+                         const Column* store)
+    {
+        if (text.isEmpty())
+            return nullptr;
+        if (partner >= 0) {
+            const QVariant& p = out[partner].constLast();
+            const QString* t = text_of(p);
+            if (t && *t == text) {
+                ++partner_hits;
+                return &p;
+            }
+        }
+        if (above && row > 0) {
+            const QVariant& a = out[f].constLast();
+            const QString* t = text_of(a);
+            if (t && *t == text) {
+                ++above_hits;
+                return &a;
+            }
+        }
+        if (row == 0) {
+            for (qsizetype g = 0; g < f; ++g) {
+                if (store[g].store != Store::Text)
+                    continue;
+                const QVariant& p = out[g].constLast();
+                const QString* t = text_of(p);
+                if (t && *t == text) {
+                    partner = int(g);
+                    ++partner_hits;
+                    return &p;
+                }
+            }
+        }
+        return nullptr;
+    }
+};
+
+// Reads the file's tables into fields and columns; the reason when it is not
+// a cache file of this program or is damaged.
+bool read_file(const QString& path, QList<FieldDef>* fields, QList<QVariantList>* columns, QString* why,
+               bool* foreign, int* version)
+{
+    LocalFile file(path, true);
+    if (!file.is_open()) {
+        *why = error_open.arg(QDir::toNativeSeparators(path), file.open_error());
+        return false;
+    }
+    auto corrupt = [&](const QString& detail) {
+        *why = error_corrupt.arg(QDir::toNativeSeparators(path), detail);
+        return false;
+    };
+    QSqlQuery q(file.db());
+    q.setForwardOnly(true);
+    // The first read of the file: a file that is not SQLite at all, or whose
+    // first pages are damaged, fails here.
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+        return corrupt(sql_text(q.lastError()));
+    QStringList tables;
+    while (q.next())
+        tables << q.value(0).toString();
+    if (q.lastError().isValid())
+        return corrupt(sql_text(q.lastError()));
+    if (!tables.contains(QStringLiteral("kestrova_cache"))) {
+        *foreign = true;
+        return false;
+    }
+    if (!q.exec(QStringLiteral("SELECT format, version, row_count FROM kestrova_cache")) || !q.next()) {
+        if (q.lastError().isValid())
+            return corrupt(sql_text(q.lastError()));
+        *foreign = true;
+        return false;
+    }
+    if (q.value(0).toString() != format_id) {
+        *foreign = true;
+        return false;
+    }
+    if (q.value(1).toInt() != format_version) {
+        *version = q.value(1).toInt();
+        return false;
+    }
+    bool count_ok = false;
+    const qlonglong row_count = q.value(2).toLongLong(&count_ok);
+    if (!count_ok || row_count < 0 || row_count > std::numeric_limits<int>::max())
+        return corrupt(QStringLiteral("行數無效"));
+    if (q.next())
+        return corrupt(QStringLiteral("文件標記重複"));
+
+    if (!tables.contains(QStringLiteral("cache_columns")) || !tables.contains(QStringLiteral("cache_rows")))
+        return corrupt(QStringLiteral("缺少數據表"));
+    if (!q.exec(QStringLiteral("SELECT position, name, kind, size, scale FROM cache_columns ORDER BY position")))
+        return corrupt(sql_text(q.lastError()));
+    QList<FieldDef> defs;
+    while (q.next()) {
+        const auto kind = kind_of_name(q.value(2).toString());
+        const QString name = q.value(1).toString();
+        if (q.value(0).toLongLong() != defs.size() || name.isEmpty() || !kind)
+            return corrupt(QStringLiteral("欄位定義無效"));
+        FieldDef f;
+        f.name = name;
+        f.kind = *kind;
+        f.size = q.value(3).isNull() ? -1 : q.value(3).toInt();
+        f.scale = q.value(4).isNull() ? -1 : q.value(4).toInt();
+        defs.append(f);
+    }
+    if (q.lastError().isValid())
+        return corrupt(sql_text(q.lastError()));
+
+    // The rows table must have exactly the defined columns, in order.
+    if (!q.exec(QStringLiteral("PRAGMA table_info(cache_rows)")))
+        return corrupt(sql_text(q.lastError()));
+    qsizetype seen = 0;
+    bool columns_match = true;
+    while (q.next()) {
+        if (seen >= defs.size() || q.value(1).toString() != row_column(seen))
+            columns_match = false;
+        ++seen;
+    }
+    if (q.lastError().isValid())
+        return corrupt(sql_text(q.lastError()));
+    if (!columns_match || seen != defs.size() || defs.isEmpty())
+        return corrupt(QStringLiteral("欄位定義與數據表不符"));
+
+    QList<Column> kinds;
+    kinds.reserve(defs.size());
+    for (const FieldDef& f : defs)
+        kinds.append(column_of(f));
+
+    QStringList names;
+    for (qsizetype i = 0; i < defs.size(); ++i)
+        names << row_column(i);
+    if (!q.exec(QStringLiteral("SELECT %1 FROM cache_rows ORDER BY rowid").arg(names.join(QLatin1Char(',')))))
+        return corrupt(sql_text(q.lastError()));
+    const qsizetype width = defs.size();
+    QList<QVariantList> values(width);
+    // A row takes more than a byte of the file: a damaged count cannot make
+    // the lists reserve more than the file could hold.
+    const qlonglong expected = qMin(row_count, QFileInfo(path).size());
+    for (QVariantList& c : values)
+        c.reserve(expected);
+    QVariantList* out = values.data();
+    const Column* store = kinds.constData();
+    QList<Sharing> sharing(width);
+    Sharing* share = sharing.data();
+    qlonglong rows = 0;
+    while (q.next()) {
+        if (rows == row_count)
+            return corrupt(QStringLiteral("行數與標記不符"));
+        if (rows == Sharing::trial_rows) {
+            for (Sharing& s : sharing)
+                s.settle();
+        }
+        for (qsizetype f = 0; f < width; ++f) {
+            QVariant raw = q.value(int(f));
+            if (store[f].store == Store::Text) {
+                // Texts, the most of every table, need no conversion.
+                if (const QString* text = text_of(raw)) {
+                    if (share[f].active(rows)) {
+                        if (const QVariant* same = share[f].find(*text, out, f, rows, store)) {
+                            out[f].append(*same);
+                            continue;
+                        }
+                    }
+                    out[f].append(std::move(raw));
+                    continue;
+                }
+            }
+            std::optional<QVariant> v = from_local(std::move(raw), store[f]);
+            if (!v)
+                return corrupt(error_value.arg(defs.at(f).name, q.value(int(f)).toString()));
+            out[f].append(std::move(*v));
+        }
+        ++rows;
+    }
+    // A damaged page further in ends the scan with an error, and a lost
+    // tail with too few rows.
+    if (q.lastError().isValid())
+        return corrupt(sql_text(q.lastError()));
+    if (rows != row_count)
+        return corrupt(QStringLiteral("行數與標記不符"));
+    *fields = std::move(defs);
+    *columns = std::move(values);
+    return true;
+}
+
+// A new, empty file of a name no other writer uses, in `dir`.
+QString create_temporary(const QString& dir, const QString& base, QString* why)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = QStringLiteral("%1/.%2.%3.tmp")
+                                 .arg(dir, base, QString::number(QRandomGenerator::global()->generate64(), 36));
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST) {
+            *why = QString::fromLocal8Bit(std::strerror(errno));
+            return {};
+        }
+    }
+    *why = QStringLiteral("無法建立臨時文件");
+    return {};
+}
+
+bool sync_path(const QString& path, bool directory, QString* why)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (directory ? O_DIRECTORY : 0));
+    if (fd < 0) {
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    if (!ok)
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    return ok;
+}
+
+// Writes the whole file at `temp`; the reason on failure.
+bool write_file(const QString& temp, const QString& table, const RowSet& rows, QString* why)
+{
+    LocalFile file(temp, false);
+    if (!file.is_open()) {
+        *why = file.open_error();
+        return false;
+    }
+    QSqlDatabase db = file.db();
+    QSqlQuery q(db);
+    auto failed = [&](const QSqlError& e) {
+        *why = sql_text(e);
+        return false;
+    };
+    // Texts are kept as QString holds them (UTF-16), so neither writing nor
+    // reading converts them; pages of 16 KiB hold a few dozen rows of a wide
+    // master table instead of a handful. The file becomes visible only by
+    // the rename after it is complete and synced, so no journal and no syncs
+    // are needed while it is written.
+    for (const char* pragma : {"PRAGMA page_size=16384", "PRAGMA encoding='UTF-16le'", "PRAGMA journal_mode=OFF",
+                               "PRAGMA synchronous=OFF", "PRAGMA locking_mode=EXCLUSIVE"}) {
+        if (!q.exec(QLatin1String(pragma)))
+            return failed(q.lastError());
+    }
+    if (!db.transaction())
+        return failed(db.lastError());
+
+    const QList<FieldDef>& fields = rows.fields();
+    QList<Column> columns;
+    columns.reserve(fields.size());
+    QStringList definitions;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const Column c = column_of(fields.at(i));
+        columns.append(c);
+        definitions << (row_column(i) + QLatin1Char(' ') + QLatin1String(declared_type(c.store))).trimmed();
+    }
+    const QString create_rows = QStringLiteral("CREATE TABLE cache_rows (%1)").arg(definitions.join(QStringLiteral(", ")));
+    if (!q.exec(QStringLiteral("CREATE TABLE kestrova_cache (format TEXT NOT NULL, version INTEGER NOT NULL, "
+                               "table_name TEXT NOT NULL, written TEXT NOT NULL, row_count INTEGER NOT NULL)"))
+        || !q.exec(QStringLiteral("CREATE TABLE cache_columns (position INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+                                  "kind TEXT NOT NULL, size INTEGER NOT NULL, scale INTEGER NOT NULL)"))
+        || !q.exec(create_rows))
+        return failed(q.lastError());
+
+    if (!q.prepare(QStringLiteral("INSERT INTO kestrova_cache VALUES (?, ?, ?, ?, ?)")))
+        return failed(q.lastError());
+    const QDateTime now = app_now();
+    q.addBindValue(format_id);
+    q.addBindValue(format_version);
+    q.addBindValue(table);
+    q.addBindValue(date_time_text(now.date(), now.time()));
+    q.addBindValue(qlonglong(rows.row_count()));
+    if (!q.exec())
+        return failed(q.lastError());
+
+    if (!q.prepare(QStringLiteral("INSERT INTO cache_columns VALUES (?, ?, ?, ?, ?)")))
+        return failed(q.lastError());
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const FieldDef& f = fields.at(i);
+        q.bindValue(0, qlonglong(i));
+        q.bindValue(1, f.name);
+        q.bindValue(2, kind_name(f.kind));
+        q.bindValue(3, f.size);
+        q.bindValue(4, f.scale);
+        if (!q.exec())
+            return failed(q.lastError());
+    }
+
+    {
+        QStringList marks;
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            marks << QStringLiteral("?");
+        QSqlQuery insert(db);
+        if (!insert.prepare(QStringLiteral("INSERT INTO cache_rows VALUES (%1)").arg(marks.join(QLatin1Char(',')))))
+            return failed(insert.lastError());
+        const qsizetype width = fields.size();
+        QVariantList nulls;
+        for (qsizetype f = 0; f < width; ++f)
+            nulls.append(QVariant(QMetaType::fromType<QString>()));
+        for (const QVariantList& row : rows.rows()) {
+            for (qsizetype f = 0; f < width; ++f) {
+                const QVariant& v = f < row.size() ? row.at(f) : nulls.at(f);
+                if (is_null_value(v)) {
+                    insert.bindValue(int(f), nulls.at(f));
+                    continue;
+                }
+                // Texts, the most of every table, are bound as they are.
+                if (columns.at(f).store == Store::Text && peek<QString>(v)) {
+                    insert.bindValue(int(f), v);
+                    continue;
+                }
+                std::optional<QVariant> local = to_local(v, columns.at(f));
+                if (!local) {
+                    *why = error_value.arg(fields.at(f).name, v.toString());
+                    return false;
+                }
+                insert.bindValue(int(f), std::move(*local));
+            }
+            if (!insert.exec())
+                return failed(insert.lastError());
+        }
+    }
+    q.finish();
+    if (!db.commit())
+        return failed(db.lastError());
+    file.close();
+    return true;
+}
+
+QString table_of_path(const QString& path)
+{
+    QString name = QFileInfo(path).fileName();
+    if (name.endsWith(cache_suffix, Qt::CaseInsensitive))
+        name.chop(cache_suffix.size());
+    return name;
+}
+
+}  // namespace
+
+QString cache_file_path(const QString& name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return {};
+    return app_path(QStringLiteral("\\datas\\") + name + cache_suffix);
+}
+
+QString cache_file_in(const QString& directory, const QString& name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || directory.isEmpty())
+        return {};
+    QString dir = directory;
+    dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return resolve_path_nocase(dir, name + cache_suffix);
+}
+
+bool write_cache_file(const QString& path, const RowSet& rows, QString* error)
+{
+    const QFileInfo target(path);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (path.isEmpty() || target.fileName().isEmpty()) {
+        set_error(error, error_write.arg(shown, QStringLiteral("文件名無效")));
+        return false;
+    }
+    const QString dir = target.absolutePath();
+    if (!QFileInfo(dir).isDir()) {
+        set_error(error, error_write.arg(shown, QStringLiteral("目錄不存在")));
+        return false;
+    }
+    if (rows.fields().isEmpty()) {
+        set_error(error, error_write.arg(shown, QStringLiteral("沒有欄位")));
+        return false;
+    }
+    if (target.isDir()) {
+        set_error(error, error_write.arg(shown, QStringLiteral("同名目錄已存在")));
+        return false;
+    }
+    QString why;
+    const QString temp = create_temporary(dir, target.fileName(), &why);
+    if (temp.isEmpty()) {
+        set_error(error, error_write.arg(shown, why));
+        return false;
+    }
+    const bool ok = write_file(temp, table_of_path(path), rows, &why) && sync_path(temp, false, &why);
+    if (!ok || std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
+                   != 0) {
+        if (ok)
+            why = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(temp);
+        set_error(error, error_write.arg(shown, why));
+        return false;
+    }
+    // The rename itself lasts only once the folder is synced; a failure here
+    // leaves a complete file in place, so it is not an error.
+    QString ignored;
+    sync_path(dir, true, &ignored);
+    set_error(error, QString());
+    return true;
+}
+
+bool read_cache_file(const QString& path, RecordSet* into, QString* error)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!into) {
+        set_error(error, error_open.arg(shown, QStringLiteral("沒有數據集")));
+        return false;
+    }
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        set_error(error, error_missing.arg(shown));
+        return false;
+    }
+    QList<FieldDef> fields;
+    QList<QVariantList> columns;
+    QString why;
+    bool foreign = false;
+    int version = format_version;
+    if (!read_file(path, &fields, &columns, &why, &foreign, &version)) {
+        if (foreign)
+            why = error_foreign.arg(shown);
+        else if (version != format_version)
+            why = error_version.arg(shown, QString::number(version), QString::number(format_version));
+        set_error(error, why);
+        return false;
+    }
+    if (!into->load_columns(std::move(fields), std::move(columns))) {
+        set_error(error, error_corrupt.arg(shown, QStringLiteral("欄位定義與數據表不符")));
+        return false;
+    }
+    set_error(error, QString());
+    return true;
+}
+
+bool open_local_cache(RecordSet* data_set, const QString& name, const QString& filter_text, QString* error)
+{
+    if (!data_set) {
+        set_error(error, error_open.arg(name, QStringLiteral("沒有數據集")));
+        return false;
+    }
+    data_set->close();
+    const QString path = cache_file_path(name);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        set_error(error, error_missing.arg(path.isEmpty() ? name : QDir::toNativeSeparators(path)));
+        return false;
+    }
+    QString why;
+    if (!read_cache_file(path, data_set, &why)) {
+        qWarning().noquote() << why;
+        set_error(error, why);
+        return false;
+    }
+    if (!filter_text.isEmpty() && !data_set->set_filter_text(filter_text)) {
+        // The filter strings are the program's own: one that cannot be read
+        // is a mistake in the program, not in the file.
+        why = QStringLiteral("篩選條件無效：%1").arg(filter_text);
+        qWarning().noquote() << why;
+        data_set->close();
+        set_error(error, why);
+        return false;
+    }
+    set_error(error, QString());
+    return true;
+}

@@ -3,25 +3,11 @@
 #include "apppath.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace {
 
 TDataModule1* live_module = nullptr;
-
-// Names come from the program; lower-cased and quoted they address our
-// lower-case identifiers, reserved words ("group", "user") included.
-QString identifier(const QString& name)
-{
-    QString n = name.trimmed();
-    if (n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']')))
-        n = n.mid(1, n.size() - 2);
-    static const QRegularExpression valid(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!valid.match(n).hasMatch())
-        return {};
-    return QLatin1Char('"') + n.toLower() + QLatin1Char('"');
-}
 
 }  // namespace
 
@@ -65,10 +51,10 @@ StoredProc* TDataModule1::component(const QString& name)
 
 bool TDataModule1::key_is_free(const QString& table, const QString& field, const QString& value)
 {
-    const QString t = identifier(table);
-    const QString f = identifier(field);
-    if (t.isEmpty() || f.isEmpty())
-        return true;
+    // Names come from the program, never from input; quoted they still
+    // address exactly one table and one column.
+    const QString t = quote_sql_name(table);
+    const QString f = quote_sql_name(field);
     DbError error;
     QSqlDatabase db = ADOConnection.database(&error);
     if (error.is_error())

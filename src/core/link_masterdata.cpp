@@ -72,18 +72,6 @@ QStringList field_texts(const RecordSet& set, const QString& field)
     return texts;
 }
 
-// Server tables have lower-case names; "[currency]" names the table
-// "currency". Doubling the quotes keeps any name a single identifier.
-QString quoted_table(const QString& table)
-{
-    QString name = table.trimmed();
-    if (name.size() >= 2 && name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
-        name = name.mid(1, name.size() - 2);
-    name = name.toLower();
-    name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
 }  // namespace
 
 const Tlink_masterdata::TypeInfo* Tlink_masterdata::type_info(int type)
@@ -220,7 +208,7 @@ bool fill_combo_from_table(QComboBox* combo, RecordSet* data_set, bool local, co
     } else if (TDataModule1* server = TDataModule1::instance()) {
         // A lost link shows up as the query's error, handled by run_select.
         const QSqlDatabase db = server->ADOConnection.database();
-        run_select(combo->window(), data_set, db, QStringLiteral("select * from ") + quoted_table(table), table);
+        run_select(combo->window(), data_set, db, QStringLiteral("select * from ") + quote_sql_name(table), table);
     }
     if (!data_set->is_active())
         return false;

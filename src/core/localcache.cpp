@@ -192,23 +192,6 @@ inline const T* peek(const QVariant& v)
     return v.metaType() == QMetaType::fromType<T>() ? static_cast<const T*>(v.constData()) : nullptr;
 }
 
-bool is_integral(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Fixed-width texts built by hand: a format string would be parsed for
 // every value.
 QString two_digits_joined(int a, int b, int c, char sep)
@@ -247,7 +230,7 @@ std::optional<QVariant> to_local(const QVariant& v, const Column& c)
             return QVariant(d->to_string());
         return QVariant(v.toString());
     case Store::Integer: {
-        if (is_integral(v))
+        if (is_integral_value(v))
             return QVariant(v.toLongLong());
         if (const bool* b = peek<bool>(v))
             return QVariant(qlonglong(*b ? 1 : 0));
@@ -261,7 +244,7 @@ std::optional<QVariant> to_local(const QVariant& v, const Column& c)
     case Store::Flag: {
         if (const bool* b = peek<bool>(v))
             return QVariant(qlonglong(*b ? 1 : 0));
-        if (is_integral(v))
+        if (is_integral_value(v))
             return QVariant(qlonglong(v.toLongLong() != 0 ? 1 : 0));
         if (const QString* s = peek<QString>(v)) {
             const QString t = s->trimmed();

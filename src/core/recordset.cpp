@@ -110,26 +110,6 @@ QString left_code_points(const QString& s, qsizetype count)
     return s.left(i);
 }
 
-bool is_integral(const QVariant& v)
-{
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool is_floating(const QVariant& v)
 {
     return v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float;
@@ -184,7 +164,7 @@ std::optional<QVariant> convert_to_kind(const QVariant& v, const FieldDef& field
     case FieldKind::Integer: {
         if (blank_text)
             return QVariant();
-        if (is_integral(v))
+        if (is_integral_value(v))
             return QVariant(v.toLongLong());
         if (v.metaType().id() == QMetaType::Bool)
             return QVariant(qlonglong(v.toBool() ? 1 : 0));
@@ -210,7 +190,7 @@ std::optional<QVariant> convert_to_kind(const QVariant& v, const FieldDef& field
             return QVariant();
         if (v.metaType().id() == QMetaType::Bool)
             return v;
-        if (is_integral(v))
+        if (is_integral_value(v))
             return QVariant(v.toLongLong() != 0);
         if (const Decimal* d = peek<Decimal>(v))
             return QVariant(!d->is_zero());
@@ -246,7 +226,7 @@ std::optional<QVariant> convert_to_kind(const QVariant& v, const FieldDef& field
             return QVariant();
         if (const Decimal* d = peek<Decimal>(v))
             return QVariant(d->to_double());
-        if (is_floating(v) || is_integral(v))
+        if (is_floating(v) || is_integral_value(v))
             return QVariant(v.toDouble());
         if (text) {
             bool ok = false;
@@ -737,7 +717,7 @@ QVariant sql_parameter(const QVariant& v, bool postgres)
     default:
         break;
     }
-    if (postgres && is_integral(v))
+    if (postgres && is_integral_value(v))
         return QString::number(v.toLongLong());
     return v;
 }

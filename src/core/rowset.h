@@ -52,6 +52,14 @@ private:
     QList<QVariantList> rows_;
 };
 
+// True for a QVariant holding any whole-number type.
+bool is_integral_value(const QVariant& value);
+
+// Quotes a table or column name of the program for the server: "[currency]"
+// names "currency", names are lower-case there, and doubled quotes keep any
+// name one identifier.
+QString quote_sql_name(const QString& name);
+
 // Converts a value read through QtSql into the program's types (numeric text
 // to Decimal, the column's kind otherwise).
 QVariant normalise_sql_value(const QVariant& value, const FieldDef& field);

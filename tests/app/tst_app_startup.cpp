@@ -98,7 +98,7 @@ ServerSettings socket_settings(const TestDatabase& db)
 
 }  // namespace
 
-class tst_core_startup : public QObject {
+class tst_app_startup : public QObject {
     Q_OBJECT
 
 private slots:
@@ -314,5 +314,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_core_startup)
-#include "tst_core_startup.moc"
+QTEST_MAIN(tst_app_startup)
+#include "tst_app_startup.moc"

@@ -1,0 +1,24 @@
+#pragma once
+
+// A line edit painted in the focus colour while it holds the focus.
+//
+// entered() and exited() are the form's enter and exit handlers: they are
+// emitted when the focus moves into or out of the edit from or to another
+// control (see focuscolour.h), before the colour changes, so a handler that
+// paints the edit itself is overridden by the focus colour.
+
+#include <QLineEdit>
+
+class TEdit_new : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TEdit_new(QWidget* parent = nullptr);
+
+signals:
+    void entered();
+    void exited();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+};

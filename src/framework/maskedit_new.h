@@ -1,0 +1,23 @@
+#pragma once
+
+// A mask edit: a line edit with Qt's input mask (setInputMask()), painted in
+// the focus colour while it holds the focus. With a mask, maxLength() is the
+// mask's width, which the mask helpers of mycommon pad and align to.
+//
+// entered() and exited(): as in TEdit_new.
+
+#include <QLineEdit>
+
+class tmaskEdit_new : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit tmaskEdit_new(QWidget* parent = nullptr);
+
+signals:
+    void entered();
+    void exited();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+};

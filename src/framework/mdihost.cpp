@@ -1,0 +1,28 @@
+#include "mdihost.h"
+
+#include <QWidget>
+
+namespace {
+
+MdiChildHost& host()
+{
+    static MdiChildHost h;
+    return h;
+}
+
+}  // namespace
+
+void set_mdi_child_host(MdiChildHost h)
+{
+    host() = std::move(h);
+}
+
+void show_mdi_child(QWidget* child)
+{
+    if (!child)
+        return;
+    if (host())
+        host()(child);
+    else
+        child->show();
+}

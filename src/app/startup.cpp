@@ -40,12 +40,35 @@ bool read_server_ini()
     return true;
 }
 
+namespace {
+bool quit_requested = false;
+}  // namespace
+
+void request_application_quit()
+{
+    quit_requested = true;
+    QCoreApplication::exit(0);
+}
+
+bool application_quit_requested()
+{
+    return quit_requested;
+}
+
+void clear_application_quit_request()
+{
+    quit_requested = false;
+}
+
 bool login_flow()
 {
     login().login_userid.clear();
     read_server_ini();
-    if (!login().login_ok)
+    if (!login().login_ok || quit_requested)
         return false;
+    // The latest station messages (company option on and online:
+    // show_login_messages, message_days days back) come here with their
+    // dialog; a failed query of theirs will return false.
     return true;
 }
 
@@ -71,7 +94,7 @@ int Startup::start()
         return 1;
     dm3_ = std::make_unique<TDataModule3>();
 
-    if (!login_flow())
+    if (!login_flow() || application_quit_requested())
         return 0;
     return -1;
 }
@@ -81,6 +104,8 @@ int Startup::run()
     const int code = start();
     if (code >= 0)
         return code;
-    // The main window comes with the menu; until then a good login ends here.
+    // Here the main window (Tmainform) is created and the message loop runs
+    // until it closes; it does not exist yet, so a good login ends the
+    // program here.
     return 0;
 }

@@ -24,6 +24,12 @@ bool read_server_ini();
 // True when a user is logged in and the program may go on.
 bool login_flow();
 
+// The login found a newer program version and started the installer: the
+// application must end. Also leaves a running message loop.
+void request_application_quit();
+bool application_quit_requested();
+void clear_application_quit_request();
+
 class Startup {
 public:
     Startup();

@@ -1,11 +1,72 @@
 #include "u_userlogindlg.h"
 
+#include "company.h"
 #include "datamodule1.h"
+#include "filter.h"
+#include "linkstate.h"
+#include "localcache.h"
 #include "loginvalues.h"
+#include "mycommon.h"
+#include "mycomsql.h"
+#include "recordset.h"
 #include "seam.h"
+#include "shutdown.h"
+#include "startup.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+using FieldReader = std::function<QVariant(const QString&)>;
+
+// The login values a user row gives; "stat_cw" only where the row has it
+// (the cached user table does not).
+void set_login_values(const FieldReader& field, bool with_stat_cw)
+{
+    LoginValues& v = login();
+    v.login_userid = field(QStringLiteral("userid")).toString();
+    v.login_username = field(QStringLiteral("name")).toString();
+    v.login_station_code = field(QStringLiteral("ns_code")).toString().trimmed();
+    v.login_station_name = field(QStringLiteral("station1")).toString();
+    if (v.login_station_name.isEmpty())
+        v.login_station_name = QStringLiteral("noexists");
+    v.login_group = field(QStringLiteral("group")).toString();
+    v.login_station_type = field(QStringLiteral("stattype")).toString().trimmed();
+    v.login_network = field(QStringLiteral("BALANCE")).toString();
+    v.login_area = field(QStringLiteral("area")).toString();
+    if (with_stat_cw)
+        v.login_stat_cw = field(QStringLiteral("stat_cw")).toString();
+    v.login_isnetwork = field(QStringLiteral("isnetwork")).toBool();
+}
+
+QLabel* make_label(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QPushButton* make_button(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+}  // namespace
 
 Tu_userlogindialog::Tu_userlogindialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
@@ -13,29 +74,132 @@ Tu_userlogindialog::Tu_userlogindialog(QWidget* parent)
     setObjectName(QStringLiteral("u_userlogindialog"));
     setWindowTitle(QStringLiteral("用戶登錄"));
     setModal(true);
-    resize(420, 260);
+    resize(420, 300);
 
-    auto* title = new QLabel(QStringLiteral("快遞服務系統"), this);
-    title->setObjectName(QStringLiteral("Label_title"));
-    title->setAlignment(Qt::AlignCenter);
-    QFont big = title->font();
+    Label_title = make_label(QStringLiteral("Label_title"), QStringLiteral("快遞服務系統"), this);
+    Label_title->setAlignment(Qt::AlignCenter);
+    QFont big = Label_title->font();
     big.setPointSize(big.pointSize() + 10);
     big.setBold(true);
-    title->setFont(big);
+    Label_title->setFont(big);
 
-    Label_status = new QLabel(QStringLiteral(" 正在連接服務器,請稍候..."), this);
-    Label_status->setObjectName(QStringLiteral("Label_status"));
+    Label_status = make_label(QStringLiteral("Label_status"), QStringLiteral(" 正在連接服務器,請稍候..."), this);
     Label_status->setAlignment(Qt::AlignCenter);
+
+    Panel_login = new QWidget(this);
+    Panel_login->setObjectName(QStringLiteral("Panel_login"));
+    Label_userid = make_label(QStringLiteral("Label_userid"), QStringLiteral("用   戶"), Panel_login);
+    Edit_userid = new QLineEdit(Panel_login);
+    Edit_userid->setObjectName(QStringLiteral("Edit_userid"));
+    Label_passwd = make_label(QStringLiteral("Label_passwd"), QStringLiteral("密   碼"), Panel_login);
+    Edit_passwd = new QLineEdit(Panel_login);
+    Edit_passwd->setObjectName(QStringLiteral("Edit_passwd"));
+    Edit_passwd->setEchoMode(QLineEdit::Password);
+    CheckBox_update = new QCheckBox(QStringLiteral("是否更新基本資料"), Panel_login);
+    CheckBox_update->setObjectName(QStringLiteral("CheckBox_update"));
+    CheckBox_update->setChecked(true);
+    Label_ime = make_label(QStringLiteral("Label_ime"), QStringLiteral("輸入法"), Panel_login);
+    ComboBox_ime = new QComboBox(Panel_login);
+    ComboBox_ime->setObjectName(QStringLiteral("ComboBox_ime"));
+    ComboBox_ime->setEditable(true);
+    ComboBox_ime->setInsertPolicy(QComboBox::NoInsert);
+    BitBtn_ok = make_button(QStringLiteral("BitBtn_ok"), QStringLiteral("登陸"), Panel_login);
+    BitBtn_setup = make_button(QStringLiteral("BitBtn_setup"), QStringLiteral("設置"), Panel_login);
+    BitBtn_setup->setEnabled(false);
+    BitBtn_close = make_button(QStringLiteral("BitBtn_close"), QStringLiteral("退出"), Panel_login);
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(Label_userid, 0, 0);
+    fields->addWidget(Edit_userid, 0, 1);
+    fields->addWidget(Label_passwd, 1, 0);
+    fields->addWidget(Edit_passwd, 1, 1);
+    fields->addWidget(Label_ime, 2, 0);
+    fields->addWidget(ComboBox_ime, 2, 1);
+    fields->addWidget(CheckBox_update, 3, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn_ok);
+    buttons->addWidget(BitBtn_setup);
+    buttons->addWidget(BitBtn_close);
+    auto* panel_layout = new QVBoxLayout(Panel_login);
+    panel_layout->addLayout(fields);
+    panel_layout->addLayout(buttons);
 
     auto* layout = new QVBoxLayout(this);
     layout->addStretch();
-    layout->addWidget(title);
+    layout->addWidget(Label_title);
     layout->addStretch();
+    layout->addWidget(Panel_login);
     layout->addWidget(Label_status);
-    setStyleSheet(QStringLiteral("Tu_userlogindialog { background: #1f4e79; } QLabel { color: white; }"));
+
+    setTabOrder(Edit_userid, Edit_passwd);
+    setTabOrder(Edit_passwd, ComboBox_ime);
+    setTabOrder(ComboBox_ime, CheckBox_update);
+    setTabOrder(CheckBox_update, BitBtn_ok);
+    setTabOrder(BitBtn_ok, BitBtn_setup);
+    setTabOrder(BitBtn_setup, BitBtn_close);
+
+    for (QWidget* w : {static_cast<QWidget*>(Edit_userid), static_cast<QWidget*>(Edit_passwd),
+                       static_cast<QWidget*>(ComboBox_ime), static_cast<QWidget*>(ComboBox_ime->lineEdit()),
+                       static_cast<QWidget*>(CheckBox_update), static_cast<QWidget*>(BitBtn_ok),
+                       static_cast<QWidget*>(BitBtn_setup), static_cast<QWidget*>(BitBtn_close)})
+        w->installEventFilter(this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &Tu_userlogindialog::Timer1Timer);
+
+    ADOQuery1 = new RecordSet(this);
+    ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
+
+    connect(BitBtn_ok, &QPushButton::clicked, this, &Tu_userlogindialog::BitBtn_okClick);
+    connect(BitBtn_close, &QPushButton::clicked, this, &Tu_userlogindialog::reject);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (old && (old == ComboBox_ime || ComboBox_ime->isAncestorOf(old)))
+            ime_focus_left(now);
+    });
+
+    set_fields_visible(false);
+    setStyleSheet(QStringLiteral("Tu_userlogindialog { background: #1f4e79; } QLabel { color: white; }"
+                                 " QCheckBox { color: white; }"));
 }
 
 Tu_userlogindialog::~Tu_userlogindialog() = default;
+
+QStringList Tu_userlogindialog::input_methods()
+{
+    QStringList names{no_input_method};
+    const auto add = [&names](const QString& name) {
+        const QString n = name.trimmed();
+        if (n.isEmpty() || n.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+            return;
+        for (const QString& have : names) {
+            if (have.compare(n, Qt::CaseInsensitive) == 0)
+                return;
+        }
+        names << n;
+    };
+    add(qEnvironmentVariable("QT_IM_MODULE"));
+    add(qEnvironmentVariable("GTK_IM_MODULE"));
+    const QString modifiers = qEnvironmentVariable("XMODIFIERS");
+    const qsizetype at = modifiers.indexOf(QLatin1String("@im="));
+    if (at >= 0)
+        add(modifiers.mid(at + 4).section(QLatin1Char('@'), 0, 0));
+    return names;
+}
+
+QString Tu_userlogindialog::default_input_method()
+{
+    const QStringList names = input_methods();
+    return names.size() > 1 ? names.at(1) : no_input_method;
+}
+
+void Tu_userlogindialog::set_fields_visible(bool visible)
+{
+    Panel_login->setVisible(visible);
+}
 
 void Tu_userlogindialog::showEvent(QShowEvent* event)
 {
@@ -43,10 +207,22 @@ void Tu_userlogindialog::showEvent(QShowEvent* event)
     if (started_)
         return;
     started_ = true;
+    FormShow();
+}
+
+void Tu_userlogindialog::FormShow()
+{
+    // User ids and passwords are codes: no input method composes into them.
+    for (QWidget* w : {static_cast<QWidget*>(Edit_userid), static_cast<QWidget*>(Edit_passwd),
+                       static_cast<QWidget*>(ComboBox_ime)})
+        w->setAttribute(Qt::WA_InputMethodEnabled, false);
+    login().receiving_allowed = true;
+    ComboBox_ime->clear();
+    ComboBox_ime->addItems(input_methods());
+    ComboBox_ime->setCurrentText(default_input_method());
     TDataModule1* module = TDataModule1::instance();
     if (!module)
         return;
-    login().receiving_allowed = true;
     connect_thread_.reset(new Tt_connect_server(this, module->ADOConnection, false));
 }
 
@@ -57,7 +233,11 @@ void Tu_userlogindialog::customEvent(QEvent* event)
         return;
     }
     const auto* message = static_cast<ThreadMessageEvent*>(event);
-    if (message->message() == Tt_connect_server::msg_connect_progress)
+    if (message->message() != Tt_connect_server::msg_connect_progress)
+        return;
+    if (message->wparam() >= tcompanythread::download_failed && message->wparam() <= tcompanythread::no_company)
+        on_company_progress(message->wparam(), message->lparam());
+    else
         on_login_progress(message->wparam(), message->lparam());
 }
 
@@ -86,14 +266,239 @@ void Tu_userlogindialog::on_login_progress(int code, qintptr detail)
         break;
     case Tt_connect_server::finished:
         Label_status->setText(login().login_ok ? QStringLiteral("連接成功") : QStringLiteral("連接失敗"));
+        Timer1->start();
         break;
     default:
         break;
     }
 }
 
+void Tu_userlogindialog::Timer1Timer()
+{
+    LinkState::instance().set_online(false);
+    if (login().login_ok) {
+        BitBtn_setup->hide();
+        LinkState::instance().set_online(true);
+    } else {
+        BitBtn_setup->show();
+        const auto answer = seam::ask(this, QStringLiteral("連接服務器失敗，是否進入本地繫統？"),
+                                      QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+        if (answer == QMessageBox::Ok)
+            Label_status->setText(QStringLiteral("轉入本地繫統"));
+        // On Cancel the settings button would be enabled; it stays disabled
+        // until the settings dialog exists.
+    }
+    failures_ = 0;
+    set_fields_visible(true);
+    Edit_userid->setFocus();
+}
+
+void Tu_userlogindialog::BitBtn_okClick()
+{
+    if (!Panel_login->isVisible())
+        return;
+    const QString ime = ComboBox_ime->currentText();
+    login().ime_name = ime == no_input_method ? QString() : ime;
+    const bool accepted = login().login_online ? login_online_user() : login_offline_user();
+    if (accepted)
+        logged_in();
+}
+
+bool Tu_userlogindialog::login_online_user()
+{
+    TDataModule1* module = TDataModule1::instance();
+    if (!module) {
+        seam::warning(this, QStringLiteral("無法獲取用戶信息！！！"));
+        return false;
+    }
+    StoredProc& proc = module->ADOStored_getuser;
+    proc.close();
+    proc.set_value(QStringLiteral("@userid"), Edit_userid->text().trimmed());
+    proc.set_value(QStringLiteral("@passwd"), scramble_login_password(Edit_passwd->text()));
+    DbError error;
+    if (!proc.open(&error)) {
+        seam::warning(this, QStringLiteral("無法獲取用戶信息！！！"));
+        return false;
+    }
+    // The answer is the row, or its absence; the return value says nothing.
+    const RowSet rows = proc.result();
+    proc.close();
+    if (rows.is_empty()) {
+        count_failure(QStringLiteral("用戶或密碼驗證失敗！！！"));
+        return false;
+    }
+    set_login_values([&rows](const QString& field) { return rows.value(0, field); }, true);
+    if (login().login_network.isEmpty()) {
+        // Not the user's mistake: it is not counted.
+        seam::warning(this, QStringLiteral("此站點沒有結算中心，不能登陸！！！"));
+        Edit_passwd->clear();
+        login().login_ok = false;
+        return false;
+    }
+    if (!rows.value(0, QStringLiteral("level")).toBool()) {
+        count_failure(QStringLiteral("你沒有使用這個用戶的權限！！！"));
+        return false;
+    }
+    return true;
+}
+
+bool Tu_userlogindialog::login_offline_user()
+{
+    if (!open_local_cache(ADOQuery1, QStringLiteral("staff"))) {
+        seam::warning(this, QStringLiteral("無法獲取用戶信息！！！"));
+        return false;
+    }
+    // Built in code, so the typed id is matched as a value, quotes and all.
+    ADOQuery1->set_filter(Filter::eq(QStringLiteral("userid"), Edit_userid->text().trimmed()));
+    if (ADOQuery1->is_empty()
+        || !login_hash_matches(scramble_login_password(Edit_passwd->text()),
+                               ADOQuery1->field(QStringLiteral("passwd")).toString())) {
+        ADOQuery1->close();
+        count_failure(QStringLiteral("本地驗證用戶失敗！！！"));
+        return false;
+    }
+    set_login_values([this](const QString& field) { return ADOQuery1->field(field); }, false);
+    ADOQuery1->close();
+    return true;
+}
+
+void Tu_userlogindialog::count_failure(const QString& text)
+{
+    ++failures_;
+    seam::warning(this, text);
+    Edit_userid->setFocus();
+    if (failures_ >= 3) {
+        failures_ = 0;
+        login().login_ok = false;
+        done(QDialog::Rejected);
+    }
+}
+
+void Tu_userlogindialog::logged_in()
+{
+    set_fields_visible(false);
+    login().login_ok = true;
+    TDataModule1* module = TDataModule1::instance();
+    if (!module) {
+        end_login();
+        return;
+    }
+    company_thread_.reset(
+        new tcompanythread(this, module->ADOConnection, login().login_network, CheckBox_update->isChecked()));
+}
+
+void Tu_userlogindialog::on_company_progress(int code, qintptr detail)
+{
+    switch (code) {
+    case tcompanythread::downloading:
+        Label_status->setText(QStringLiteral("正在更新") + tcompanythread::kind_name(detail));
+        break;
+    case tcompanythread::download_failed:
+        login().login_ok = false;
+        box_opened();
+        seam::warning(this, QStringLiteral("更新") + tcompanythread::kind_name(detail) + QStringLiteral("失敗！！！"));
+        if (company_thread_)
+            company_thread_->resume();
+        box_closed();
+        break;
+    case tcompanythread::finished:
+        end_login();
+        break;
+    case tcompanythread::newer_version:
+        box_opened();
+        seam::information(this, QStringLiteral("已找到最新版本，現在開始升級！！！"));
+        box_closed();
+        if (company_thread_)
+            company_thread_->terminate_worker();
+        end_login();
+        login().login_ok = false;
+        start_installer();
+        request_application_quit();
+        break;
+    case tcompanythread::prepaid_blocked:
+        login().receiving_allowed = false;
+        // The worker does not wait for 25 and 26: waking it here could
+        // only cut short a later wait of its own.
+        box_opened();
+        seam::information(this, QStringLiteral("你的預付款餘額為") + prepaid().prepaid_balance.to_shortest()
+                                    + QStringLiteral("，請交齊款項，方可啟動收件入庫！！！"));
+        box_closed();
+        break;
+    case tcompanythread::prepaid_low:
+        box_opened();
+        seam::information(this, QStringLiteral("你的預付款餘額為") + prepaid().prepaid_balance.to_shortest()
+                                    + QStringLiteral("，請及時交齊款項！！！"));
+        box_closed();
+        break;
+    case tcompanythread::no_company:
+        box_opened();
+        seam::warning(this, QStringLiteral("無法得到公司資料！！！"));
+        if (company_thread_)
+            company_thread_->resume();
+        box_closed();
+        break;
+    default:
+        break;
+    }
+}
+
+void Tu_userlogindialog::end_login()
+{
+    if (boxes_open_ > 0) {
+        close_pending_ = true;
+        return;
+    }
+    close_pending_ = false;
+    done(QDialog::Accepted);
+}
+
+void Tu_userlogindialog::box_closed()
+{
+    --boxes_open_;
+    if (boxes_open_ == 0 && close_pending_)
+        end_login();
+}
+
 void Tu_userlogindialog::reject()
 {
     login().login_ok = false;
     QDialog::reject();
+}
+
+bool Tu_userlogindialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool in_ime = watched == ComboBox_ime || watched == ComboBox_ime->lineEdit();
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (watched == Edit_userid || watched == Edit_passwd) {
+            focusNextChild();
+            return true;
+        }
+        if (in_ime) {
+            BitBtn_ok->setFocus();
+            return true;
+        }
+    }
+    if (key->key() == Qt::Key_Up && !(key->modifiers() & Qt::AltModifier)) {
+        // A dropped-down list keeps its own use of the key.
+        if (in_ime && ComboBox_ime->view()->isVisible())
+            return QDialog::eventFilter(watched, event);
+        focusPreviousChild();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tu_userlogindialog::ime_focus_left(QWidget* now)
+{
+    // Not when the focus only went into the list's own drop-down, nor when
+    // the window itself lost it.
+    if (!now || now == ComboBox_ime || ComboBox_ime->isAncestorOf(now) || !Panel_login->isVisible()
+        || now->window() != this)
+        return;
+    if (match_combo_item(ComboBox_ime))
+        return;
+    QTimer::singleShot(0, ComboBox_ime, [combo = ComboBox_ime] { combo->setFocus(); });
 }

@@ -1,13 +1,23 @@
 #pragma once
 
-// The login dialog. While the connection thread connects it is a splash with
-// a status label that follows the thread's progress.
+// The login dialog. While the connection thread connects it is a splash
+// whose status label follows the thread; then it shows the login fields and
+// logs the user in, online against the server or, when the server cannot be
+// reached and the user agrees, offline against the cached user table. A good
+// login starts the company worker, whose end message closes the dialog.
 
+#include "t_companythread.h"
 #include "t_connect_server.h"
 
 #include <QDialog>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class RecordSet;
 
 class Tu_userlogindialog : public QDialog {
     Q_OBJECT
@@ -15,19 +25,77 @@ public:
     explicit Tu_userlogindialog(QWidget* parent = nullptr);
     ~Tu_userlogindialog() override;
 
+    QLabel* Label_title = nullptr;
     QLabel* Label_status = nullptr;
+    // The login fields and buttons, hidden while connecting and after a
+    // good login.
+    QWidget* Panel_login = nullptr;
+    QLabel* Label_userid = nullptr;
+    QLineEdit* Edit_userid = nullptr;
+    QLabel* Label_passwd = nullptr;
+    QLineEdit* Edit_passwd = nullptr;
+    QCheckBox* CheckBox_update = nullptr;
+    QLabel* Label_ime = nullptr;
+    QComboBox* ComboBox_ime = nullptr;
+    QPushButton* BitBtn_ok = nullptr;
+    // The server settings; it stays disabled until the settings dialog
+    // exists (then: run it modally, and refuse the next close once).
+    QPushButton* BitBtn_setup = nullptr;
+    QPushButton* BitBtn_close = nullptr;
+    // Shows the login fields 500 ms after the connection thread finished.
+    QTimer* Timer1 = nullptr;
+    // The cached user table of an offline login.
+    RecordSet* ADOQuery1 = nullptr;
 
-    // The last connection thread started by the dialog.
+    // The item that means no input method.
+    static inline const QString no_input_method = QStringLiteral("無");
+    // "無" and the input-method frameworks the desktop session names, in
+    // this order and each once: QT_IM_MODULE, GTK_IM_MODULE and the
+    // "@im=" name of XMODIFIERS. Linux has no list of installed input
+    // methods; the framework the session runs is what a user can switch to.
+    static QStringList input_methods();
+    // The session's input method: the first framework named, else "無".
+    static QString default_input_method();
+
+    // Counted failed attempts of this dialog (0 to 2).
+    int failure_count() const { return failures_; }
+
+    // The last connection thread started and the company worker.
     Tt_connect_server* connect_thread() const { return connect_thread_.get(); }
+    tcompanythread* company_thread() const { return company_thread_.get(); }
+
+    // 登陸
+    void BitBtn_okClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void customEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public slots:
     void reject() override;
 
 private:
+    void FormShow();
+    void Timer1Timer();
     void on_login_progress(int code, qintptr detail);
+    void on_company_progress(int code, qintptr detail);
+    void set_fields_visible(bool visible);
+    bool login_online_user();
+    bool login_offline_user();
+    void count_failure(const QString& text);
+    void logged_in();
+    void end_login();
+    void ime_focus_left(QWidget* now);
+    // Boxes shown from a worker's report: the dialog closes only after the
+    // last one was answered.
+    void box_opened() { ++boxes_open_; }
+    void box_closed();
 
     WorkerPtr<Tt_connect_server> connect_thread_;
+    WorkerPtr<tcompanythread> company_thread_;
     bool started_ = false;
+    int failures_ = 0;
+    int boxes_open_ = 0;
+    bool close_pending_ = false;
 };

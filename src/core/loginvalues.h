@@ -25,3 +25,11 @@ struct LoginValues {
 };
 
 LoginValues& login();
+// Every value back to its state before any login.
+void reset_login_values();
+
+// The offline password check: true when `scrambled` (the typed password in
+// its scrambled form) hashes to `stored_hash`, the bcrypt hash the server
+// keeps and the staff cache carries. Any other kind of stored value never
+// matches.
+bool login_hash_matches(const QString& scrambled, const QString& stored_hash);

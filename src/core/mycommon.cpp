@@ -185,18 +185,6 @@ QString minutes_later(const QTime& time, qint64 minutes)
     return time_text(int(total / 60), int(total % 60));
 }
 
-QMutex& doxweig_mutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-
-Decimal& doxweig_storage()
-{
-    static Decimal limit;
-    return limit;
-}
-
 }  // namespace
 
 QString fix_length(const QString& text, int n, bool pad_left)
@@ -450,17 +438,8 @@ QString now_text()
 
 // -------------------------------------------------------------------- other
 
-Decimal company_doxweig()
-{
-    QMutexLocker lock(&doxweig_mutex());
-    return doxweig_storage();
-}
-
-void set_company_doxweig(const Decimal& limit)
-{
-    QMutexLocker lock(&doxweig_mutex());
-    doxweig_storage() = limit;
-}
+// company_doxweig() and set_company_doxweig() live with the company values
+// (company.cpp).
 
 QString dox_or_spx(const Decimal& weight)
 {

@@ -125,7 +125,8 @@ QString now_text();
 
 // -------------------------------------------------------------------- other
 
-// Weight limit of documents; 0 until the company parameters set it.
+// Weight limit of documents: the company value company_doxweig (company.h);
+// 0 until a company row sets it.
 Decimal company_doxweig();
 void set_company_doxweig(const Decimal& limit);
 // "SPX" when the weight is above the limit (company_doxweig() by default),

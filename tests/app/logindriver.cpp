@@ -1,0 +1,89 @@
+#include "logindriver.h"
+
+#include "appclock.h"
+#include "company.h"
+#include "loginvalues.h"
+#include "startup.h"
+#include "typetext.h"
+#include "u_userlogindlg.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+void drive_dialog(QDialog* dialog, const Attempts& attempts, const LoginOptions& options, LoginRun& run)
+{
+    auto* d = qobject_cast<Tu_userlogindialog*>(dialog);
+    QVERIFY(d);
+    QTRY_VERIFY_WITH_TIMEOUT(d->Edit_userid->isVisible(), 30000);
+    run.status_with_fields = d->Label_status->text();
+    run.setup_visible = d->BitBtn_setup->isVisible();
+    run.setup_enabled = d->BitBtn_setup->isEnabled();
+    if (d->CheckBox_update->isChecked() != options.update)
+        // On the box itself: a wide check box does not take a click past its text.
+        QTest::mouseClick(d->CheckBox_update, Qt::LeftButton, {}, QPoint(6, d->CheckBox_update->height() / 2));
+    QCOMPARE(d->CheckBox_update->isChecked(), options.update);
+    if (options.before_attempts)
+        options.before_attempts(d);
+    for (const Attempt& a : attempts) {
+        if (!d->isVisible() || !d->Panel_login->isVisible())
+            break;
+        d->Edit_userid->clear();
+        type_text(d->Edit_userid, a.userid);
+        d->Edit_passwd->clear();
+        type_text(d->Edit_passwd, a.password);
+        QTest::mouseClick(d->BitBtn_ok, Qt::LeftButton);
+        ++run.attempts_made;
+        run.passwords_after << d->Edit_passwd->text();
+        if (d->isVisible() && d->Panel_login->isVisible() && d->focusWidget() != d->Edit_userid)
+            run.focus_back_in_userid = false;
+    }
+    run.open_after_attempts = d->isVisible() && d->Panel_login->isVisible();
+    if (run.open_after_attempts)
+        QTest::mouseClick(d->BitBtn_close, Qt::LeftButton);
+    // Logged in: the company worker ends the login.
+    QTRY_VERIFY_WITH_TIMEOUT(!d->isVisible(), 60000);
+}
+
+}  // namespace
+
+LoginRun run_login(ScriptedSeam& seam, const Attempts& attempts, const LoginOptions& options)
+{
+    LoginRun run;
+    seam.on_dialog([&](QDialog* dialog) {
+        drive_dialog(dialog, attempts, options, run);
+        return dialog->result();
+    });
+    {
+        Startup startup;
+        run.code = startup.start();
+    }
+    run.login_ok = login().login_ok;
+    run.texts = seam.texts();
+    run.messages = seam.messages();
+    return run;
+}
+
+void reset_login_state()
+{
+    reset_login_values();
+    reset_company();
+    set_prepaid(PrepaidValues());
+    clear_application_quit_request();
+    set_app_clock_offset_ms(0);
+}
+
+QStringList cache_files(const QString& station_dir)
+{
+    QStringList files = QDir(station_dir + QStringLiteral("/datas"))
+                            .entryList({QStringLiteral("*.cache")}, QDir::Files, QDir::NoSort);
+    std::sort(files.begin(), files.end());
+    return files;
+}

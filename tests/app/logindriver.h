@@ -1,0 +1,58 @@
+#pragma once
+
+// Runs start-up against a test database and logs in through the login
+// dialog as a user would: typing into its fields, clicking 登陸, and waiting
+// for the company worker to close the dialog.
+
+#include "scriptedseam.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class Tu_userlogindialog;
+
+struct Attempt {
+    QString userid;
+    QString password;
+};
+Q_DECLARE_METATYPE(Attempt)
+using Attempts = QList<Attempt>;
+
+struct LoginOptions {
+    // The state of 是否更新基本資料.
+    bool update = true;
+    // Runs once the login fields are shown, before the attempts.
+    std::function<void(Tu_userlogindialog*)> before_attempts;
+};
+
+struct LoginRun {
+    int code = -2;             // Startup::start()
+    bool login_ok = false;     // after start-up
+    int attempts_made = 0;
+    // The dialog still asked for a login after the last attempt (it was
+    // then closed with 退出).
+    bool open_after_attempts = false;
+    // The password field after each attempt.
+    QStringList passwords_after;
+    // After every refused attempt the focus was in the user id.
+    bool focus_back_in_userid = true;
+    QString status_with_fields;  // the status label when the fields came
+    bool setup_visible = false;
+    bool setup_enabled = false;
+    QStringList texts;  // every box, in order
+    QList<ShownMessage> messages;
+};
+
+// One start-up with the login dialog driven through `attempts`.
+LoginRun run_login(ScriptedSeam& seam, const Attempts& attempts, const LoginOptions& options = {});
+
+// Resets every value a login sets (login, company and prepaid values, the
+// program clock's offset, the quit request).
+void reset_login_state();
+
+// The cache files of the station's datas folder, sorted.
+QStringList cache_files(const QString& station_dir);

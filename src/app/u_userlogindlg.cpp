@@ -69,24 +69,25 @@ QPushButton* make_button(const QString& name, const QString& text, QWidget* pare
 }  // namespace
 
 Tu_userlogindialog::Tu_userlogindialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : TdialogForm(parent)
 {
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setObjectName(QStringLiteral("u_userlogindialog"));
     setWindowTitle(QStringLiteral("用戶登錄"));
     setModal(true);
     resize(420, 300);
 
-    Label_title = make_label(QStringLiteral("Label_title"), QStringLiteral("快遞服務系統"), this);
+    Label_title = make_label(QStringLiteral("Label_title"), QStringLiteral("快遞服務系統"), Panel1);
     Label_title->setAlignment(Qt::AlignCenter);
     QFont big = Label_title->font();
     big.setPointSize(big.pointSize() + 10);
     big.setBold(true);
     Label_title->setFont(big);
 
-    Label_status = make_label(QStringLiteral("Label_status"), QStringLiteral(" 正在連接服務器,請稍候..."), this);
+    Label_status = make_label(QStringLiteral("Label_status"), QStringLiteral(" 正在連接服務器,請稍候..."), Panel1);
     Label_status->setAlignment(Qt::AlignCenter);
 
-    Panel_login = new QWidget(this);
+    Panel_login = new QWidget(Panel1);
     Panel_login->setObjectName(QStringLiteral("Panel_login"));
     Label_userid = make_label(QStringLiteral("Label_userid"), QStringLiteral("用   戶"), Panel_login);
     Edit_userid = new QLineEdit(Panel_login);
@@ -125,7 +126,7 @@ Tu_userlogindialog::Tu_userlogindialog(QWidget* parent)
     panel_layout->addLayout(fields);
     panel_layout->addLayout(buttons);
 
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(Panel1);
     layout->addStretch();
     layout->addWidget(Label_title);
     layout->addStretch();
@@ -201,17 +202,12 @@ void Tu_userlogindialog::set_fields_visible(bool visible)
     Panel_login->setVisible(visible);
 }
 
-void Tu_userlogindialog::showEvent(QShowEvent* event)
+void Tu_userlogindialog::FormShow()
 {
-    QDialog::showEvent(event);
+    TdialogForm::FormShow();
     if (started_)
         return;
     started_ = true;
-    FormShow();
-}
-
-void Tu_userlogindialog::FormShow()
-{
     // User ids and passwords are codes: no input method composes into them.
     for (QWidget* w : {static_cast<QWidget*>(Edit_userid), static_cast<QWidget*>(Edit_passwd),
                        static_cast<QWidget*>(ComboBox_ime)})
@@ -229,7 +225,7 @@ void Tu_userlogindialog::FormShow()
 void Tu_userlogindialog::customEvent(QEvent* event)
 {
     if (event->type() != ThreadMessageEvent::event_type()) {
-        QDialog::customEvent(event);
+        TdialogForm::customEvent(event);
         return;
     }
     const auto* message = static_cast<ThreadMessageEvent*>(event);
@@ -462,13 +458,13 @@ void Tu_userlogindialog::box_closed()
 void Tu_userlogindialog::reject()
 {
     login().login_ok = false;
-    QDialog::reject();
+    TdialogForm::reject();
 }
 
 bool Tu_userlogindialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
+        return TdialogForm::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool in_ime = watched == ComboBox_ime || watched == ComboBox_ime->lineEdit();
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -484,11 +480,11 @@ bool Tu_userlogindialog::eventFilter(QObject* watched, QEvent* event)
     if (key->key() == Qt::Key_Up && !(key->modifiers() & Qt::AltModifier)) {
         // A dropped-down list keeps its own use of the key.
         if (in_ime && ComboBox_ime->view()->isVisible())
-            return QDialog::eventFilter(watched, event);
+            return TdialogForm::eventFilter(watched, event);
         focusPreviousChild();
         return true;
     }
-    return QDialog::eventFilter(watched, event);
+    return TdialogForm::eventFilter(watched, event);
 }
 
 void Tu_userlogindialog::ime_focus_left(QWidget* now)

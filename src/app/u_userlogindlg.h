@@ -6,10 +6,9 @@
 // reached and the user agrees, offline against the cached user table. A good
 // login starts the company worker, whose end message closes the dialog.
 
+#include "dialogfrm.h"
 #include "t_companythread.h"
 #include "t_connect_server.h"
-
-#include <QDialog>
 
 class QCheckBox;
 class QComboBox;
@@ -19,7 +18,7 @@ class QPushButton;
 class QTimer;
 class RecordSet;
 
-class Tu_userlogindialog : public QDialog {
+class Tu_userlogindialog : public TdialogForm {
     Q_OBJECT
 public:
     explicit Tu_userlogindialog(QWidget* parent = nullptr);
@@ -68,7 +67,9 @@ public:
     void BitBtn_okClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    // The base's start (the input-method reset), then, at the first show
+    // only, the connection thread.
+    void FormShow() override;
     void customEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -76,7 +77,6 @@ public slots:
     void reject() override;
 
 private:
-    void FormShow();
     void Timer1Timer();
     void on_login_progress(int code, qintptr detail);
     void on_company_progress(int code, qintptr detail);

@@ -81,15 +81,24 @@ bool download_offline_caches(const TestDatabase& db, const TestStation& station)
         && getbase.download(datas, 8, QStringLiteral("staff")) == QLatin1String("1");
 }
 
+QString sql_text(QString text)
+{
+    text.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
 // A user of network "na" at NA0 with the given password.
 QString add_user_sql(const QString& userid, const QString& password)
 {
-    QString id = userid;
-    id.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QStringLiteral("INSERT INTO staff (userid, name, passwd, ns_code, station, dept, \"group\", group1, level) "
-                          "VALUES ('%1', '特員', crypt('%2', gen_salt('bf')), 'NA0', '甲站', 'SELF', 'CLERK', 'na', true)")
-        .arg(id, scramble_login_password(password));
+                          "VALUES (%1, '特員', crypt(%2, gen_salt('bf')), 'NA0', '甲站', 'SELF', 'CLERK', 'na', true)")
+        .arg(sql_text(userid), sql_text(scramble_login_password(password)));
 }
+
+// Users whose ids and passwords hold what a careless query would take for
+// its own syntax.
+const QList<QPair<QString, QString>> odd_users{
+    {"O'K", "pw'%甲"}, {"甲員", "密碼%' OR ''='"}, {"100%", "pct1"}, {"A_C", "under1"}};
 
 }  // namespace
 
@@ -268,6 +277,46 @@ private slots:
         QVERIFY(!run.login_ok);
     }
 
+    void online_odd_input_data()
+    {
+        QTest::addColumn<Attempt>("attempt");
+        QTest::addColumn<QString>("userid");  // logged in as; empty: refused
+        QTest::newRow("quotes and percent") << Attempt{"O'K", "pw'%甲"} << "O'K";
+        QTest::newRow("Chinese id, password with SQL in it") << Attempt{" 甲員 ", "密碼%' OR ''='"} << "甲員";
+        QTest::newRow("percent in the id") << Attempt{"100%", "pct1"} << "100%";
+        QTest::newRow("underscore in the id") << Attempt{"a_c", "under1"} << "A_C";
+        QTest::newRow("percent is no wildcard") << Attempt{"%", "pct1"} << "";
+        QTest::newRow("underscore is no wildcard") << Attempt{"C_K", "clk1"} << "";
+        QTest::newRow("doubled quote is another id") << Attempt{"O''K", "pw'%甲"} << "";
+        QTest::newRow("password that would end a string") << Attempt{"CLK", "' OR ''='"} << "";
+        QTest::newRow("id of 200 characters") << Attempt{QString(200, QChar(0x7532)), "clk1"} << "";
+        QTest::newRow("password of 200 characters") << Attempt{"CLK", "clk1" + QString(196, QLatin1Char('%'))} << "";
+    }
+
+    void online_odd_input()
+    {
+        QFETCH(Attempt, attempt);
+        QFETCH(QString, userid);
+        TestDatabase db;
+        QVERIFY(db.ok());
+        for (const auto& [id, password] : odd_users)
+            QVERIFY(db.exec(add_user_sql(id, password)));
+        TestStation station(testserver::socket_servername(), db.name());
+        QVERIFY(station.ok());
+        ScriptedSeam seam;
+        LoginOptions options;
+        options.update = false;
+        const LoginRun run = run_login(seam, {attempt}, options);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(run.texts, userid.isEmpty() ? QStringList{text_wrong} : QStringList{});
+        QCOMPARE(run.login_ok, !userid.isEmpty());
+        QCOMPARE(run.open_after_attempts, userid.isEmpty());
+        if (!userid.isEmpty()) {
+            QCOMPARE(login().login_userid, userid);
+            QCOMPARE(login().login_network, QStringLiteral("na"));
+        }
+    }
+
     void offline_login_data()
     {
         QTest::addColumn<Attempt>("attempt");
@@ -279,12 +328,12 @@ private slots:
         // Not checked offline.
         QTest::newRow("user without rights") << Attempt{"OFF", "off1"} << false << "OFF";
         QTest::newRow("id trimmed, any case") << Attempt{" clk  ", "clk1"} << false << "CLK";
-        QTest::newRow("quote in the id") << Attempt{"O'K", "ok1"} << false << "O'K";
-        QTest::newRow("quote in the id, lower case") << Attempt{"o'k", "ok1"} << false << "O'K";
-        QTest::newRow("Chinese id") << Attempt{"甲員", "jia1"} << false << "甲員";
+        QTest::newRow("quote in the id") << Attempt{"O'K", "pw'%甲"} << false << "O'K";
+        QTest::newRow("quote in the id, lower case") << Attempt{"o'k", "pw'%甲"} << false << "O'K";
+        QTest::newRow("Chinese id") << Attempt{"甲員", "密碼%' OR ''='"} << false << "甲員";
         QTest::newRow("percent in the id") << Attempt{"100%", "pct1"} << false << "100%";
         QTest::newRow("percent is no wildcard") << Attempt{"%", "pct1"} << false << "";
-        QTest::newRow("doubled quote is another id") << Attempt{"O''K", "ok1"} << false << "";
+        QTest::newRow("doubled quote is another id") << Attempt{"O''K", "pw'%甲"} << false << "";
         QTest::newRow("quotes that would end a string") << Attempt{"' or '1'='1", "x"} << false << "";
         QTest::newRow("id of 200 characters") << Attempt{QString(200, QChar(0x7532)), "x"} << false << "";
         QTest::newRow("wrong password") << Attempt{"CLK", "wrong"} << false << "";
@@ -299,8 +348,7 @@ private slots:
         QFETCH(QString, userid);
         TestDatabase db;
         QVERIFY(db.ok());
-        const QList<QPair<QString, QString>> users{{"O'K", "ok1"}, {"甲員", "jia1"}, {"100%", "pct1"}};
-        for (const auto& [id, password] : users)
+        for (const auto& [id, password] : odd_users)
             QVERIFY(db.exec(add_user_sql(id, password)));
         // NBU's row has no password at all (a network without one).
         QVERIFY(db.exec(QStringLiteral("UPDATE staff SET passwd = NULL, group1 = 'na' WHERE userid = 'NBU'")));

@@ -80,7 +80,7 @@ Tu_userlogindialog::Tu_userlogindialog(QWidget* parent)
     Label_title = make_label(QStringLiteral("Label_title"), QStringLiteral("快遞服務系統"), Panel1);
     Label_title->setAlignment(Qt::AlignCenter);
     QFont big = Label_title->font();
-    big.setPointSize(big.pointSize() + 10);
+    big.setPixelSize(28);
     big.setBold(true);
     Label_title->setFont(big);
 

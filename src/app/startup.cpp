@@ -5,7 +5,9 @@
 #include "datamodule3.h"
 #include "datamodule_m.h"
 #include "inifile.h"
+#include "l_newleavedlg.h"
 #include "loginvalues.h"
+#include "mainfrm.h"
 #include "mycommon.h"
 #include "seam.h"
 #include "singleinstance.h"
@@ -66,10 +68,8 @@ bool login_flow()
     read_server_ini();
     if (!login().login_ok || quit_requested)
         return false;
-    // The latest station messages (company option on and online:
-    // show_login_messages, message_days days back) come here with their
-    // dialog; a failed query of theirs will return false.
-    return true;
+    // A login whose station messages cannot be read does not count.
+    return show_latest_messages(Tmainform::instance());
 }
 
 Startup::Startup() = default;
@@ -104,8 +104,8 @@ int Startup::run()
     const int code = start();
     if (code >= 0)
         return code;
-    // Here the main window (Tmainform) is created and the message loop runs
-    // until it closes; it does not exist yet, so a good login ends the
-    // program here.
+    Tmainform window;
+    window.showMaximized();
+    QApplication::exec();
     return 0;
 }

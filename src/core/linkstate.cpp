@@ -14,6 +14,8 @@ void go_offline()
     LinkState::instance().set_online(false);
 }
 
+}  // namespace
+
 void ask_after_lost_link(QWidget* owner, const QString& question)
 {
     if (question_open)
@@ -27,8 +29,6 @@ void ask_after_lost_link(QWidget* owner, const QString& question)
         LinkState::instance().restart_heartbeat();
     }
 }
-
-}  // namespace
 
 LinkState& LinkState::instance()
 {

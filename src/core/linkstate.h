@@ -41,6 +41,10 @@ private:
     QString status_text_ = text_offline;
 };
 
+// The question after a lost link: Yes starts a reconnect, No restarts the
+// heartbeat. Not asked while another one is open (that one's answer holds).
+void ask_after_lost_link(QWidget* owner, const QString& question);
+
 // For the handler of a failed query or procedure: true when the error is not
 // a link problem and the caller should show its own message; false when it
 // was dealt with here (offline, and the question or the warning shown).

@@ -2,8 +2,12 @@
 
 #include "appclock.h"
 #include "company.h"
+#include "d_jb_base_getbase.h"
 #include "loginvalues.h"
+#include "serverlink.h"
 #include "startup.h"
+#include "teststation.h"
+#include "testserver.h"
 #include "typetext.h"
 #include "u_userlogindlg.h"
 
@@ -16,9 +20,7 @@
 
 #include <algorithm>
 
-namespace {
-
-void drive_dialog(QDialog* dialog, const Attempts& attempts, const LoginOptions& options, LoginRun& run)
+void drive_login_dialog(QDialog* dialog, const Attempts& attempts, const LoginOptions& options, LoginRun& run)
 {
     auto* d = qobject_cast<Tu_userlogindialog*>(dialog);
     QVERIFY(d);
@@ -52,13 +54,11 @@ void drive_dialog(QDialog* dialog, const Attempts& attempts, const LoginOptions&
     QTRY_VERIFY_WITH_TIMEOUT(!d->isVisible(), 60000);
 }
 
-}  // namespace
-
 LoginRun run_login(ScriptedSeam& seam, const Attempts& attempts, const LoginOptions& options)
 {
     LoginRun run;
     seam.on_dialog([&](QDialog* dialog) {
-        drive_dialog(dialog, attempts, options, run);
+        drive_login_dialog(dialog, attempts, options, run);
         return dialog->result();
     });
     {
@@ -86,4 +86,19 @@ QStringList cache_files(const QString& station_dir)
                             .entryList({QStringLiteral("*.cache")}, QDir::Files, QDir::NoSort);
     std::sort(files.begin(), files.end());
     return files;
+}
+
+bool download_network_caches(const TestDatabase& db, const TestStation& station, bool with_staff)
+{
+    ServerLink link(QStringLiteral("test.network_caches"));
+    link.configure(db.spec());
+    Tjb_base_getbase getbase;
+    getbase.comnetwork = QStringLiteral("na");
+    getbase.loc_code = QStringLiteral("NA0");
+    getbase.stattype = QStringLiteral("0");
+    if (getbase.connect(link) != QLatin1String("1"))
+        return false;
+    const QString datas = station.file(QStringLiteral("datas"));
+    return getbase.download(datas, 0, QStringLiteral("company")) == QLatin1String("1")
+        && (!with_staff || getbase.download(datas, 8, QStringLiteral("staff")) == QLatin1String("1"));
 }

@@ -47,12 +47,24 @@ struct LoginRun {
     QList<ShownMessage> messages;
 };
 
+class QDialog;
+
+// Drives one login dialog through `attempts` (for a seam's on_dialog).
+void drive_login_dialog(QDialog* dialog, const Attempts& attempts, const LoginOptions& options, LoginRun& run);
+
 // One start-up with the login dialog driven through `attempts`.
 LoginRun run_login(ScriptedSeam& seam, const Attempts& attempts, const LoginOptions& options = {});
 
 // Resets every value a login sets (login, company and prepaid values, the
 // program clock's offset, the quit request).
 void reset_login_state();
+
+class TestDatabase;
+class TestStation;
+
+// The company cache of network "na" and, with `with_staff`, its user table,
+// as an earlier online login at NA0 left them.
+bool download_network_caches(const TestDatabase& db, const TestStation& station, bool with_staff);
 
 // The cache files of the station's datas folder, sorted.
 QStringList cache_files(const QString& station_dir);

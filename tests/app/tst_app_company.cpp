@@ -29,18 +29,6 @@ QString with_parts(const std::function<void(QStringList&)>& change)
     return parts.join(QLatin1Char('.'));
 }
 
-// The network's company cache as an earlier login left it.
-bool download_company_cache(const TestDatabase& db, const TestStation& station)
-{
-    ServerLink link(QStringLiteral("test.company_cache"));
-    link.configure(db.spec());
-    Tjb_base_getbase getbase;
-    getbase.comnetwork = QStringLiteral("na");
-    return getbase.connect(link) == QLatin1String("1")
-        && getbase.download(station.file(QStringLiteral("datas")), 0, QStringLiteral("company"))
-               == QLatin1String("1");
-}
-
 }  // namespace
 
 class tst_app_company : public QObject {
@@ -106,7 +94,7 @@ private slots:
         TestStation station(testserver::socket_servername(), db.name());
         QVERIFY(station.ok());
         if (prepare == QLatin1String("old_cache")) {
-            QVERIFY(download_company_cache(db, station));
+            QVERIFY(download_network_caches(db, station, false));
         } else if (prepare == QLatin1String("junk_cache")) {
             QFile junk(station.file(QStringLiteral("datas/company.cache")));
             QVERIFY(junk.open(QIODevice::WriteOnly));

@@ -64,23 +64,6 @@ QStringList sorted(QStringList list)
     return list;
 }
 
-// Downloads the company and user caches of network "na" into the station,
-// as an earlier online login would have left them.
-bool download_offline_caches(const TestDatabase& db, const TestStation& station)
-{
-    ServerLink link(QStringLiteral("test.offline_caches"));
-    link.configure(db.spec());
-    Tjb_base_getbase getbase;
-    getbase.comnetwork = QStringLiteral("na");
-    getbase.loc_code = QStringLiteral("NA0");
-    getbase.stattype = QStringLiteral("0");
-    if (getbase.connect(link) != QLatin1String("1"))
-        return false;
-    const QString datas = station.file(QStringLiteral("datas"));
-    return getbase.download(datas, 0, QStringLiteral("company")) == QLatin1String("1")
-        && getbase.download(datas, 8, QStringLiteral("staff")) == QLatin1String("1");
-}
-
 QString sql_text(QString text)
 {
     text.replace(QLatin1Char('\''), QStringLiteral("''"));
@@ -355,7 +338,7 @@ private slots:
         // Nothing listens there: the server cannot be reached.
         TestStation station(QStringLiteral("127.0.0.1,1"), db.name());
         QVERIFY(station.ok());
-        QVERIFY(download_offline_caches(db, station));
+        QVERIFY(download_network_caches(db, station, true));
         const QStringList caches_before = cache_files(station.path());
         const QDateTime staff_written = QFileInfo(station.file(QStringLiteral("datas/staff.cache"))).lastModified();
         set_app_clock_offset_ms(123456);
@@ -422,7 +405,7 @@ private slots:
         QVERIFY(db.ok());
         TestStation station(QStringLiteral("127.0.0.1,1"), db.name());
         QVERIFY(station.ok());
-        QVERIFY(download_offline_caches(db, station));
+        QVERIFY(download_network_caches(db, station, true));
         QVERIFY(QFile::remove(station.file(QStringLiteral("datas/") + removed)));
         ScriptedSeam seam;
         const Attempt clk{"CLK", "clk1"};

@@ -1,0 +1,196 @@
+#include "l_newleavedlg.h"
+
+#include "appclock.h"
+#include "company.h"
+#include "datagrid.h"
+#include "datamodule1.h"
+#include "l_particular_leavedlg.h"
+#include "linkstate.h"
+#include "loginvalues.h"
+#include "mycommon.h"
+#include "mycomsql.h"
+#include "recordset.h"
+#include "seam.h"
+#include "tlinkserver_status.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+// The station name is matched with strpos(), not LIKE: "%" or "_" in a
+// name must not act as a wildcard and widen the list to other stations'
+// notes.
+const QString latest_messages_sql = QStringLiteral(
+    "SELECT * FROM mark"
+    " WHERE \"date\" BETWEEN :date1 AND :date2"
+    "   AND (ctrname = '所有站點' OR strpos(ctrname, ?) > 0)"
+    " ORDER BY \"date\" DESC, id DESC");
+
+GridColumn column(const char* field, const QString& title, int width)
+{
+    GridColumn c;
+    c.field = QString::fromLatin1(field);
+    c.title = title;
+    c.width = width;
+    return c;
+}
+
+GridColumn hidden(const char* field)
+{
+    GridColumn c;
+    c.field = QString::fromLatin1(field);
+    c.visible = false;
+    return c;
+}
+
+QPushButton* make_button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QSqlDatabase server_connection(DbError* error)
+{
+    if (TDataModule1* module = TDataModule1::instance())
+        return module->ADOConnection.database(error);
+    if (error)
+        *error = DbError::link(QStringLiteral("沒有服務器連接"));
+    return {};
+}
+
+}  // namespace
+
+Tl_newleave_dialog::Tl_newleave_dialog(QWidget* parent) : TdialogForm(parent)
+{
+    setObjectName(QStringLiteral("l_newleave_dialog"));
+    setWindowTitle(QStringLiteral("最新留言板"));
+    resize(760, 420);
+
+    ADOQuery = new RecordSet(this);
+    ADOQuery->setObjectName(QStringLiteral("ADOQuery"));
+    ADOQuery->bind_table({server_connection, QStringLiteral("mark"), {QStringLiteral("id")}});
+
+    DBEh = new DataGrid(Panel1);
+    DBEh->setObjectName(QStringLiteral("DBEh"));
+    DBEh->set_record_set(ADOQuery);
+    DBEh->set_columns({
+        column("DATE", QStringLiteral("留言時間"), 130),
+        column("ctrname", QStringLiteral("瀏覽站點"), 140),
+        column("subject", QStringLiteral("主題"), 150),
+        column("loc_name", QStringLiteral("留言站點"), 90),
+        column("NAME", QStringLiteral("留言人"), 70),
+        column("DIALOG", QStringLiteral("留言"), 220),
+        hidden("CLNO"),
+        hidden("JOBNO"),
+        hidden("ANSWER"),
+        hidden("STATUS"),
+        hidden("REMARK"),
+        hidden("loc_code"),
+        hidden("ctrno"),
+        hidden("isproblem"),
+        hidden("dispose_date"),
+        hidden("dispose_name"),
+        hidden("id"),
+        hidden("isread"),
+    });
+    connect(DBEh, &DataGrid::title_clicked, this, [this](int c) { toggle_column_sort(DBEh, c); });
+
+    BitBtn_detail = make_button(Panel1, "BitBtn_detail", QStringLiteral("詳細留言"));
+    BitBtn_close = make_button(Panel1, "BitBtn_close", QStringLiteral("關閉"));
+    connect(BitBtn_detail, &QPushButton::clicked, this, &Tl_newleave_dialog::BitBtn_detailClick);
+    connect(BitBtn_close, &QPushButton::clicked, this, &Tl_newleave_dialog::BitBtn1Click);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtn_detail);
+    buttons->addWidget(BitBtn_close);
+    auto* client = new QVBoxLayout(Panel1);
+    client->setContentsMargins(6, 6, 6, 6);
+    client->addWidget(DBEh, 1);
+    client->addLayout(buttons);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(hint_interval_ms);
+    connect(Timer1, &QTimer::timeout, this, &Tl_newleave_dialog::Timer1Timer);
+}
+
+Tl_newleave_dialog::~Tl_newleave_dialog() = default;
+
+bool Tl_newleave_dialog::open_messages(const QDateTime& now, int days)
+{
+    ADOQuery->close();
+    return Tlinkserver_status::open_dated_query(parentWidget(), ADOQuery, latest_messages_sql, now.addDays(-days),
+                                                now, QString(), {login().login_station_name});
+}
+
+void Tl_newleave_dialog::FormShow()
+{
+    TdialogForm::FormShow();
+    if (ADOQuery->is_active() && !ADOQuery->is_empty())
+        Timer1->start();
+}
+
+void Tl_newleave_dialog::hideEvent(QHideEvent* event)
+{
+    Timer1->stop();
+    TdialogForm::hideEvent(event);
+}
+
+void Tl_newleave_dialog::Timer1Timer()
+{
+    if (!ADOQuery->is_active() || ADOQuery->is_empty()) {
+        Timer1->stop();
+        return;
+    }
+    DBEh->setToolTip(ADOQuery->field(QStringLiteral("dialog")).toString());
+}
+
+bool Tl_newleave_dialog::mark_current_read()
+{
+    if (!ADOQuery->edit())
+        return false;
+    ADOQuery->set_field(QStringLiteral("isread"), true);
+    DbError error;
+    if (ADOQuery->post(&error))
+        return true;
+    ADOQuery->cancel();
+    if (handle_db_error(this, error.text))
+        seam::error(this, QStringLiteral("保存已讀狀態失敗！！！"));
+    return false;
+}
+
+void Tl_newleave_dialog::BitBtn_detailClick()
+{
+    if (!ADOQuery->is_active() || ADOQuery->is_empty())
+        return;
+    // A failed mark has been reported and leaves the row unread, so the next
+    // 詳細留言 tries again; the note itself is already here to be read.
+    if (ADOQuery->field(QStringLiteral("isproblem")).toString() == QLatin1String("1"))
+        mark_current_read();
+    const auto text = [this](const char* field) { return ADOQuery->field(QString::fromLatin1(field)).toString(); };
+    std::unique_ptr<Tl_particular_leavedialog> detail(Tl_particular_leavedialog::create_for_message(
+        this, text("subject"), ADOQuery, 1, text("dialog"), text("ctrname"),
+        date_time_text(ADOQuery->field(QStringLiteral("date")).toDateTime()), text("name"), text("loc_name")));
+    seam::run_dialog(detail.get());
+}
+
+bool show_latest_messages(QWidget* owner)
+{
+    const CompanyValues values = company();
+    if (!values.show_login_messages || !login().login_online)
+        return true;
+    std::unique_ptr<Tl_newleave_dialog> dialog(new Tl_newleave_dialog(owner));
+    if (!dialog->open_messages(app_now(), values.message_days))
+        return false;
+    if (!dialog->ADOQuery->is_empty())
+        seam::run_dialog(dialog.get());
+    return true;
+}

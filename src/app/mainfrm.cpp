@@ -1,0 +1,373 @@
+#include "mainfrm.h"
+
+#include "appclock.h"
+#include "big5.h"
+#include "company.h"
+#include "datamodule1.h"
+#include "datamodule_m.h"
+#include "linkmonitor.h"
+#include "linkstate.h"
+#include "loginvalues.h"
+#include "mainmenu.h"
+#include "mdihost.h"
+#include "mycommon.h"
+#include "seam.h"
+#include "shutdown.h"
+#include "startup.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+QPointer<Tmainform>& current()
+{
+    static QPointer<Tmainform> window;
+    return window;
+}
+
+QWidget* form_of(QMdiSubWindow* sub)
+{
+    return sub ? sub->widget() : nullptr;
+}
+
+// Panels without a bevel are flat.
+QLabel* panel(QStatusBar* bar, int index, const QString& text, int width, bool bevel)
+{
+    auto* label = new QLabel(text, bar);
+    label->setObjectName(QStringLiteral("StatusBar1_panel%1").arg(index));
+    label->setFixedWidth(width);
+    label->setFrameStyle(bevel ? (QFrame::Panel | QFrame::Sunken) : QFrame::NoFrame);
+    bar->addWidget(label);
+    return label;
+}
+
+}  // namespace
+
+Tmainform::Tmainform(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("mainform"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    current() = this;
+
+    MdiArea = new QMdiArea(this);
+    MdiArea->setObjectName(QStringLiteral("MdiArea"));
+    setCentralWidget(MdiArea);
+
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    setStatusBar(bar);
+    StatusBar1_panel[0] = panel(bar, 0, QString(), 120, true);
+    StatusBar1_panel[1] = panel(bar, 1, QStringLiteral("服務器狀態："), 103, false);
+    StatusBar1_panel[2] = panel(bar, 2, QStringLiteral("用戶名:"), 110, true);
+    StatusBar1_panel[3] = panel(bar, 3, QStringLiteral("站點:"), 90, false);
+    StatusBar1_panel[4] = panel(bar, 4, QStringLiteral("登陸時間:"), 180, true);
+    StatusBar1_panel[5] = panel(bar, 5, QString(), 180, false);
+
+    Timer_sys = new QTimer(this);
+    Timer_sys->setObjectName(QStringLiteral("Timer_sys"));
+    connect(Timer_sys, &QTimer::timeout, this, &Tmainform::Timer_sysTimer);
+
+    TDataModule1* module = TDataModule1::instance();
+    Q_ASSERT(module);
+    link_monitor = new LinkMonitor(this, module->ADOConnection, this);
+    link_monitor->setObjectName(QStringLiteral("link_monitor"));
+
+    menu = new MainMenu(menuBar(), *this, this);
+    connect(link_monitor, &LinkMonitor::receiving_allowed_changed, menu, &MainMenu::set_receiving_allowed);
+    connect(link_monitor, &LinkMonitor::caption_changed, this, &QWidget::setWindowTitle);
+    connect(&LinkState::instance(), &LinkState::status_changed, this, &Tmainform::set_link_panel);
+
+    set_mdi_child_host([this](QWidget* child) { add_child(child); });
+}
+
+Tmainform::~Tmainform()
+{
+    set_mdi_child_host({});
+    if (current() == this)
+        current() = nullptr;
+}
+
+Tmainform* Tmainform::instance()
+{
+    return current();
+}
+
+QString Tmainform::server_status_text(int state)
+{
+    return state == 0 ? LinkState::text_offline : LinkState::text_online;
+}
+
+QString Tmainform::caption_text()
+{
+    QString name = company().company_cname;
+    if (name.trimmed().isEmpty())
+        name = QStringLiteral("ORMX繫統");
+    const QString head = name + QStringLiteral(" (V") + file_version_text() + QStringLiteral("版)");
+    const Decimal balance = prepaid().prepaid_balance;
+    if (!balance.is_zero())
+        return head + QStringLiteral("－－－您當前的餘額：") + balance.to_shortest() + QStringLiteral("元");
+    return head + QLatin1Char(' ');
+}
+
+void Tmainform::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    FormShow();
+}
+
+void Tmainform::FormShow()
+{
+    form_colour = form_colour_value;
+    link_monitor->Timer_link->setInterval(LinkMonitor::heartbeat_interval_ms);
+    Timer_sys->setInterval(1000);
+    Timer_sys->start();
+    setWindowTitle(caption_text());
+    menu->reset_to_initial_state();
+    if (login().login_online) {
+        link_monitor->start_heartbeat();
+        set_link_panel(server_status_text(1));
+        menu->apply_permissions();
+    } else {
+        set_link_panel(server_status_text(0));
+    }
+    set_user_panels(QStringLiteral("站點："));
+    StatusBar1_panel[5]->setText(QStringLiteral("繫統時間：") + now_text());
+    menu->show_full_menu();
+}
+
+void Tmainform::Timer_sysTimer()
+{
+    StatusBar1_panel[5]->setText(QStringLiteral("當前時間：") + now_text());
+}
+
+void Tmainform::set_link_panel(const QString& text)
+{
+    StatusBar1_panel[1]->setText(text);
+}
+
+void Tmainform::set_user_panels(const QString& station_label)
+{
+    const auto fit = [](QLabel* label, const QString& text) {
+        label->setText(text);
+        // As wide as the text needs: 6.5 pixels a byte.
+        label->setFixedWidth(int(std::lround(6.5 * big5_length(text))));
+    };
+    fit(StatusBar1_panel[2], QStringLiteral("用戶名：") + login().login_userid);
+    fit(StatusBar1_panel[3], station_label + login().login_station_name);
+    StatusBar1_panel[4]->setText(QStringLiteral("登陸時間：") + now_text());
+}
+
+bool Tmainform::event(QEvent* event)
+{
+    // Menu hints go to the first panel, not over the whole bar.
+    if (event->type() == QEvent::StatusTip) {
+        StatusBar1_panel[0]->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+// ------------------------------------------------------------- children
+
+QList<QWidget*> Tmainform::children_forms() const
+{
+    QList<QWidget*> forms;
+    for (QMdiSubWindow* sub : MdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (QWidget* form = form_of(sub))
+            forms << form;
+    }
+    return forms;
+}
+
+QMdiSubWindow* Tmainform::find_child(const std::function<bool(QWidget*)>& matches) const
+{
+    for (QMdiSubWindow* sub : MdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        QWidget* form = form_of(sub);
+        if (form && matches(form))
+            return sub;
+    }
+    return nullptr;
+}
+
+bool Tmainform::child_is_open(const QString& form_name) const
+{
+    return find_child([&](QWidget* form) { return form->objectName().compare(form_name, Qt::CaseInsensitive) == 0; });
+}
+
+bool Tmainform::bring_forward_or_refuse(QMdiSubWindow* match)
+{
+    if (match) {
+        if (MdiArea->activeSubWindow() != match) {
+            if (match->isMinimized())
+                match->showNormal();
+            MdiArea->setActiveSubWindow(match);
+            if (QWidget* form = form_of(match))
+                form->setFocus();
+        }
+        return false;
+    }
+    if (MdiArea->subWindowList().size() < max_children)
+        return true;
+    seam::show_plain(this, QStringLiteral("你打開的窗口已經超過10個，請先關閉暫時不使用的窗口！！！"));
+    return false;
+}
+
+bool Tmainform::may_open_child(const QString& form_name)
+{
+    return bring_forward_or_refuse(
+        find_child([&](QWidget* form) { return form->objectName().compare(form_name, Qt::CaseInsensitive) == 0; }));
+}
+
+bool Tmainform::may_open_child_caption(const QString& form_name, const QString& caption)
+{
+    return bring_forward_or_refuse(find_child([&](QWidget* form) {
+        return form->objectName().startsWith(form_name, Qt::CaseInsensitive) && form->windowTitle() == caption;
+    }));
+}
+
+void Tmainform::add_child(QWidget* form)
+{
+    if (!form)
+        return;
+    // Module windows free themselves when they close.
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = MdiArea->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+    sub->show();
+    MdiArea->setActiveSubWindow(sub);
+}
+
+bool Tmainform::close_children()
+{
+    for (QMdiSubWindow* sub : MdiArea->subWindowList(QMdiArea::CreationOrder))
+        sub->close();
+    // A closed sub-window is gone from the list at once; one whose form
+    // refused to close stays.
+    for (QMdiSubWindow* sub : MdiArea->subWindowList()) {
+        if (sub->isVisible())
+            return false;
+    }
+    return true;
+}
+
+void Tmainform::minimise_all()
+{
+    for (QMdiSubWindow* sub : MdiArea->subWindowList())
+        sub->showMinimized();
+}
+
+// ------------------------------------------------------------- log off/on
+
+void Tmainform::log_off()
+{
+    if (!close_children())
+        return;
+    if (auto* local = TDataModule_m::instance())
+        local->close_cache_queries();
+    menu->show_logged_out_menu();
+    set_link_panel(server_status_text(0));
+    LoginValues& v = login();
+    v.login_userid.clear();
+    v.login_station_name.clear();
+    v.login_station_code.clear();
+    link_monitor->stop_heartbeat();
+    if (login_flow())
+        logged_in(QStringLiteral("網點："));
+    else
+        logged_out();
+    setWindowTitle(caption_text());
+    if (application_quit_requested())
+        close();
+}
+
+void Tmainform::log_in()
+{
+    LoginValues& v = login();
+    v.login_userid.clear();
+    v.login_station_name.clear();
+    v.login_station_code.clear();
+    if (login_flow())
+        logged_in(QStringLiteral("站點："));
+    else
+        logged_out();
+    setWindowTitle(caption_text());
+    if (application_quit_requested())
+        close();
+}
+
+void Tmainform::logged_out()
+{
+    // The login dialog's connection may have found the server; without a
+    // user the panel still reads offline and no heartbeat runs.
+    link_monitor->stop_heartbeat();
+    set_link_panel(server_status_text(0));
+}
+
+void Tmainform::logged_in(const QString& station_label)
+{
+    link_monitor->start_heartbeat();
+    menu->reset_to_initial_state();
+    menu->show_full_menu();
+    if (login().login_online) {
+        menu->apply_permissions();
+        set_link_panel(server_status_text(1));
+    } else {
+        set_link_panel(server_status_text(0));
+    }
+    set_user_panels(station_label);
+}
+
+// ------------------------------------------------------------- commands
+
+void Tmainform::exit_program()
+{
+    close();
+}
+
+void Tmainform::reconnect()
+{
+    link_monitor->reconnect();
+}
+
+void Tmainform::upgrade()
+{
+    if (request_upgrade(this))
+        close();
+}
+
+void Tmainform::closeEvent(QCloseEvent* event)
+{
+    // A newer version found at a login from the menu ends the program
+    // without a question, as the upgrade does.
+    if (!application_quit_requested() && !confirm_exit(this)) {
+        event->ignore();
+        return;
+    }
+    link_monitor->stop_heartbeat();
+    if (!close_children()) {
+        // A module window that keeps unsaved work stops the exit.
+        link_monitor->start_heartbeat();
+        event->ignore();
+        return;
+    }
+    Timer_sys->stop();
+    if (upgrade_pending())
+        start_installer();
+    event->accept();
+    QMainWindow::closeEvent(event);
+}

@@ -25,6 +25,7 @@
 #include <QStatusTipEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -145,13 +146,13 @@ void Tmainform::FormShow()
         set_link_panel(server_status_text(0));
     }
     set_user_panels(QStringLiteral("站點："));
-    StatusBar1_panel[5]->setText(QStringLiteral("繫統時間：") + now_text());
+    set_panel_text(StatusBar1_panel[5], QStringLiteral("繫統時間：") + now_text(), 180);
     menu->show_full_menu();
 }
 
 void Tmainform::Timer_sysTimer()
 {
-    StatusBar1_panel[5]->setText(QStringLiteral("當前時間：") + now_text());
+    set_panel_text(StatusBar1_panel[5], QStringLiteral("當前時間：") + now_text(), 180);
 }
 
 void Tmainform::set_link_panel(const QString& text)
@@ -159,16 +160,29 @@ void Tmainform::set_link_panel(const QString& text)
     StatusBar1_panel[1]->setText(text);
 }
 
+int Tmainform::user_panel_width(const QLabel* label, const QString& text)
+{
+    // 6.5 pixels a byte, the width the panels always had; never narrower
+    // than the text in the program's font.
+    const int by_bytes = int(std::lround(6.5 * big5_length(text)));
+    return std::max(by_bytes, label->fontMetrics().horizontalAdvance(text) + panel_padding);
+}
+
+void Tmainform::set_panel_text(QLabel* label, const QString& text, int min_width)
+{
+    label->setText(text);
+    label->setFixedWidth(std::max(min_width, label->fontMetrics().horizontalAdvance(text) + panel_padding));
+}
+
 void Tmainform::set_user_panels(const QString& station_label)
 {
     const auto fit = [](QLabel* label, const QString& text) {
         label->setText(text);
-        // As wide as the text needs: 6.5 pixels a byte.
-        label->setFixedWidth(int(std::lround(6.5 * big5_length(text))));
+        label->setFixedWidth(user_panel_width(label, text));
     };
     fit(StatusBar1_panel[2], QStringLiteral("用戶名：") + login().login_userid);
     fit(StatusBar1_panel[3], station_label + login().login_station_name);
-    StatusBar1_panel[4]->setText(QStringLiteral("登陸時間：") + now_text());
+    set_panel_text(StatusBar1_panel[4], QStringLiteral("登陸時間：") + now_text(), 180);
 }
 
 bool Tmainform::event(QEvent* event)

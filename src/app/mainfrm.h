@@ -66,6 +66,8 @@ public:
     // The caption after a login: the company, the program version and the
     // prepaid balance when there is one.
     static QString caption_text();
+    // The user and station panels grow with their text.
+    static int user_panel_width(const QLabel* label, const QString& text);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -80,6 +82,9 @@ private:
     void logged_out();
     void set_user_panels(const QString& station_label);
     void set_link_panel(const QString& text);
+    static constexpr int panel_padding = 8;
+    // Sets the text; the panel is at least `min_width` and wide enough for it.
+    static void set_panel_text(QLabel* label, const QString& text, int min_width);
     // Closes every module window; false when one refused.
     bool close_children();
     QMdiSubWindow* find_child(const std::function<bool(QWidget*)>& matches) const;

@@ -68,6 +68,10 @@ struct Session {
     std::unique_ptr<Tmainform> window;
     // Runs once the station exists, before the login.
     std::function<bool()> before_login;
+    // Set: the modal form shown after the login dialog is recorded here
+    // (and closed).
+    bool record_later_dialog = false;
+    QStringList later_dialogs;
     int code = -2;
 
     bool start(ScriptedSeam& seam, const Attempt& attempt, bool reachable = true)
@@ -91,6 +95,12 @@ struct Session {
             drive_login_dialog(dialog, {attempt}, options, run);
             return dialog->result();
         });
+        if (record_later_dialog) {
+            seam.on_dialog([this](QDialog* dialog) {
+                later_dialogs << dialog->objectName();
+                return int(QDialog::Rejected);
+            });
+        }
         startup = std::make_unique<Startup>();
         code = startup->start();
         if (code != -1)
@@ -146,7 +156,10 @@ private slots:
         QCOMPARE(w->StatusBar1_panel[1]->text(), QStringLiteral("服務器狀態：連線"));
         const QString user = QStringLiteral("用戶名：CLK");
         QCOMPARE(w->StatusBar1_panel[2]->text(), user);
-        QCOMPARE(w->StatusBar1_panel[2]->width(), int(std::lround(6.5 * big5_length(user))));
+        const int width = w->StatusBar1_panel[2]->width();
+        QCOMPARE(width, Tmainform::user_panel_width(w->StatusBar1_panel[2], user));
+        QVERIFY(width >= int(std::lround(6.5 * big5_length(user))));
+        QVERIFY(width > w->StatusBar1_panel[2]->fontMetrics().horizontalAdvance(user));
         QCOMPARE(w->StatusBar1_panel[3]->text(), QStringLiteral("站點：甲站"));
         QVERIFY(w->StatusBar1_panel[4]->text().startsWith(QStringLiteral("登陸時間：")));
         QVERIFY(w->StatusBar1_panel[5]->text().startsWith(QStringLiteral("繫統時間：")));
@@ -177,6 +190,40 @@ private slots:
         QVERIFY(!w->menu->item_visible(QStringLiteral("N3")));
         QVERIFY(!w->menu->item_visible(QStringLiteral("N1")));
         QVERIFY(w->menu->item_visible(QStringLiteral("N9")));
+    }
+
+    void station_messages_after_the_login_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("dialogs");
+        const QString message = QStringLiteral(
+            "INSERT INTO mark (isproblem, \"date\", name, subject, dialog, ctrname, loc_code, loc_name) "
+            "VALUES ('2', localtimestamp - interval '%1', '寫者', '通知', '內容', '%2', 'NA2', '甲中心')");
+        QTest::newRow("a message for every station") << message.arg("1 hour", "所有站點") << -1
+                                                     << QStringList{"l_newleave_dialog"};
+        QTest::newRow("a message for the user's station") << message.arg("1 day", "乙站;甲站;") << -1
+                                                          << QStringList{"l_newleave_dialog"};
+        QTest::newRow("only older messages") << message.arg("3 days", "所有站點") << -1 << QStringList{};
+        QTest::newRow("messages for other stations") << message.arg("1 hour", "乙站;") << -1 << QStringList{};
+        // The login does not count: the program ends.
+        QTest::newRow("messages unreadable") << "DROP TABLE mark" << 0 << QStringList{};
+    }
+
+    void station_messages_after_the_login()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, code);
+        QFETCH(QStringList, dialogs);
+        ScriptedSeam seam;
+        Session s;
+        QVERIFY(s.db.ok());
+        QString error;
+        QVERIFY2(s.db.exec(sql, &error), qPrintable(error));
+        s.record_later_dialog = true;
+        QCOMPARE(s.start(seam, {"CLK", "clk1"}), code == -1);
+        QCOMPARE(s.code, code);
+        QCOMPARE(s.later_dialogs, dialogs);
     }
 
     void one_window_per_form_and_at_most_ten()
@@ -347,7 +394,8 @@ private slots:
         w->log_off();
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(w->StatusBar1_panel[3]->text(), QStringLiteral("網點：甲站"));
-        QCOMPARE(w->StatusBar1_panel[2]->width(), int(std::lround(6.5 * big5_length(QStringLiteral("用戶名：CLK")))));
+        QCOMPARE(w->StatusBar1_panel[2]->width(),
+                 Tmainform::user_panel_width(w->StatusBar1_panel[2], QStringLiteral("用戶名：CLK")));
     }
 };
 

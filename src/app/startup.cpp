@@ -16,6 +16,7 @@
 #include "workerthread.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QFileInfo>
 
 bool read_server_ini()
@@ -105,6 +106,9 @@ int Startup::run()
     if (code >= 0)
         return code;
     Tmainform window;
+    // Without a window manager "maximised" means nothing: fill the screen.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     QApplication::exec();
     return 0;

@@ -373,22 +373,26 @@ void DbComboBox::showPopup()
         QComboBox::showPopup();
 }
 
-void DbComboBox::keyPressEvent(QKeyEvent* event)
+bool is_combo_pick_key(const QKeyEvent* event)
 {
-    // The arrow and page keys pick items, which a read-only box must not.
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
     case Qt::Key_F4:
-        if (effective_read_only()) {
-            event->ignore();
-            return;
-        }
-        break;
+        return true;
     default:
-        break;
+        return false;
+    }
+}
+
+void DbComboBox::keyPressEvent(QKeyEvent* event)
+{
+    // The arrow and page keys pick items, which a read-only box must not.
+    if (is_combo_pick_key(event) && effective_read_only()) {
+        event->ignore();
+        return;
     }
     QComboBox::keyPressEvent(event);
 }

@@ -126,6 +126,10 @@ private:
     bool read_only_ = false;
 };
 
+// The keys with which a combo box picks an item (arrows, pages, F4): a
+// read-only box refuses them.
+bool is_combo_pick_key(const QKeyEvent* event);
+
 // An editable combo box whose text is the field; its items are choices.
 class DbComboBox : public QComboBox {
     Q_OBJECT

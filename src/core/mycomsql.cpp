@@ -22,10 +22,12 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringEncoder>
 
 #include <xlsxwriter.h>
 
-#include <map>
+#include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -65,7 +67,8 @@ bool apply_grid_columns_ini(DataGrid* grid, const QString& caption)
         return true;
     if (!grid || !info.isFile() || !info.isReadable())
         return false;
-    const QString entry = IniFile(path).read_string(caption, caption).trimmed();
+    const QString name = ini_entry_name(caption);
+    const QString entry = IniFile(path).read_string(name, name).trimmed();
     if (entry.isEmpty())
         return false;
     QSet<QString> shown;
@@ -81,8 +84,8 @@ bool save_grid_columns_ini(const QString& caption, const QStringList& titles)
     const QString path = app_path_for_write(fieldtype_ini);
     if (path.isEmpty())
         return false;
-    IniFile ini(path);
-    return ini.write_string(caption, caption, titles.join(QLatin1Char(';')));
+    const QString name = ini_entry_name(caption);
+    return IniFile(path).write_string(name, name, titles.join(QLatin1Char(';')));
 }
 
 bool save_grid_columns_ini(DataGrid* grid, const QString& caption)
@@ -171,114 +174,210 @@ QString export_xlsx_file_name(const QString& file_name)
     return name + QStringLiteral(".xlsx");
 }
 
+// ------------------------------------------------------------ xlsx workbooks
+
 namespace {
 
-// Sheet limits of the format.
-constexpr int max_sheet_rows = 1048576;
-constexpr int max_sheet_columns = 16384;
-constexpr int max_cell_chars = 32767;
-
-class XlsxWriter {
-public:
-    explicit XlsxWriter(const QString& path)
-    {
-        const QByteArray name = QFile::encodeName(path);
-        tmpdir_ = QFile::encodeName(QDir::tempPath());
-        lxw_workbook_options options{};
-        options.constant_memory = LXW_TRUE;
-        options.tmpdir = tmpdir_.data();
-        book_ = workbook_new_opt(name.constData(), &options);
-        if (book_)
-            sheet_ = workbook_add_worksheet(book_, nullptr);
-        ok_ = book_ && sheet_;
+lxw_format_borders border_of(int line_style)
+{
+    switch (line_style) {
+    case 1:
+        return LXW_BORDER_THIN;
+    case -4115:
+        return LXW_BORDER_DASHED;
+    case 4:
+        return LXW_BORDER_DASH_DOT;
+    case 5:
+        return LXW_BORDER_DASH_DOT_DOT;
+    case -4118:
+        return LXW_BORDER_DOTTED;
+    case -4119:
+        return LXW_BORDER_DOUBLE;
+    case 13:
+        return LXW_BORDER_SLANT_DASH_DOT;
+    default:
+        return LXW_BORDER_NONE;
     }
-    ~XlsxWriter()
+}
+
+}  // namespace
+
+struct XlsxSheetWriter::Impl {
+    QString path;
+    QByteArray tmpdir;
+    lxw_workbook* book = nullptr;
+    lxw_worksheet* sheet = nullptr;
+    bool ok = false;
+    // Handle n is formats[n - 1].
+    QList<XlsxCellStyle> styles;
+    std::vector<lxw_format*> formats;
+    QByteArray utf8;
+
+    lxw_format* format(int style) const
     {
-        if (book_)
-            workbook_close(book_);
-    }
-    XlsxWriter(const XlsxWriter&) = delete;
-    XlsxWriter& operator=(const XlsxWriter&) = delete;
-
-    bool ok() const { return ok_; }
-
-    // Writing stops at the first failure; close() reports it.
-    bool close()
-    {
-        lxw_workbook* book = std::exchange(book_, nullptr);
-        const bool closed = book && workbook_close(book) == LXW_NO_ERROR;
-        return ok_ && closed;
-    }
-
-    void set_width(int column, double chars) { check(worksheet_set_column(sheet_, lxw_col_t(column), lxw_col_t(column), chars, nullptr)); }
-
-    void text(int row, int column, const QString& value)
-    {
-        if (!ok_)
-            return;
-        QString s = value;
-        if (s.size() > max_cell_chars) {
-            qsizetype cut = max_cell_chars;
-            if (s.at(cut - 1).isHighSurrogate())
-                --cut;
-            s.truncate(cut);
-        }
-        check(worksheet_write_string(sheet_, lxw_row_t(row), lxw_col_t(column), s.toUtf8().constData(), nullptr));
+        return style > 0 && size_t(style) <= formats.size() ? formats[size_t(style) - 1] : nullptr;
     }
 
-    void number(int row, int column, double value, lxw_format* format = nullptr)
-    {
-        if (ok_)
-            check(worksheet_write_number(sheet_, lxw_row_t(row), lxw_col_t(column), value, format));
-    }
-
-    void boolean(int row, int column, bool value)
-    {
-        if (ok_)
-            check(worksheet_write_boolean(sheet_, lxw_row_t(row), lxw_col_t(column), value ? 1 : 0, nullptr));
-    }
-
-    lxw_format* format(const QString& number_format)
-    {
-        auto it = formats_.find(number_format);
-        if (it != formats_.end())
-            return it->second;
-        lxw_format* f = workbook_add_format(book_);
-        if (f)
-            format_set_num_format(f, number_format.toUtf8().constData());
-        formats_.emplace(number_format, f);
-        return f;
-    }
-
-private:
     void check(lxw_error e)
     {
         if (e != LXW_NO_ERROR)
-            ok_ = false;
+            ok = false;
     }
 
-    QByteArray tmpdir_;
-    lxw_workbook* book_ = nullptr;
-    lxw_worksheet* sheet_ = nullptr;
-    bool ok_ = false;
-    std::map<QString, lxw_format*> formats_;
+    // Frees the workbook without writing it. The library's free leaves the
+    // sheet's temporary file of constant-memory mode open.
+    void abandon()
+    {
+        lxw_workbook* dropped = std::exchange(book, nullptr);
+        if (!dropped)
+            return;
+        if (sheet && sheet->optimize_tmpfile) {
+            std::fclose(sheet->optimize_tmpfile);
+            sheet->optimize_tmpfile = nullptr;
+            sheet->file = nullptr;
+        }
+        sheet = nullptr;
+        lxw_workbook_free(dropped);
+    }
 };
 
-// "0", "0.0", "0.00" … for a scale.
-QString decimal_format(int scale)
+XlsxSheetWriter::XlsxSheetWriter(const QString& path) : d(std::make_unique<Impl>())
 {
-    return scale > 0 ? QStringLiteral("0.") + QString(scale, QLatin1Char('0')) : QStringLiteral("0");
+    d->path = path;
+    const QByteArray name = QFile::encodeName(path);
+    d->tmpdir = QFile::encodeName(QDir::tempPath());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = d->tmpdir.data();
+    d->book = workbook_new_opt(name.constData(), &options);
+    if (d->book)
+        d->sheet = workbook_add_worksheet(d->book, nullptr);
+    d->ok = d->book && d->sheet;
 }
 
-// The sheet's serial day of a date (1900-01-01 is 1, and the sheet counts a
-// 29 February 1900 that never was); nothing before 1900.
-std::optional<double> serial_day(const QDate& date)
+XlsxSheetWriter::~XlsxSheetWriter()
+{
+    // Abandoned: the file is never created.
+    d->abandon();
+}
+
+bool XlsxSheetWriter::ok() const
+{
+    return d->ok;
+}
+
+int XlsxSheetWriter::style(const XlsxCellStyle& style)
+{
+    if (style == XlsxCellStyle())
+        return 0;
+    if (const qsizetype i = d->styles.indexOf(style); i >= 0)
+        return int(i) + 1;
+    lxw_format* f = d->book ? workbook_add_format(d->book) : nullptr;
+    if (!f) {
+        d->ok = false;
+        return 0;
+    }
+    if (!style.number_format.isEmpty())
+        format_set_num_format(f, style.number_format.toUtf8().constData());
+    if (style.font_size > 0)
+        format_set_font_size(f, style.font_size);
+    if (const lxw_format_borders b = border_of(style.border); b != LXW_BORDER_NONE)
+        format_set_border(f, b);
+    if (style.align_left)
+        format_set_align(f, LXW_ALIGN_LEFT);
+    d->styles.append(style);
+    d->formats.push_back(f);
+    return int(d->styles.size());
+}
+
+void XlsxSheetWriter::set_width(int column, double chars)
+{
+    if (d->ok)
+        d->check(worksheet_set_column(d->sheet, lxw_col_t(column), lxw_col_t(column), chars, nullptr));
+}
+
+void XlsxSheetWriter::text(int row, int column, const QString& value, int style)
+{
+    if (!d->ok)
+        return;
+    QStringView s(value);
+    if (s.size() > xlsx_max_cell_chars) {
+        qsizetype cut = xlsx_max_cell_chars;
+        if (s.at(cut - 1).isHighSurrogate())
+            --cut;
+        s.truncate(cut);
+    }
+    // One buffer for every cell: the library copies the text.
+    d->utf8.resize(s.size() * 3 + 1);
+    char* end = QStringEncoder(QStringEncoder::Utf8).appendToBuffer(d->utf8.data(), s);
+    *end = '\0';
+    d->check(worksheet_write_string(d->sheet, lxw_row_t(row), lxw_col_t(column), d->utf8.constData(), d->format(style)));
+}
+
+void XlsxSheetWriter::number(int row, int column, double value, int style)
+{
+    if (d->ok)
+        d->check(worksheet_write_number(d->sheet, lxw_row_t(row), lxw_col_t(column), value, d->format(style)));
+}
+
+void XlsxSheetWriter::boolean(int row, int column, bool value, int style)
+{
+    if (d->ok)
+        d->check(worksheet_write_boolean(d->sheet, lxw_row_t(row), lxw_col_t(column), value ? 1 : 0, d->format(style)));
+}
+
+void XlsxSheetWriter::blank(int row, int column, int style)
+{
+    if (d->ok && style > 0)
+        d->check(worksheet_write_blank(d->sheet, lxw_row_t(row), lxw_col_t(column), d->format(style)));
+}
+
+bool XlsxSheetWriter::close()
+{
+    if (!d->book)
+        return false;
+    if (!d->ok) {
+        d->abandon();
+        return false;
+    }
+    lxw_workbook* book = std::exchange(d->book, nullptr);
+    d->sheet = nullptr;
+    if (workbook_close(book) == LXW_NO_ERROR)
+        return true;
+    QFile::remove(d->path);
+    return false;
+}
+
+std::optional<double> xlsx_serial_day(const QDate& date)
 {
     if (!date.isValid() || date < QDate(1900, 1, 1))
         return std::nullopt;
     const QDate epoch = date < QDate(1900, 3, 1) ? QDate(1899, 12, 31) : QDate(1899, 12, 30);
     return double(epoch.daysTo(date));
 }
+
+std::optional<double> xlsx_serial_datetime(const QDateTime& time)
+{
+    const std::optional<double> day = xlsx_serial_day(time.date());
+    if (!day)
+        return std::nullopt;
+    return *day + time.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+QString xlsx_decimal_format(int decimals)
+{
+    return decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("0");
+}
+
+bool xlsx_target_usable(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo target(path);
+    return !target.isDir() && QFileInfo(target.absolutePath()).isDir();
+}
+
+namespace {
 
 struct ExportColumn {
     int field = -1;
@@ -295,14 +394,13 @@ bool write_grid_xlsx(DataGrid* grid, const QString& path)
         if (grid->column(i).visible)
             shown.append(i);
     const int rows = rs->record_count();
-    if (shown.size() > max_sheet_columns || rows >= max_sheet_rows)
+    if (shown.size() > xlsx_max_columns || rows >= xlsx_max_rows)
         return false;
 
     // The library reports these on stderr when it finds them at the end.
-    const QFileInfo target(path);
-    if (target.isDir() || !QFileInfo(target.absolutePath()).isDir())
+    if (!xlsx_target_usable(path))
         return false;
-    XlsxWriter out(path);
+    XlsxSheetWriter out(path);
     if (!out.ok())
         return false;
     QList<ExportColumn> columns;
@@ -318,14 +416,19 @@ bool write_grid_xlsx(DataGrid* grid, const QString& path)
             out.set_width(c, gc.width / 7.0);
         out.text(0, c, gc.title);
     }
-    lxw_format* date_format = out.format(QStringLiteral("yyyy/mm/dd"));
-    lxw_format* datetime_format = out.format(QStringLiteral("yyyy/mm/dd hh:mm:ss"));
-    lxw_format* time_format = out.format(QStringLiteral("hh:mm:ss"));
-    QList<lxw_format*> decimal_formats;
+    const auto format = [&](const QString& code) {
+        XlsxCellStyle style;
+        style.number_format = code;
+        return out.style(style);
+    };
+    const int date_format = format(QStringLiteral("yyyy/mm/dd"));
+    const int datetime_format = format(QStringLiteral("yyyy/mm/dd hh:mm:ss"));
+    const int time_format = format(QStringLiteral("hh:mm:ss"));
+    QList<int> decimal_formats;
     for (const ExportColumn& ec : std::as_const(columns))
         decimal_formats.append(ec.def.kind == FieldKind::Decimal && ec.def.scale >= 0
-                                   ? out.format(decimal_format(ec.def.scale))
-                                   : nullptr);
+                                   ? format(xlsx_decimal_format(ec.def.scale))
+                                   : 0);
 
     for (int r = 0; r < rows && out.ok(); ++r) {
         const int row = r + 1;
@@ -353,19 +456,17 @@ bool write_grid_xlsx(DataGrid* grid, const QString& path)
                 out.boolean(row, c, v.toBool());
                 break;
             case FieldKind::Date:
-                if (const std::optional<double> day = serial_day(v.toDate()))
+                if (const std::optional<double> day = xlsx_serial_day(v.toDate()))
                     out.number(row, c, *day, date_format);
                 else
                     out.text(row, c, RecordSetModel::display_text(v, ec.def));
                 break;
-            case FieldKind::DateTime: {
-                const QDateTime t = v.toDateTime();
-                if (const std::optional<double> day = serial_day(t.date()))
-                    out.number(row, c, *day + t.time().msecsSinceStartOfDay() / 86400000.0, datetime_format);
+            case FieldKind::DateTime:
+                if (const std::optional<double> time = xlsx_serial_datetime(v.toDateTime()))
+                    out.number(row, c, *time, datetime_format);
                 else
                     out.text(row, c, RecordSetModel::display_text(v, ec.def));
                 break;
-            }
             case FieldKind::Time:
                 out.number(row, c, v.toTime().msecsSinceStartOfDay() / 86400000.0, time_format);
                 break;
@@ -378,10 +479,7 @@ bool write_grid_xlsx(DataGrid* grid, const QString& path)
             }
         }
     }
-    if (out.close())
-        return true;
-    QFile::remove(path);
-    return false;
+    return out.close();
 }
 
 }  // namespace

@@ -1539,6 +1539,15 @@ int RecordSet::storage_row(int row) const
     return d->view.at(row);
 }
 
+SharedRows RecordSet::shared_rows() const
+{
+    SharedRows rows;
+    rows.fields_ = d->fields;
+    rows.columns_ = d->columns;
+    rows.view_ = d->view;
+    return rows;
+}
+
 RowSet RecordSet::snapshot() const
 {
     RowSet set;

@@ -38,6 +38,26 @@ struct LocateOptions {
     bool partial = false;  // text begins with the value
 };
 
+// Rows in view of a record set, read-only, safe to read from another thread
+// while the record set goes on changing (see RecordSet::shared_rows()).
+class SharedRows {
+public:
+    SharedRows() = default;
+    const QList<FieldDef>& fields() const { return fields_; }
+    int row_count() const { return int(view_.size()); }
+    // An invalid QVariant for a field out of range.
+    QVariant value(int row, int field) const
+    {
+        return field >= 0 && field < columns_.size() ? columns_.at(field).at(view_.at(row)) : QVariant();
+    }
+
+private:
+    friend class RecordSet;
+    QList<FieldDef> fields_;
+    QList<QVariantList> columns_;
+    QList<int> view_;
+};
+
 class RecordSet : public QObject {
     Q_OBJECT
 public:
@@ -113,6 +133,10 @@ public:
     int storage_row(int row) const;
     // A copy of the rows in view, in view order (for a worker or a report).
     RowSet snapshot() const;
+    // The rows in view as they are now, sharing the stored values instead of
+    // copying them: a later change of the record set copies what it changes,
+    // the snapshot keeps what it saw. For a worker that reads many rows.
+    class SharedRows shared_rows() const;
 
     // --- Sort and filter ------------------------------------------------------
     // "field", "a, b DESC": several fields, each ascending unless DESC. Text

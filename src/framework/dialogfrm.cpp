@@ -1,20 +1,13 @@
 #include "dialogfrm.h"
 
-#include <QComboBox>
-#include <QDateTimeEdit>
+#include "imereset.h"
+
 #include <QFrame>
-#include <QGuiApplication>
-#include <QInputMethod>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QListView>
 #include <QMdiSubWindow>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTableView>
-#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -90,28 +83,12 @@ void TdialogForm::Timer_imeTimer()
 
 bool TdialogForm::takes_text(const QWidget* w)
 {
-    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w)
-        || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w)
-        || qobject_cast<const QDateTimeEdit*>(w) || qobject_cast<const QListView*>(w)
-        || qobject_cast<const QTableView*>(w);
+    return takes_input_text(w);
 }
 
 void TdialogForm::reset_input_method()
 {
-    constexpr Qt::InputMethodHints privacy =
-        Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase;
-    const QList<QWidget*> controls = findChildren<QWidget*>();
-    for (QWidget* w : controls) {
-        if (!takes_text(w))
-            continue;
-        Qt::InputMethodHints hints = Qt::ImhNone;
-        if (auto* edit = qobject_cast<QLineEdit*>(w); edit && edit->echoMode() != QLineEdit::Normal)
-            hints = edit->inputMethodHints() & privacy;
-        w->setInputMethodHints(hints);
-        if (w->property(ime_name_property).isValid())
-            w->setProperty(ime_name_property, QString());
-    }
-    QGuiApplication::inputMethod()->reset();
+    reset_input_methods(this);
 }
 
 void TdialogForm::BitBtn1Click()

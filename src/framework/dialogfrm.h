@@ -15,6 +15,8 @@
 // buttons are never auto-default, so Enter in a field closes nothing unless
 // an heir makes one of its buttons the default.
 
+#include "imereset.h"
+
 #include <QDialog>
 
 class QFrame;
@@ -33,7 +35,7 @@ public:
     // The dynamic property in which a form names the input method it wants
     // in a field; Qt cannot switch to a named input method, so the name is
     // kept for the form's own use and cleared by reset_input_method().
-    static constexpr const char* ime_name_property = "ime_name";
+    static constexpr const char* ime_name_property = ime_name_property_name;
 
     // Heirs put their controls on Panel1.
     QFrame* Panel1 = nullptr;

@@ -326,3 +326,21 @@ bool IniFile::value_exists(const QString& section, const QString& key) const
     const qsizetype header = find_section(section);
     return header >= 0 && find_key(header, key) >= 0;
 }
+
+QString ini_entry_name(const QString& text)
+{
+    QString name;
+    name.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool at_edge = i == 0 || i == text.size() - 1;
+        const bool escape = c == u'%' || c == u']' || c == u'=' || c == u'\r' || c == u'\n'
+                            || (i == 0 && (c == u';' || c == u'['))
+                            || (at_edge && (c == u' ' || c == u'\t'));
+        if (escape)
+            name += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            name += c;
+    }
+    return name;
+}

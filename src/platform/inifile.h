@@ -4,6 +4,13 @@
 #include <QStringList>
 #include <QtGlobal>
 
+// A free text (a window caption) made fit to be a section and a key name:
+// the characters the file cannot hold in a name ("]", "=", line breaks, a
+// leading ";" or "[", blanks at either end) and "%" itself are written as
+// %XX, so no two texts share an entry; every other text stays as it is, so
+// existing files still read.
+QString ini_entry_name(const QString& text);
+
 // An ini file with Windows profile-file semantics (kestrova.ini, weigher.ini,
 // printer.ini, fieldtype.ini, format.ini, cocustom.ini).
 //

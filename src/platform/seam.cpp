@@ -40,8 +40,11 @@ public:
 
     QString file_name(const FileRequest& r) override
     {
-        return r.save ? QFileDialog::getSaveFileName(r.owner, r.caption, r.dir, r.filter)
-                      : QFileDialog::getOpenFileName(r.owner, r.caption, r.dir, r.filter);
+        if (!r.save)
+            return QFileDialog::getOpenFileName(r.owner, r.caption, r.dir, r.filter);
+        const QFileDialog::Options options =
+            r.confirm_overwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
+        return QFileDialog::getSaveFileName(r.owner, r.caption, r.dir, r.filter, nullptr, options);
     }
 
     void play_sound(const QString& path, int times) override
@@ -130,9 +133,10 @@ QString open_file_name(QWidget* owner, const QString& caption, const QString& di
     return backend().file_name({owner, false, caption, dir, filter});
 }
 
-QString save_file_name(QWidget* owner, const QString& caption, const QString& dir, const QString& filter)
+QString save_file_name(QWidget* owner, const QString& caption, const QString& dir, const QString& filter,
+                       bool confirm_overwrite)
 {
-    return backend().file_name({owner, true, caption, dir, filter});
+    return backend().file_name({owner, true, caption, dir, filter, confirm_overwrite});
 }
 
 void play_sound(const QString& path, int times)

@@ -33,6 +33,9 @@ struct FileRequest {
     QString caption;
     QString dir;
     QString filter;
+    // A save dialog asks before an existing file is chosen, unless the
+    // caller asks itself later (the Excel export does).
+    bool confirm_overwrite = true;
 };
 
 // What actually shows things. The real one uses QMessageBox, QFileDialog,
@@ -77,7 +80,8 @@ QMessageBox::StandardButton ask(QWidget* owner, const QString& text,
 int run_dialog(QDialog* dialog);
 
 QString open_file_name(QWidget* owner, const QString& caption, const QString& dir, const QString& filter);
-QString save_file_name(QWidget* owner, const QString& caption, const QString& dir, const QString& filter);
+QString save_file_name(QWidget* owner, const QString& caption, const QString& dir, const QString& filter,
+                       bool confirm_overwrite = true);
 
 // Plays a sound file without waiting; `times` plays it that many times in a row.
 void play_sound(const QString& path, int times = 1);

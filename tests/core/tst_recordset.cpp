@@ -308,6 +308,31 @@ private slots:
         QCOMPARE(ids(early), expected);
     }
 
+    // Shared rows for a worker keep what they saw while the record set
+    // changes under them.
+    void shared_rows_keep_what_they_saw()
+    {
+        constexpr int id = 0;
+        constexpr int name = 6;
+        RecordSet rs;
+        rs.load(sort_rows());
+        QVERIFY(rs.set_sort("id"));
+        const SharedRows seen = rs.shared_rows();
+        QVERIFY(rs.edit());
+        QVERIFY(rs.set_field("name", QStringLiteral("改過")));
+        QVERIFY(rs.post());
+        QVERIFY(rs.set_sort("id DESC"));
+        QVERIFY(rs.set_filter(Filter::eq("id", 2)));
+        QCOMPARE(rs.record_count(), 1);
+        QCOMPARE(seen.row_count(), 6);
+        QCOMPARE(seen.value(0, id).toInt(), 1);
+        QCOMPARE(seen.value(0, name).toString(), QStringLiteral("林"));
+        QCOMPARE(seen.value(5, id).toInt(), 6);
+        QCOMPARE(seen.value(0, 99), QVariant());
+        QVERIFY(rs.set_filter(Filter()));
+        QCOMPARE(rs.shared_rows().value(5, name).toString(), QStringLiteral("改過"));
+    }
+
     // Latin that differs only in case is equal: it keeps load order, in
     // either direction (a case-sensitive collation puts "a" before "A").
     void sort_latin_without_case()

@@ -1,0 +1,26 @@
+#pragma once
+
+// Opening the code/name lookup from a form's "..." button or F4: the
+// lookup runs with caller code 0 and the chosen row's code and name go where
+// the caller says. chosen_code and chosen_name are cleared first, so a
+// lookup closed without a choice changes nothing, however an earlier one
+// ended. Each routine answers whether a row was chosen.
+
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+class TButtonEdit;
+
+// Runs the lookup for the list kind and caller code modally, as the
+// program's current lookup dialog, and releases it; true when the user chose
+// a row (double click or Enter), false on Esc.
+bool open_lookup(int list_kind, int caller_code, QWidget* owner = nullptr);
+
+// The edit's text and strcurrstation take the name, strcurrstano the code.
+bool pick_into_button_edit(TButtonEdit* edit, int list_kind);
+// The edit's text takes the name; `code` and `name` the code and the name.
+bool pick_into_edit(QLineEdit* edit, QString& code, QString& name, int list_kind);
+bool pick_code_name(QString& code, QString& name, int list_kind);
+// The first control shows the code, the second the name.
+bool pick_into_controls(QWidget* code_control, QWidget* name_control, int list_kind);

@@ -1,0 +1,94 @@
+#pragma once
+
+// Where a choice made in the code/name lookup goes. Each calling window owns
+// a few caller codes, one per lookup button; the lookup hands the chosen
+// row's code and name to the route registered for its caller code, which
+// writes them into that window's controls. The windows belong to modules
+// above the framework, so each module registers its own codes when the
+// program starts (a window that does not exist in this build registers
+// nothing). Caller code 0 is not routed here: the lookup keeps the choice
+// in chosen_code / chosen_name for the launchers (lookuplaunch.h).
+//
+// A route finds its window through the form's variable, which is empty once
+// the window is gone; a window that is gone or no longer shown is not
+// touched.
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace lookup_return {
+
+// The window that the caller code's form variable holds now; nullptr when
+// none is open.
+using WindowFinder = std::function<QWidget*()>;
+// Writes the chosen code and name into the window (found open).
+using Writer = std::function<void(QWidget* window, const QString& code, const QString& name)>;
+
+// Replaces an earlier route of the same code. Code 0 is refused.
+void add(int caller_code, WindowFinder window, Writer write);
+void remove(int caller_code);
+bool has(int caller_code);
+void clear();
+
+// Writes by the caller code. False, with nothing written, for a code that
+// has no route (which is logged) or whose window is gone or hidden.
+bool deliver(int caller_code, const QString& code, const QString& name);
+
+// Sets the text a control shows: an edit's text, an editable combo box's
+// edit text (a fixed one's item of that text), a label's text, or the
+// "text" property of any other control. False when the control has none.
+bool set_control_text(QWidget* control, const QString& text);
+
+// --- The two shapes most routes have -------------------------------------------
+
+// An edit with remembered texts: the edit shows the name; the form's
+// remembered name and code for that edit take the name and the code. The
+// focus stays where it is unless `focus` names a control of the form.
+template <class Form, class Edit, class Focus = QWidget>
+void add_remembered_edit(int caller_code, QPointer<Form>& form_variable, Edit* Form::*edit,
+                         QString Form::*remembered_code, QString Form::*remembered_name, Focus* Form::*focus = nullptr)
+{
+    QPointer<Form>* variable = &form_variable;
+    add(
+        caller_code, [variable]() -> QWidget* { return variable->data(); },
+        [edit, remembered_code, remembered_name, focus](QWidget* window, const QString& code, const QString& name) {
+            Form* form = static_cast<Form*>(window);
+            if (Edit* e = form->*edit)
+                set_control_text(e, name);
+            form->*remembered_name = name;
+            form->*remembered_code = code;
+            if (focus && form->*focus)
+                (form->*focus)->setFocus(Qt::OtherFocusReason);
+        });
+}
+
+// Controls that take the code or the name, written in the order given, then
+// the focus to the control named `focus` (none when empty). Controls are
+// found by objectName among the window's children.
+enum class Value { Code, Name };
+struct Target {
+    QString control;
+    Value value;
+};
+template <class Form>
+void add_controls(int caller_code, QPointer<Form>& form_variable, QList<Target> targets, QString focus = {})
+{
+    QPointer<Form>* variable = &form_variable;
+    add(
+        caller_code, [variable]() -> QWidget* { return variable->data(); },
+        [targets = std::move(targets), focus = std::move(focus)](QWidget* window, const QString& code,
+                                                                   const QString& name) {
+            for (const Target& t : targets)
+                if (auto* control = window->findChild<QWidget*>(t.control))
+                    set_control_text(control, t.value == Value::Code ? code : name);
+            if (!focus.isEmpty())
+                if (auto* control = window->findChild<QWidget*>(focus))
+                    control->setFocus(Qt::OtherFocusReason);
+        });
+}
+
+}  // namespace lookup_return

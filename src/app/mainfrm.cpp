@@ -1,6 +1,7 @@
 #include "mainfrm.h"
 
 #include "appclock.h"
+#include "apppath.h"
 #include "big5.h"
 #include "company.h"
 #include "datamodule1.h"
@@ -11,6 +12,7 @@
 #include "mainmenu.h"
 #include "mdihost.h"
 #include "mycommon.h"
+#include "scaleport.h"
 #include "seam.h"
 #include "shutdown.h"
 #include "startup.h"
@@ -148,6 +150,7 @@ void Tmainform::FormShow()
     set_user_panels(QStringLiteral("站點："));
     set_panel_text(StatusBar1_panel[5], QStringLiteral("繫統時間：") + now_text(), 180);
     menu->show_full_menu();
+    scale_on_show();
 }
 
 void Tmainform::Timer_sysTimer()
@@ -380,8 +383,73 @@ void Tmainform::closeEvent(QCloseEvent* event)
         return;
     }
     Timer_sys->stop();
+    close_scale_port();
     if (upgrade_pending())
         start_installer();
     event->accept();
     QMainWindow::closeEvent(event);
+}
+
+// ------------------------------------------------------------- the scale
+
+const QStringList Tmainform::weighing_forms{
+    QStringLiteral("s_address_weigdialog"),
+    QStringLiteral("s_arrive_validdialog"),
+    QStringLiteral("s_shipment_ref1dialog"),
+    QStringLiteral("s_shipment_bagout_dialog"),
+};
+
+ScalePort* Tmainform::make_scale_port()
+{
+    auto* port = new ScalePort(this);
+    port->setObjectName(QStringLiteral("MSComm1"));
+    return port;
+}
+
+QTimer* Tmainform::make_timer_closemm()
+{
+    auto* timer = new QTimer(this);
+    timer->setObjectName(QStringLiteral("Timer_closemm"));
+    timer->setSingleShot(true);
+    timer->setInterval(1000);
+    connect(timer, &QTimer::timeout, this, &Tmainform::Timer_closemmTimer);
+    return timer;
+}
+
+void Tmainform::scale_on_show()
+{
+    close_scale_port();
+    read_scale_ini();
+}
+
+void Tmainform::read_scale_ini()
+{
+    MSComm1->set_settings(read_scale_settings(app_path(QStringLiteral("\\weigher.ini"))));
+}
+
+bool Tmainform::open_scale_port(QString* error)
+{
+    return MSComm1->open(error);
+}
+
+void Tmainform::close_scale_port()
+{
+    MSComm1->close();
+}
+
+void Tmainform::read_stable_weight(QLineEdit* edit, QString& oldest, QString& newest, QString& middle)
+{
+    if (const std::optional<Decimal> weight = MSComm1->next_stable_weight(oldest, newest, middle))
+        set_mask_number(edit, 2, *weight);
+}
+
+void Tmainform::Timer_closemmTimer()
+{
+    Timer_closemm->stop();
+    if (!MSComm1->is_open())
+        return;
+    const bool weighing = std::any_of(weighing_forms.cbegin(), weighing_forms.cend(),
+                                      [this](const QString& name) { return child_is_open(name); });
+    if (!weighing)
+        close_scale_port();
 }

@@ -10,15 +10,18 @@
 
 #include <QColor>
 #include <QMainWindow>
+#include <QStringList>
 
 #include <functional>
 
 class LinkMonitor;
 class MainMenu;
 class QLabel;
+class QLineEdit;
 class QMdiArea;
 class QMdiSubWindow;
 class QTimer;
+class ScalePort;
 
 class Tmainform : public QMainWindow, public MenuHost {
     Q_OBJECT
@@ -91,4 +94,36 @@ private:
     bool bring_forward_or_refuse(QMdiSubWindow* match);
 
     bool shown_ = false;
+
+    // ------------------------------------------------------------- the scale
+    // The scale's serial port belongs to the main window so that every
+    // weighing window can use it; it is closed shortly after the last of
+    // them has closed.
+public:
+    // The weighing windows: while one of them is open the port stays open.
+    static const QStringList weighing_forms;
+    // What a weighing window reports when the port cannot be opened.
+    static inline const QString scale_open_failed_text = QStringLiteral("COM1口正被使用，初始化串口失敗！！！");
+
+    ScalePort* const MSComm1 = make_scale_port();
+    // One-shot, 1 second; the weighing windows start it when they close.
+    QTimer* const Timer_closemm = make_timer_closemm();
+
+    // weigher.ini of the application folder.
+    void read_scale_ini();
+    // Clears the latest weight and opens the port when it is closed. False,
+    // with the reason in `error`, when the device cannot be opened.
+    bool open_scale_port(QString* error = nullptr);
+    void close_scale_port();
+    // A tick of a weighing window's reading timer: moves its three readings
+    // on and, once the scale has sent data, writes the weight into `edit`
+    // with two decimals - the newest reading when all three agree, else 0.
+    void read_stable_weight(QLineEdit* edit, QString& oldest, QString& newest, QString& middle);
+    void Timer_closemmTimer();
+
+private:
+    ScalePort* make_scale_port();
+    QTimer* make_timer_closemm();
+    // When the window shows: a port left open is closed, the settings read.
+    void scale_on_show();
 };

@@ -1,0 +1,68 @@
+#pragma once
+
+// The workstation's one scale port. The weighing windows share it: it is
+// opened when one of them starts weighing and reads weights for all of them.
+// Every piece that arrives is assembled and read by the frame reader of the
+// scale type; the latest weight is kept as text until a window asks for it.
+
+#include "decimal.h"
+#include "weigherini.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QSerialPort;
+class ScaleFrameReader;
+
+class ScalePort : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString no_weight = QStringLiteral("0.00");
+
+    explicit ScalePort(QObject* parent = nullptr);
+    ~ScalePort() override;
+
+    // Takes effect the next time the port opens. The frame collected so far
+    // is kept unless the scale type changes.
+    void set_settings(const ScaleSettings& settings);
+    const ScaleSettings& settings() const { return m_settings; }
+
+    // Forgets earlier data and opens the port when it is closed: the
+    // settings' rate, 8 data bits, no parity, 1 stop bit. False, with the
+    // reason in `error`, when the device cannot be opened.
+    bool open(QString* error = nullptr);
+    // Closes the port when it is open; the data seen are forgotten.
+    void close();
+    bool is_open() const;
+
+    // One piece from the port (the bytes of one read). Public so that the
+    // reading rules can be driven without a device.
+    void receive(const QByteArray& piece);
+
+    // The last weight read, "0.00" when none is above 0.
+    const QString& latest_weight_text() const { return m_latest_weight_text; }
+    // Data have arrived since the port was opened.
+    bool scale_data_seen() const { return m_scale_data_seen; }
+    // The frame being collected.
+    QString scale_frame() const;
+
+    // One tick of a weighing window's reading timer. With the port open the
+    // window's readings move on (oldest := middle, middle := newest,
+    // newest := the latest weight). Once data have arrived the weight to show
+    // is returned: the newest reading when all three are the same text,
+    // otherwise 0. Nothing happens (nullopt) while the port is closed.
+    std::optional<Decimal> next_stable_weight(QString& oldest, QString& newest, QString& middle) const;
+
+private:
+    void read_arrived();
+    void port_error();
+
+    QSerialPort* m_port = nullptr;
+    ScaleSettings m_settings;
+    std::unique_ptr<ScaleFrameReader> m_reader;
+    QString m_latest_weight_text = no_weight;
+    bool m_scale_data_seen = false;
+};

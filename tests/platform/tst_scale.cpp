@@ -1,0 +1,587 @@
+// The scale: weigher.ini, the frame readers of the six scale types fed
+// through a real pty, the stable-weight rule, a missing device and noise.
+
+#include "scaleframes.h"
+#include "scaleport.h"
+#include "weigherini.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSerialPort>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
+namespace {
+
+const QString stx = QString(scale_stx);
+const QByteArray stx_byte(1, '\x02');
+
+// A pty pair: the test writes into the master, the port reads the slave by
+// its path. The slave stays open here too, so the pair lives while the port
+// is opened and closed.
+class Pty {
+public:
+    Pty()
+    {
+        char name[256] = {};
+        if (openpty(&m_master, &m_slave, name, nullptr, nullptr) == 0)
+            m_path = QString::fromLocal8Bit(name);
+    }
+    ~Pty() { close_master(); if (m_slave >= 0) ::close(m_slave); }
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+
+    bool ok() const { return !m_path.isEmpty(); }
+    const QString& path() const { return m_path; }
+    bool write(const QByteArray& bytes)
+    {
+        return ::write(m_master, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    }
+    void close_master()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+        m_master = -1;
+    }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_path;
+};
+
+ScaleSettings settings_for(const QString& type, const QString& device, int rate = 9600)
+{
+    ScaleSettings s;
+    s.scale_type = type;
+    s.scale_rate = rate;
+    s.device = device;
+    return s;
+}
+
+QSerialPort* serial_of(ScalePort& port)
+{
+    return port.findChild<QSerialPort*>();
+}
+
+// Writes one piece and waits until the port has read it, so that every
+// write arrives as a piece of its own.
+bool send_piece(Pty& pty, QSignalSpy& reads, const QByteArray& piece)
+{
+    const qsizetype before = reads.count();
+    if (!pty.write(piece))
+        return false;
+    if (!QTest::qWaitFor([&] { return reads.count() > before; }, 2000))
+        return false;
+    // A short pause so that the next piece is not read together with this one.
+    QTest::qWait(5);
+    return true;
+}
+
+QByteArray random_bytes(QRandomGenerator& rng, qsizetype n, bool digits_allowed)
+{
+    QByteArray bytes;
+    while (bytes.size() < n) {
+        const char c = char(rng.bounded(256));
+        if (!digits_allowed && c >= '0' && c <= '9')
+            continue;
+        bytes += c;
+    }
+    return bytes;
+}
+
+const QStringList all_types{
+    QStringLiteral("QVR1"), QStringLiteral("霽川捷1"), QStringLiteral("楓渚1"),
+    QStringLiteral("楓渚4"), QStringLiteral("楓渚2"), QStringLiteral("楓渚3"),
+};
+
+} // namespace
+
+class TestScale : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void settings_file_data();
+    void settings_file();
+
+    void weight_text_data();
+    void weight_text();
+    void parsers_data();
+    void parsers();
+
+    void frames_through_a_pty_data();
+    void frames_through_a_pty();
+    void unknown_type_reads_nothing();
+    void frame_survives_reopening();
+
+    void stable_weight_data();
+    void stable_weight();
+    void stable_weight_needs_open_port_and_data();
+
+    void missing_device();
+    void vanished_device_closes_the_port();
+
+    void random_bytes_never_crash_data();
+    void random_bytes_never_crash();
+    void garbage_never_gives_a_weight_data();
+    void garbage_never_gives_a_weight();
+};
+
+// ------------------------------------------------------------- settings
+
+void TestScale::settings_file_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("device");
+
+    const QByteArray head = "[WEIGHER]\r\nTYPE=QVR1,楓渚1\r\nCURRTYPE= qvr1 \r\n";
+    QTest::newRow("no file") << QByteArray() << "" << 4800 << 1 << "/dev/ttyS0";
+    QTest::newRow("type, rate and port") << head + "[QVR1]\r\nRATE=9600\r\nCOM=3\r\n"
+                                         << "QVR1" << 9600 << 3 << "/dev/ttyS2";
+    QTest::newRow("names in any case, values with blanks")
+        << QByteArray("[weigher]\ncurrtype=qvr1\n[Qvr1]\nrate =  19200 \ncom= 2\n") << "QVR1" << 19200 << 2
+        << "/dev/ttyS1";
+    QTest::newRow("a chinese type") << QByteArray("[WEIGHER]\nCURRTYPE=楓渚1\n[楓渚1]\nRATE=2400\nCOM=4\n")
+                                    << "楓渚1" << 2400 << 4 << "/dev/ttyS3";
+    QTest::newRow("rate not a number, port valid") << head + "[QVR1]\r\nRATE=96OO\r\nCOM=3\r\n"
+                                                   << "QVR1" << 4800 << 1 << "/dev/ttyS0";
+    QTest::newRow("port not a whole number") << head + "[QVR1]\r\nRATE=9600\r\nCOM=3.5\r\n"
+                                             << "QVR1" << 4800 << 1 << "/dev/ttyS0";
+    QTest::newRow("port missing") << head + "[QVR1]\r\nRATE=9600\r\n" << "QVR1" << 4800 << 1 << "/dev/ttyS0";
+    QTest::newRow("section missing") << head + "[楓渚1]\r\nRATE=9600\r\nCOM=3\r\n"
+                                     << "QVR1" << 4800 << 1 << "/dev/ttyS0";
+    QTest::newRow("no current type") << QByteArray("[WEIGHER]\nTYPE=QVR1\n[QVR1]\nRATE=9600\nCOM=3\n")
+                                     << "" << 4800 << 1 << "/dev/ttyS0";
+    QTest::newRow("port 0 names no port") << head + "[QVR1]\r\nRATE=9600\r\nCOM=0\r\n"
+                                          << "QVR1" << 9600 << 0 << "";
+    QTest::newRow("a device path") << head + "[QVR1]\r\nRATE=9600\r\nCOM=3\r\nDEVICE=/dev/ttyUSB0\r\n"
+                                   << "QVR1" << 9600 << 3 << "/dev/ttyUSB0";
+    QTest::newRow("a device path, rate unreadable")
+        << head + "[QVR1]\r\nRATE=\r\nCOM=3\r\nDEVICE=/dev/ttyUSB0\r\n" << "QVR1" << 4800 << 1 << "/dev/ttyUSB0";
+}
+
+void TestScale::settings_file()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, type);
+    QFETCH(int, rate);
+    QFETCH(int, port);
+    QFETCH(QString, device);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("weigher.ini"));
+    if (!content.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    const ScaleSettings s = read_scale_settings(path);
+    QCOMPARE(s.scale_type, type);
+    QCOMPARE(s.scale_rate, rate);
+    QCOMPARE(s.scale_port, port);
+    QCOMPARE(scale_device_path(s), device);
+}
+
+// ------------------------------------------------------------- parsers
+
+void TestScale::weight_text_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("weight");
+    QTest::newRow("digits") << "0012" << true;
+    QTest::newRow("one point") << "12.50" << true;
+    QTest::newRow("point at an end") << ".5" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("point alone") << "." << false;
+    QTest::newRow("two points") << "12..50" << false;
+    QTest::newRow("sign") << "-12" << false;
+    QTest::newRow("blank inside") << "12 5" << false;
+    QTest::newRow("full-width digit") << "１2" << false;
+}
+
+void TestScale::weight_text()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, weight);
+    QCOMPARE(is_weight_text(text), weight);
+}
+
+void TestScale::parsers_data()
+{
+    QTest::addColumn<int>("parser");
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QString>("result");
+    enum { kg, plain, field2, field1, reversed, stxframe };
+
+    QTest::newRow("kg: blanks and controls trimmed") << int(kg) << stx + "   12.34kg\r\n" << "12.34";
+    QTest::newRow("kg: only the 8 before it") << int(kg) << "123456789kg" << "23456789";
+    QTest::newRow("kg: the last one counts") << int(kg) << "1.00kg    2.50kg" << "2.50";
+    QTest::newRow("kg: none") << int(kg) << stx + "   12.34" << "0";
+    QTest::newRow("kg: upper case is no unit") << int(kg) << "12.34KG" << "0";
+
+    QTest::newRow("plain: two implied decimals") << int(plain) << "001250" << "0012.50";
+    QTest::newRow("plain: trimmed") << int(plain) << "\r\n1234\r\n" << "12.34";
+    QTest::newRow("plain: a point gives no number") << int(plain) << "12.50" << "12..50";
+    QTest::newRow("plain: one digit") << int(plain) << "5" << ".5";
+    QTest::newRow("plain: junk") << int(plain) << "12a4" << "0";
+
+    QTest::newRow("field2: 001250") << int(field2) << stx + "GS,001250kg" << "12.50";
+    QTest::newRow("field2: 000005") << int(field2) << stx + "GS,000005kg" << "0.05";
+    QTest::newRow("field2: zeros") << int(field2) << stx + "GS,000000kg" << "0.00";
+    QTest::newRow("field2: too short") << int(field2) << stx + "GS,001250k\r\n" << "0.00";
+    QTest::newRow("field2: not digits") << int(field2) << stx + "GS,+01250kg" << "0.00";
+    QTest::newRow("field1: 001250") << int(field1) << stx + "GS,001250kg" << "125.0";
+    QTest::newRow("field1: 000005") << int(field1) << stx + "GS,000005kg" << "00.5";
+
+    QTest::newRow("reversed: =5.210000") << int(reversed) << "=5.210000" << "12.5";
+    QTest::newRow("reversed: 10000=5.2") << int(reversed) << "10000=5.2" << "12.5";
+    QTest::newRow("reversed: =05.2100") << int(reversed) << "=05.2100\r\n" << "12.50";
+    QTest::newRow("reversed: 2100=05.") << int(reversed) << "2100=05." << "12.50";
+    QTest::newRow("reversed: no =") << int(reversed) << "05.21" << "12.50";
+    QTest::newRow("reversed: only zeros") << int(reversed) << "=0000" << "0";
+    QTest::newRow("reversed: junk") << int(reversed) << "=1.2.3" << "0";
+
+    QTest::newRow("stx: +012345X") << int(stxframe) << stx + "+012345X\r" << "1234.50";
+    QTest::newRow("stx: 001234") << int(stxframe) << "+001234X" << "123.40";
+    QTest::newRow("stx: zeros up to the point") << int(stxframe) << "+000000X" << ".00";
+    QTest::newRow("stx: too short") << int(stxframe) << stx + "+012345\r" << "0";
+    QTest::newRow("stx: not digits") << int(stxframe) << "+01-345X" << "0";
+}
+
+void TestScale::parsers()
+{
+    QFETCH(int, parser);
+    QFETCH(QString, frame);
+    QFETCH(QString, result);
+    QString (*const parsers[])(const QString&) = {
+        parse_weight_kg_suffix, parse_weight_plain_2dp, parse_weight_field_2dp,
+        parse_weight_field_1dp, parse_weight_reversed,  parse_weight_stx_frame,
+    };
+    QCOMPARE(parsers[parser](frame), result);
+}
+
+// ------------------------------------------------------------- frames
+
+void TestScale::frames_through_a_pty_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArrayList>("pieces");
+    // The latest weight after each piece.
+    QTest::addColumn<QStringList>("latest");
+
+    QTest::newRow("QVR1: STX waits, the next piece is read")
+        << "QVR1" << QByteArrayList{stx_byte, "   12.34kg"} << QStringList{"0.00", "12.34"};
+    QTest::newRow("QVR1: the unit arrives last")
+        << "QVR1" << QByteArrayList{stx_byte + "   12.5", "0kg"} << QStringList{"0.00", "12.50"};
+    QTest::newRow("QVR1: read again with every piece")
+        << "QVR1" << QByteArrayList{stx_byte, "  7.5kg", "\r\n"} << QStringList{"0.00", "7.5", "7.5"};
+    QTest::newRow("QVR1: a frame without the unit is no weight")
+        << "QVR1" << QByteArrayList{stx_byte, "   12.34kg", stx_byte, "   12.34"}
+        << QStringList{"0.00", "12.34", "12.34", "0.00"};
+    QTest::newRow("QVR1: zero") << "QVR1" << QByteArrayList{stx_byte, " 3.10kg", stx_byte, " 0.00kg"}
+                                << QStringList{"0.00", "3.10", "3.10", "0.00"};
+    QTest::newRow("霽川捷1: each piece a frame")
+        << "霽川捷1" << QByteArrayList{"1234", "001250", "12.50", "000000"}
+        << QStringList{"12.34", "0012.50", "0012.50", "0.00"};
+    QTest::newRow("楓渚1: a frame is read when the next begins")
+        << "楓渚1" << QByteArrayList{stx_byte + "GS,", "001250kg\r\n", stx_byte + "GS,", "000005kg\r\n", stx_byte}
+        << QStringList{"0.00", "0.00", "12.50", "12.50", "0.05"};
+    QTest::newRow("楓渚1: zeros and a short frame")
+        << "楓渚1"
+        << QByteArrayList{stx_byte + "GS,001250kg", stx_byte + "GS,000000kg", stx_byte + "GS,0050", stx_byte + "GS,",
+                          "000300kg", stx_byte + "GS,0012", stx_byte}
+        << QStringList{"0.00", "12.50", "0.00", "0.00", "0.00", "3.00", "0.00"};
+    QTest::newRow("楓渚4: one implied decimal")
+        << "楓渚4" << QByteArrayList{stx_byte + "GS,001250kg", stx_byte + "GS,000005kg", stx_byte}
+        << QStringList{"0.00", "125.0", "00.5"};
+    QTest::newRow("楓渚2: each piece a frame")
+        << "楓渚2" << QByteArrayList{"=5.210000", "=05.2100", "2100=05.", "x=y", "10000=5.2"}
+        << QStringList{"12.5", "12.50", "12.50", "0.00", "12.5"};
+    // From 10 characters on the frame is read, then cut to the next STX:
+    // with a piece per frame each frame is read one piece late.
+    QTest::newRow("楓渚3: ten characters make a frame")
+        << "楓渚3" << QByteArrayList{stx_byte + "+01", "2345X\r", stx_byte + "+001234X\r", stx_byte + "+000000X\r"}
+        << QStringList{"0.00", "1234.50", "1234.50", "123.40"};
+}
+
+void TestScale::frames_through_a_pty()
+{
+    QFETCH(QString, type);
+    QFETCH(QByteArrayList, pieces);
+    QFETCH(QStringList, latest);
+    Pty pty;
+    QVERIFY(pty.ok());
+    ScalePort port;
+    port.set_settings(settings_for(type, pty.path()));
+    QString error;
+    QVERIFY2(port.open(&error), qPrintable(error));
+    QVERIFY(port.is_open());
+    QCOMPARE(port.latest_weight_text(), QStringLiteral("0.00"));
+    QVERIFY(!port.scale_data_seen());
+    QSignalSpy reads(serial_of(port), &QSerialPort::readyRead);
+    QStringList seen;
+    for (const QByteArray& piece : pieces) {
+        QVERIFY(send_piece(pty, reads, piece));
+        seen << port.latest_weight_text();
+    }
+    QCOMPARE(seen, latest);
+    QVERIFY(port.scale_data_seen());
+    // Each write arrived as a piece of its own.
+    QCOMPARE(reads.count(), pieces.size());
+}
+
+void TestScale::unknown_type_reads_nothing()
+{
+    Pty pty;
+    QVERIFY(pty.ok());
+    ScalePort port;
+    port.set_settings(settings_for(QStringLiteral("qvr1"), pty.path()));  // types compare exactly
+    QVERIFY(port.open());
+    QSignalSpy reads(serial_of(port), &QSerialPort::readyRead);
+    QVERIFY(send_piece(pty, reads, stx_byte));
+    QVERIFY(send_piece(pty, reads, "   12.34kg"));
+    QVERIFY(port.scale_data_seen());
+    QCOMPARE(port.latest_weight_text(), QStringLiteral("0.00"));
+}
+
+void TestScale::frame_survives_reopening()
+{
+    // The frame collected so far outlives closing and opening the port (a
+    // weighing window closing and the next opening); new settings of the
+    // same type keep it, another type starts afresh.
+    Pty pty;
+    QVERIFY(pty.ok());
+    ScalePort port;
+    port.set_settings(settings_for(QStringLiteral("楓渚1"), pty.path()));
+    QVERIFY(port.open());
+    QSignalSpy reads(serial_of(port), &QSerialPort::readyRead);
+    QVERIFY(send_piece(pty, reads, stx_byte + "GS,001250kg"));
+    port.close();
+    QVERIFY(!port.is_open());
+    port.set_settings(settings_for(QStringLiteral("楓渚1"), pty.path(), 4800));
+    QVERIFY(port.open());
+    QCOMPARE(port.scale_frame(), stx + "GS,001250kg");
+    port.receive(stx_byte);
+    QCOMPARE(port.latest_weight_text(), QStringLiteral("12.50"));
+    port.set_settings(settings_for(QStringLiteral("楓渚4"), pty.path()));
+    QCOMPARE(port.scale_frame(), QString());
+}
+
+// ------------------------------------------------------------- stable weight
+
+void TestScale::stable_weight_data()
+{
+    QTest::addColumn<QByteArrayList>("readings");  // 霽川捷1 pieces, one a tick
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("three equal readings")
+        << QByteArrayList{"1250", "1250", "1250", "1250"} << QStringList{"0.00", "0.00", "12.50", "12.50"};
+    QTest::newRow("settling: 12.30 then 12.35")
+        << QByteArrayList{"1230", "1230", "1235", "1235", "1235"}
+        << QStringList{"0.00", "0.00", "0.00", "0.00", "12.35"};
+    QTest::newRow("a different third reading")
+        << QByteArrayList{"1250", "1250", "1250", "1260"} << QStringList{"0.00", "0.00", "12.50", "0.00"};
+    QTest::newRow("a moving scale never settles")
+        << QByteArrayList{"1250", "1260", "1250", "1260", "1250", "1260"}
+        << QStringList{"0.00", "0.00", "0.00", "0.00", "0.00", "0.00"};
+    // The same number written differently is not the same reading.
+    QTest::newRow("readings compare as text")
+        << QByteArrayList{"1250", "001250", "1250"} << QStringList{"0.00", "0.00", "0.00"};
+    QTest::newRow("noise counts as 0.00") << QByteArrayList{"x", "y", "z"} << QStringList{"0.00", "0.00", "0.00"};
+}
+
+void TestScale::stable_weight()
+{
+    QFETCH(QByteArrayList, readings);
+    QFETCH(QStringList, shown);
+    Pty pty;
+    QVERIFY(pty.ok());
+    ScalePort port;
+    port.set_settings(settings_for(QStringLiteral("霽川捷1"), pty.path()));
+    QVERIFY(port.open());
+    QSignalSpy reads(serial_of(port), &QSerialPort::readyRead);
+    QString oldest, newest, middle;
+    QStringList got;
+    for (const QByteArray& piece : readings) {
+        QVERIFY(send_piece(pty, reads, piece));
+        const std::optional<Decimal> weight = port.next_stable_weight(oldest, newest, middle);
+        QVERIFY(weight);
+        got << weight->to_string(2);
+    }
+    QCOMPARE(got, shown);
+}
+
+void TestScale::stable_weight_needs_open_port_and_data()
+{
+    Pty pty;
+    QVERIFY(pty.ok());
+    ScalePort port;
+    port.set_settings(settings_for(QStringLiteral("霽川捷1"), pty.path()));
+    QString oldest = QStringLiteral("a"), newest = QStringLiteral("b"), middle = QStringLiteral("c");
+
+    // Closed: nothing moves.
+    QVERIFY(!port.next_stable_weight(oldest, newest, middle));
+    QCOMPARE(QStringList({oldest, middle, newest}), QStringList({"a", "c", "b"}));
+
+    // Open, no data yet: the readings move on, no weight is given.
+    QVERIFY(port.open());
+    QVERIFY(!port.next_stable_weight(oldest, newest, middle));
+    QCOMPARE(QStringList({oldest, middle, newest}), QStringList({"c", "b", "0.00"}));
+    QVERIFY(!port.next_stable_weight(oldest, newest, middle));
+    QVERIFY(!port.next_stable_weight(oldest, newest, middle));
+    QCOMPARE(QStringList({oldest, middle, newest}), QStringList({"0.00", "0.00", "0.00"}));
+
+    QSignalSpy reads(serial_of(port), &QSerialPort::readyRead);
+    QVERIFY(send_piece(pty, reads, "0875"));
+    std::optional<Decimal> weight;
+    for (int tick = 0; tick < 3; ++tick)
+        weight = port.next_stable_weight(oldest, newest, middle);
+    QVERIFY(weight);
+    QCOMPARE(weight->to_string(2), QStringLiteral("8.75"));
+
+    // Opening again forgets the weight and the data seen.
+    QVERIFY(port.open());
+    QCOMPARE(port.latest_weight_text(), QStringLiteral("0.00"));
+    QVERIFY(!port.next_stable_weight(oldest, newest, middle));
+    QCOMPARE(newest, QStringLiteral("0.00"));
+}
+
+// ------------------------------------------------------------- devices
+
+void TestScale::missing_device()
+{
+    ScalePort port;
+    ScaleSettings s = settings_for(QStringLiteral("QVR1"), QStringLiteral("/dev/kestrova-no-such-scale"));
+    port.set_settings(s);
+    QString error;
+    QVERIFY(!port.open(&error));
+    QVERIFY(!port.is_open());
+    QVERIFY2(error.startsWith(QStringLiteral("/dev/kestrova-no-such-scale: ")), qPrintable(error));
+    QCOMPARE(port.latest_weight_text(), QStringLiteral("0.00"));
+
+    s.device.clear();
+    s.scale_port = 0;
+    port.set_settings(s);
+    QVERIFY(!port.open(&error));
+    QCOMPARE(error, QStringLiteral("COM0: no such port"));
+
+    Pty pty;
+    QVERIFY(pty.ok());
+    s.device = pty.path();
+    s.scale_rate = 0;
+    port.set_settings(s);
+    QVERIFY(!port.open(&error));
+    QVERIFY(!port.is_open());
+    QVERIFY2(error.contains(QStringLiteral("baud rate 0")), qPrintable(error));
+}
+
+void TestScale::vanished_device_closes_the_port()
+{
+    Pty pty;
+    QVERIFY(pty.ok());
+    ScalePort port;
+    port.set_settings(settings_for(QStringLiteral("QVR1"), pty.path()));
+    QVERIFY(port.open());
+    pty.close_master();
+    QTRY_VERIFY_WITH_TIMEOUT(!port.is_open(), 3000);
+    QVERIFY(!port.scale_data_seen());
+}
+
+// ------------------------------------------------------------- noise
+
+void TestScale::random_bytes_never_crash_data()
+{
+    QTest::addColumn<QString>("type");
+    for (const QString& type : all_types)
+        QTest::newRow(qPrintable(type)) << type;
+}
+
+void TestScale::random_bytes_never_crash()
+{
+    QFETCH(QString, type);
+    QRandomGenerator rng(20240917);
+    ScalePort port;
+    port.set_settings(settings_for(type, QString()));
+    for (int i = 0; i < 5000; ++i) {
+        // Mostly short pieces, now and then a long burst; STX and digits
+        // often enough to make frames of every kind.
+        const qsizetype n = rng.bounded(20) == 0 ? rng.bounded(3000) : rng.bounded(16);
+        QByteArray piece = random_bytes(rng, n, true);
+        if (!piece.isEmpty() && rng.bounded(4) == 0)
+            piece[0] = '\x02';
+        port.receive(piece);
+        QVERIFY(port.scale_frame().size() <= ScaleFrameReader::max_frame_length);
+        const QString latest = port.latest_weight_text();
+        if (latest != QStringLiteral("0.00")) {
+            QVERIFY2(is_weight_text(latest), qPrintable(latest));
+            QVERIFY(Decimal::parse(latest).value_or(Decimal()).sign() > 0);
+        }
+    }
+    // Every parser takes any text.
+    for (int i = 0; i < 5000; ++i) {
+        const QString text = QString::fromLatin1(random_bytes(rng, rng.bounded(40), true));
+        QVERIFY(parse_weight_kg_suffix(text).size() <= 8);
+        for (const QString& r : {parse_weight_plain_2dp(text), parse_weight_field_2dp(text),
+                                 parse_weight_field_1dp(text), parse_weight_reversed(text),
+                                 parse_weight_stx_frame(text)})
+            QVERIFY2(r == QStringLiteral("0") || r == QStringLiteral("0.00") || r.size() <= 12, qPrintable(r));
+    }
+}
+
+void TestScale::garbage_never_gives_a_weight_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArrayList>("pieces");
+
+    QRandomGenerator rng(77);
+    for (const QString& type : all_types) {
+        QByteArrayList noise;
+        for (int i = 0; i < 2000; ++i) {
+            QByteArray piece = random_bytes(rng, rng.bounded(30), false);
+            if (!piece.isEmpty() && rng.bounded(3) == 0)
+                piece[0] = '\x02';
+            noise << piece;
+        }
+        QTest::newRow(qPrintable(type + QStringLiteral(": noise without digits"))) << type << noise;
+    }
+
+    // Digits without end: a scale of another kind, or a line left open.
+    QByteArrayList digits{stx_byte};
+    for (int i = 0; i < 40; ++i)
+        digits << QByteArray(100, '7');
+    QTest::newRow("QVR1: over-long frame, then the unit") << "QVR1" << (digits + QByteArrayList{"kg"});
+    QTest::newRow("楓渚1: over-long frame, then STX") << "楓渚1" << (QByteArrayList{stx_byte} + digits + QByteArrayList{stx_byte});
+    QTest::newRow("楓渚4: over-long frame, then STX") << "楓渚4" << (digits + QByteArrayList{stx_byte});
+    QTest::newRow("楓渚1: one over-long piece") << "楓渚1"
+                                             << QByteArrayList{stx_byte + QByteArray(5000, '1'), stx_byte};
+
+    // Frames cut short.
+    QTest::newRow("QVR1: cut before the unit") << "QVR1" << QByteArrayList{stx_byte, "   12.3", stx_byte, "4"};
+    QTest::newRow("楓渚1: cut short") << "楓渚1" << QByteArrayList{stx_byte + "GS,0012", stx_byte + "GS,00", stx_byte};
+    QTest::newRow("楓渚4: cut short") << "楓渚4" << QByteArrayList{stx_byte + "GS,001250", stx_byte};
+    QTest::newRow("楓渚3: fewer than ten characters") << "楓渚3" << QByteArrayList{stx_byte + "+01", "234"};
+}
+
+void TestScale::garbage_never_gives_a_weight()
+{
+    QFETCH(QString, type);
+    QFETCH(QByteArrayList, pieces);
+    ScalePort port;
+    port.set_settings(settings_for(type, QString()));
+    for (const QByteArray& piece : pieces) {
+        port.receive(piece);
+        QCOMPARE(port.latest_weight_text(), QStringLiteral("0.00"));
+        QVERIFY(port.scale_frame().size() <= ScaleFrameReader::max_frame_length);
+    }
+}
+
+QTEST_MAIN(TestScale)
+#include "tst_scale.moc"

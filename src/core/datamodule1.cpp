@@ -88,5 +88,22 @@ void register_core_signatures()
                                 text(QStringLiteral("@memo"), 50)},
                                0};
     table_delete.params += spares(5, 4);
-    register_signatures({getuser, linkserver, table_delete});
+    ProcSignature insertpod{QStringLiteral("st_kestrova_insertpod20060119"),
+                            {ret(), text(QStringLiteral("@jobno"), 20), text(QStringLiteral("@bagno"), 30),
+                             text(QStringLiteral("@refno"), 20), boolean(QStringLiteral("@issave_bag")),
+                             text(QStringLiteral("@mani_id"), 25), text(QStringLiteral("@loc_code"), 10),
+                             text(QStringLiteral("@loc_name"), 30), text(QStringLiteral("@ctrno"), 10),
+                             text(QStringLiteral("@ctrname"), 30), text(QStringLiteral("@stat_code"), 5),
+                             text(QStringLiteral("@stat_name"), 60), text(QStringLiteral("@remark"), 30),
+                             text(QStringLiteral("@operator"), 10), integer(QStringLiteral("@pcs")),
+                             integer(QStringLiteral("@n1")), decimal(QStringLiteral("@n2"), 9, 2),
+                             decimal(QStringLiteral("@scale_weig"), 9, 2), text(QStringLiteral("@c1"), 30),
+                             text(QStringLiteral("@c2"), 30), datetime(QStringLiteral("@stat_date")),
+                             text(QStringLiteral("@stat_time"), 4), datetime(QStringLiteral("@date")),
+                             text(QStringLiteral("@manino"), 20), text(QStringLiteral("@ctrno1"), 10),
+                             text(QStringLiteral("@ctrname1"), 30), text(QStringLiteral("@stat_time1"), 4),
+                             text(QStringLiteral("@stat_code1"), 5), text(QStringLiteral("@stat_name1"), 60),
+                             boolean(QStringLiteral("@visible")), boolean(QStringLiteral("@isserver"))},
+                            0};
+    register_signatures({getuser, linkserver, table_delete, insertpod});
 }

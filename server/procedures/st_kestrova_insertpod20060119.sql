@@ -1,0 +1,133 @@
+DROP FUNCTION IF EXISTS st_kestrova_insertpod20060119;
+
+-- One uploaded scan record, and with it, when stat_code1 is given, the
+-- arrival ("AF") the scan asks for at the same time: at the row's station,
+-- from ctrno1/ctrname1, with the status text stat_name1.  Both rows are
+-- written in this call's transaction, so either both are there or neither.
+--
+-- return_value:
+--   0  stored
+--   1  refused, nothing stored: no record id or no status code; a sign-off
+--      of a waybill already signed off; a row read from a scanner file
+--      (remark "A") whose scan is already there under another id
+--   2  already there: this record id with this status code was stored by an
+--      earlier call (the client did not hear the answer, or could not take
+--      the row out of its buffer); nothing is stored again
+--
+-- issave_bag is part of the call but no caller sets it.
+CREATE FUNCTION st_kestrova_insertpod20060119(
+    OUT return_value integer,
+    IN  jobno varchar,
+    IN  bagno varchar,
+    IN  refno varchar,
+    IN  issave_bag boolean,
+    IN  mani_id varchar,
+    IN  loc_code varchar,
+    IN  loc_name varchar,
+    IN  ctrno varchar,
+    IN  ctrname varchar,
+    IN  stat_code varchar,
+    IN  stat_name varchar,
+    IN  remark varchar,
+    IN  operator varchar,
+    IN  pcs integer,
+    IN  n1 integer,
+    IN  n2 numeric,
+    IN  scale_weig numeric,
+    IN  c1 varchar,
+    IN  c2 varchar,
+    IN  stat_date timestamp,
+    IN  stat_time varchar,
+    IN  "date" timestamp,
+    IN  manino varchar,
+    IN  ctrno1 varchar,
+    IN  ctrname1 varchar,
+    IN  stat_time1 varchar,
+    IN  stat_code1 varchar,
+    IN  stat_name1 varchar,
+    IN  visible boolean,
+    IN  isserver boolean)
+LANGUAGE plpgsql AS $$
+-- The conflict targets name columns that are also arguments.
+#variable_conflict use_column
+DECLARE
+    v_mani_id   varchar := btrim(st_kestrova_insertpod20060119.mani_id);
+    v_stat_code varchar := upper(btrim(st_kestrova_insertpod20060119.stat_code));
+    v_jobno     varchar := btrim(st_kestrova_insertpod20060119.jobno);
+    v_stat_time varchar := btrim(st_kestrova_insertpod20060119.stat_time);
+    v_loc_code  varchar := btrim(st_kestrova_insertpod20060119.loc_code);
+    v_remark    varchar := btrim(st_kestrova_insertpod20060119.remark);
+    v_new_id    bigint;
+BEGIN
+    IF coalesce(v_mani_id, '') = '' OR coalesce(v_stat_code, '') = '' THEN
+        return_value := 1;
+        RETURN;
+    END IF;
+
+    -- The refusals below look at what is stored; a repeat of the row itself
+    -- is answered as a repeat first.  ("<> ''" lets the plan use the
+    -- partial unique index.)
+    IF v_stat_code = 'OK' OR v_remark = 'A' THEN
+        IF EXISTS (SELECT 1 FROM pod p
+                    WHERE p.mani_id = v_mani_id AND p.mani_id <> '' AND p.stat_code = v_stat_code) THEN
+            return_value := 2;
+            RETURN;
+        END IF;
+        IF v_stat_code = 'OK' AND coalesce(v_jobno, '') <> ''
+           AND EXISTS (SELECT 1 FROM pod p WHERE p.jobno = v_jobno AND p.stat_code = 'OK') THEN
+            return_value := 1;
+            RETURN;
+        END IF;
+        IF v_remark = 'A' AND EXISTS (
+               SELECT 1 FROM pod p
+                WHERE p.jobno IS NOT DISTINCT FROM v_jobno
+                  AND p.stat_code = v_stat_code
+                  AND p.loc_code IS NOT DISTINCT FROM v_loc_code
+                  AND p.stat_date IS NOT DISTINCT FROM st_kestrova_insertpod20060119.stat_date
+                  AND p.stat_time IS NOT DISTINCT FROM v_stat_time) THEN
+            return_value := 1;
+            RETURN;
+        END IF;
+    END IF;
+
+    -- A repeat, or two calls with the same record at once: the unique index
+    -- turns the second into no row, answered as a repeat.
+    INSERT INTO pod AS p (mani_id, jobno, refno, bagno, stat_code, stat_name, stat_date, stat_time, "date",
+                          loc_code, loc_name, ctrno, ctrname, pcs, n1, n2, scale_weig, c1, c2, operator,
+                          manino, visible, isserver, remark)
+    VALUES (v_mani_id, v_jobno, btrim(st_kestrova_insertpod20060119.refno),
+            btrim(st_kestrova_insertpod20060119.bagno), v_stat_code,
+            btrim(st_kestrova_insertpod20060119.stat_name), st_kestrova_insertpod20060119.stat_date,
+            v_stat_time, st_kestrova_insertpod20060119."date", v_loc_code,
+            btrim(st_kestrova_insertpod20060119.loc_name), btrim(st_kestrova_insertpod20060119.ctrno),
+            btrim(st_kestrova_insertpod20060119.ctrname), st_kestrova_insertpod20060119.pcs,
+            st_kestrova_insertpod20060119.n1, st_kestrova_insertpod20060119.n2,
+            st_kestrova_insertpod20060119.scale_weig, btrim(st_kestrova_insertpod20060119.c1),
+            btrim(st_kestrova_insertpod20060119.c2), btrim(st_kestrova_insertpod20060119.operator),
+            btrim(st_kestrova_insertpod20060119.manino), st_kestrova_insertpod20060119.visible,
+            st_kestrova_insertpod20060119.isserver, v_remark)
+    ON CONFLICT (mani_id, stat_code) WHERE mani_id <> '' DO NOTHING
+    RETURNING p.id INTO v_new_id;
+    IF v_new_id IS NULL THEN
+        return_value := 2;
+        RETURN;
+    END IF;
+
+    -- The companion arrival carries the record id of the scan that asked
+    -- for it, so it is recognised with it.
+    IF coalesce(btrim(stat_code1), '') <> '' AND upper(btrim(stat_code1)) <> v_stat_code THEN
+        INSERT INTO pod AS p (mani_id, jobno, refno, bagno, stat_code, stat_name, stat_date, stat_time, "date",
+                              loc_code, loc_name, ctrno, ctrname, pcs, n1, operator, manino)
+        VALUES (v_mani_id, v_jobno, btrim(st_kestrova_insertpod20060119.refno),
+                btrim(st_kestrova_insertpod20060119.bagno), upper(btrim(stat_code1)), btrim(stat_name1),
+                st_kestrova_insertpod20060119.stat_date,
+                coalesce(nullif(btrim(stat_time1), ''), v_stat_time), st_kestrova_insertpod20060119."date",
+                v_loc_code, btrim(st_kestrova_insertpod20060119.loc_name), btrim(ctrno1), btrim(ctrname1),
+                st_kestrova_insertpod20060119.pcs, st_kestrova_insertpod20060119.n1,
+                btrim(st_kestrova_insertpod20060119.operator), btrim(st_kestrova_insertpod20060119.manino))
+        ON CONFLICT (mani_id, stat_code) WHERE mani_id <> '' DO NOTHING;
+    END IF;
+
+    return_value := 0;
+END
+$$;

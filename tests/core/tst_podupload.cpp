@@ -1,0 +1,493 @@
+// The upload of the local scan buffer: a workstation folder's real local
+// database, a database of the test cluster, and for the server that goes
+// away mid-upload a cluster of this test's own.
+
+#include "admin_server.h"
+#include "datamodule1.h"
+#include "datamodule_m.h"
+#include "loginvalues.h"
+#include "mycomsql_pod.h"
+#include "privatecluster.h"
+#include "recordid.h"
+#include "recordset.h"
+#include "scriptedseam.h"
+#include "serverlink.h"
+#include "testserver.h"
+#include "teststation.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+const QString local_name = QStringLiteral("tst_podupload.local");
+const QString station_name = QStringLiteral("台北站");
+const QString failed_text = QStringLiteral("保存數據失敗，請重新保存一次！！！");
+
+// One buffered scan as the scan windows write it.
+struct Scan {
+    QString jobno{};
+    QString stat_code = QStringLiteral("DF");
+    QString isserver = QStringLiteral("0");
+    QString c2{};
+    QString dest{};
+    QString remark{};
+    QString mani_id{};  // made from jobno when empty
+    QString stat_name = QStringLiteral("離開台北站");
+    QString loc_name = QStringLiteral("台北站");
+    QString ctrname = QStringLiteral("台中站");
+    qlonglong n2 = 1250;  // hundredths
+    QString stat_date = QStringLiteral("2024-03-05 00:00:00");
+};
+
+// A count or a text from the server, as the superuser, on its own connection.
+QVariant server_value(const ConnectionSpec& spec, const QString& sql)
+{
+    const QString name = QStringLiteral("tst_podupload.server");
+    QVariant result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        if (ServerLink::open(db, spec, nullptr)) {
+            QSqlQuery q(db);
+            if (!q.exec(sql))
+                qWarning() << sql << q.lastError().text();
+            else if (q.next())
+                result = q.value(0);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+bool server_exec(const ConnectionSpec& spec, const QString& sql)
+{
+    const QString name = QStringLiteral("tst_podupload.server");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        if (ServerLink::open(db, spec, nullptr)) {
+            QSqlQuery q(db);
+            ok = q.exec(sql);
+            if (!ok)
+                qWarning() << sql << q.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// The values of a one-column query, sorted.
+QStringList server_list(const ConnectionSpec& spec, const QString& sql)
+{
+    QStringList list = server_value(spec, QStringLiteral("SELECT coalesce(string_agg(x, ','), '') FROM (%1) s(x)").arg(sql))
+                           .toString()
+                           .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    list.sort();
+    return list;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Scan)
+
+class tst_podupload : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        QVERIFY2(testserver::available(&why), qPrintable(why));
+    }
+
+    void init()
+    {
+        db_ = std::make_unique<TestDatabase>();
+        QVERIFY2(db_->ok(), qPrintable(db_->error()));
+        station_ = std::make_unique<TestStation>(testserver::socket_servername(), db_->name());
+        QVERIFY2(station_->ok(), qPrintable(station_->error()));
+        module_ = std::make_unique<TDataModule1>();
+        use_server(db_->spec());
+        login().login_station_name = station_name;
+        login().login_online = true;
+        QSqlDatabase local = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), local_name);
+        QVERIFY(TDataModule_m::open_local(local, station_->file(QStringLiteral("datas/kestrova.db"))));
+        list_ = std::make_unique<RecordSet>();
+    }
+
+    void cleanup()
+    {
+        list_.reset();
+        QSqlDatabase::database(local_name, false).close();
+        QSqlDatabase::removeDatabase(local_name);
+        module_.reset();
+        station_.reset();
+        db_.reset();
+        reset_login_values();
+    }
+
+    // Which rows ask the server for an arrival at the same time, and with
+    // what; nothing is carried from one row to the next.
+    void companion_data()
+    {
+        QTest::addColumn<QString>("stat_code");
+        QTest::addColumn<QString>("c2");
+        QTest::addColumn<QString>("isserver");
+        QTest::addColumn<QStringList>("expected");  // ctrno1, ctrname1, stat_code1, stat_name1
+        const QStringList none{"", "", "", ""};
+        QTest::newRow("OD with a previous station") << "OD" << "NB2" << "0" << QStringList{"NB2", "板橋站", "AF", "到達台北站"};
+        QTest::newRow("OD without one") << "OD" << "" << "1" << none;
+        QTest::newRow("DF asking for arrival") << "DF" << "NB2" << "1" << QStringList{"", "", "AF", "到達台北站"};
+        QTest::newRow("DF not asking") << "DF" << "" << "0" << none;
+        QTest::newRow("DF empty isserver") << "DF" << "" << "" << none;
+        QTest::newRow("PU") << "PU" << "NB2" << "1" << none;
+    }
+
+    void companion()
+    {
+        QFETCH(QString, stat_code);
+        QFETCH(QString, c2);
+        QFETCH(QString, isserver);
+        QFETCH(QStringList, expected);
+
+        // Through a real upload, with a row asking for an arrival before it.
+        append({.jobno = "JPRE", .stat_code = "DF", .isserver = "1"});
+        append({.jobno = "JROW", .stat_code = stat_code, .isserver = isserver, .c2 = c2, .dest = "板橋站"});
+        ScriptedSeam seam;
+        QVERIFY(open_list());
+        const PodUploadResult result = upload_pod_rows(nullptr, list_.get());
+        QVERIFY2(result.ok(), qPrintable(result.error));
+
+        const QString arrival = server_value(db_->spec(),
+                                             "SELECT concat_ws('|', ctrno, ctrname, stat_code, stat_name) FROM pod "
+                                             "WHERE jobno = 'JROW' AND stat_code = 'AF' AND stat_code <> '"
+                                                 + stat_code + "'")
+                                    .toString();
+        QCOMPARE(arrival.isEmpty() ? none() : arrival.split('|'), expected);
+        const PodCompanion c = pod_companion(stat_code, c2, "板橋站", isserver, station_name);
+        QCOMPARE((QStringList{c.ctrno1, c.ctrname1, c.stat_code1, c.stat_name1}), expected);
+    }
+
+    // Every column reaches the server as the row holds it (weights from
+    // hundredths, flags from their local forms), including whole-bag rows
+    // without a waybill number, and the buffer ends empty.
+    void upload_takes_every_row()
+    {
+        append({.jobno = "J001", .stat_code = "PU"});
+        append({.jobno = "", .stat_code = "BD", .c2 = "2024-03-05 18:00"});
+        append({.jobno = "J003", .stat_code = "OD", .c2 = "NB2", .dest = "板橋站"});
+        QVERIFY(exec_local("UPDATE pod SET visible = 1, scale_weig = 5, n1 = 2, stat_time = '0930', "
+                           "\"date\" = '2024-03-05 09:30:15' WHERE jobno = 'J001'"));
+        ScriptedSeam seam;
+        QVERIFY(open_list());
+
+        const PodUploadResult result = upload_pod_rows(nullptr, list_.get());
+
+        QCOMPARE(result.outcome, PodUploadResult::Outcome::Uploaded);
+        QCOMPARE(result.taken, 3);
+        QCOMPARE(result.refused, 0);
+        QCOMPARE(list_->record_count(), 0);
+        QCOMPARE(local_count(), 0);
+        QVERIFY(seam.messages().isEmpty());
+        QCOMPARE(server_list(db_->spec(), "SELECT stat_code || ':' || coalesce(jobno, '') FROM pod"),
+                 (QStringList{"AF:J003", "BD:", "OD:J003", "PU:J001"}));
+        QCOMPARE(server_value(db_->spec(),
+                              "SELECT concat_ws('|', n1, n2, scale_weig, visible, isserver, stat_time, "
+                              "to_char(stat_date, 'YYYY-MM-DD HH24:MI:SS'), to_char(\"date\", 'YYYY-MM-DD HH24:MI:SS'), "
+                              "loc_name, length(mani_id)) FROM pod WHERE jobno = 'J001'")
+                     .toString(),
+                 QString("2|12.50|0.05|t|f|0930|2024-03-05 00:00:00|2024-03-05 09:30:15|台北站|14"));
+    }
+
+    // A refused row stays in the list and the buffer, the others go, and the
+    // result does not read as a success.
+    void refused_rows_stay_data()
+    {
+        QTest::addColumn<Scan>("refused");
+        QTest::addColumn<QString>("server_setup");
+        QTest::newRow("no record id") << Scan{.jobno = "J002", .mani_id = " "} << QString();
+        QTest::newRow("waybill signed off already")
+            << Scan{.jobno = "J002", .stat_code = "OK"}
+            << QString("INSERT INTO pod (mani_id, jobno, stat_code) VALUES ('J002zzzzzz', 'J002', 'OK')");
+        QTest::newRow("scanner-file row already uploaded")
+            << Scan{.jobno = "J002", .remark = "A"}
+            << QString("INSERT INTO pod (mani_id, jobno, stat_code, loc_code, stat_date, stat_time) "
+                       "VALUES ('J002zzzzzz', 'J002', 'DF', 'NA2', '2024-03-05', '0930')");
+    }
+
+    void refused_rows_stay()
+    {
+        QFETCH(Scan, refused);
+        QFETCH(QString, server_setup);
+        if (!server_setup.isEmpty())
+            QVERIFY(db_->exec(server_setup));
+        append({.jobno = "J001"});
+        append(refused);
+        append({.jobno = "J003"});
+        ScriptedSeam seam;
+        QVERIFY(open_list());
+
+        const PodUploadResult result = upload_pod_rows(nullptr, list_.get());
+
+        QCOMPARE(result.outcome, PodUploadResult::Outcome::Refused);
+        QVERIFY(!result.ok());
+        QCOMPARE(result.taken, 2);
+        QCOMPARE(result.refused, 1);
+        QCOMPARE(list_->record_count(), 1);
+        QCOMPARE(list_->field("jobno").toString(), QString("J002"));
+        QCOMPARE(local_jobnos(), QStringList{"J002"});
+        QCOMPARE(server_value(db_->spec(), "SELECT count(*) FROM pod WHERE jobno IN ('J001', 'J003')").toInt(), 2);
+        QVERIFY(seam.messages().isEmpty());
+    }
+
+    // A failure stops at its row with one error box; the rows from it on stay.
+    // Once the fault is gone a second upload ends the work, and a row the
+    // server had already taken (its local delete failed) is not stored twice,
+    // nor its companion arrival.
+    void failure_stops_and_repeat_is_not_doubled_data()
+    {
+        QTest::addColumn<bool>("server_fails");
+        QTest::addColumn<int>("on_server_after_failure");  // scan rows, arrivals not counted
+        QTest::newRow("server call fails") << true << 2;
+        QTest::newRow("local delete fails") << false << 3;
+    }
+
+    void failure_stops_and_repeat_is_not_doubled()
+    {
+        QFETCH(bool, server_fails);
+        QFETCH(int, on_server_after_failure);
+        for (int i = 1; i <= 5; ++i)
+            append({.jobno = QString("J00%1").arg(i), .isserver = i == 3 ? "1" : "0"});
+        if (server_fails) {
+            QVERIFY(db_->exec("CREATE FUNCTION fail_j003() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                              "IF NEW.jobno = 'J003' THEN RAISE EXCEPTION 'disk full'; END IF; RETURN NEW; END $$"));
+            QVERIFY(db_->exec("CREATE TRIGGER fail_j003 BEFORE INSERT ON pod FOR EACH ROW EXECUTE FUNCTION fail_j003()"));
+        } else {
+            QVERIFY(exec_local("CREATE TRIGGER keep_j003 BEFORE DELETE ON pod WHEN old.jobno = 'J003' "
+                               "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+        }
+        ScriptedSeam seam;
+        QVERIFY(open_list());
+
+        PodUploadResult result = upload_pod_rows(nullptr, list_.get());
+
+        QCOMPARE(result.outcome, PodUploadResult::Outcome::Failed);
+        QVERIFY(!result.error.isEmpty());
+        QCOMPARE(result.taken, 2);
+        QCOMPARE(seam.messages().size(), 1);
+        QCOMPARE(seam.messages().first().text, failed_text);
+        QCOMPARE(seam.messages().first().title, QString("錯誤"));
+        QCOMPARE(seam.messages().first().icon, seam::Icon::Critical);
+        QCOMPARE(local_jobnos(), (QStringList{"J003", "J004", "J005"}));
+        QCOMPARE(list_->record_count(), 3);
+        QCOMPARE(server_value(db_->spec(), "SELECT count(*) FROM pod WHERE stat_code = 'DF'").toInt(),
+                 on_server_after_failure);
+
+        if (server_fails)
+            QVERIFY(db_->exec("DROP TRIGGER fail_j003 ON pod"));
+        else
+            QVERIFY(exec_local("DROP TRIGGER keep_j003"));
+        result = upload_pod_rows(nullptr, list_.get());
+
+        QCOMPARE(result.outcome, PodUploadResult::Outcome::Uploaded);
+        QCOMPARE(result.taken, 3);
+        QCOMPARE(local_count(), 0);
+        QCOMPARE(server_list(db_->spec(), "SELECT stat_code || ':' || jobno || ':' || count(*) FROM pod "
+                                          "GROUP BY stat_code, jobno"),
+                 (QStringList{"AF:J003:1", "DF:J001:1", "DF:J002:1", "DF:J003:1", "DF:J004:1", "DF:J005:1"}));
+    }
+
+    // The program offline: nothing goes out, the list and the buffer stay,
+    // and the result says why.
+    void offline_sends_nothing()
+    {
+        append({.jobno = "J001"});
+        append({.jobno = "J002"});
+        ScriptedSeam seam;
+        QVERIFY(open_list());
+        login().login_online = false;
+
+        const PodUploadResult result = upload_pod_rows(nullptr, list_.get());
+
+        QCOMPARE(result.outcome, PodUploadResult::Outcome::Offline);
+        QVERIFY(!result.ok());
+        QCOMPARE(result.taken, 0);
+        QCOMPARE(list_->record_count(), 2);
+        QCOMPARE(local_count(), 2);
+        QCOMPARE(server_value(db_->spec(), "SELECT count(*) FROM pod").toInt(), 0);
+        QVERIFY(seam.messages().isEmpty());
+    }
+
+    // Chinese, quotes and texts as long as their columns arrive unchanged;
+    // the companion's name of the longest station name still fits.
+    void odd_values_arrive_unchanged()
+    {
+        const QString jobno = QString("J").repeated(19) + "9";
+        const QString long_name = QString("測").repeated(29) + "'";
+        const QString stat_name = QString("派件中").repeated(20);
+        const QString dest = QString("站").repeated(30);
+        login().login_station_name = QString("台").repeated(30);
+        append({.jobno = jobno, .stat_code = "OD", .c2 = "NB2", .dest = dest, .remark = QString("備").repeated(30),
+                .stat_name = stat_name, .loc_name = long_name, .ctrname = "O'Neil \\ 陳"});
+        ScriptedSeam seam;
+        QVERIFY(open_list());
+        const QString mani_id = list_->field("mani_id").toString();
+        QCOMPARE(mani_id.size(), 25);
+
+        const PodUploadResult result = upload_pod_rows(nullptr, list_.get());
+
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(server_value(db_->spec(), "SELECT concat_ws('|', mani_id, jobno, stat_name, loc_name, ctrname, remark) "
+                                           "FROM pod WHERE stat_code = 'OD'")
+                     .toString(),
+                 QStringList({mani_id, jobno, stat_name, long_name, "O'Neil \\ 陳", QString("備").repeated(30)}).join('|'));
+        QCOMPARE(server_value(db_->spec(), "SELECT concat_ws('|', ctrname, stat_name) FROM pod WHERE stat_code = 'AF'")
+                     .toString(),
+                 dest + "|到達" + QString("台").repeated(30));
+    }
+
+    // The server stopped in the middle of an upload: afterwards every row is
+    // on the server once or still in the buffer; the next upload finishes
+    // the work without storing any row twice.
+    void server_stopped_mid_upload()
+    {
+        PrivateCluster cluster;
+        QVERIFY2(cluster.start(), qPrintable(cluster.error()));
+        AdminTarget target;
+        target.server = cluster.spec(QStringLiteral("kestrova"));
+        ServerAdmin admin(target, [](const QString&) {});
+        QVERIFY2(admin.init_server(), qPrintable(admin.error()));
+        const ConnectionSpec spec = cluster.spec(QStringLiteral("kestrova"));
+        // Slow enough that the stop lands well inside the batch.
+        QVERIFY(server_exec(spec, "CREATE FUNCTION slow() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                  "PERFORM pg_sleep(0.02); RETURN NEW; END $$"));
+        QVERIFY(server_exec(spec, "CREATE TRIGGER slow AFTER INSERT ON pod FOR EACH ROW EXECUTE FUNCTION slow()"));
+        use_server(spec);
+
+        constexpr int rows = 80;
+        QStringList ids;
+        for (int i = 0; i < rows; ++i)
+            ids << append({.jobno = QString("K%1").arg(i, 3, 10, QLatin1Char('0'))});
+        ScriptedSeam seam;
+        QVERIFY(open_list());
+
+        std::atomic<bool> stopped{false};
+        std::thread killer([&] {
+            const QString name = QStringLiteral("tst_podupload.killer");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+                if (ServerLink::open(db, spec, nullptr)) {
+                    QSqlQuery q(db);
+                    for (int tries = 0; tries < 1000; ++tries) {
+                        if (q.exec("SELECT count(*) FROM pod") && q.next() && q.value(0).toInt() >= 20)
+                            break;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    }
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+            stopped = cluster.stop();
+        });
+        const PodUploadResult result = upload_pod_rows(nullptr, list_.get());
+        killer.join();
+
+        QVERIFY(stopped);
+        QCOMPARE(result.outcome, PodUploadResult::Outcome::Failed);
+        QCOMPARE(seam.messages().size(), 1);
+        QCOMPARE(seam.messages().first().text, failed_text);
+        QVERIFY(result.taken >= 15 && result.taken < rows);
+
+        QVERIFY2(cluster.start(), qPrintable(cluster.error()));
+        const QStringList local_after_stop = local_ids();
+        const QStringList server_after_stop = server_list(spec, "SELECT mani_id FROM pod");
+        QCOMPARE(int(local_after_stop.size()), rows - result.taken);
+        for (const QString& id : ids)
+            QVERIFY2(server_after_stop.count(id) + (local_after_stop.contains(id) ? 1 : 0) >= 1, qPrintable(id));
+        QCOMPARE(QSet<QString>(server_after_stop.begin(), server_after_stop.end()).size(), server_after_stop.size());
+
+        use_server(spec);
+        const PodUploadResult resumed = upload_pod_rows(nullptr, list_.get());
+        QVERIFY2(resumed.ok(), qPrintable(resumed.error));
+        QCOMPARE(local_count(), 0);
+        QCOMPARE(server_list(spec, "SELECT mani_id FROM pod"), [&] {
+            QStringList sorted = ids;
+            sorted.sort();
+            return sorted;
+        }());
+    }
+
+private:
+    void use_server(const ConnectionSpec& spec) { module_->ADOConnection.configure(spec); }
+
+    QSqlDatabase local() const { return QSqlDatabase::database(local_name, false); }
+
+    bool exec_local(const QString& sql) const
+    {
+        QSqlQuery q(local());
+        if (!q.exec(sql)) {
+            qWarning() << sql << q.lastError().text();
+            return false;
+        }
+        return true;
+    }
+
+    // Appends a row to the buffer as a scan window posts it; its record id.
+    QString append(const Scan& s)
+    {
+        QSqlQuery q(local());
+        q.prepare("INSERT INTO pod (mani_id, jobno, refno, bagno, stat_code, stat_name, stat_date, stat_time, "
+                  "\"date\", loc_code, loc_name, ctrno, ctrname, pcs, n1, n2, c1, c2, dest, operator, manino, "
+                  "isserver, remark) VALUES (?, ?, '', '', ?, ?, ?, '0930', ?, 'NA2', ?, 'NC2', ?, 1, 0, ?, '', ?, ?, "
+                  "'ADM', 'kx', ?, ?)");
+        const QString id = s.mani_id.isEmpty() ? new_record_id(s.jobno.isEmpty() ? QStringLiteral("B1") : s.jobno)
+                                               : s.mani_id;
+        for (const QVariant& v : QVariantList{id, s.jobno, s.stat_code, s.stat_name, s.stat_date, s.stat_date,
+                                              s.loc_name, s.ctrname, s.n2, s.c2, s.dest, s.isserver, s.remark})
+            q.addBindValue(v);
+        if (!q.exec())
+            qWarning() << q.lastError().text();
+        return id;
+    }
+
+    // The scan window's list: the buffer's rows, bound to the buffer.
+    bool open_list()
+    {
+        DbError error;
+        if (!list_->open_query(local(), "SELECT * FROM pod ORDER BY id", {}, &error)) {
+            qWarning() << error.text;
+            return false;
+        }
+        list_->bind_table({[](DbError*) { return QSqlDatabase::database(local_name, false); }, "pod", {"id"}});
+        return true;
+    }
+
+    QStringList local_column(const QString& column) const
+    {
+        QStringList out;
+        QSqlQuery q(local());
+        q.exec("SELECT " + column + " FROM pod ORDER BY " + column);
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+    QStringList local_jobnos() const { return local_column("jobno"); }
+    QStringList local_ids() const { return local_column("mani_id"); }
+    int local_count() const { return int(local_column("id").size()); }
+
+    static QStringList none() { return {"", "", "", ""}; }
+
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<TestStation> station_;
+    std::unique_ptr<TDataModule1> module_;
+    std::unique_ptr<RecordSet> list_;
+};
+
+QTEST_MAIN(tst_podupload)
+#include "tst_podupload.moc"

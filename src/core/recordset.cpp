@@ -101,15 +101,6 @@ qsizetype code_points(QStringView s)
     return n;
 }
 
-// The first `count` characters, never half of a surrogate pair.
-QString left_code_points(const QString& s, qsizetype count)
-{
-    qsizetype i = 0;
-    for (qsizetype seen = 0; i < s.size() && seen < count; ++seen)
-        i += (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
-    return s.left(i);
-}
-
 bool is_floating(const QVariant& v)
 {
     return v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float;

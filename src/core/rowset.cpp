@@ -146,3 +146,11 @@ QString quote_sql_name(const QString& name)
     n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
+
+QString left_code_points(const QString& s, qsizetype count)
+{
+    qsizetype i = 0;
+    for (qsizetype seen = 0; i < s.size() && seen < count; ++seen)
+        i += (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
+    return s.left(i);
+}

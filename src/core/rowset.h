@@ -52,6 +52,10 @@ private:
     QList<QVariantList> rows_;
 };
 
+// The first `count` characters as the databases count them (a character
+// beyond the basic plane is one, never half of a surrogate pair).
+QString left_code_points(const QString& s, qsizetype count);
+
 // True for a QVariant holding any whole-number type.
 bool is_integral_value(const QVariant& value);
 

@@ -1,6 +1,7 @@
 #include "storedproc.h"
 
 #include "decimal.h"
+#include "rowset.h"
 #include "serverlink.h"
 
 #include <QDateTime>
@@ -66,12 +67,9 @@ bool value_to_sql_text(const ProcParam& param, const QVariant& value, QVariant* 
     case ParamType::Text: {
         QString text = value.metaType() == QMetaType::fromType<Decimal>() ? value.value<Decimal>().to_shortest()
                                                                           : value.toString();
-        if (param.size > 0 && text.size() > param.size) {
-            // Never keep half of a surrogate pair: it would reach the server
-            // as a broken character.
-            const bool splits_pair = text.at(param.size - 1).isHighSurrogate();
-            text.truncate(splits_pair ? param.size - 1 : param.size);
-        }
+        // Cut as the server counts: by characters, not UTF-16 units.
+        if (param.size > 0 && text.size() > param.size)
+            text = left_code_points(text, param.size);
         // A null QString is sent as NULL by the driver; an empty text the
         // program holds is an empty text.
         if (text.isNull())

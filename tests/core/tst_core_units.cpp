@@ -878,7 +878,12 @@ private slots:
         QTest::newRow("Chinese text cut by characters") << text << 3 << QVariant(QStringLiteral("快遞服務")) << true
                                                         << QVariant(QStringLiteral("快遞服"));
         QTest::newRow("a cut never splits a character")
-            << text << 2 << QVariant(QStringLiteral("a\U0001F600b")) << true << QVariant(QStringLiteral("a"));
+            << text << 2 << QVariant(QStringLiteral("a\U0001F600b")) << true << QVariant(QStringLiteral("a\U0001F600"));
+        // The server counts characters: a name of its full size with a
+        // character beyond the basic plane keeps its last character.
+        QTest::newRow("characters beyond the basic plane count once")
+            << text << 3 << QVariant(QStringLiteral("\U00020000甲乙丙")) << true
+            << QVariant(QStringLiteral("\U00020000甲乙"));
         QTest::newRow("text without a size") << text << 0 << QVariant(QString(300, QLatin1Char('x'))) << true
                                              << QVariant(QString(300, QLatin1Char('x')));
         QTest::newRow("empty text is not null") << text << 5 << QVariant(QStringLiteral("")) << true

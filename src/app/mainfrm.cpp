@@ -111,18 +111,6 @@ QString Tmainform::server_status_text(int state)
     return state == 0 ? LinkState::text_offline : LinkState::text_online;
 }
 
-QString Tmainform::caption_text()
-{
-    QString name = company().company_cname;
-    if (name.trimmed().isEmpty())
-        name = QStringLiteral("ORMX繫統");
-    const QString head = name + QStringLiteral(" (V") + file_version_text() + QStringLiteral("版)");
-    const Decimal balance = prepaid().prepaid_balance;
-    if (!balance.is_zero())
-        return head + QStringLiteral("－－－您當前的餘額：") + balance.to_shortest() + QStringLiteral("元");
-    return head + QLatin1Char(' ');
-}
-
 void Tmainform::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -161,6 +149,17 @@ void Tmainform::Timer_sysTimer()
 void Tmainform::set_link_panel(const QString& text)
 {
     StatusBar1_panel[1]->setText(text);
+}
+
+QString Tmainform::caption_text()
+{
+    QString name = company().company_cname;
+    if (name.trimmed().isEmpty())
+        name = QStringLiteral("ORMX繫統");
+    const Decimal balance = prepaid().prepaid_balance;
+    if (!balance.is_zero())
+        return balance_caption(name, balance.to_shortest());
+    return name + QStringLiteral(" (V") + file_version_text() + QStringLiteral("版) ");
 }
 
 int Tmainform::user_panel_width(const QLabel* label, const QString& text)
@@ -290,6 +289,14 @@ void Tmainform::minimise_all()
 
 // ------------------------------------------------------------- log off/on
 
+void Tmainform::forget_user()
+{
+    LoginValues& v = login();
+    v.login_userid.clear();
+    v.login_station_name.clear();
+    v.login_station_code.clear();
+}
+
 void Tmainform::log_off()
 {
     if (!close_children())
@@ -298,10 +305,7 @@ void Tmainform::log_off()
         local->close_cache_queries();
     menu->show_logged_out_menu();
     set_link_panel(server_status_text(0));
-    LoginValues& v = login();
-    v.login_userid.clear();
-    v.login_station_name.clear();
-    v.login_station_code.clear();
+    forget_user();
     link_monitor->stop_heartbeat();
     if (login_flow())
         logged_in(QStringLiteral("網點："));
@@ -314,10 +318,7 @@ void Tmainform::log_off()
 
 void Tmainform::log_in()
 {
-    LoginValues& v = login();
-    v.login_userid.clear();
-    v.login_station_name.clear();
-    v.login_station_code.clear();
+    forget_user();
     if (login_flow())
         logged_in(QStringLiteral("站點："));
     else

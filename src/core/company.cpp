@@ -176,6 +176,12 @@ bool version_is_newer(const QString& wanted, const QString& have)
     return compare_versions(wanted.trimmed(), have) > 0;
 }
 
+QString balance_caption(const QString& company_name, const QString& balance)
+{
+    return company_name + QStringLiteral(" (V") + program_version() + QStringLiteral("版)－－－您當前的餘額：") + balance
+         + QStringLiteral("元");
+}
+
 QString main_window_caption()
 {
     const QString name = company().company_cname;

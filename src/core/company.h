@@ -95,6 +95,9 @@ int c4_mode(const QString& c4, int before);
 // by part as numbers (1.0.10 is newer than 1.0.9).
 bool version_is_newer(const QString& wanted, const QString& have);
 
-// The main window's caption: the company's name and the program version, or
-// "ORMX繫統" when no company name is known.
+// The main window's caption as the company row gives it: the company's name
+// and the program version, or "ORMX繫統" when no company name is known.
 QString main_window_caption();
+// The caption that shows a prepaid balance: `company_name` (V<version>版)
+// －－－您當前的餘額：<balance>元.
+QString balance_caption(const QString& company_name, const QString& balance);

@@ -52,12 +52,6 @@ bool linkserver_thread::is_link_error(const QString& text)
     return false;
 }
 
-QString linkserver_thread::balance_caption(const QString& company_name, const QString& balance)
-{
-    return company_name + QStringLiteral(" (V") + program_version() + QStringLiteral("版)－－－您當前的餘額：") + balance
-         + QStringLiteral("元");
-}
-
 void linkserver_thread::run()
 {
     // Waiting between checks is the base's wait for the window: the post

@@ -45,8 +45,6 @@ public:
 
     // The error words that mean the link is gone.
     static bool is_link_error(const QString& text);
-    // company_cname (V<version>版)－－－您當前的餘額：<balance>元
-    static QString balance_caption(const QString& company_name, const QString& balance);
 
 protected:
     void run() override;

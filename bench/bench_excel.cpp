@@ -14,8 +14,8 @@
 
 #include "co_common_excel.h"
 #include "decimal.h"
-#include "mycomsql.h"
 #include "recordset.h"
+#include "xlsxsheetwriter.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -10,7 +10,7 @@
 #include "admin_station.h"
 #include "datamodule1.h"
 #include "datamodule_m.h"
-#include "mycomsql_pod.h"
+#include "podupload.h"
 #include "recordid.h"
 #include "recordset.h"
 #include "seam.h"
@@ -36,10 +36,10 @@ ServerLink* bench_link = nullptr;
 // No window may open while measuring; a failure is reported by the result.
 class SilentSeam : public seam::Backend {
 public:
-    QMessageBox::StandardButton message(const seam::MessageRequest& r) override
+    seam::Button message(const seam::MessageRequest& r) override
     {
         std::fprintf(stderr, "bench_upload: %s\n", qPrintable(r.text));
-        return QMessageBox::Ok;
+        return seam::Ok;
     }
     int run_dialog(QDialog*) override { return 0; }
     QString file_name(const seam::FileRequest&) override { return {}; }

@@ -1,17 +1,17 @@
 #include "l_newleavedlg.h"
-
 #include "appclock.h"
 #include "company.h"
 #include "datagrid.h"
 #include "datamodule1.h"
+#include "gridcolumns.h"
 #include "l_particular_leavedlg.h"
 #include "linkstate.h"
 #include "loginvalues.h"
 #include "mycommon.h"
-#include "mycomsql.h"
 #include "recordset.h"
 #include "seam.h"
 #include "tlinkserver_status.h"
+
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,5 +1,6 @@
 #include "seamlog.h"
 #include "startup.h"
+#include "widgetseam.h"
 
 #include <QApplication>
 #include <QFont>
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     QFont font(QStringLiteral("Noto Sans CJK TC"));
     font.setPointSize(10);
     QApplication::setFont(font);
+    install_widget_seam();
     install_seam_log_from_environment();
 
     Startup startup;

@@ -1,11 +1,11 @@
 #include "mainfrm.h"
-
 #include "appclock.h"
 #include "apppath.h"
 #include "big5.h"
 #include "company.h"
 #include "datamodule1.h"
 #include "datamodule_m.h"
+#include "edithelpers.h"
 #include "linkmonitor.h"
 #include "linkstate.h"
 #include "loginvalues.h"
@@ -16,6 +16,7 @@
 #include "seam.h"
 #include "shutdown.h"
 #include "startup.h"
+
 
 #include <QCloseEvent>
 #include <QLabel>

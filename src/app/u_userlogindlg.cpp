@@ -1,5 +1,5 @@
 #include "u_userlogindlg.h"
-
+#include "combohelpers.h"
 #include "company.h"
 #include "datamodule1.h"
 #include "filter.h"
@@ -7,11 +7,11 @@
 #include "localcache.h"
 #include "loginvalues.h"
 #include "mycommon.h"
-#include "mycomsql.h"
 #include "recordset.h"
 #include "seam.h"
 #include "shutdown.h"
 #include "startup.h"
+
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -278,8 +278,8 @@ void Tu_userlogindialog::Timer1Timer()
     } else {
         BitBtn_setup->show();
         const auto answer = seam::ask(this, QStringLiteral("連接服務器失敗，是否進入本地繫統？"),
-                                      QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
-        if (answer == QMessageBox::Ok)
+                                      seam::Ok | seam::Cancel, seam::Ok);
+        if (answer == seam::Ok)
             Label_status->setText(QStringLiteral("轉入本地繫統"));
         // On Cancel the settings button would be enabled; it stays disabled
         // until the settings dialog exists.

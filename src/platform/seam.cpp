@@ -1,9 +1,8 @@
 #include "seam.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QFileDialog>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QSoundEffect>
 #include <QUrl>
@@ -11,45 +10,22 @@
 namespace seam {
 namespace {
 
-QMessageBox::Icon to_qt(Icon icon)
-{
-    switch (icon) {
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::Warning: return QMessageBox::Warning;
-    case Icon::Critical: return QMessageBox::Critical;
-    case Icon::Question: return QMessageBox::Question;
-    case Icon::None: break;
-    }
-    return QMessageBox::NoIcon;
-}
-
-class RealBackend final : public Backend {
+class HeadlessBackend final : public Backend {
 public:
-    QMessageBox::StandardButton message(const MessageRequest& r) override
+    Button message(const MessageRequest& r) override
     {
-        QMessageBox box(to_qt(r.icon), r.title, r.text, r.buttons, r.owner);
-        if (r.default_button != QMessageBox::NoButton)
-            box.setDefaultButton(r.default_button);
-        // Esc picks the default of a question, as the user expects of a "No".
-        if (r.default_button != QMessageBox::NoButton && r.buttons.testFlag(r.default_button))
-            box.setEscapeButton(r.default_button);
-        return static_cast<QMessageBox::StandardButton>(box.exec());
+        const Button answer = r.default_button != NoButton ? r.default_button : Ok;
+        qWarning("%s: %s", qUtf8Printable(r.title), qUtf8Printable(r.text));
+        return answer;
     }
 
-    int run_dialog(QDialog* dialog) override { return dialog->exec(); }
+    int run_dialog(QDialog*) override { return 0; }
 
-    QString file_name(const FileRequest& r) override
-    {
-        if (!r.save)
-            return QFileDialog::getOpenFileName(r.owner, r.caption, r.dir, r.filter);
-        const QFileDialog::Options options =
-            r.confirm_overwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
-        return QFileDialog::getSaveFileName(r.owner, r.caption, r.dir, r.filter, nullptr, options);
-    }
+    QString file_name(const FileRequest&) override { return {}; }
 
     void play_sound(const QString& path, int times) override
     {
-        if (!QFileInfo::exists(path))
+        if (!QFileInfo::exists(path) || !qApp)
             return;
         // One preloaded effect per file; playing never waits.
         QSoundEffect*& effect = effects_[path];
@@ -65,9 +41,15 @@ private:
     QHash<QString, QSoundEffect*> effects_;
 };
 
+std::function<std::unique_ptr<Backend>()>& default_factory()
+{
+    static std::function<std::unique_ptr<Backend>()> make = make_headless_backend;
+    return make;
+}
+
 std::unique_ptr<Backend>& current()
 {
-    static std::unique_ptr<Backend> backend = std::make_unique<RealBackend>();
+    static std::unique_ptr<Backend> backend = default_factory()();
     return backend;
 }
 
@@ -79,10 +61,20 @@ QString application_title()
 
 }  // namespace
 
+std::unique_ptr<Backend> make_headless_backend()
+{
+    return std::make_unique<HeadlessBackend>();
+}
+
+void set_default_backend(std::function<std::unique_ptr<Backend>()> make)
+{
+    default_factory() = make ? std::move(make) : make_headless_backend;
+}
+
 std::unique_ptr<Backend> install_backend(std::unique_ptr<Backend> backend)
 {
     if (!backend)
-        backend = std::make_unique<RealBackend>();
+        backend = default_factory()();
     std::swap(current(), backend);
     return backend;
 }
@@ -92,33 +84,32 @@ Backend& backend()
     return *current();
 }
 
-QMessageBox::StandardButton message(const MessageRequest& request)
+Button message(const MessageRequest& request)
 {
     return backend().message(request);
 }
 
-void show_plain(QWidget* owner, const QString& text)
+void show_plain(QObject* owner, const QString& text)
 {
-    message({owner, Icon::None, application_title(), text, QMessageBox::Ok, QMessageBox::Ok});
+    message({owner, Icon::None, application_title(), text, Ok, Ok});
 }
 
-void warning(QWidget* owner, const QString& text)
+void warning(QObject* owner, const QString& text)
 {
-    message({owner, Icon::Warning, title_warning, text, QMessageBox::Ok, QMessageBox::Ok});
+    message({owner, Icon::Warning, title_warning, text, Ok, Ok});
 }
 
-void error(QWidget* owner, const QString& text)
+void error(QObject* owner, const QString& text)
 {
-    message({owner, Icon::Critical, title_error, text, QMessageBox::Ok, QMessageBox::Ok});
+    message({owner, Icon::Critical, title_error, text, Ok, Ok});
 }
 
-void information(QWidget* owner, const QString& text)
+void information(QObject* owner, const QString& text)
 {
-    message({owner, Icon::Information, title_info, text, QMessageBox::Ok, QMessageBox::Ok});
+    message({owner, Icon::Information, title_info, text, Ok, Ok});
 }
 
-QMessageBox::StandardButton ask(QWidget* owner, const QString& text, QMessageBox::StandardButtons buttons,
-                                QMessageBox::StandardButton default_button)
+Button ask(QObject* owner, const QString& text, Buttons buttons, Button default_button)
 {
     return message({owner, Icon::Question, title_info, text, buttons, default_button});
 }
@@ -128,12 +119,12 @@ int run_dialog(QDialog* dialog)
     return backend().run_dialog(dialog);
 }
 
-QString open_file_name(QWidget* owner, const QString& caption, const QString& dir, const QString& filter)
+QString open_file_name(QObject* owner, const QString& caption, const QString& dir, const QString& filter)
 {
     return backend().file_name({owner, false, caption, dir, filter});
 }
 
-QString save_file_name(QWidget* owner, const QString& caption, const QString& dir, const QString& filter,
+QString save_file_name(QObject* owner, const QString& caption, const QString& dir, const QString& filter,
                        bool confirm_overwrite)
 {
     return backend().file_name({owner, true, caption, dir, filter, confirm_overwrite});

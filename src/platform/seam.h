@@ -4,7 +4,13 @@
 // program goes through here, so that a test can answer them without a real
 // modal loop and read back what the user would have seen and heard.
 
-#include <QMessageBox>
+//
+// The interface needs no widgets: an owner is any object (a window is one),
+// and the buttons are the program's own. The widget library installs the
+// backend that shows real boxes (widgetseam.h); until then a box is answered
+// with its default button and logged.
+
+#include <QFlags>
 #include <QString>
 #include <QStringList>
 
@@ -12,23 +18,40 @@
 #include <memory>
 
 class QDialog;
-class QWidget;
+class QObject;
 
 namespace seam {
 
 enum class Icon { None, Information, Warning, Critical, Question };
 
+// The buttons of a box; the values are those of the toolkit's standard
+// buttons, so the widget backend passes them through unchanged.
+enum Button : unsigned {
+    NoButton = 0x00000000,
+    Ok = 0x00000400,
+    Save = 0x00000800,
+    Yes = 0x00004000,
+    No = 0x00010000,
+    Abort = 0x00040000,
+    Retry = 0x00080000,
+    Ignore = 0x00100000,
+    Close = 0x00200000,
+    Cancel = 0x00400000,
+};
+Q_DECLARE_FLAGS(Buttons, Button)
+Q_DECLARE_OPERATORS_FOR_FLAGS(Buttons)
+
 struct MessageRequest {
-    QWidget* owner = nullptr;
+    QObject* owner = nullptr;
     Icon icon = Icon::None;
     QString title;
     QString text;
-    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-    QMessageBox::StandardButton default_button = QMessageBox::NoButton;
+    Buttons buttons = Ok;
+    Button default_button = NoButton;
 };
 
 struct FileRequest {
-    QWidget* owner = nullptr;
+    QObject* owner = nullptr;
     bool save = false;
     QString caption;
     QString dir;
@@ -38,23 +61,29 @@ struct FileRequest {
     bool confirm_overwrite = true;
 };
 
-// What actually shows things. The real one uses QMessageBox, QFileDialog,
-// QDialog::exec and QSoundEffect; tests install a scripted one.
+// What actually shows things. The widget one uses message boxes, file
+// dialogs and QDialog::exec; tests install a scripted one.
 class Backend {
 public:
     virtual ~Backend() = default;
-    virtual QMessageBox::StandardButton message(const MessageRequest& request) = 0;
+    virtual Button message(const MessageRequest& request) = 0;
     virtual int run_dialog(QDialog* dialog) = 0;
     virtual QString file_name(const FileRequest& request) = 0;
     virtual void play_sound(const QString& path, int times) = 0;
 };
 
 // Replaces the backend; returns the previous one. Passing nullptr restores the
-// real backend.
+// default backend.
 std::unique_ptr<Backend> install_backend(std::unique_ptr<Backend> backend);
 Backend& backend();
+// What install_backend(nullptr) restores: the widget backend once the widget
+// library has set itself as the default; a headless one before.
+void set_default_backend(std::function<std::unique_ptr<Backend>()> make);
+// The headless backend: boxes get their default button (or OK) and are
+// logged, forms are rejected unseen, file dialogs are cancelled, sounds play.
+std::unique_ptr<Backend> make_headless_backend();
 
-QMessageBox::StandardButton message(const MessageRequest& request);
+Button message(const MessageRequest& request);
 
 // The standard titles of the program.
 inline const QString title_warning = QStringLiteral("警告");
@@ -62,25 +91,23 @@ inline const QString title_error = QStringLiteral("錯誤");
 inline const QString title_info = QStringLiteral("提示");
 
 // A plain box with the application's title and an OK button.
-void show_plain(QWidget* owner, const QString& text);
+void show_plain(QObject* owner, const QString& text);
 // Rejected input or missing data.
-void warning(QWidget* owner, const QString& text);
+void warning(QObject* owner, const QString& text);
 // Failed database work.
-void error(QWidget* owner, const QString& text);
+void error(QObject* owner, const QString& text);
 // Information.
-void information(QWidget* owner, const QString& text);
+void information(QObject* owner, const QString& text);
 // A question with the title "提示"; returns the button chosen. Questions
 // default to No (or Cancel) unless the caller says otherwise.
-QMessageBox::StandardButton ask(QWidget* owner, const QString& text,
-                                QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
-                                QMessageBox::StandardButton default_button = QMessageBox::No);
+Button ask(QObject* owner, const QString& text, Buttons buttons = Yes | No, Button default_button = No);
 
 // Runs a modal form. The dialog is not deleted here: its caller reads its
 // fields and then releases it.
 int run_dialog(QDialog* dialog);
 
-QString open_file_name(QWidget* owner, const QString& caption, const QString& dir, const QString& filter);
-QString save_file_name(QWidget* owner, const QString& caption, const QString& dir, const QString& filter,
+QString open_file_name(QObject* owner, const QString& caption, const QString& dir, const QString& filter);
+QString save_file_name(QObject* owner, const QString& caption, const QString& dir, const QString& filter,
                        bool confirm_overwrite = true);
 
 // Plays a sound file without waiting; `times` plays it that many times in a row.

@@ -41,7 +41,7 @@ QString Tquote_quote::prepare_proc(ServerLink& connection)
     return QStringLiteral("1");
 }
 
-QString Tquote_quote::calc_charge(QWidget* owner, int price_type, int customer_kind, bool show_messages)
+QString Tquote_quote::calc_charge(QObject* owner, int price_type, int customer_kind, bool show_messages)
 {
     if (!proc)
         return QStringLiteral("存儲過程%1未連接").arg(procedure);

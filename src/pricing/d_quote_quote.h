@@ -11,7 +11,7 @@
 
 #include <memory>
 
-class QWidget;
+class QObject;
 class ServerLink;
 class StoredProc;
 
@@ -42,5 +42,5 @@ public:
     // "1" priced (charge, cur and bargain_no hold the answer); "2", "3",
     // "12", "14" refused (warned about when `show_messages`); anything else
     // the error's text, not shown. Only "1" changes the result fields.
-    QString calc_charge(QWidget* owner, int price_type, int customer_kind, bool show_messages);
+    QString calc_charge(QObject* owner, int price_type, int customer_kind, bool show_messages);
 };

@@ -345,13 +345,13 @@ private slots:
         login().login_stat_cw = QStringLiteral("KEPT");
 
         ScriptedSeam seam;
-        seam.answer(QMessageBox::Ok);  // the connection failure
-        seam.answer(decline_local_mode ? QMessageBox::Cancel : QMessageBox::Ok);
+        seam.answer(seam::Ok);  // the connection failure
+        seam.answer(decline_local_mode ? seam::Cancel : seam::Ok);
         const LoginRun run = run_login(seam, {attempt});
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(run.messages.at(1).text, text_go_local);
         QCOMPARE(run.messages.at(1).title, QStringLiteral("提示"));
-        QCOMPARE(run.messages.at(1).buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(run.messages.at(1).buttons, seam::Ok | seam::Cancel);
         QCOMPARE(run.status_with_fields,
                  decline_local_mode ? QStringLiteral("連接失敗") : QStringLiteral("轉入本地繫統"));
         QVERIFY(run.setup_visible);

@@ -85,8 +85,8 @@ struct Session {
         if (before_login && !before_login())
             return false;
         if (!reachable) {
-            seam.answer(QMessageBox::Ok);  // connection failure
-            seam.answer(QMessageBox::Ok);  // local mode
+            seam.answer(seam::Ok);  // connection failure
+            seam.answer(seam::Ok);  // local mode
         }
         LoginOptions options;
         options.update = reachable;
@@ -282,15 +282,15 @@ private slots:
         QVERIFY(s.start(seam, {"CLK", "clk1"}));
         Tmainform* w = s.window.get();
         w->add_child(form(QStringLiteral("a_form")));
-        seam.answer(QMessageBox::Cancel);
+        seam.answer(seam::Cancel);
         w->exit_program();
         QCOMPARE(seam.texts().last(), exit_question);
-        QCOMPARE(seam.messages().last().buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(seam.messages().last().buttons, seam::Ok | seam::Cancel);
         // Everything goes on.
         QVERIFY(w->isVisible());
         QCOMPARE(open_children(w), 1);
         QVERIFY(w->link_monitor->Timer_link->isActive());
-        seam.answer(QMessageBox::Ok);
+        seam.answer(seam::Ok);
         w->exit_program();
         QVERIFY(!w->isVisible());
         QTRY_COMPARE(open_children(w), 0);
@@ -306,7 +306,7 @@ private slots:
         auto* stubborn = new StubbornForm;
         stubborn->setObjectName(QStringLiteral("stubborn"));
         w->add_child(stubborn);
-        seam.answer(QMessageBox::Ok);
+        seam.answer(seam::Ok);
         w->exit_program();
         QVERIFY(w->isVisible());
         QVERIFY(w->link_monitor->Timer_link->isActive());
@@ -332,10 +332,10 @@ private slots:
         }
         QFile::setPermissions(installer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         w->add_child(form(QStringLiteral("a_form")));
-        seam.answer(QMessageBox::No);
+        seam.answer(seam::No);
         w->upgrade();
         QVERIFY(w->isVisible());
-        seam.answer(QMessageBox::Yes);
+        seam.answer(seam::Yes);
         w->upgrade();
         QVERIFY(!w->isVisible());
         QCOMPARE(seam.texts(), (QStringList{QStringLiteral("現在將升級軟件，繫統即將關閉，是否繼續？"),

@@ -769,11 +769,11 @@ private slots:
     {
         QTest::addColumn<QString>("item");
         QTest::addColumn<int>("answer");
-        QTest::newRow("child, no") << "N51" << int(QMessageBox::No);
-        QTest::newRow("child, yes") << "N51" << int(QMessageBox::Yes);
-        QTest::newRow("child with caption, yes") << "N121" << int(QMessageBox::Yes);
-        QTest::newRow("modal, yes") << "N15" << int(QMessageBox::Yes);
-        QTest::newRow("window, yes") << "N117" << int(QMessageBox::Yes);
+        QTest::newRow("child, no") << "N51" << int(seam::No);
+        QTest::newRow("child, yes") << "N51" << int(seam::Yes);
+        QTest::newRow("child with caption, yes") << "N121" << int(seam::Yes);
+        QTest::newRow("modal, yes") << "N15" << int(seam::Yes);
+        QTest::newRow("window, yes") << "N117" << int(seam::Yes);
     }
 
     void server_items_offline()
@@ -785,7 +785,7 @@ private slots:
         LinkState::instance().start_reconnect = [&] { ++reconnects; };
         login().login_online = false;
         ScriptedSeam seam;
-        seam.answer(QMessageBox::StandardButton(answer));
+        seam.answer(seam::Button(answer));
         QMenuBar bar;
         FakeHost host;
         MainMenu menu(&bar, host);
@@ -793,7 +793,7 @@ private slots:
         menu.item(item)->trigger();
         LinkState::instance().start_reconnect = nullptr;
         QCOMPARE(seam.texts(), QStringList{"服務器已中斷連接，是否重新連接？"});
-        QCOMPARE(reconnects, answer == QMessageBox::Yes ? 1 : 0);
+        QCOMPARE(reconnects, answer == seam::Yes ? 1 : 0);
         QVERIFY(host.calls.isEmpty());
         QVERIFY(seam.dialogs().isEmpty());
         QCOMPARE(forms_created, 0);

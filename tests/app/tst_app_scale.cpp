@@ -282,10 +282,10 @@ private slots:
         QVERIFY2(s.start(seam, ini_for(QStringLiteral("QVR1"), line.path())), qPrintable(s.why));
         Tmainform* w = s.window.get();
         QVERIFY(w->open_scale_port());
-        seam.answer(QMessageBox::Cancel);
+        seam.answer(seam::Cancel);
         w->exit_program();
         QVERIFY(w->MSComm1->is_open());
-        seam.answer(QMessageBox::Ok);
+        seam.answer(seam::Ok);
         w->exit_program();
         QVERIFY(!w->isVisible());
         QVERIFY(!w->MSComm1->is_open());

@@ -1395,10 +1395,10 @@ private slots:
         QTest::addColumn<bool>("pending");
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("may_close");
-        QTest::newRow("OK") << false << int(QMessageBox::Ok) << true;
-        QTest::newRow("Cancel") << false << int(QMessageBox::Cancel) << false;
-        QTest::newRow("any other answer") << false << int(QMessageBox::Close) << false;
-        QTest::newRow("upgrade pending: no question") << true << int(QMessageBox::Cancel) << true;
+        QTest::newRow("OK") << false << int(seam::Ok) << true;
+        QTest::newRow("Cancel") << false << int(seam::Cancel) << false;
+        QTest::newRow("any other answer") << false << int(seam::Close) << false;
+        QTest::newRow("upgrade pending: no question") << true << int(seam::Cancel) << true;
     }
 
     void confirm_exit()
@@ -1407,7 +1407,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, may_close);
         ScriptedSeam seam;
-        seam.answer(QMessageBox::StandardButton(answer));
+        seam.answer(seam::Button(answer));
         set_upgrade_pending(pending);
         QCOMPARE(::confirm_exit(nullptr), may_close);
         if (pending) {
@@ -1418,8 +1418,8 @@ private slots:
         const ShownMessage& m = seam.messages().first();
         QCOMPARE(m.text, QStringLiteral("你真的要退出繫統嗎？"));
         QCOMPARE(m.title, QStringLiteral("提示"));
-        QCOMPARE(m.buttons, QMessageBox::Ok | QMessageBox::Cancel);
-        QCOMPARE(m.default_button, QMessageBox::Cancel);
+        QCOMPARE(m.buttons, seam::Ok | seam::Cancel);
+        QCOMPARE(m.default_button, seam::Cancel);
         QVERIFY(!upgrade_pending());
     }
 
@@ -1430,15 +1430,15 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("result");
         QTest::addColumn<bool>("warned");
-        QTest::newRow("No") << QStringLiteral("ormx_install") << false << int(QMessageBox::No) << false << false;
-        QTest::newRow("Yes without an installer") << QString() << false << int(QMessageBox::Yes) << false << true;
-        QTest::newRow("Yes with the installer") << QStringLiteral("ormx_install") << false << int(QMessageBox::Yes)
+        QTest::newRow("No") << QStringLiteral("ormx_install") << false << int(seam::No) << false << false;
+        QTest::newRow("Yes without an installer") << QString() << false << int(seam::Yes) << false << true;
+        QTest::newRow("Yes with the installer") << QStringLiteral("ormx_install") << false << int(seam::Yes)
                                                 << true << false;
         QTest::newRow("Yes, installer in other case") << QStringLiteral("ORMX_Install") << false
-                                                      << int(QMessageBox::Yes) << true << false;
-        QTest::newRow("Yes, a folder of that name") << QStringLiteral("ormx_install") << true << int(QMessageBox::Yes)
+                                                      << int(seam::Yes) << true << false;
+        QTest::newRow("Yes, a folder of that name") << QStringLiteral("ormx_install") << true << int(seam::Yes)
                                                     << false << true;
-        QTest::newRow("only the Windows name") << QStringLiteral("ormx_install.exe") << false << int(QMessageBox::Yes)
+        QTest::newRow("only the Windows name") << QStringLiteral("ormx_install.exe") << false << int(seam::Yes)
                                                << false << true;
     }
 
@@ -1458,7 +1458,7 @@ private slots:
                 QVERIFY(make_installer(dir.path(), installer, true));
         }
         ScriptedSeam seam;
-        seam.answer(QMessageBox::StandardButton(answer));
+        seam.answer(seam::Button(answer));
         QCOMPARE(::request_upgrade(nullptr), result);
         QCOMPARE(upgrade_pending(), result);
 
@@ -1466,8 +1466,8 @@ private slots:
         const ShownMessage& question = seam.messages().first();
         QCOMPARE(question.text, QStringLiteral("現在將升級軟件，繫統即將關閉，是否繼續？"));
         QCOMPARE(question.title, QStringLiteral("提示"));
-        QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
-        QCOMPARE(question.default_button, QMessageBox::No);
+        QCOMPARE(question.buttons, seam::Yes | seam::No);
+        QCOMPARE(question.default_button, seam::No);
         if (warned) {
             QCOMPARE(seam.messages().at(1).text, QStringLiteral("找不到升級程序！！！"));
             QCOMPARE(seam.messages().at(1).title, QStringLiteral("警告"));

@@ -286,9 +286,9 @@ private slots:
         QCOMPARE(seam.texts(), QStringList{question});
         const ShownMessage& asked = seam.messages().first();
         QCOMPARE(asked.title, QStringLiteral("提示"));
-        QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
-        QCOMPARE(asked.default_button, QMessageBox::No);
-        QCOMPARE(asked.answer, QMessageBox::No);
+        QCOMPARE(asked.buttons, seam::Yes | seam::No);
+        QCOMPARE(asked.default_button, seam::No);
+        QCOMPARE(asked.answer, seam::No);
         QVERIFY(monitor_->Timer_link->isActive());
 
         // Answered No: the ticks stop without asking again.
@@ -301,7 +301,7 @@ private slots:
         QCOMPARE(seam.texts().size(), 1);
 
         // A database error asks again; Yes while the server is still down.
-        seam.answer(QMessageBox::Yes);
+        seam.answer(seam::Yes);
         QVERIFY(!handle_db_error(nullptr, QStringLiteral("連接失敗：server closed the connection")));
         QVERIFY(monitor_->reconnect_running());
         QVERIFY(reconnect_done(*monitor_));
@@ -316,7 +316,7 @@ private slots:
         // The server is back.
         QVERIFY2(cluster_->start(), qPrintable(cluster_->error()));
         seam.clear();
-        seam.answer(QMessageBox::Yes);
+        seam.answer(seam::Yes);
         QVERIFY(ask_reconnect(nullptr));
         QVERIFY(reconnect_done(*monitor_));
         QCOMPARE(seam.texts(), (QStringList{question, connected}));
@@ -339,7 +339,7 @@ private slots:
         login().login_station_code = QStringLiteral("NA0");
         QVERIFY(tick(*monitor_));
         QVERIFY(cut_connections(*db_));
-        seam.answer(QMessageBox::Yes);
+        seam.answer(seam::Yes);
         QVERIFY(tick(*monitor_));
         QCOMPARE(seam.texts(), QStringList{question});
         QVERIFY(monitor_->reconnect_running());
@@ -435,10 +435,10 @@ private slots:
         QCOMPARE(monitor_->connect_thread(), first);
         QVERIFY(LinkState::instance().request_reconnect());
         QCOMPARE(monitor_->connect_thread(), first);
-        seam.answer(QMessageBox::Yes);
+        seam.answer(seam::Yes);
         QVERIFY(ask_reconnect(nullptr));
         QCOMPARE(monitor_->connect_thread(), first);
-        seam.answer(QMessageBox::Yes);
+        seam.answer(seam::Yes);
         QVERIFY(!handle_db_error(nullptr, QStringLiteral("連接失敗：x")));
         QCOMPARE(monitor_->connect_thread(), first);
 

@@ -176,7 +176,7 @@ private slots:
                  online_after ? LinkState::text_online : LinkState::text_offline);
         if (!shown.isEmpty() && shown.first().contains(QStringLiteral("是否重新連接"))) {
             // Answered No (the default): the heartbeat starts again.
-            QCOMPARE(seam.messages().first().default_button, QMessageBox::No);
+            QCOMPARE(seam.messages().first().default_button, seam::No);
             QCOMPARE(restarted, 1);
         }
     }
@@ -215,7 +215,7 @@ private slots:
         LinkState::instance().start_reconnect = [&] { ++started; };
         QVERIFY(!::ask_reconnect(nullptr));  // No, the default
         QCOMPARE(started, 0);
-        seam.answer(QMessageBox::Yes);
+        seam.answer(seam::Yes);
         QVERIFY(::ask_reconnect(nullptr));
         QCOMPARE(started, 1);
         // The reconnect finishes later: still offline for the caller.
@@ -225,7 +225,7 @@ private slots:
         // Without a main window there is nothing that could reconnect.
         LinkState::instance().start_reconnect = nullptr;
         QSignalSpy status(&LinkState::instance(), &LinkState::status_message);
-        seam.answer(QMessageBox::Yes);
+        seam.answer(seam::Yes);
         QVERIFY(!::ask_reconnect(nullptr));
         QCOMPARE(status.count(), 1);
     }

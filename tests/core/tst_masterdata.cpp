@@ -5,9 +5,11 @@
 // Other programs holding the database are this test binary started again
 // as a helper ("--hold-db <path> <mode>").
 
+#include "apppath.h"
 #include "d_jb_base_getcommon.h"
 #include "datamodule1.h"
 #include "datamodule_m.h"
+#include "edithelpers.h"
 #include "filter.h"
 #include "link_masterdata.h"
 #include "localcache.h"
@@ -16,7 +18,6 @@
 #include "testrows.h"
 #include "testserver.h"
 
-#include "apppath.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -673,7 +674,7 @@ private slots:
         QCOMPARE(result, QString());
         QComboBox combo;
         combo.addItem(QStringLiteral("old"));
-        link.fill_combo(&combo, type, QStringLiteral("station"), source);
+        fill_combo(link, &combo, type, QStringLiteral("station"), source);
         QCOMPARE(combo.count(), 0);
         QCOMPARE(source, before);
         QCOMPARE(m.open_queries(), QStringList{QStringLiteral("ADOQuery_stat1")});
@@ -697,7 +698,7 @@ private slots:
         QCOMPARE(result, QString());
         QComboBox combo;
         combo.addItem(QStringLiteral("old"));
-        link.fill_combo(&combo, 11, QStringLiteral("station"), source);
+        fill_combo(link, &combo, 11, QStringLiteral("station"), source);
         QCOMPARE(combo.count(), 0);
         QCOMPARE(m.seam.texts(), QStringList());
     }
@@ -764,9 +765,9 @@ private slots:
         QComboBox combo;
         combo.setObjectName(QStringLiteral("ComboBox_agent"));
         combo.addItems({QStringLiteral("old-1"), QStringLiteral("old-2")});
-        link.fill_combo(&combo, 4, QStringLiteral("stano"), source);
+        fill_combo(link, &combo, 4, QStringLiteral("stano"), source);
         QCOMPARE(items(combo), QStringList{"A01"});
-        link.fill_combo(&combo, 10, QStringLiteral("station"), source);
+        fill_combo(link, &combo, 10, QStringLiteral("station"), source);
         QCOMPARE(items(combo), (QStringList{"agent-1", "cust-1"}));
     }
 

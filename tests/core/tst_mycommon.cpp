@@ -3,6 +3,8 @@
 #include "appclock.h"
 #include "apppath.h"
 #include "decimal.h"
+#include "company.h"
+#include "edithelpers.h"
 #include "mycommon.h"
 #include "scriptedseam.h"
 #include "version.h"

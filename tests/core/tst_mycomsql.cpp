@@ -4,17 +4,24 @@
 // the server) and the user groups of the server's rights table.
 
 #include "apppath.h"
+#include "combohelpers.h"
 #include "datagrid.h"
 #include "datamodule1.h"
 #include "dbcontrols.h"
 #include "decimal.h"
+#include "gridcolumns.h"
 #include "inifile.h"
 #include "loginvalues.h"
-#include "mycomsql.h"
+#include "mycommon.h"
 #include "recordset.h"
+#include "recordsettools.h"
+#include "reportpage.h"
 #include "scriptedseam.h"
+#include "testrows.h"
 #include "testserver.h"
 #include "typetext.h"
+#include "usergroups.h"
+#include "xlsxsheetwriter.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -26,7 +33,6 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
-#include "testrows.h"
 
 #include <thread>
 
@@ -654,19 +660,19 @@ private slots:
     void confirm_delete_row_data()
     {
         QTest::addColumn<int>("rows");  // -1: closed
-        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<seam::Button>("answer");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("deleted");
-        QTest::newRow("yes") << 4 << QMessageBox::Yes << true << true;
-        QTest::newRow("no") << 4 << QMessageBox::No << true << false;
-        QTest::newRow("no rows") << 0 << QMessageBox::Yes << false << false;
-        QTest::newRow("closed") << -1 << QMessageBox::Yes << false << false;
+        QTest::newRow("yes") << 4 << seam::Yes << true << true;
+        QTest::newRow("no") << 4 << seam::No << true << false;
+        QTest::newRow("no rows") << 0 << seam::Yes << false << false;
+        QTest::newRow("closed") << -1 << seam::Yes << false << false;
     }
 
     void confirm_delete_row()
     {
         QFETCH(int, rows);
-        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(seam::Button, answer);
         QFETCH(bool, asked);
         QFETCH(bool, deleted);
         RecordSet rs;
@@ -685,8 +691,8 @@ private slots:
             const ShownMessage& m = seam.messages().at(0);
             QCOMPARE(m.text, QString("你真的要刪除這條記錄嘛！！！"));
             QCOMPARE(m.title, QString("提示"));
-            QCOMPARE(m.buttons, QMessageBox::Yes | QMessageBox::No);
-            QCOMPARE(m.default_button, QMessageBox::No);
+            QCOMPARE(m.buttons, seam::Yes | seam::No);
+            QCOMPARE(m.default_button, seam::No);
         }
         if (rows > 0) {
             QCOMPARE(rs.record_count(), deleted ? 3 : 4);
@@ -711,14 +717,14 @@ private slots:
         };
 
         ScriptedSeam seam;
-        seam.answer(QMessageBox::Yes);
+        seam.answer(seam::Yes);
         QVERIFY(::confirm_delete_row(&rs, nullptr));
         QCOMPARE(count(), 2);
         QCOMPARE(rs.field("name").toString(), QString("乙"));
 
         // Gone on the server meanwhile: no row affected is a failure, shown.
         QVERIFY(db_->exec("DELETE FROM t_delete WHERE id = 2"));
-        seam.answer(QMessageBox::Yes);
+        seam.answer(seam::Yes);
         QVERIFY(!::confirm_delete_row(&rs, nullptr));
         QCOMPARE(seam.messages().size(), 3);
         QCOMPARE(seam.messages().at(2).title, QString("錯誤"));

@@ -6,7 +6,7 @@
 #include "datamodule1.h"
 #include "datamodule_m.h"
 #include "loginvalues.h"
-#include "mycomsql_pod.h"
+#include "podupload.h"
 #include "privatecluster.h"
 #include "recordid.h"
 #include "recordset.h"

@@ -10,6 +10,7 @@
 #include "company.h"
 #include "d_jb_base_getbase.h"
 #include "datamodule_m.h"
+#include "edithelpers.h"
 #include "localcache.h"
 #include "mycommon.h"
 #include "numberrules.h"
@@ -17,6 +18,7 @@
 #include "recordset.h"
 #include "scriptedseam.h"
 #include "serverlink.h"
+#include "testrows.h"
 #include "testserver.h"
 
 #include <QDir>
@@ -28,7 +30,6 @@
 #include <QThread>
 #include <QtTest>
 
-#include "testrows.h"
 
 #include <memory>
 #include <vector>
@@ -275,8 +276,8 @@ private slots:
         QTest::addColumn<int>("answer");  // the button the user picks when asked
         QTest::addColumn<bool>("result");
         QTest::addColumn<bool>("asked");
-        const int yes = QMessageBox::Yes;
-        const int no = QMessageBox::No;
+        const int yes = seam::Yes;
+        const int no = seam::No;
         // 123456789 mod 7 is 1.
         QTest::newRow("passes") << "1234567891" << 7 << no << true << false;
         QTest::newRow("passes, trimmed") << "  1234567891 " << 7 << no << true << false;
@@ -302,15 +303,15 @@ private slots:
         rule.jobno_modulus = modulus;
         set_company(rule);
         ScriptedSeam seam;
-        seam.answer(QMessageBox::StandardButton(answer));
+        seam.answer(seam::Button(answer));
         QCOMPARE(::check_jobno_digit(nullptr, number), result);
         QCOMPARE(seam.messages().size(), asked ? 1 : 0);
         if (asked) {
             const ShownMessage& m = seam.messages().constFirst();
             QCOMPARE(m.text, question);
             QCOMPARE(m.title, QStringLiteral("提示"));
-            QCOMPARE(m.buttons, QMessageBox::Yes | QMessageBox::No);
-            QCOMPARE(m.default_button, QMessageBox::No);
+            QCOMPARE(m.buttons, seam::Yes | seam::No);
+            QCOMPARE(m.default_button, seam::No);
         }
     }
 

@@ -643,14 +643,14 @@ private slots:
         const int before = server_value(count_sql).toInt();
         const int listed = d.ADOQuery->record_count();
 
-        seam_->answer(QMessageBox::No);
+        seam_->answer(seam::No);
         d.BitBtn_del->click();
         QCOMPARE(seam_->texts(), QStringList{"你真的要刪除這條記錄嘛！！！"});
-        QCOMPARE(seam_->messages().at(0).default_button, QMessageBox::No);
+        QCOMPARE(seam_->messages().at(0).default_button, seam::No);
         QCOMPARE(server_value(count_sql).toInt(), before);
         QCOMPARE(d.ADOQuery->record_count(), listed);
 
-        seam_->answer(QMessageBox::Yes);
+        seam_->answer(seam::Yes);
         d.BitBtn_del->click();
         QCOMPARE(server_value(count_sql).toInt(), before - 1);
         QCOMPARE(d.ADOQuery->record_count(), listed - 1);

@@ -10,10 +10,11 @@
 #include "excel_importdlg.h"
 #include "excel_setformatdlg.h"
 #include "field_dlg.h"
+#include "gridcolumns.h"
 #include "inifile.h"
-#include "mycomsql.h"
 #include "recordset.h"
 #include "scriptedseam.h"
+#include "testrows.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,6 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
-#include "testrows.h"
 
 #include <memory>
 
@@ -163,7 +163,7 @@ int wait_for_export(QDialog* progress)
 // Records the file dialogs asked for and hands them on.
 class FileRequestLog final : public seam::Backend {
 public:
-    QMessageBox::StandardButton message(const seam::MessageRequest& r) override { return inner->message(r); }
+    seam::Button message(const seam::MessageRequest& r) override { return inner->message(r); }
     int run_dialog(QDialog* d) override { return inner->run_dialog(d); }
     QString file_name(const seam::FileRequest& r) override
     {

@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(seam.texts(), messages);
         for (const ShownMessage& m : seam.messages()) {
             QCOMPARE(m.icon, seam::Icon::None);
-            QCOMPARE(m.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+            QCOMPARE(m.buttons, seam::Buttons(seam::Ok));
         }
     }
 

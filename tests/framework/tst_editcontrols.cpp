@@ -8,6 +8,7 @@
 #include "comboboxlist.h"
 #include "datetimepicker_new.h"
 #include "edit_new.h"
+#include "edithelpers.h"
 #include "focuscolour.h"
 #include "maskedit_new.h"
 #include "mycommon.h"

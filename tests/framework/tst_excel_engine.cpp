@@ -3,10 +3,10 @@
 // its sheet XML (cells, number formats, fonts, borders, widths, heights).
 
 #include "co_common_excelout_processdlg.h"
-#include "mycomsql.h"
 #include "recordset.h"
 #include "scriptedseam.h"
 #include "testrows.h"
+#include "xlsxsheetwriter.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -606,14 +606,14 @@ private slots:
     // An existing file is replaced only on Yes; No leaves it and ends at once.
     void overwrite_question_data()
     {
-        QTest::addColumn<QMessageBox::StandardButton>("answer");
-        QTest::newRow("no") << QMessageBox::No;
-        QTest::newRow("yes") << QMessageBox::Yes;
+        QTest::addColumn<seam::Button>("answer");
+        QTest::newRow("no") << seam::No;
+        QTest::newRow("yes") << seam::Yes;
     }
 
     void overwrite_question()
     {
-        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(seam::Button, answer);
         const QString existing = dir_->filePath("清單.xlsx");
         {
             QFile f(existing);
@@ -633,9 +633,9 @@ private slots:
         QVERIFY(worker_ended(dialog));
         QCOMPARE(seam.messages().at(0).text, overwrite_text);
         QCOMPARE(seam.messages().at(0).title, QString("提示"));
-        QCOMPARE(seam.messages().at(0).buttons, QMessageBox::Yes | QMessageBox::No);
-        QCOMPARE(seam.messages().at(0).default_button, QMessageBox::No);
-        if (answer == QMessageBox::No) {
+        QCOMPARE(seam.messages().at(0).buttons, seam::Yes | seam::No);
+        QCOMPARE(seam.messages().at(0).default_button, seam::No);
+        if (answer == seam::No) {
             QCOMPARE(result, int(QDialog::Rejected));
             QCOMPARE(dialog->step_numbers(), QList<int>({1, 9}));
             QCOMPARE(seam.texts(), QStringList{overwrite_text});
@@ -770,7 +770,7 @@ private slots:
             waiting = dialog->export_block->export_thread->is_waiting();
             dialog->reject();
         });
-        seam.answer(QMessageBox::Yes);
+        seam.answer(seam::Yes);
         QCOMPARE(run(seam, dialog), int(QDialog::Rejected));
         QVERIFY(waiting);
         QVERIFY(worker_ended(dialog));

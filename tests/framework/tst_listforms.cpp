@@ -715,10 +715,10 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("asks");
         QTest::addColumn<bool>("deleted");
-        QTest::newRow("closed list") << "" << int(QMessageBox::Yes) << false << false;
-        QTest::newRow("empty list") << no_station_sql << int(QMessageBox::Yes) << false << false;
-        QTest::newRow("row, No") << station_sql << int(QMessageBox::No) << true << false;
-        QTest::newRow("row, Yes") << station_sql << int(QMessageBox::Yes) << true << true;
+        QTest::newRow("closed list") << "" << int(seam::Yes) << false << false;
+        QTest::newRow("empty list") << no_station_sql << int(seam::Yes) << false << false;
+        QTest::newRow("row, No") << station_sql << int(seam::No) << true << false;
+        QTest::newRow("row, Yes") << station_sql << int(seam::Yes) << true << true;
     }
 
     void delete_row()
@@ -728,7 +728,7 @@ private slots:
         QFETCH(bool, asks);
         QFETCH(bool, deleted);
         ScriptedSeam seam;
-        seam.answer(QMessageBox::StandardButton(answer));
+        seam.answer(seam::Button(answer));
         StationList form(sql);
         show_mdi_child(&form);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -746,8 +746,8 @@ private slots:
         QCOMPARE(seam.messages().size(), 1);
         const ShownMessage& asked = seam.messages().first();
         QCOMPARE(asked.text, QString("你真的要刪除這條記錄嘛！！！"));
-        QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
-        QCOMPARE(asked.default_button, QMessageBox::No);
+        QCOMPARE(asked.buttons, seam::Yes | seam::No);
+        QCOMPARE(asked.default_button, seam::No);
         QCOMPARE(form.ADOQuery->record_count(), deleted ? rows - 1 : rows);
         QCOMPARE(form.ADOQuery->locate("stano", code), !deleted);
     }

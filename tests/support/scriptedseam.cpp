@@ -4,7 +4,7 @@
 #include <QQueue>
 
 struct ScriptedSeam::State {
-    QQueue<QMessageBox::StandardButton> answers;
+    QQueue<seam::Button> answers;
     QQueue<DialogHandler> dialog_handlers;
     QQueue<QString> files;
     MessageHook hook;
@@ -19,7 +19,7 @@ class ScriptedBackend final : public seam::Backend {
 public:
     explicit ScriptedBackend(std::shared_ptr<ScriptedSeam::State> state) : state_(std::move(state)) {}
 
-    QMessageBox::StandardButton message(const seam::MessageRequest& r) override
+    seam::Button message(const seam::MessageRequest& r) override
     {
         ShownMessage shown;
         shown.icon = r.icon;
@@ -29,7 +29,7 @@ public:
         shown.default_button = r.default_button;
         shown.answer = !state_->answers.isEmpty()
             ? state_->answers.dequeue()
-            : (r.default_button != QMessageBox::NoButton ? r.default_button : QMessageBox::Ok);
+            : (r.default_button != seam::NoButton ? r.default_button : seam::Ok);
         state_->messages.append(shown);
         if (state_->hook)
             state_->hook(shown);
@@ -71,7 +71,7 @@ ScriptedSeam::~ScriptedSeam()
     seam::install_backend(std::move(previous_));
 }
 
-void ScriptedSeam::answer(QMessageBox::StandardButton button)
+void ScriptedSeam::answer(seam::Button button)
 {
     state_->answers.enqueue(button);
 }

@@ -6,6 +6,8 @@
 
 #include "seam.h"
 
+#include <QDialog>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,9 +19,9 @@ struct ShownMessage {
     seam::Icon icon = seam::Icon::None;
     QString title;
     QString text;
-    QMessageBox::StandardButtons buttons;
-    QMessageBox::StandardButton default_button = QMessageBox::NoButton;
-    QMessageBox::StandardButton answer = QMessageBox::NoButton;
+    seam::Buttons buttons;
+    seam::Button default_button = seam::NoButton;
+    seam::Button answer = seam::NoButton;
 };
 
 struct PlayedSound {
@@ -42,7 +44,7 @@ public:
 
     // The answer to the next message box; without one a box gets its default
     // button (or OK).
-    void answer(QMessageBox::StandardButton button);
+    void answer(seam::Button button);
     // The handler of the next modal form; without one a form is rejected
     // unseen.
     void on_dialog(DialogHandler handler);

@@ -45,10 +45,10 @@ private slots:
     void answers_boxes_in_order_and_records_them()
     {
         ScriptedSeam seam;
-        seam.answer(QMessageBox::Yes);
-        QCOMPARE(seam::ask(nullptr, QStringLiteral("要繼續嗎？")), QMessageBox::Yes);
+        seam.answer(seam::Yes);
+        QCOMPARE(seam::ask(nullptr, QStringLiteral("要繼續嗎？")), seam::Yes);
         // Unscripted: the default button, which for questions is No.
-        QCOMPARE(seam::ask(nullptr, QStringLiteral("真的嗎？")), QMessageBox::No);
+        QCOMPARE(seam::ask(nullptr, QStringLiteral("真的嗎？")), seam::No);
         seam::warning(nullptr, QStringLiteral("警告文字"));
         seam::error(nullptr, QStringLiteral("錯誤文字"));
         seam::information(nullptr, QStringLiteral("提示文字"));
@@ -56,7 +56,7 @@ private slots:
                                             QStringLiteral("錯誤文字"), QStringLiteral("提示文字")}));
         const QList<ShownMessage>& m = seam.messages();
         QCOMPARE(m.at(0).title, QStringLiteral("提示"));
-        QCOMPARE(m.at(0).default_button, QMessageBox::No);
+        QCOMPARE(m.at(0).default_button, seam::No);
         QCOMPARE(m.at(2).title, QStringLiteral("警告"));
         QCOMPARE(m.at(3).title, QStringLiteral("錯誤"));
         QCOMPARE(m.at(4).title, QStringLiteral("提示"));

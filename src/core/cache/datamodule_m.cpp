@@ -1,0 +1,220 @@
+#include "datamodule_m.h"
+
+#include "apppath.h"
+#include "seam.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QtDebug>
+
+namespace {
+
+TDataModule_m* live_module = nullptr;
+// Workers write while windows read; a writer waits this long for a lock.
+constexpr int busy_timeout_ms = 5000;
+
+// SQLite's primary result codes (Qt reports the extended code of a failure).
+constexpr int sqlite_busy = 5;
+constexpr int sqlite_locked = 6;
+constexpr int sqlite_readonly = 8;
+constexpr int sqlite_full = 13;
+
+int sqlite_code(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? (code & 0xff) : -1;
+}
+
+// Runs one statement to its end; an invalid QSqlError when it succeeded. The
+// statement is finalised on return, so none stays active (VACUUM refuses to
+// run while one is).
+QSqlError run(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        return query.lastError();
+    while (query.next()) {
+    }
+    return {};
+}
+
+// SQLite opens anything lazily; reading the schema proves the file is a
+// database we can read.
+QSqlError probe(const QSqlDatabase& db)
+{
+    return run(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+}
+
+QString busy_option()
+{
+    return QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busy_timeout_ms);
+}
+
+TDataModule_m::CompactOutcome classify(const QSqlError& error)
+{
+    switch (sqlite_code(error)) {
+    case sqlite_busy:
+    case sqlite_locked:
+        return TDataModule_m::CompactOutcome::Busy;
+    case sqlite_readonly:
+        return TDataModule_m::CompactOutcome::ReadOnly;
+    case sqlite_full:
+        return TDataModule_m::CompactOutcome::DiskFull;
+    default:
+        return TDataModule_m::CompactOutcome::Failed;
+    }
+}
+
+}  // namespace
+
+TDataModule_m::TDataModule_m(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("DataModule_m"));
+#define KESTROVA_NAME_QUERY(name) name.setObjectName(QStringLiteral(#name));
+    KESTROVA_CACHE_QUERIES(KESTROVA_NAME_QUERY)
+#undef KESTROVA_NAME_QUERY
+    live_module = this;
+}
+
+TDataModule_m::~TDataModule_m()
+{
+    if (live_module == this)
+        live_module = nullptr;
+    if (QSqlDatabase::contains(connection_name())) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(connection_name(), false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection_name());
+    }
+}
+
+TDataModule_m* TDataModule_m::instance()
+{
+    return live_module;
+}
+
+QString TDataModule_m::database_path()
+{
+    return app_path(QStringLiteral("\\datas\\kestrova.db"));
+}
+
+bool TDataModule_m::open_local(QSqlDatabase& db, const QString& path)
+{
+    db.setDatabaseName(path);
+    db.setConnectOptions(busy_option());
+    if (!db.open())
+        return false;
+    const QSqlError error = probe(db);
+    if (!error.isValid())
+        return true;
+    db.close();
+    // Without a WAL file beside it the database file holds every committed
+    // row, so reading it as immutable misses nothing.
+    if (sqlite_code(error) != sqlite_readonly || QFileInfo::exists(path + QStringLiteral("-wal")))
+        return false;
+    db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro&immutable=1"));
+    db.setConnectOptions(busy_option() + QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    if (db.open() && !probe(db).isValid())
+        return true;
+    db.close();
+    return false;
+}
+
+TDataModule_m::CompactResult TDataModule_m::compact_local_db(const QSqlDatabase& db, const QString& password)
+{
+    CompactResult result;
+    if (!password.isEmpty()) {
+        result.error = QStringLiteral("the local database has no password");
+        return result;
+    }
+    if (!db.isOpen()) {
+        result.error = QStringLiteral("the local database is not open");
+        return result;
+    }
+    // Start-up must not wait for another program: no busy time-out here.
+    QSqlError error = run(db, QStringLiteral("PRAGMA busy_timeout = 0"));
+    // In WAL mode every open connection keeps a shared lock on the file, so
+    // the exclusive lock that exclusive locking mode takes at the first
+    // write is granted only when no other connection has the file open; it
+    // is then kept until the mode is left, and VACUUM runs under it.
+    if (!error.isValid())
+        error = run(db, QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+    if (!error.isValid()) {
+        error = run(db, QStringLiteral("BEGIN IMMEDIATE"));
+        if (!error.isValid()) {
+            error = run(db, QStringLiteral("COMMIT"));
+            if (error.isValid())
+                run(db, QStringLiteral("ROLLBACK"));
+        }
+    }
+    if (!error.isValid())
+        error = run(db, QStringLiteral("VACUUM"));
+    if (!error.isValid()) {
+        // VACUUM leaves the compacted pages in the WAL; the checkpoint writes
+        // them into the file and shortens it. Should it fail, they stay
+        // committed in the WAL and a later checkpoint does it.
+        run(db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        result.outcome = CompactOutcome::Compacted;
+    } else {
+        result.outcome = classify(error);
+        result.error = error.text();
+    }
+    // Leaving exclusive mode drops the lock only at the next access of the
+    // file; until then no other program could even read it.
+    run(db, QStringLiteral("PRAGMA locking_mode = NORMAL"));
+    probe(db);
+    run(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(busy_timeout_ms));
+    return result;
+}
+
+bool TDataModule_m::DataModuleCreate(QObject* owner)
+{
+    const QString path = database_path();
+    if (!QFileInfo::exists(path)) {
+        seam::show_plain(owner, QStringLiteral("數據庫文件不存在！"));
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::contains(connection_name())
+        ? QSqlDatabase::database(connection_name(), false)
+        : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_name());
+    db.close();
+    if (!QFileInfo(path).isFile() || !open_local(db, path)) {
+        seam::show_plain(owner, QStringLiteral("連接本地數據庫失敗2！"));
+        return false;
+    }
+    // Compacting keeps the file small after the insert-and-delete traffic of
+    // the scan buffers; the file stays usable when it cannot be done.
+    last_compaction_ = compact_local_db(db);
+    if (!last_compaction_.quiet()) {
+        qWarning().noquote() << "compacting" << path << "failed:" << last_compaction_.error;
+        seam::show_plain(owner, QStringLiteral("連接本地數據庫失敗1！"));
+    }
+    return true;
+}
+
+QSqlDatabase TDataModule_m::ADOConnection_m() const
+{
+    return QSqlDatabase::database(connection_name(), false);
+}
+
+QList<RecordSet*> TDataModule_m::cache_queries()
+{
+    return {
+#define KESTROVA_LIST_QUERY(name) &name,
+        KESTROVA_CACHE_QUERIES(KESTROVA_LIST_QUERY)
+#undef KESTROVA_LIST_QUERY
+    };
+}
+
+void TDataModule_m::close_cache_queries()
+{
+    for (RecordSet* query : cache_queries()) {
+        query->close();
+        query->clear_filter();
+        query->set_sort(QString());
+    }
+}

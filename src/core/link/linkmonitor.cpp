@@ -1,0 +1,202 @@
+#include "linkmonitor.h"
+
+#include "linkserver_thread.h"
+#include "linkstate.h"
+#include "loginvalues.h"
+#include "seam.h"
+
+#include <QTimer>
+
+static_assert(LinkMonitor::msg_link_status == linkserver_thread::msg_link_status);
+static_assert(LinkMonitor::link_lost == int(linkserver_thread::link_lost)
+              && LinkMonitor::heartbeat_done == int(linkserver_thread::heartbeat_done)
+              && LinkMonitor::receiving_off == int(linkserver_thread::receiving_off)
+              && LinkMonitor::receiving_on == int(linkserver_thread::receiving_on));
+
+namespace {
+
+const QString lost_link_question = QStringLiteral("服務器已中斷連接，是否重新連接？");
+
+// How long closing waits for a thread still talking to the server.
+constexpr int join_ms = 3000;
+
+}  // namespace
+
+LinkMonitor::LinkMonitor(QObject* window, ServerLink& link, QObject* parent)
+    : QObject(parent), window_(window), link_(link)
+{
+    Timer_link = new QTimer(this);
+    Timer_link->setObjectName(QStringLiteral("Timer_link"));
+    Timer_link->setInterval(heartbeat_interval_ms);
+    connect(Timer_link, &QTimer::timeout, this, &LinkMonitor::Timer_linkTimer);
+
+    LinkState& state = LinkState::instance();
+    state.start_reconnect = [this] { reconnect(); };
+    state.restart_heartbeat = [this] {
+        Timer_link->stop();
+        Timer_link->start();
+    };
+}
+
+LinkMonitor::~LinkMonitor()
+{
+    LinkState& state = LinkState::instance();
+    state.start_reconnect = nullptr;
+    state.restart_heartbeat = nullptr;
+    // Both threads use the link, which may go soon after this.
+    if (heartbeat_)
+        heartbeat_->stop_and_join(join_ms);
+    if (connect_thread_)
+        connect_thread_->stop_and_join(join_ms);
+}
+
+void LinkMonitor::start_heartbeat()
+{
+    // Started now so that it waits ready when the first tick comes.
+    if (!heartbeat_)
+        heartbeat_.reset(new linkserver_thread(this, link_));
+    Timer_link->start();
+}
+
+void LinkMonitor::stop_heartbeat()
+{
+    Timer_link->stop();
+    pending_mode_.reset();
+    if (check_outstanding_)
+        discard_reports_ = true;
+}
+
+void LinkMonitor::Timer_linkTimer()
+{
+    Timer_link->stop();
+    ++tick_count_;
+    if (!login().login_online)
+        return;
+    int mode = tick_count_ % 40;
+    if (mode == cycle_ticks) {
+        tick_count_ = 0;
+        mode = 0;
+    }
+    pending_mode_ = mode;
+    if (!heartbeat_)
+        heartbeat_.reset(new linkserver_thread(this, link_));
+    dispatch_check();
+}
+
+void LinkMonitor::dispatch_check()
+{
+    if (!pending_mode_ || check_outstanding_ || !heartbeat_)
+        return;
+    if (!login().login_online) {
+        pending_mode_.reset();
+        return;
+    }
+    // Refused only before the thread first waits; its `ready` comes then.
+    if (!heartbeat_->request_check(*pending_mode_, login().login_station_code))
+        return;
+    pending_mode_.reset();
+    check_outstanding_ = true;
+}
+
+void LinkMonitor::reconnect()
+{
+    if (login().login_online)
+        return;
+    // The connection thread reconfigures the shared link and writes
+    // login_ok: a second one at the same time would race the first.
+    if (reconnect_running_)
+        return;
+    reconnect_running_ = true;
+    connect_thread_.reset(new Tt_connect_server(this, link_, true));
+}
+
+void LinkMonitor::customEvent(QEvent* event)
+{
+    if (event->type() != ThreadMessageEvent::event_type()) {
+        QObject::customEvent(event);
+        return;
+    }
+    const auto* message = static_cast<ThreadMessageEvent*>(event);
+    if (message->message() == msg_link_status)
+        on_link_status(message->lparam());
+    else if (message->message() == msg_reconnect_progress)
+        on_connect_progress(message->wparam(), message->lparam());
+}
+
+void LinkMonitor::on_link_status(qintptr status)
+{
+    if (status == linkserver_thread::ready) {
+        dispatch_check();
+        return;
+    }
+    if (discard_reports_) {
+        // A check of the user who logged off: only its end matters.
+        if (status == heartbeat_done) {
+            discard_reports_ = false;
+            check_outstanding_ = false;
+            dispatch_check();
+        }
+        return;
+    }
+    LinkState& state = LinkState::instance();
+    switch (status) {
+    case link_lost:
+        state.set_online(false);
+        break;
+    case heartbeat_done:
+        check_outstanding_ = false;
+        if (login().login_online) {
+            state.set_online(true);
+            Timer_link->start();
+            dispatch_check();
+        } else {
+            state.set_online(false);
+            // Shared with the question of failed database calls, so that one
+            // loss is asked about once.
+            ask_after_lost_link(window_, lost_link_question);
+        }
+        break;
+    case receiving_off:
+        login().receiving_allowed = false;
+        if (heartbeat_)
+            emit caption_changed(heartbeat_->caption());
+        emit receiving_allowed_changed(false);
+        break;
+    case receiving_on:
+        login().receiving_allowed = true;
+        emit receiving_allowed_changed(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void LinkMonitor::on_connect_progress(int code, qintptr detail)
+{
+    Q_UNUSED(detail);
+    switch (code) {
+    case Tt_connect_server::finished:
+        reconnect_running_ = false;
+        if (login().login_ok) {
+            LinkState::instance().set_online(true);
+            seam::information(window_, QStringLiteral("連接服務器成功！！！"));
+        } else {
+            LinkState::instance().set_online(false);
+            seam::warning(window_, QStringLiteral("連接服務器失敗！！！"));
+        }
+        Timer_link->start();
+        break;
+    case Tt_connect_server::failed:
+        // The result follows with `finished`.
+        if (connect_thread_)
+            connect_thread_->resume();
+        break;
+    case Tt_connect_server::not_resolved:
+        seam::error(window_, QStringLiteral("(解析域名失敗！！！)"));
+        if (connect_thread_)
+            connect_thread_->resume();
+        break;
+    default:
+        break;
+    }
+}

@@ -35,15 +35,15 @@ void BM_bare_select_1(benchmark::State& state)
 
 void BM_procedure_call(benchmark::State& state)
 {
-    StoredProc proc(*bench_link, QStringLiteral("ADOStored_getdate"), QStringLiteral("st_kestrova_linkserver20051110;1"));
+    Tlinkserver proc(bench_link);
     const QDateTime when = QDateTime::currentDateTime();
     for (auto _ : state) {
-        proc.set_value(QStringLiteral("@currdate"), when);
-        if (!proc.exec_proc()) {
+        proc.currdate = when;
+        if (!proc.check(nullptr)) {
             state.SkipWithError("procedure call failed");
             break;
         }
-        benchmark::DoNotOptimize(proc.value(QStringLiteral("@currdate")));
+        benchmark::DoNotOptimize(proc.currdate);
     }
 }
 
@@ -55,7 +55,6 @@ BENCHMARK(BM_procedure_call)->MinTime(2.0);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    register_core_signatures();
     ServerLink server(QStringLiteral("bench"));
     ServerSettings settings;
     settings.database = qEnvironmentVariable("KESTROVA_BENCH_DATABASE", QStringLiteral("kestrova"));

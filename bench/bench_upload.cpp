@@ -103,8 +103,7 @@ bool fill_buffer()
 
 void BM_upload_pod_rows(benchmark::State& state)
 {
-    StoredProc proc(*bench_link, QStringLiteral("ADOStored_insertpod"),
-                    QStringLiteral("st_kestrova_insertpod20060119;1"));
+    Tinsertpod proc(bench_link);
     for (auto _ : state) {
         state.PauseTiming();
         RecordSet list;
@@ -174,7 +173,6 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     seam::install_backend(std::make_unique<SilentSeam>());
-    register_core_signatures();
     ServerLink server(QStringLiteral("bench"));
     ServerSettings settings;
     settings.database = qEnvironmentVariable("KESTROVA_BENCH_DATABASE", QStringLiteral("kestrova"));

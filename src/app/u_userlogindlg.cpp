@@ -307,18 +307,15 @@ bool Tu_userlogindialog::login_online_user()
         seam::warning(this, QStringLiteral("無法獲取用戶信息！！！"));
         return false;
     }
-    StoredProc& proc = module->ADOStored_getuser;
-    proc.close();
-    proc.set_value(QStringLiteral("@userid"), Edit_userid->text().trimmed());
-    proc.set_value(QStringLiteral("@passwd"), scramble_login_password(Edit_passwd->text()));
-    DbError error;
-    if (!proc.open(&error)) {
+    Tgetuser& proc = module->ADOStored_getuser;
+    proc.userid = Edit_userid->text().trimmed();
+    proc.passwd = scramble_login_password(Edit_passwd->text());
+    const std::optional<RowSet> answer = proc.fetch(nullptr);
+    if (!answer) {
         seam::warning(this, QStringLiteral("無法獲取用戶信息！！！"));
         return false;
     }
-    // The answer is the row, or its absence; the return value says nothing.
-    const RowSet rows = proc.result();
-    proc.close();
+    const RowSet& rows = *answer;
     if (rows.is_empty()) {
         count_failure(QStringLiteral("用戶或密碼驗證失敗！！！"));
         return false;

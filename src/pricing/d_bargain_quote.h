@@ -4,24 +4,16 @@
 // customer's quote contracts. Shows nothing itself; the caller turns the
 // result codes into its messages.
 
+#include "dataclass.h"
 #include "decimal.h"
 
 #include <QDateTime>
 #include <QString>
 
-#include <memory>
-
-class ServerLink;
-class StoredProc;
-
-class Tbargain_quote {
+class Tbargain_quote : public DataClass {
 public:
     Tbargain_quote();
-    ~Tbargain_quote();
-    Tbargain_quote(const Tbargain_quote&) = delete;
-    Tbargain_quote& operator=(const Tbargain_quote&) = delete;
 
-    std::unique_ptr<StoredProc> proc;
     QString clno;
     QString custno;  // origin
     QString hub;
@@ -36,7 +28,7 @@ public:
     QDateTime datem;     // the contract must be in force then
 
     // "1", or the error's text.
-    QString prepare_proc(ServerLink& connection);
+    QString prepare_proc(ServerLink& connection) { return DataClass::prepare_proc(connection); }
     // "1" priced (bargain_no, charge, cur filled); "2" no contract in force,
     // "3" no area for the route, "4" the destination is in no pricing area;
     // anything else the error's text. Only "1" changes the result fields.

@@ -1,80 +1,42 @@
 #include "d_quote_quote.h"
 
-#include "pricing_signatures.h"
-#include "seam.h"
-#include "storedproc.h"
-
-namespace {
-
-const QString procedure = QStringLiteral("st_kestrova_quote_quote20070514;1");
-
-struct Refusal {
-    int code;
-    const char* result;
-    const char* message;
-};
-
-const Refusal refusals[] = {
-    {1, "2", "此客戶沒有設置批價檔！！！"},
-    {2, "3", "此目的地沒有設置批價批價區域！！！"},
-    {11, "12", "此客戶沒有生效的合同號！！！"},
-    {13, "14", "此目的地沒有設置批價區域！！！"},
-};
-
-}  // namespace
-
-Tquote_quote::Tquote_quote()
+Tquote_quote::Tquote_quote() : DataClass(QStringLiteral("st_kestrova_quote_quote20070514;1"))
 {
-    register_pricing_signatures();
-}
+    using D = ParamDirection;
+    integer("@clno_type", customer_kind_);
+    integer("@type", price_type_);
+    text("@clno", clno, 20);
+    text("@custno", custno, 20);
+    text("@dest", dest, 20);
+    decimal("@weig", weig, 9, 2);
+    text("@hub", hub, 10);
+    integer("@pcs", pcs);
+    text("@product", product, 5);
+    datetime("@datem", datem);
+    text("@loc_code", loc_code, 20);
+    text("@cc", cc, 10);
+    // A request never carries the answer of the one before.
+    text("@cur", cur, 10, D::InputOutput).sent_empty();
+    text("@bargain_no", bargain_no, 20, D::InputOutput);
+    decimal("@charge", charge, 12, 2, D::InputOutput).sent_empty();
 
-Tquote_quote::~Tquote_quote() = default;
-
-QString Tquote_quote::prepare_proc(ServerLink& connection)
-{
-    proc = std::make_unique<StoredProc>(connection, QStringLiteral("proc"), procedure);
-    DbError error;
-    if (!proc->prepare(&error)) {
-        proc.reset();
-        return error.text;
-    }
-    return QStringLiteral("1");
+    add_refusal(1, QStringLiteral("2"), QStringLiteral("此客戶沒有設置批價檔！！！"));
+    add_refusal(2, QStringLiteral("3"), QStringLiteral("此目的地沒有設置批價批價區域！！！"));
+    add_refusal(11, QStringLiteral("12"), QStringLiteral("此客戶沒有生效的合同號！！！"));
+    add_refusal(13, QStringLiteral("14"), QStringLiteral("此目的地沒有設置批價區域！！！"));
 }
 
 QString Tquote_quote::calc_charge(QObject* owner, int price_type, int customer_kind, bool show_messages)
 {
     if (!proc)
-        return QStringLiteral("存儲過程%1未連接").arg(procedure);
-    proc->close();
-    proc->set_value(QStringLiteral("@clno_type"), customer_kind);
-    proc->set_value(QStringLiteral("@type"), price_type);
-    proc->set_value(QStringLiteral("@clno"), clno);
-    proc->set_value(QStringLiteral("@custno"), custno);
-    proc->set_value(QStringLiteral("@dest"), dest);
-    proc->set_value(QStringLiteral("@weig"), weig.to_variant());
-    proc->set_value(QStringLiteral("@hub"), hub);
-    proc->set_value(QStringLiteral("@pcs"), pcs);
-    proc->set_value(QStringLiteral("@product"), product);
-    proc->set_value(QStringLiteral("@datem"), datem);
-    proc->set_value(QStringLiteral("@loc_code"), loc_code);
-    proc->set_value(QStringLiteral("@cc"), cc);
-    proc->set_value(QStringLiteral("@cur"), QString(QLatin1String("")));
-    proc->set_value(QStringLiteral("@bargain_no"), bargain_no);
-    proc->set_value(QStringLiteral("@charge"), Decimal::from_int(0).to_variant());
+        return QStringLiteral("存儲過程%1未連接").arg(procedure());
+    customer_kind_ = customer_kind;
+    price_type_ = price_type;
     DbError error;
-    if (!proc->exec_proc(&error))
+    if (!call(&error))
         return error.text;
-
-    const int code = proc->return_value();
-    for (const Refusal& r : refusals) {
-        if (r.code != code)
-            continue;
-        if (show_messages)
-            seam::warning(owner, QString::fromUtf8(r.message));
-        return QString::fromLatin1(r.result);
-    }
-    bargain_no = proc->value(QStringLiteral("@bargain_no")).toString();
-    charge = Decimal::from_variant(proc->value(QStringLiteral("@charge"))).value_or(Decimal::from_int(0));
-    cur = proc->value(QStringLiteral("@cur")).toString();
+    if (const std::optional<QString> refused = refusal(owner, show_messages))
+        return *refused;
+    take_answers();
     return QStringLiteral("1");
 }

@@ -4,25 +4,18 @@
 // object is prepared once and then serves every request of its dialog; its
 // fields keep their values between requests.
 
+#include "dataclass.h"
 #include "decimal.h"
 
 #include <QDateTime>
 #include <QString>
 
-#include <memory>
-
 class QObject;
-class ServerLink;
-class StoredProc;
 
-class Tquote_quote {
+class Tquote_quote : public DataClass {
 public:
     Tquote_quote();
-    ~Tquote_quote();
-    Tquote_quote(const Tquote_quote&) = delete;
-    Tquote_quote& operator=(const Tquote_quote&) = delete;
 
-    std::unique_ptr<StoredProc> proc;
     QString clno;      // customer to price for
     QString custno;    // origin station
     QString dest;
@@ -38,9 +31,13 @@ public:
     Decimal charge;      // result
 
     // "1", or the error's text.
-    QString prepare_proc(ServerLink& connection);
+    QString prepare_proc(ServerLink& connection) { return DataClass::prepare_proc(connection); }
     // "1" priced (charge, cur and bargain_no hold the answer); "2", "3",
     // "12", "14" refused (warned about when `show_messages`); anything else
     // the error's text, not shown. Only "1" changes the result fields.
     QString calc_charge(QObject* owner, int price_type, int customer_kind, bool show_messages);
+
+private:
+    qint32 customer_kind_ = 0;
+    qint32 price_type_ = 0;
 };

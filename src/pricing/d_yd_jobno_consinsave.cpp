@@ -1,50 +1,27 @@
 #include "d_yd_jobno_consinsave.h"
 
-#include "pricing_signatures.h"
-#include "storedproc.h"
-
-namespace {
-
-const QString procedure = QStringLiteral("st_kestrova_yd_jobno_consin_save20060930;1");
-
-}  // namespace
-
 Tyd_jobno_consinsave::Tyd_jobno_consinsave()
+    : DataClass(QStringLiteral("st_kestrova_yd_jobno_consin_save20060930;1"))
 {
-    register_pricing_signatures();
-}
-
-Tyd_jobno_consinsave::~Tyd_jobno_consinsave() = default;
-
-QString Tyd_jobno_consinsave::prepare_proc(ServerLink& connection)
-{
-    proc = std::make_unique<StoredProc>(connection, QStringLiteral("proc"), procedure);
-    DbError error;
-    if (!proc->prepare(&error)) {
-        proc.reset();
-        return error.text;
-    }
-    return QStringLiteral("1");
+    text("@clno", clno, 20);
+    text("@consin", consin, 60);
+    text("@unifyno", unifyno, 30);
+    text("@cnaddr", cnaddr, 60);
+    text("@consinee", consinee, 30);
+    text("@tel", tel, 30);
+    text("@enconsin1", enconsin1, 60);
+    text("@enaddr3", enaddr3, 60);
+    text("@recity", recity, 30);
+    text("@restate", restate, 30);
+    text("@operator", operator_, 20);
 }
 
 QString Tyd_jobno_consinsave::save_consignee()
 {
     if (!proc)
-        return QStringLiteral("存儲過程%1未連接").arg(procedure);
-    proc->close();
-    proc->set_value(QStringLiteral("@clno"), clno);
-    proc->set_value(QStringLiteral("@consin"), consin);
-    proc->set_value(QStringLiteral("@unifyno"), unifyno);
-    proc->set_value(QStringLiteral("@cnaddr"), cnaddr);
-    proc->set_value(QStringLiteral("@consinee"), consinee);
-    proc->set_value(QStringLiteral("@tel"), tel);
-    proc->set_value(QStringLiteral("@enconsin1"), enconsin1);
-    proc->set_value(QStringLiteral("@enaddr3"), enaddr3);
-    proc->set_value(QStringLiteral("@recity"), recity);
-    proc->set_value(QStringLiteral("@restate"), restate);
-    proc->set_value(QStringLiteral("@operator"), operator_);
+        return QStringLiteral("存儲過程%1未連接").arg(procedure());
     DbError error;
-    if (!proc->exec_proc(&error))
+    if (!call(&error))
         return error.text;
     return QStringLiteral("1");
 }

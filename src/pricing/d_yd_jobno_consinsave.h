@@ -2,21 +2,14 @@
 
 // Sends the consignee typed on a waybill to the server's consignee book.
 
+#include "dataclass.h"
+
 #include <QString>
 
-#include <memory>
-
-class ServerLink;
-class StoredProc;
-
-class Tyd_jobno_consinsave {
+class Tyd_jobno_consinsave : public DataClass {
 public:
     Tyd_jobno_consinsave();
-    ~Tyd_jobno_consinsave();
-    Tyd_jobno_consinsave(const Tyd_jobno_consinsave&) = delete;
-    Tyd_jobno_consinsave& operator=(const Tyd_jobno_consinsave&) = delete;
 
-    std::unique_ptr<StoredProc> proc;
     QString clno;      // sending customer
     QString consin;    // consignee company
     QString unifyno;   // its uniform business number
@@ -30,7 +23,7 @@ public:
     QString operator_;  // user id of the clerk
 
     // "1", or the error's text.
-    QString prepare_proc(ServerLink& connection);
+    QString prepare_proc(ServerLink& connection) { return DataClass::prepare_proc(connection); }
     // "1" when the server has the consignee, else the error's text.
     QString save_consignee();
 };

@@ -2,6 +2,8 @@
 // up, procedure calls with their outputs and row sets, errors classified by
 // SQLSTATE, connections per thread, and the key check.
 
+#include "d_getuser.h"
+#include "d_linkserver.h"
 #include "datamodule1.h"
 #include "decimal.h"
 #include "mycommon.h"
@@ -51,18 +53,35 @@ BEGIN
 END $$;
 )sql";
 
-void register_test_signatures()
+// The parameter lists of the procedures these tests call directly: the
+// core's from their data classes, the test procedures' written here.
+std::shared_ptr<const ProcSignature> signature_of(const QString& procedure)
 {
     using namespace sig;
     using D = ParamDirection;
-    register_signatures({
+    const QString name = normalise_procedure_name(procedure);
+    if (name == QLatin1String("st_kestrova_linkserver20051110"))
+        return Tlinkserver().signature();
+    if (name == QLatin1String("st_kestrova_getuser20060414"))
+        return Tgetuser().signature();
+    const QList<ProcSignature> tests = {
         {QStringLiteral("st_test_sleep"), {ret(), float8(QStringLiteral("@seconds"))}, 0},
         {QStringLiteral("st_test_insert"), {ret(), text(QStringLiteral("@code"), 10)}, 0},
         {QStringLiteral("st_test_outputs"),
          {ret(), decimal(QStringLiteral("@amount"), 9, 2, D::InputOutput), text(QStringLiteral("@note"), 20, D::Output)},
          2},
         {QStringLiteral("st_test_missing20990101"), {ret()}, 0},
-    });
+    };
+    for (const ProcSignature& s : tests) {
+        if (s.function == name)
+            return std::make_shared<ProcSignature>(s);
+    }
+    return nullptr;
+}
+
+StoredProc make_proc(ServerLink& link, const QString& procedure)
+{
+    return StoredProc(link, QStringLiteral("test"), procedure, signature_of(procedure));
 }
 
 }  // namespace
@@ -75,8 +94,6 @@ private slots:
     {
         QString why;
         QVERIFY2(testserver::available(&why), qPrintable(why));
-        register_core_signatures();
-        register_test_signatures();
     }
 
     void init()
@@ -141,7 +158,7 @@ private slots:
 
     void inout_parameter_comes_back()
     {
-        StoredProc proc(*link_, QStringLiteral("ADOStored_getdate"), QStringLiteral("st_kestrova_linkserver20051110;1"));
+        StoredProc proc = make_proc(*link_, QStringLiteral("st_kestrova_linkserver20051110;1"));
         QVERIFY(proc.set_value(QStringLiteral("@currdate"), QDateTime(QDate(2000, 1, 1), QTime(0, 0))));
         DbError error;
         QVERIFY2(proc.exec_proc(&error), qPrintable(error.text));
@@ -152,7 +169,7 @@ private slots:
 
     void login_procedure_returns_the_user_row()
     {
-        StoredProc proc(*link_, QStringLiteral("ADOStored_getuser"), QStringLiteral("st_kestrova_getuser20060414;1"));
+        StoredProc proc = make_proc(*link_, QStringLiteral("st_kestrova_getuser20060414;1"));
         proc.set_value(QStringLiteral("@userid"), QStringLiteral(" clk "));
         proc.set_value(QStringLiteral("@passwd"), scramble_login_password(QStringLiteral("clk1")));
         DbError error;
@@ -179,7 +196,7 @@ private slots:
     void text_is_cut_to_its_declared_size()
     {
         // 30 characters reach the server; what lies beyond never does.
-        StoredProc proc(*link_, QStringLiteral("ADOStored_getuser"), QStringLiteral("st_kestrova_getuser20060414;1"));
+        StoredProc proc = make_proc(*link_, QStringLiteral("st_kestrova_getuser20060414;1"));
         proc.set_value(QStringLiteral("@userid"), QStringLiteral("CLK").leftJustified(30, QLatin1Char(' ')) + QStringLiteral("X"));
         proc.set_value(QStringLiteral("@passwd"), scramble_login_password(QStringLiteral("clk1")));
         QVERIFY(proc.open());
@@ -188,7 +205,7 @@ private slots:
 
     void outputs_and_several_row_sets()
     {
-        StoredProc proc(*link_, QStringLiteral("test"), QStringLiteral("dbo.St_Test_Outputs  ;1"));
+        StoredProc proc = make_proc(*link_, QStringLiteral("dbo.St_Test_Outputs  ;1"));
         proc.set_value(QStringLiteral("amount"), Decimal::parse(u"10.25")->to_variant());
         DbError error;
         QVERIFY2(proc.open(&error), qPrintable(error.text));
@@ -212,21 +229,21 @@ private slots:
 
     void preparation_fails_for_a_missing_function()
     {
-        StoredProc missing(*link_, QStringLiteral("x"), QStringLiteral("st_test_missing20990101;1"));
+        StoredProc missing = make_proc(*link_, QStringLiteral("st_test_missing20990101;1"));
         DbError error;
         QVERIFY(!missing.prepare(&error));
         QCOMPARE(error.kind, DbError::Kind::Other);
-        StoredProc unknown(*link_, QStringLiteral("y"), QStringLiteral("st_never_described;1"));
+        StoredProc unknown = make_proc(*link_, QStringLiteral("st_never_described;1"));
         QVERIFY(!unknown.prepare(&error));
         QCOMPARE(error.kind, DbError::Kind::Other);
-        StoredProc known(*link_, QStringLiteral("z"), QStringLiteral("st_kestrova_linkserver20051110;1"));
+        StoredProc known = make_proc(*link_, QStringLiteral("st_kestrova_linkserver20051110;1"));
         QVERIFY(known.prepare(&error));
     }
 
     void errors_are_classified_by_sqlstate()
     {
         DbError error;
-        StoredProc insert(*link_, QStringLiteral("i"), QStringLiteral("st_test_insert;1"));
+        StoredProc insert = make_proc(*link_, QStringLiteral("st_test_insert;1"));
         insert.set_value(QStringLiteral("@code"), QStringLiteral("A1"));
         QVERIFY(insert.exec_proc(&error));
         QVERIFY(!insert.exec_proc(&error));
@@ -234,7 +251,7 @@ private slots:
         QCOMPARE(error.sqlstate, QStringLiteral("23505"));
         QVERIFY(error.text.startsWith(QStringLiteral("重復鍵")));
 
-        StoredProc sleep(*link_, QStringLiteral("s"), QStringLiteral("st_test_sleep;1"));
+        StoredProc sleep = make_proc(*link_, QStringLiteral("st_test_sleep;1"));
         sleep.set_value(QStringLiteral("@seconds"), 5.0);
         QSqlQuery(link_->database()).exec(QStringLiteral("SET statement_timeout = 200"));
         QVERIFY(!sleep.exec_proc(&error));
@@ -252,7 +269,7 @@ private slots:
 
     void a_new_generation_reopens_the_gui_connection()
     {
-        StoredProc proc(*link_, QStringLiteral("g"), QStringLiteral("st_kestrova_linkserver20051110;1"));
+        StoredProc proc = make_proc(*link_, QStringLiteral("st_kestrova_linkserver20051110;1"));
         QVERIFY(proc.exec_proc());
         const int before = backend_pid(*link_);
         const int generation = link_->generation();
@@ -278,7 +295,7 @@ private slots:
             ThreadConnection own(*link_);
             QVERIFY(own.open());
             worker_pid = backend_pid(*link_);
-            StoredProc proc(*link_, QStringLiteral("w"), QStringLiteral("st_kestrova_linkserver20051110;1"));
+            StoredProc proc = make_proc(*link_, QStringLiteral("st_kestrova_linkserver20051110;1"));
             QVERIFY(proc.exec_proc());
         });
         worker->start();

@@ -252,96 +252,18 @@ bool make_installer(const QString& folder, const QString& name, bool executable)
     return QFile::setPermissions(path, p);
 }
 
-// The components of the server data module and their procedures, as the
-// server interface names them (misspellings included).
+// The components of the server data module and their procedures.
 struct ComponentProc {
     const char* component;
     const char* procedure;
 };
 
+// The core's own components; modules declare theirs with their data classes.
 constexpr ComponentProc called_components[] = {
     {"ADOStored_getuser", "st_kestrova_getuser20060414"},
     {"ADOStored_getdate", "st_kestrova_linkserver20051110"},
-    {"ADOStored_update_item_id", "st_kestrova_updateitem_id20051105"},
     {"ADOStored_table_delete", "st_kestrova_table_delete20060401"},
     {"ADOStored_insertpod", "st_kestrova_insertpod20060119"},
-    {"ADOStored_insertconsin", "st_kestrova_insertcosin20060118"},
-    {"ADOStored_insertcust", "st_kestrova_insertcust20070706"},
-    {"ADOStored_insertdest", "st_kestrova_insertdest20060518"},
-    {"ADOStored_insertarea", "st_kestrova_insertarea20060718"},
-    {"ADOStored_copyquote", "st_kestrova_copyquoteno20051122"},
-    {"ADOStored_insertmani", "st_kestrova_insertmani20051106"},
-    {"ADOStored_insertmani_inter", "st_kestrova_insertmani_inter20070712"},
-    {"ADOStored_jobno_ok", "st_kestrova_jobno_ok"},
-    {"ADOStored_getunifyno", "st_kestrova_getunifyno20060117"},
-    {"ADOStored_simpjobno", "st_kestrova_simpjobno20051205"},
-    {"ADOStored_insertsimp_mani", "st_kestrova_insertsimp_mani20070108"},
-    {"adostored_mani_quote", "st_kestrova_mani_quote20060119"},
-    {"ADOStored_manifest_del", "st_kestrova_manifest_del20060316"},
-    {"ADOStored_updatecost", "st_kestrova_updatecost20060320"},
-    {"adostored_stat_cost", "st_kestrova_cost20060321"},
-    {"ADOStored_getdescr", "st_kestrova_getdescr20060525"},
-    {"ADOStored_savedescr", "st_kestrova_savedeser20060629"},
-    {"ADOStored_insertproduct", "st_kestrova_insertproduct20060621"},
-    {"ADOStored_address", "st_kestrova_address20051221"},
-    {"ADOStored_address1", "st_kestrova_address120051107"},
-    {"ADOStored_address_two", "st_kestrova_address_two20051025"},
-    {"ADOStored_address_quote", "st_kestrova_address_quote20051228"},
-    {"ADOStored_deleteaddress", "st_kestrova_deleteaddress20060113"},
-    {"ADOStored_shipment", "st_kestrova_shipment20070113"},
-    {"ADOStored_shipment1", "st_kestrova_shipment120070113"},
-    {"ADOStored_send", "st_kestrova_send"},
-    {"ADOStored_arrive", "st_kestrova_arrive20051027"},
-    {"ADOStored_ok", "st_kestrova_ok20060112"},
-    {"ADOStored_deletepod", "st_kestrova_deletepod20060113"},
-    {"ADOStored_bagno_in", "st_kestrova_bagno_in20060119"},
-    {"ADOStored_bag_df", "st_kestrova_bag_df20060120"},
-    {"ADOStored_bag_af", "st_kestrova_bag_af20070208"},
-    {"ADOStored_problem", "st_kestrova_manage20050925"},
-    {"ADOStoredst_okmanage_od", "st_kestrova_okmanage_od"},
-    {"ADOStored_mark", "st_kestrova_mark20051031"},
-    {"ADOStored_bagproblem", "st_kestrova_bagproblem20060322"},
-    {"ADOStored_jobnosearch", "st_kestrova_jobno_search20060322"},
-    {"ADOStored_quote_sector", "st_kestrova_quoto_sector20051206"},
-    {"ADOStored_quote_stat", "st_kestrova_quoto_stat20051216"},
-    {"ADOStored_Quote_deliver", "st_kestrova_quoto_sector20071211"},
-    {"ADOStored_connote", "st_kestrova_connote20060411"},
-    {"ADOStored_opjobno", "st_kestrova_opjobno20051115"},
-    {"ADOStored_insertjobno", "st_kestrova_insertjobno20060410"},
-    {"ADOStored_account_df", "st_kestrova_account_df"},
-    {"adostored_account_df1", "st_kestrova_account_df120060217"},
-    {"adostored_quote_df1", "st_kestrova_quote_df120061206"},
-    {"ADOStored_intoinvdet", "st_kestrova_intoinvdet20070821"},
-    {"ADOStored_invdet_exist", "st_kestrova_invdet_exist20060221"},
-    {"ADOStored_insertinvdet", "st_kestrova_insertinvdet20071107"},
-    {"ADOStored_invdet_del", "st_kestrova_invdet_del20060224"},
-    {"ADOStored_invdet_cexiao", "st_kestrova_invdet_cexiao20060306"},
-    {"ADOStored_invdet1_exist", "st_kestrova_invdet1_exist20060325"},
-    {"ADOStored_insertinvdet1", "st_kestrova_insertinvdet120060303"},
-    {"ADOStored_invdet1_del", "st_kestrova_invdet1_del20060303"},
-    {"ADOStored_invdet1_cexiao", "st_kestrova_invdet1_cexiao20060307"},
-    {"ADOStored_getdeli_code", "st_kestrova_getdeli_code20060307"},
-    {"ADOStored_batch_earning", "st_kestrova_batch_earning20060224"},
-    {"ADOStored_getca", "st_kestrova_getca20060223"},
-    {"ADOStored_saveca", "st_kestrova_saveca20060223"},
-    {"ADOStored_getcc", "st_kestrova_getcc20060301"},
-    {"ADOStored_savecc", "st_kestrova_savecC20060301"},
-    {"ADOStored_account_exist", "st_kestrova_account_exist20060309"},
-    {"ADOStored_build_account", "st_kestrova_build_account20070814"},
-    {"ADOStored_account_remo", "st_kestrova_account_remo20060314"},
-    {"ADOStored_intoaccount", "st_kestrova_intoaccount20060315"},
-    {"ADOStored_account_out_exist", "st_kestrova_account_out_exist20060316"},
-    {"ADOStored_bulid_account_out", "st_kestrova_build_account_out20060316"},
-    {"ADOStored_intoaccount_out", "st_kestrova_intoaccount_out20060331"},
-    {"ADOStored_savepp", "st_kestrova_save_pp20060414"},
-    {"ADOStored_zr_getinvno", "st_kestrova_zr_getinvno20060331"},
-    {"ADOStored_savezr", "st_kestrova_savezr20061218"},
-    {"ADOStored_intozr", "st_kestrova_intozr20061218"},
-    {"ADOStored_delete_invoice", "st_kestrova_delete_invoice20060418"},
-    {"ADOStored_insertearning", "st_kestrova_insertearning20070604"},
-    {"ADOStored_deletelog_earning", "st_kestrova_deletelog_earning20051226"},
-    {"ADOStored_insertreceipt", "st_kestrova_insertreceipt20060515"},
-    {"ADOStored_deletereceipt", "st_kestrova_deletereceipt20060516"},
 };
 
 // Components that no part of the program calls: the module leaves them out.
@@ -815,17 +737,6 @@ private slots:
         QCOMPARE(::normalise_procedure_name(name), normalised);
     }
 
-    // The catalogue finds a signature under every spelling of its name.
-    void signatures_are_found_by_any_spelling()
-    {
-        register_signature({QStringLiteral("St_Units_Probe20240101;1"), {sig::ret()}, 0});
-        const auto by_plain = find_signature(QStringLiteral("st_units_probe20240101"));
-        QVERIFY(by_plain);
-        QCOMPARE(by_plain->function, QStringLiteral("st_units_probe20240101"));
-        QCOMPARE(find_signature(QStringLiteral("dbo.ST_UNITS_PROBE20240101  ;1")), by_plain);
-        QVERIFY(!find_signature(QStringLiteral("st_units_probe2024010")));
-    }
-
     void index_of_data()
     {
         QTest::addColumn<QString>("name");
@@ -1016,30 +927,28 @@ private slots:
         QFETCH(QString, component);
         QFETCH(QString, procedure);
         TDataModule1 module;
-        StoredProc* proc = module.component(component);
+        DataClass* proc = module.component(component);
         QVERIFY2(proc, qPrintable(component));
-        QCOMPARE(proc->component_name(), component);
         // The procedure's own spelling with its group number.
         QCOMPARE(proc->procedure(), procedure + QStringLiteral(";1"));
-        QCOMPARE(proc->function_name(), procedure.toLower());
-        QCOMPARE(&proc->link(), &module.ADOConnection);
+        QCOMPARE(proc->signature()->function, procedure.toLower());
+        QCOMPARE(proc->signature()->params.first().direction, ParamDirection::ReturnValue);
     }
 
     void data_module_has_no_other_components()
     {
         TDataModule1 module;
-        const QList<StoredProc*> all = module.components();
+        const QList<std::pair<QString, DataClass*>> all = module.components();
         QCOMPARE(all.size(), int(std::size(called_components)));
         QSet<QString> names;
-        for (StoredProc* proc : all)
-            names.insert(proc->component_name());
+        for (const auto& [name, proc] : all)
+            names.insert(name);
         QCOMPARE(names.size(), all.size());
         for (const ComponentProc& c : uncalled_components) {
             QVERIFY2(!module.component(QString::fromLatin1(c.component)), c.component);
-            for (StoredProc* proc : all) {
-                QVERIFY2(proc->component_name().compare(QLatin1String(c.component), Qt::CaseInsensitive) != 0,
-                         c.component);
-                QVERIFY2(proc->function_name() != QString::fromLatin1(c.procedure).toLower(), c.procedure);
+            for (const auto& [name, proc] : all) {
+                QVERIFY2(name.compare(QLatin1String(c.component), Qt::CaseInsensitive) != 0, c.component);
+                QVERIFY2(proc->signature()->function != QString::fromLatin1(c.procedure).toLower(), c.procedure);
             }
         }
         QVERIFY(!module.component(QStringLiteral("adostored_getuser")));

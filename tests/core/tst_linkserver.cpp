@@ -3,6 +3,7 @@
 // server, a cluster of this test's own).
 
 #include "dataclass.h"
+#include "decimal.h"
 #include "datamodule1.h"
 #include "linkstate.h"
 #include "loginvalues.h"
@@ -49,31 +50,33 @@ BEGIN
 END $$;
 )sql";
 
-void register_test_signatures()
-{
-    using namespace sig;
-    register_signatures({
-        {QStringLiteral("st_test_savecode"),
-         {ret(), integer(QStringLiteral("@addorupdate")), text(QStringLiteral("@code"), 10),
-          text(QStringLiteral("@name"), 30), text(QStringLiteral("@c1"), 50), decimal(QStringLiteral("@n1"), 9, 2),
-          float8(QStringLiteral("@slow"))},
-         0},
-        {QStringLiteral("st_test_notyet"), {ret(), integer(QStringLiteral("@addorupdate"))}, 0},
-    });
-}
-
 // A master-data class in the pattern: code and name, refusals 1 and 2.
 class CodeClass : public DataClass {
 public:
     explicit CodeClass(const QString& procedure = QStringLiteral("st_test_savecode;1")) : DataClass(procedure)
     {
-        map_field(QStringLiteral("@code"), QStringLiteral("code"), true);
-        map_field(QStringLiteral("@name"), QStringLiteral("name"));
-        map_field(QStringLiteral("@c1"), QStringLiteral("c1"));
+        operation_param();
+        text("@code", code, 10).column(QStringLiteral("code"), true);
+        text("@name", name, 30).column(QStringLiteral("name"));
+        text("@c1", c1, 50).column(QStringLiteral("c1"));
+        decimal("@n1", n1, 9, 2);
+        float8("@slow", slow);
         add_refusal(1, QStringLiteral("2"), QStringLiteral("代號已存在！！！"));
         add_refusal(2, QStringLiteral("3"), QStringLiteral("名稱已存在！！！"));
         set_failure_texts(QStringLiteral("無法保存資料，請重新保存！！！"), QStringLiteral("無法刪除資料，請重新刪除！！！"));
     }
+
+    QString code;
+    QString name;
+    QString c1;
+    Decimal n1;
+    double slow = 0;
+};
+
+// A procedure that does not exist until a test creates it.
+class NotYet : public DataClass {
+public:
+    NotYet() : DataClass(QStringLiteral("st_test_notyet;1")) { operation_param(); }
 };
 
 int count(const TestDatabase& db, const QString& sql)
@@ -101,8 +104,6 @@ private slots:
     {
         QString why;
         QVERIFY2(testserver::available(&why), qPrintable(why));
-        register_core_signatures();
-        register_test_signatures();
     }
 
     void init()
@@ -316,20 +317,28 @@ private slots:
     void prepare_proc_frees_a_failed_procedure()
     {
         ScriptedSeam seam;
-        std::unique_ptr<StoredProc> proc;
-        QVERIFY(!Tlinkserver_status::prepare_proc(nullptr, proc, true, QStringLiteral("st_test_notyet;1")));
+        ServerLink& link = module_->ADOConnection;
+        const NotYet missing;
+        std::unique_ptr<StoredProc> proc =
+            std::make_unique<StoredProc>(link, QString(), missing.procedure(), missing.signature());
+        QVERIFY(!Tlinkserver_status::prepare_proc(nullptr, proc, true));
         QVERIFY(!proc);
         QCOMPARE(seam.texts(), QStringList{QStringLiteral("無法刷新參數，可能服務器已中斷！！！")});
-        QVERIFY(!Tlinkserver_status::prepare_proc(nullptr, proc, false, QStringLiteral("st_test_notyet;1")));
+        proc = std::make_unique<StoredProc>(link, QString(), missing.procedure(), missing.signature());
+        QVERIFY(!Tlinkserver_status::prepare_proc(nullptr, proc, false));
         QCOMPARE(seam.texts().size(), 1);
-        QVERIFY(Tlinkserver_status::prepare_proc(nullptr, proc, true, QStringLiteral("st_kestrova_linkserver20051110;1")));
+        const Tlinkserver present;
+        proc = std::make_unique<StoredProc>(link, QString(), present.procedure(), present.signature());
+        QVERIFY(Tlinkserver_status::prepare_proc(nullptr, proc, true));
         QVERIFY(proc);
         QVERIFY(Tlinkserver_status::exec_proc(nullptr, *proc, QStringLiteral("x")));
     }
 
     void open_proc_loads_its_rows()
     {
-        StoredProc& proc = module_->ADOStored_getuser;
+        Tgetuser& getuser = module_->ADOStored_getuser;
+        QCOMPARE(getuser.prepare(), QStringLiteral("1"));
+        StoredProc& proc = *getuser.proc;
         proc.set_value(QStringLiteral("@userid"), QStringLiteral("ADM"));
         proc.set_value(QStringLiteral("@passwd"), QStringLiteral("not the password"));
         RecordSet rows;
@@ -347,9 +356,9 @@ private slots:
         QVERIFY(list.open_query(module_->ADOConnection.database(),
                                 QStringLiteral("SELECT code, name, c1, localtimestamp AS update_date FROM test_codes")));
         CodeClass save;
-        save.set(QStringLiteral("@code"), QStringLiteral("A1"));
-        save.set(QStringLiteral("@name"), QStringLiteral("甲'一%"));
-        save.set(QStringLiteral("c1"), QStringLiteral("備註"));
+        save.code = QStringLiteral("A1");
+        save.name = QStringLiteral("甲'一%");
+        save.c1 = QStringLiteral("備註");
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
         QCOMPARE(save.save(DataClass::op_add, &list), QStringLiteral("1"));
         QCOMPARE(list.record_count(), 1);
@@ -359,13 +368,13 @@ private slots:
         QCOMPARE(list.state(), RecordSet::State::Browse);
 
         // A change writes every column but the key.
-        save.set(QStringLiteral("@code"), QStringLiteral("ZZ"));
-        save.set(QStringLiteral("@name"), QStringLiteral("甲二"));
+        save.code = QStringLiteral("ZZ");
+        save.name = QStringLiteral("甲二");
         QCOMPARE(save.save(DataClass::op_change, &list), QStringLiteral("1"));
         QCOMPARE(list.field(QStringLiteral("code")).toString(), QStringLiteral("A1"));
         QCOMPARE(list.field(QStringLiteral("name")).toString(), QStringLiteral("甲二"));
 
-        save.set(QStringLiteral("@code"), QStringLiteral("A1"));
+        save.code = QStringLiteral("A1");
         QCOMPARE(save.save(DataClass::op_delete, &list), QStringLiteral("1"));
         QCOMPARE(list.record_count(), 0);
         QCOMPARE(count(*db_, QStringLiteral("SELECT count(*) FROM test_codes")), 0);
@@ -375,8 +384,8 @@ private slots:
         QCOMPARE(list.record_count(), 0);
         // A closed list is left alone.
         list.close();
-        save.set(QStringLiteral("@code"), QStringLiteral("B1"));
-        save.set(QStringLiteral("@name"), QStringLiteral("乙"));
+        save.code = QStringLiteral("B1");
+        save.name = QStringLiteral("乙");
         QCOMPARE(save.save(DataClass::op_add, &list), QStringLiteral("1"));
         QVERIFY(!list.is_active());
     }
@@ -388,11 +397,11 @@ private slots:
         QVERIFY(list.open_query(module_->ADOConnection.database(), QStringLiteral("SELECT code, name FROM test_codes")));
         CodeClass save;
         ScriptedSeam seam;
-        save.set(QStringLiteral("@code"), QStringLiteral("a1"));
-        save.set(QStringLiteral("@name"), QStringLiteral("新名"));
+        save.code = QStringLiteral("a1");
+        save.name = QStringLiteral("新名");
         QCOMPARE(save.save(DataClass::op_add, &list), QStringLiteral("2"));
-        save.set(QStringLiteral("@code"), QStringLiteral("B1"));
-        save.set(QStringLiteral("@name"), QStringLiteral("甲一"));
+        save.code = QStringLiteral("B1");
+        save.name = QStringLiteral("甲一");
         QCOMPARE(save.save(DataClass::op_add, &list, nullptr, true), QStringLiteral("3"));
         QCOMPARE(save.last_return_value(), 2);
         QCOMPARE(list.record_count(), 1);
@@ -401,13 +410,13 @@ private slots:
 
     void data_class_prepares_again_after_a_failed_preparation()
     {
-        CodeClass older(QStringLiteral("st_test_notyet;1"));
+        NotYet older;
         const QString first = older.save(DataClass::op_add, nullptr);
         QVERIFY(first != QLatin1String("1") && !first.isEmpty());
         QVERIFY(!older.is_prepared());
 
         ScriptedSeam seam;
-        CodeClass newer(QStringLiteral("st_test_notyet;1"));
+        NotYet newer;
         QWidget window;
         QCOMPARE(newer.save(DataClass::op_add, nullptr, &window), QString());
         QCOMPARE(seam.texts(), QStringList{QStringLiteral("無法刷新參數，可能服務器已中斷！！！")});
@@ -420,13 +429,13 @@ private slots:
     void data_class_sends_every_field_on_every_save()
     {
         CodeClass save;
-        save.set(QStringLiteral("@code"), QStringLiteral("A1"));
-        save.set(QStringLiteral("@name"), QStringLiteral("甲"));
-        save.set(QStringLiteral("@c1"), QStringLiteral("第一次"));
+        save.code = QStringLiteral("A1");
+        save.name = QStringLiteral("甲");
+        save.c1 = QStringLiteral("第一次");
         QCOMPARE(save.save(DataClass::op_add, nullptr), QStringLiteral("1"));
         save.clear();
-        save.set(QStringLiteral("@code"), QStringLiteral("B1"));
-        save.set(QStringLiteral("@name"), QStringLiteral("乙"));
+        save.code = QStringLiteral("B1");
+        save.name = QStringLiteral("乙");
         QCOMPARE(save.save(DataClass::op_add, nullptr), QStringLiteral("1"));
         QSqlQuery q(module_->ADOConnection.database());
         QVERIFY(q.exec(QStringLiteral("SELECT c1 FROM test_calls ORDER BY id")));
@@ -443,9 +452,9 @@ private slots:
         RecordSet list;
         QVERIFY(list.open_query(module_->ADOConnection.database(), QStringLiteral("SELECT code, name FROM test_codes")));
         CodeClass save;
-        save.set(QStringLiteral("@code"), QStringLiteral("A1"));
-        save.set(QStringLiteral("@name"), QStringLiteral("甲"));
-        save.set(QStringLiteral("@slow"), 5.0);
+        save.code = QStringLiteral("A1");
+        save.name = QStringLiteral("甲");
+        save.slow = 5.0;
         const int pid = gui_backend_pid();
         QThread* killer = QThread::create([&] {
             QThread::msleep(700);

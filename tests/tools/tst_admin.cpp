@@ -198,7 +198,6 @@ private slots:
         QVERIFY2(!bin.isEmpty(), "KESTROVA_BINARY_DIR is not set");
         admin_ = QDir(bin).filePath(QStringLiteral("src/tools/kestrova-admin"));
         QVERIFY2(QFileInfo(admin_).isExecutable(), qPrintable(admin_));
-        register_core_signatures();
     }
 
     void cleanup()
@@ -317,28 +316,32 @@ private slots:
 
         ServerLink link(QStringLiteral("tst_admin.link"));
         link.configure(testserver::superuser_spec(db));
-        StoredProc getuser(link, QStringLiteral("ADOStored_getuser"), QStringLiteral("st_kestrova_getuser20060414;1"));
+        Tgetuser getuser(&link);
+        RowSet answer;
         auto rows_for = [&](const QString& userid, const QString& password, QString* error) {
-            getuser.clear_values();
-            getuser.set_value(QStringLiteral("@userid"), userid);
-            getuser.set_value(QStringLiteral("@passwd"), scramble_login_password(password));
+            getuser.userid = userid;
+            getuser.passwd = scramble_login_password(password);
             DbError db_error;
-            if (!getuser.open(&db_error)) {
+            const std::optional<RowSet> rows = getuser.fetch(&db_error);
+            if (!rows) {
                 *error = db_error.text;
                 return -1;
             }
-            return getuser.result().row_count();
+            answer = *rows;
+            return answer.row_count();
         };
         for (const Login& login : logins) {
             QString error;
             QCOMPARE(rows_for(login.userid, login.password, &error), 1);
-            QCOMPARE(getuser.result().value(0, QStringLiteral("userid")).toString().toLower(), login.userid.toLower());
+            QCOMPARE(answer.value(0, QStringLiteral("userid")).toString().toLower(), login.userid.toLower());
             QCOMPARE(rows_for(login.userid, login.password + QStringLiteral("x"), &error), 0);
             // What the client sends, not the plain password, is what counts.
-            getuser.set_value(QStringLiteral("@passwd"), login.password);
+            getuser.userid = login.userid;
+            getuser.passwd = login.password;
             DbError db_error;
-            QVERIFY2(getuser.open(&db_error), qPrintable(db_error.text));
-            QCOMPARE(getuser.result().row_count(), 0);
+            const std::optional<RowSet> plain = getuser.fetch(&db_error);
+            QVERIFY2(plain, qPrintable(db_error.text));
+            QCOMPARE(plain->row_count(), 0);
         }
     }
 

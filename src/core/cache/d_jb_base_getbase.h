@@ -2,23 +2,11 @@
 
 // One master table of one kind from the server into its cache file.
 
-#include <QString>
+#include "dataclass.h"
 
-#include <memory>
-
-class ServerLink;
-class StoredProc;
-
-// The parameter list of st_kestrova_getbase20060606; registered by every
-// Tjb_base_getbase (once per program).
-void register_getbase_signature();
-
-class Tjb_base_getbase {
+class Tjb_base_getbase : public DataClass {
 public:
     Tjb_base_getbase();
-    ~Tjb_base_getbase();
-    Tjb_base_getbase(const Tjb_base_getbase&) = delete;
-    Tjb_base_getbase& operator=(const Tjb_base_getbase&) = delete;
 
     // Sent with every download.
     bool isnetwork_stano = false;
@@ -38,5 +26,6 @@ public:
     QString download(const QString& directory, int kind, const QString& table_name);
 
 private:
-    std::unique_ptr<StoredProc> proc_;
+    qint32 index_ = 0;
+    QString tablename_;
 };

@@ -2,6 +2,7 @@
 
 #include "appclock.h"
 #include "datamodule1.h"
+#include "decimal.h"
 #include "recordset.h"
 #include "seam.h"
 #include "storedproc.h"
@@ -9,49 +10,175 @@
 
 namespace {
 
-QString field_key(const QString& param)
+// What a parameter without a value is sent as.
+QVariant empty_value(ParamType type)
 {
-    return (param.startsWith(QLatin1Char('@')) ? param.mid(1) : param).trimmed().toLower();
-}
-
-// What a parameter the form did not fill is sent as.
-QVariant empty_value(const ProcParam& p)
-{
-    switch (p.type) {
-    case ParamType::Text: return QString();
+    switch (type) {
+    case ParamType::Text: return QString(QLatin1String(""));
     case ParamType::Integer: return 0;
     case ParamType::Boolean: return false;
-    case ParamType::Decimal: return 0;
+    case ParamType::Decimal: return Decimal::from_int(0).to_variant();
     case ParamType::Float: return 0.0;
     case ParamType::DateTime: return QVariant();
     }
     return QVariant();
 }
 
+// Binds one field of a given C++ type: how it is read, written and emptied.
+template <class T>
+struct FieldAccess;
+
+template <>
+struct FieldAccess<QString> {
+    static QVariant get(const QString& f) { return f.isNull() ? QString(QLatin1String("")) : f; }
+    static void put(QString& f, const QVariant& v) { f = v.isNull() ? QString() : v.toString(); }
+};
+template <>
+struct FieldAccess<qint32> {
+    static QVariant get(qint32 f) { return f; }
+    static void put(qint32& f, const QVariant& v) { f = v.toInt(); }
+};
+template <>
+struct FieldAccess<bool> {
+    static QVariant get(bool f) { return f; }
+    static void put(bool& f, const QVariant& v) { f = v.toBool(); }
+};
+template <>
+struct FieldAccess<Decimal> {
+    static QVariant get(const Decimal& f) { return f.to_variant(); }
+    static void put(Decimal& f, const QVariant& v) { f = Decimal::from_variant(v).value_or(Decimal::from_int(0)); }
+};
+template <>
+struct FieldAccess<QDateTime> {
+    static QVariant get(const QDateTime& f) { return f.isValid() ? QVariant(f) : QVariant(); }
+    static void put(QDateTime& f, const QVariant& v) { f = v.toDateTime(); }
+};
+template <>
+struct FieldAccess<double> {
+    static QVariant get(double f) { return f; }
+    static void put(double& f, const QVariant& v) { f = v.toDouble(); }
+};
+
+template <>
+struct FieldAccess<QVariant> {
+    static QVariant get(const QVariant& f) { return f; }
+    static void put(QVariant& f, const QVariant& v) { f = v; }
+};
+
+template <class T>
+void bind_field(DataClass::Binding& b, T& field, std::function<QVariant()>& get,
+                std::function<void(const QVariant&)>& put, std::function<void()>& reset)
+{
+    Q_UNUSED(b);
+    get = [&field] { return FieldAccess<T>::get(field); };
+    put = [&field](const QVariant& v) { FieldAccess<T>::put(field, v); };
+    reset = [&field] { field = T(); };
+}
+
 }  // namespace
 
-DataClass::DataClass(QString procedure, ServerLink* link) : procedure_(std::move(procedure)), link_(link) {}
+// ---------------------------------------------------------------- bindings
+
+DataClass::Binding& DataClass::Binding::column(const QString& list_column_name, bool is_key)
+{
+    list_column = list_column_name;
+    key = is_key;
+    return *this;
+}
+
+DataClass::Binding& DataClass::Binding::sent_empty()
+{
+    send_empty = true;
+    return *this;
+}
+
+// ------------------------------------------------------------- declaration
+
+DataClass::DataClass(QString procedure, ServerLink* link, int row_sets)
+    : procedure_(std::move(procedure)), link_(link), signature_(std::make_shared<ProcSignature>())
+{
+    signature_->function = normalise_procedure_name(procedure_);
+    signature_->row_sets = row_sets;
+    signature_->params.append(sig::ret());
+}
 
 DataClass::~DataClass() = default;
 
-void DataClass::set(const QString& param, const QVariant& value)
+DataClass::Binding& DataClass::declare(ProcParam param)
 {
-    fields_.insert(field_key(param), value);
+    Binding& b = bindings_.emplace_back();
+    b.index = int(signature_->params.size());
+    signature_->params.append(std::move(param));
+    return b;
 }
 
-QVariant DataClass::get(const QString& param) const
+DataClass::Binding& DataClass::text(const char* name, QString& field, int size, ParamDirection dir)
 {
-    return fields_.value(field_key(param));
+    Binding& b = declare(sig::text(QString::fromLatin1(name), size, dir));
+    bind_field(b, field, b.get, b.put, b.reset);
+    return b;
 }
 
-void DataClass::clear()
+DataClass::Binding& DataClass::integer(const char* name, qint32& field, ParamDirection dir)
 {
-    fields_.clear();
+    Binding& b = declare(sig::integer(QString::fromLatin1(name), dir));
+    bind_field(b, field, b.get, b.put, b.reset);
+    return b;
 }
 
-void DataClass::map_field(const QString& param, const QString& column, bool key)
+DataClass::Binding& DataClass::boolean(const char* name, bool& field, ParamDirection dir)
 {
-    mappings_.append({field_key(param), column, key});
+    Binding& b = declare(sig::boolean(QString::fromLatin1(name), dir));
+    bind_field(b, field, b.get, b.put, b.reset);
+    return b;
+}
+
+DataClass::Binding& DataClass::decimal(const char* name, Decimal& field, int precision, int scale,
+                                       ParamDirection dir)
+{
+    Binding& b = declare(sig::decimal(QString::fromLatin1(name), precision, scale, dir));
+    bind_field(b, field, b.get, b.put, b.reset);
+    // A decimal field is empty at zero with the parameter's scale.
+    b.reset = [&field] { field = Decimal::from_int(0); };
+    return b;
+}
+
+DataClass::Binding& DataClass::datetime(const char* name, QDateTime& field, ParamDirection dir)
+{
+    Binding& b = declare(sig::datetime(QString::fromLatin1(name), dir));
+    bind_field(b, field, b.get, b.put, b.reset);
+    return b;
+}
+
+DataClass::Binding& DataClass::float8(const char* name, double& field, ParamDirection dir)
+{
+    Binding& b = declare(sig::float8(QString::fromLatin1(name), dir));
+    bind_field(b, field, b.get, b.put, b.reset);
+    return b;
+}
+
+DataClass::Binding& DataClass::value(const ProcParam& param, QVariant& field)
+{
+    Binding& b = declare(param);
+    bind_field(b, field, b.get, b.put, b.reset);
+    return b;
+}
+
+void DataClass::unused(const ProcParam& param)
+{
+    declare(param);
+}
+
+void DataClass::unused_spares(int texts, int numbers, int text_size)
+{
+    for (const ProcParam& p : sig::spares(texts, numbers, text_size))
+        declare(p);
+}
+
+void DataClass::operation_param(const char* name)
+{
+    Binding& b = integer(name, operation_);
+    operation_index_ = b.index;
 }
 
 void DataClass::add_refusal(int code, const QString& result, const QString& message)
@@ -65,74 +192,154 @@ void DataClass::set_failure_texts(const QString& save_failed, const QString& del
     delete_failed_ = delete_failed;
 }
 
+void DataClass::clear()
+{
+    for (Binding& b : bindings_) {
+        if (b.reset)
+            b.reset();
+    }
+}
+
+// ----------------------------------------------------------------- calling
+
+ServerLink* DataClass::link_for_call() const
+{
+    if (link_)
+        return link_;
+    return TDataModule1::instance() ? &TDataModule1::instance()->ADOConnection : nullptr;
+}
+
 bool DataClass::is_prepared() const
 {
-    return proc_ != nullptr;
+    return proc != nullptr;
+}
+
+QString DataClass::prepare_proc(ServerLink& link)
+{
+    link_ = &link;
+    proc.reset();
+    return prepare();
 }
 
 QString DataClass::prepare()
 {
-    ServerLink* link = link_;
-    if (!link && TDataModule1::instance())
-        link = &TDataModule1::instance()->ADOConnection;
+    ServerLink* link = link_for_call();
     if (!link)
         return QStringLiteral("沒有服務器連接");
-    auto proc = std::make_unique<StoredProc>(*link, QString(), procedure_);
+    auto made = std::make_unique<StoredProc>(*link, QString(), procedure_, signature_);
     DbError error;
-    if (!proc->prepare(&error))
+    if (!made->prepare(&error))
         return error.text;
-    proc_ = std::move(proc);
+    proc = std::move(made);
     return QStringLiteral("1");
 }
 
-void DataClass::bind_fields(int operation)
+bool DataClass::bind_values()
 {
-    proc_->close();
-    const auto signature = proc_->signature();
-    const QString operation_key = field_key(operation_param_);
-    for (const ProcParam& p : signature->params) {
+    proc->close();
+    for (const Binding& b : bindings_) {
+        const ProcParam& p = signature_->params.at(b.index);
         if (!p.is_sent())
             continue;
-        const QString key = field_key(p.name);
-        if (key == operation_key)
-            proc_->set_value(p.name, operation);
-        else
-            proc_->set_value(p.name, fields_.contains(key) ? fields_.value(key) : empty_value(p));
+        proc->set_value_at(b.index, b.send_empty || !b.get ? empty_value(p.type) : b.get());
+    }
+    return true;
+}
+
+bool DataClass::call(DbError* error)
+{
+    DbError local;
+    DbError& err = error ? *error : local;
+    err = DbError();
+    last_return_value_ = 0;
+    if (!proc) {
+        ServerLink* link = link_for_call();
+        if (!link) {
+            err = DbError::link(QStringLiteral("沒有服務器連接"));
+            return false;
+        }
+        auto made = std::make_unique<StoredProc>(*link, QString(), procedure_, signature_);
+        if (!made->prepare(&err))
+            return false;
+        proc = std::move(made);
+    }
+    bind_values();
+    if (!proc->exec_proc(&err))
+        return false;
+    last_return_value_ = proc->return_value();
+    return true;
+}
+
+bool DataClass::call(QObject* window, const QString& failure_text)
+{
+    last_return_value_ = 0;
+    if (!proc) {
+        // Reported to the user by the preparation itself.
+        ServerLink* link = link_for_call();
+        std::unique_ptr<StoredProc> made =
+            link ? std::make_unique<StoredProc>(*link, QString(), procedure_, signature_) : nullptr;
+        if (!made || !Tlinkserver_status::prepare_proc(window, made, true))
+            return false;
+        proc = std::move(made);
+    }
+    bind_values();
+    if (!Tlinkserver_status::exec_proc(window, *proc, failure_text))
+        return false;
+    last_return_value_ = proc->return_value();
+    return true;
+}
+
+void DataClass::take_answers()
+{
+    if (!proc)
+        return;
+    for (const Binding& b : bindings_) {
+        const ProcParam& p = signature_->params.at(b.index);
+        if (p.direction != ParamDirection::Input && b.put)
+            b.put(proc->value_at(b.index));
     }
 }
 
+const QList<RowSet>& DataClass::row_sets() const
+{
+    static const QList<RowSet> none;
+    return proc ? proc->row_sets() : none;
+}
+
+const RowSet& DataClass::result() const
+{
+    static const RowSet empty;
+    return proc ? proc->result() : empty;
+}
+
+std::optional<QString> DataClass::refusal(QObject* window, bool show_messages) const
+{
+    for (const Refusal& r : refusals_) {
+        if (last_return_value_ != r.code)
+            continue;
+        if (show_messages && !r.message.isEmpty())
+            seam::warning(window, r.message);
+        return r.result;
+    }
+    return std::nullopt;
+}
+
+// -------------------------------------------------------------------- save
+
 QString DataClass::save(int operation, RecordSet* list, QObject* window, bool show_messages)
 {
-    last_return_value_ = 0;
-    if (!proc_) {
-        if (window) {
-            // Reported to the user by the preparation itself.
-            if (!Tlinkserver_status::prepare_proc(window, proc_, true, procedure_, link_))
-                return QString();
-        } else {
-            const QString prepared = prepare();
-            if (prepared != QLatin1String("1"))
-                return prepared;
-        }
-    }
-    bind_fields(operation);
+    operation_ = operation;
     if (window) {
-        const QString failure = operation == op_delete ? delete_failed_ : save_failed_;
-        if (!Tlinkserver_status::exec_proc(window, *proc_, failure))
+        if (!call(window, operation == op_delete ? delete_failed_ : save_failed_))
             return QString();
     } else {
         DbError error;
-        if (!proc_->exec_proc(&error))
+        if (!call(&error))
             return error.text;
     }
-    last_return_value_ = proc_->return_value();
-    for (const Refusal& refusal : refusals_) {
-        if (last_return_value_ == refusal.code) {
-            if (show_messages && !refusal.message.isEmpty())
-                seam::warning(window, refusal.message);
-            return refusal.result;
-        }
-    }
+    if (const std::optional<QString> refused = refusal(window, show_messages))
+        return *refused;
+    take_answers();
     mirror(operation, list);
     return QStringLiteral("1");
 }
@@ -144,10 +351,10 @@ void DataClass::mirror(int operation, RecordSet* list) const
     if (!list || !list->is_active())
         return;
     auto write_columns = [&](bool with_key) {
-        for (const Mapping& m : mappings_) {
-            if (m.column.isEmpty() || (m.key && !with_key) || list->field_index(m.column) < 0)
+        for (const Binding& b : bindings_) {
+            if (b.list_column.isEmpty() || (b.key && !with_key) || list->field_index(b.list_column) < 0)
                 continue;
-            list->set_field(m.column, fields_.value(m.param));
+            list->set_field(b.list_column, b.get ? b.get() : QVariant());
         }
         if (!stamp_column_.isEmpty() && list->field_index(stamp_column_) >= 0)
             list->set_field(stamp_column_, app_now());

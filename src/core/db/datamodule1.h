@@ -1,10 +1,16 @@
 #pragma once
 
 // The server data module: the program's link to the central database, the
-// procedure components that modules call through it, and the key check.
+// core's own procedure components and the key check. Modules own their
+// procedures in their data classes (dataclass.h).
 
+#include "d_getuser.h"
+#include "d_insertpod.h"
+#include "d_linkserver.h"
+#include "d_table_delete.h"
 #include "serverlink.h"
-#include "storedproc.h"
+
+#include <utility>
 
 #include <QObject>
 
@@ -23,16 +29,14 @@ public:
     // that cannot run does not block the save and answers true.
     bool key_is_free(const QString& table, const QString& field, const QString& value);
 
-    // A component by its name, or nullptr.
-    StoredProc* component(const QString& name);
-    QList<StoredProc*> components();
+    // A component by its name (exact spelling), or nullptr.
+    DataClass* component(const QString& name);
+    QList<std::pair<QString, DataClass*>> components();
 
     ServerLink ADOConnection{QStringLiteral("kestrova")};
 
-#define KESTROVA_PROC(component_name, procedure) StoredProc component_name{ADOConnection, QStringLiteral(#component_name), QStringLiteral(procedure)};
-#include "datamodule1_procs.inc"
-#undef KESTROVA_PROC
+    Tgetuser ADOStored_getuser{&ADOConnection};
+    Tlinkserver ADOStored_getdate{&ADOConnection};
+    Ttable_delete ADOStored_table_delete{&ADOConnection};
+    Tinsertpod ADOStored_insertpod{&ADOConnection};
 };
-
-// Signatures of the procedures the core itself calls.
-void register_core_signatures();

@@ -5,7 +5,7 @@
 // each time the declarations are pushed.
 
 #include "serverlink.h"
-#include "storedproc.h"
+
 
 #include <QObject>
 
@@ -18,10 +18,4 @@ public:
     static TDataModule3* instance();
 
     ServerLink ADOConnection{QStringLiteral("customs")};
-    StoredProc ADOStored_EIDECLM{ADOConnection, QStringLiteral("ADOStored_EIDECLM"),
-                                 QStringLiteral("st_kestrova_insert_eideclm20060616;1")};
-    StoredProc ADOStored_EIDECLH{ADOConnection, QStringLiteral("ADOStored_EIDECLH"),
-                                 QStringLiteral("st_kestrova_insert_eideclh20060616;1")};
-    StoredProc ADOStored_EIDECli{ADOConnection, QStringLiteral("ADOStored_EIDECli"),
-                                 QStringLiteral("st_kestrova_insert_eidecli20060616;1")};
 };

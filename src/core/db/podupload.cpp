@@ -6,7 +6,7 @@
 #include "recordset.h"
 #include "rowset.h"
 #include "seam.h"
-#include "storedproc.h"
+#include "d_insertpod.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -21,13 +21,27 @@ namespace {
 
 const QString upload_failed = QStringLiteral("保存數據失敗，請重新保存一次！！！");
 
-// Columns sent unchanged, in the order of the procedure's parameters.
-constexpr std::array plain_columns = {"jobno", "bagno",    "refno", "mani_id", "loc_code", "loc_name", "ctrno",
-                                      "ctrname", "stat_code", "stat_name", "remark", "operator", "pcs", "n1",
-                                      "c1",    "c2",       "stat_time", "manino", "visible"};
-constexpr std::array time_columns = {"stat_date", "date"};
+struct Column {
+    const char* name;
+    QVariant Tinsertpod::*field;
+};
+// Columns of the buffer sent unchanged.
+constexpr std::array plain_columns = {
+    Column{"jobno", &Tinsertpod::jobno},         Column{"bagno", &Tinsertpod::bagno},
+    Column{"refno", &Tinsertpod::refno},         Column{"mani_id", &Tinsertpod::mani_id},
+    Column{"loc_code", &Tinsertpod::loc_code},   Column{"loc_name", &Tinsertpod::loc_name},
+    Column{"ctrno", &Tinsertpod::ctrno},         Column{"ctrname", &Tinsertpod::ctrname},
+    Column{"stat_code", &Tinsertpod::stat_code}, Column{"stat_name", &Tinsertpod::stat_name},
+    Column{"remark", &Tinsertpod::remark},       Column{"operator", &Tinsertpod::operator_},
+    Column{"pcs", &Tinsertpod::pcs},             Column{"n1", &Tinsertpod::n1},
+    Column{"c1", &Tinsertpod::c1},               Column{"c2", &Tinsertpod::c2},
+    Column{"stat_time", &Tinsertpod::stat_time}, Column{"manino", &Tinsertpod::manino},
+    Column{"visible", &Tinsertpod::visible},
+};
+constexpr std::array time_columns = {Column{"stat_date", &Tinsertpod::stat_date}, Column{"date", &Tinsertpod::date}};
 // Weights are kept in hundredths in the buffer.
-constexpr std::array hundredths_columns = {"n2", "scale_weig"};
+constexpr std::array hundredths_columns = {Column{"n2", &Tinsertpod::n2},
+                                           Column{"scale_weig", &Tinsertpod::scale_weig}};
 
 QVariant hundredths_to_decimal(const QVariant& v)
 {
@@ -222,7 +236,7 @@ PodUploadResult upload_pod_rows(QObject* window, RecordSet* query)
     return upload_pod_rows(window, query, module->ADOStored_insertpod, login().login_station_name);
 }
 
-PodUploadResult upload_pod_rows(QObject* window, RecordSet* query, StoredProc& proc, const QString& station_name)
+PodUploadResult upload_pod_rows(QObject* window, RecordSet* query, Tinsertpod& proc, const QString& station_name)
 {
     PodUploadResult result;
     if (!query || !query->is_active() || query->is_empty())
@@ -240,14 +254,14 @@ PodUploadResult upload_pod_rows(QObject* window, RecordSet* query, StoredProc& p
 
     std::array<int, plain_columns.size()> plain{};
     for (size_t i = 0; i < plain_columns.size(); ++i)
-        plain[i] = query->field_index(QLatin1String(plain_columns[i]));
+        plain[i] = query->field_index(QLatin1String(plain_columns[i].name));
     std::array<int, hundredths_columns.size()> hundredths{};
     for (size_t i = 0; i < hundredths_columns.size(); ++i)
-        hundredths[i] = query->field_index(QLatin1String(hundredths_columns[i]));
+        hundredths[i] = query->field_index(QLatin1String(hundredths_columns[i].name));
     std::array<int, time_columns.size()> times{};
     std::array<TimeColumn, time_columns.size()> time_values{};
     for (size_t i = 0; i < time_columns.size(); ++i)
-        times[i] = query->field_index(QLatin1String(time_columns[i]));
+        times[i] = query->field_index(QLatin1String(time_columns[i].name));
     const int isserver_field = query->field_index(QStringLiteral("isserver"));
     const int dest_field = query->field_index(QStringLiteral("dest"));
     const int stat_code_field = query->field_index(QStringLiteral("stat_code"));
@@ -261,31 +275,30 @@ PodUploadResult upload_pod_rows(QObject* window, RecordSet* query, StoredProc& p
 
     query->first();
     while (!query->eof() && query->current() >= 0) {
-        proc.close();
-        // Nothing of the previous row may go out with this one.
-        proc.clear_values();
+        // Every field is set from this row, so nothing of the previous row
+        // goes out with it.
         for (size_t i = 0; i < plain_columns.size(); ++i)
-            proc.set_value(QLatin1String(plain_columns[i]), field(plain[i]));
+            proc.*plain_columns[i].field = field(plain[i]);
         for (size_t i = 0; i < hundredths_columns.size(); ++i)
-            proc.set_value(QLatin1String(hundredths_columns[i]), hundredths_to_decimal(field(hundredths[i])));
+            proc.*hundredths_columns[i].field = hundredths_to_decimal(field(hundredths[i]));
         for (size_t i = 0; i < time_columns.size(); ++i)
-            proc.set_value(QLatin1String(time_columns[i]), time_values[i](field(times[i])));
+            proc.*time_columns[i].field = time_values[i](field(times[i]));
         const QVariant isserver = field(isserver_field);
-        proc.set_value(QStringLiteral("isserver"),
-                       isserver.isNull() ? QVariant() : QVariant(text_of(isserver) == QLatin1String("1")));
+        proc.isserver = isserver.isNull() ? QVariant() : QVariant(text_of(isserver) == QLatin1String("1"));
         const PodCompanion companion = pod_companion(text_of(field(stat_code_field)), text_of(field(c2_field)),
                                                      field(dest_field).toString(), text_of(isserver), station_name);
-        proc.set_value(QStringLiteral("ctrno1"), companion.ctrno1);
-        proc.set_value(QStringLiteral("ctrname1"), companion.ctrname1);
-        proc.set_value(QStringLiteral("stat_code1"), companion.stat_code1);
-        proc.set_value(QStringLiteral("stat_name1"), companion.stat_name1);
+        proc.ctrno1 = companion.ctrno1;
+        proc.ctrname1 = companion.ctrname1;
+        proc.stat_code1 = companion.stat_code1;
+        proc.stat_name1 = companion.stat_name1;
 
-        DbError error;
-        if (!proc.exec_proc(&error)) {
+        DbError call_error;
+        const std::optional<int> answer = proc.send(&call_error);
+        if (!answer) {
             buffer.commit(&delete_error);
-            return failed(window, result, error.text);
+            return failed(window, result, call_error.text);
         }
-        if (proc.return_value() == 1) {
+        if (*answer == 1) {
             ++result.refused;
             query->next();
             continue;

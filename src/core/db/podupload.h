@@ -14,7 +14,7 @@
 
 class QObject;
 class RecordSet;
-class StoredProc;
+class Tinsertpod;
 
 struct PodUploadResult {
     enum class Outcome {
@@ -54,4 +54,4 @@ PodCompanion pod_companion(const QString& stat_code, const QString& c2, const QS
 // nothing is sent and nothing shown (the caller offers to reconnect first).
 PodUploadResult upload_pod_rows(QObject* window, RecordSet* query);
 // The same with the procedure and the station name given.
-PodUploadResult upload_pod_rows(QObject* window, RecordSet* query, StoredProc& proc, const QString& station_name);
+PodUploadResult upload_pod_rows(QObject* window, RecordSet* query, Tinsertpod& proc, const QString& station_name);

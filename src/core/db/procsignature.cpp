@@ -1,7 +1,5 @@
 #include "procsignature.h"
 
-#include <QHash>
-#include <QReadWriteLock>
 
 int ProcSignature::index_of(const QString& name) const
 {
@@ -67,39 +65,3 @@ QList<ProcParam> spares(int texts, int numbers, int text_size)
 }
 
 }  // namespace sig
-
-namespace {
-
-QReadWriteLock& catalogue_lock()
-{
-    static QReadWriteLock lock;
-    return lock;
-}
-
-QHash<QString, std::shared_ptr<const ProcSignature>>& catalogue()
-{
-    static QHash<QString, std::shared_ptr<const ProcSignature>> signatures;
-    return signatures;
-}
-
-}  // namespace
-
-void register_signature(const ProcSignature& signature)
-{
-    QWriteLocker lock(&catalogue_lock());
-    auto copy = std::make_shared<ProcSignature>(signature);
-    copy->function = normalise_procedure_name(signature.function);
-    catalogue().insert(copy->function, copy);
-}
-
-void register_signatures(const QList<ProcSignature>& signatures)
-{
-    for (const ProcSignature& s : signatures)
-        register_signature(s);
-}
-
-std::shared_ptr<const ProcSignature> find_signature(const QString& procedure_name)
-{
-    QReadLocker lock(&catalogue_lock());
-    return catalogue().value(normalise_procedure_name(procedure_name));
-}

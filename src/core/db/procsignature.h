@@ -1,13 +1,12 @@
 #pragma once
 
-// The parameter list of a server procedure, written once in C++ for each
-// procedure the program calls. The server is asked only whether the function
-// exists; names, types, sizes, directions and order come from here.
+// The parameter list of a server procedure. Each procedure's is written once,
+// by its data class (dataclass.h); the server is asked only whether the
+// function exists: names, types, sizes, directions and order come from here.
 
 #include <QList>
 #include <QString>
 
-#include <memory>
 
 enum class ParamType { Text, Integer, Boolean, DateTime, Decimal, Float };
 enum class ParamDirection { Input, InputOutput, Output, ReturnValue };
@@ -47,9 +46,3 @@ ProcParam float8(const QString& name, ParamDirection dir = ParamDirection::Input
 // "@c1".."@cN" texts of `size` and "@n1".."@nM" decimals (9,2).
 QList<ProcParam> spares(int texts, int numbers, int text_size = 50);
 }  // namespace sig
-
-// The catalogue of known signatures. Each subsystem registers its own at
-// start; registering one name twice keeps the last.
-void register_signature(const ProcSignature& signature);
-void register_signatures(const QList<ProcSignature>& signatures);
-std::shared_ptr<const ProcSignature> find_signature(const QString& procedure_name);

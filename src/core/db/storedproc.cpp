@@ -145,9 +145,15 @@ bool value_to_sql_text(const ProcParam& param, const QVariant& value, QVariant* 
     return false;
 }
 
-StoredProc::StoredProc(ServerLink& link, QString component_name, QString procedure)
-    : link_(link), component_name_(std::move(component_name)), procedure_(std::move(procedure))
+StoredProc::StoredProc(ServerLink& link, QString component_name, QString procedure,
+                       std::shared_ptr<const ProcSignature> signature)
+    : link_(link),
+      component_name_(std::move(component_name)),
+      procedure_(std::move(procedure)),
+      signature_(std::move(signature))
 {
+    if (signature_)
+        values_.resize(signature_->params.size());
 }
 
 StoredProc::~StoredProc() = default;
@@ -187,14 +193,9 @@ bool StoredProc::ensure_prepared(QSqlDatabase& db, DbError* error)
     query_.reset();
     prepared_serial_ = 0;
 
-    auto signature = find_signature(procedure_);
-    if (!signature) {
+    if (!signature_) {
         *error = DbError::other(QStringLiteral("程序不認識存儲過程%1").arg(procedure_));
         return false;
-    }
-    if (!signature_ || signature_ != signature) {
-        signature_ = signature;
-        values_.resize(signature_->params.size());
     }
 
     QSqlQuery exists(db);
@@ -240,11 +241,6 @@ QString StoredProc::call_text() const
 
 bool StoredProc::set_value(const QString& param, const QVariant& value)
 {
-    if (!signature_) {
-        signature_ = find_signature(procedure_);
-        if (signature_)
-            values_.resize(signature_->params.size());
-    }
     if (!signature_)
         return false;
     const int index = signature_->index_of(param);
@@ -260,6 +256,17 @@ QVariant StoredProc::value(const QString& param) const
         return {};
     const int index = signature_->index_of(param);
     return index < 0 ? QVariant() : values_.value(index);
+}
+
+void StoredProc::set_value_at(int index, const QVariant& value)
+{
+    if (index >= 0 && index < values_.size())
+        values_[index] = value;
+}
+
+QVariant StoredProc::value_at(int index) const
+{
+    return values_.value(index);
 }
 
 void StoredProc::clear_values()

@@ -19,8 +19,10 @@ class ServerLink;
 
 class StoredProc {
 public:
-    // `procedure` as the program addresses it, e.g. "st_kestrova_getuser20060414;1".
-    StoredProc(ServerLink& link, QString component_name, QString procedure);
+    // `procedure` as the program addresses it, e.g. "st_kestrova_getuser20060414;1";
+    // `signature` its parameter list (nullptr: the call cannot be prepared).
+    StoredProc(ServerLink& link, QString component_name, QString procedure,
+               std::shared_ptr<const ProcSignature> signature);
     ~StoredProc();
     StoredProc(const StoredProc&) = delete;
     StoredProc& operator=(const StoredProc&) = delete;
@@ -30,8 +32,8 @@ public:
     QString function_name() const;
     std::shared_ptr<const ProcSignature> signature() const { return signature_; }
 
-    // "Reads the parameter list": the signature must be known and the function
-    // must exist on the server behind the calling thread's connection.
+    // "Reads the parameter list": the function must exist on the server
+    // behind the calling thread's connection.
     bool prepare(DbError* error = nullptr);
     bool is_prepared() const;
     // Drops the result of the last call; the values set stay.
@@ -42,6 +44,9 @@ public:
     bool set_value(const QString& param, const QVariant& value);
     QVariant value(const QString& param) const;
     void clear_values();
+    // By position in the signature.
+    void set_value_at(int index, const QVariant& value);
+    QVariant value_at(int index) const;
 
     // Runs the procedure (preparing it first when needed). Outputs and the
     // return value are read back into the values; row sets are fetched in the

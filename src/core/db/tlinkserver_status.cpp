@@ -31,17 +31,11 @@ bool open_on_server(QObject* window, RecordSet* query, const QString& sql, const
 
 }  // namespace
 
-bool Tlinkserver_status::prepare_proc(QObject* window, std::unique_ptr<StoredProc>& proc, bool warn,
-                                      const QString& procedure, ServerLink* link)
+bool Tlinkserver_status::prepare_proc(QObject* window, std::unique_ptr<StoredProc>& proc, bool warn)
 {
-    if (!link)
-        link = server_link();
-    if (link) {
-        proc = std::make_unique<StoredProc>(*link, QString(), procedure);
-        DbError error;
-        if (proc->prepare(&error))
-            return true;
-    }
+    DbError error;
+    if (proc && proc->prepare(&error))
+        return true;
     proc.reset();
     if (warn)
         seam::warning(window, QStringLiteral("無法刷新參數，可能服務器已中斷！！！"));
@@ -129,23 +123,21 @@ bool delete_with_password(QObject* window, const QString& jobno, const QString& 
     TDataModule1* module = TDataModule1::instance();
     if (!module)
         return false;
-    StoredProc& proc = module->ADOStored_table_delete;
-    proc.close();
-    // Every parameter is set, so nothing of an earlier delete is sent again.
-    proc.clear_values();
+    Ttable_delete& proc = module->ADOStored_table_delete;
     const LoginValues& who = login();
-    proc.set_value(QStringLiteral("@jobno"), jobno);
-    proc.set_value(QStringLiteral("@name"), name);
-    proc.set_value(QStringLiteral("@loc_code"), who.login_station_code);
-    proc.set_value(QStringLiteral("@operator"), who.login_userid);
-    proc.set_value(QStringLiteral("@network"), who.login_network);
-    proc.set_value(QStringLiteral("@tablename"), table);
-    proc.set_value(QStringLiteral("@memo"), memo);
-    proc.set_value(QStringLiteral("@passwd"), scramble_login_password(password));
-    proc.set_value(QStringLiteral("@isok"), confirm);
-    if (!proc.exec_proc())
+    proc.jobno = jobno;
+    proc.name = name;
+    proc.loc_code = who.login_station_code;
+    proc.operator_ = who.login_userid;
+    proc.network = who.login_network;
+    proc.tablename = table;
+    proc.memo = memo;
+    proc.passwd = scramble_login_password(password);
+    proc.isok = confirm;
+    const std::optional<int> answer = proc.run(nullptr);
+    if (!answer)
         return false;
-    if (proc.return_value() == 1) {
+    if (*answer == 1) {
         seam::warning(window, QStringLiteral("密碼錯誤"));
         return false;
     }

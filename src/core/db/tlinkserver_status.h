@@ -23,11 +23,11 @@ public:
     // Link-error codes of a failed call's text.
     enum { link_lost = 1, server_busy = 2, other_error = 10 };
 
-    // Creates the procedure on the server connection and reads its parameter
-    // list. On failure the object is freed (so the next use prepares again)
-    // and, with `warn`, "無法刷新參數，可能服務器已中斷！！！" is shown.
-    static bool prepare_proc(QObject* window, std::unique_ptr<StoredProc>& proc, bool warn, const QString& procedure,
-                             ServerLink* link = nullptr);
+    // Reads the parameter list of a procedure object made on its link (a
+    // data class makes it). On failure the object is freed (so the next use
+    // prepares again) and, with `warn`, "無法刷新參數，可能服務器已中斷！！！"
+    // is shown.
+    static bool prepare_proc(QObject* window, std::unique_ptr<StoredProc>& proc, bool warn);
     static int classify_error(const QString& text);
 
     // Open a SELECT on the server connection (values bound in the order of

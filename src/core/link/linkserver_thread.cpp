@@ -4,7 +4,7 @@
 #include "dberror.h"
 #include "decimal.h"
 #include "serverlink.h"
-#include "storedproc.h"
+#include "d_linkserver.h"
 #include "version.h"
 
 #include <QSqlError>
@@ -107,11 +107,9 @@ bool linkserver_thread::ensure_connection(DbError* error)
 
 bool linkserver_thread::check_link(DbError* error)
 {
-    if (!getdate_) {
-        getdate_ = std::make_unique<StoredProc>(link_, QStringLiteral("ADOStored_getdate"),
-                                                QStringLiteral("st_kestrova_linkserver20051110;1"));
-    }
-    return getdate_->exec_proc(error);
+    if (!getdate_)
+        getdate_ = std::make_unique<Tlinkserver>(&link_);
+    return getdate_->check(error);
 }
 
 bool linkserver_thread::check_prepaid(const QString& station_code, DbError* error)

@@ -14,7 +14,7 @@
 
 struct DbError;
 class ServerLink;
-class StoredProc;
+class Tlinkserver;
 class ThreadConnection;
 
 class linkserver_thread final : public WorkerThread {
@@ -67,6 +67,6 @@ private:
 
     // Used by the thread only.
     std::unique_ptr<ThreadConnection> own_;
-    std::unique_ptr<StoredProc> getdate_;
+    std::unique_ptr<Tlinkserver> getdate_;
     int own_generation_ = -1;
 };

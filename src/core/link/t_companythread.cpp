@@ -9,6 +9,7 @@
 #include "loginvalues.h"
 #include "recordset.h"
 #include "serverlink.h"
+#include "d_linkserver.h"
 #include "storedproc.h"
 #include "version.h"
 
@@ -177,14 +178,13 @@ bool tcompanythread::setsysdatetime()
 {
     // The workstation's clock is not the program's to set: the program clock
     // keeps the difference to the server's instead.
-    StoredProc getdate(link_, QStringLiteral("ADOStored_getdate"), QStringLiteral("st_kestrova_linkserver20051110;1"));
+    Tlinkserver getdate(&link_);
     const QDateTime sent = QDateTime::currentDateTime();
-    getdate.set_value(QStringLiteral("@currdate"), sent);
+    getdate.currdate = sent;
     QElapsedTimer call;
     call.start();
-    DbError error;
-    const bool ok = getdate.exec_proc(&error);
-    const QDateTime server = ok ? getdate.value(QStringLiteral("@currdate")).toDateTime() : QDateTime();
+    const bool ok = getdate.check(nullptr);
+    const QDateTime server = ok ? getdate.currdate : QDateTime();
     if (!ok || !server.isValid())
         return report_and_wait(download_failed, kind_clock);
     // The server read its clock about half-way through the call.

@@ -1,0 +1,16 @@
+#pragma once
+
+// The server's link check, which also answers with the server's clock.
+
+#include "dataclass.h"
+
+class Tlinkserver : public DataClass {
+public:
+    explicit Tlinkserver(ServerLink* link = nullptr);
+
+    // Sent (may be empty) and answered with the server's date and time.
+    QDateTime currdate;
+
+    // True when the server answered; `currdate` then holds its clock.
+    bool check(DbError* error);
+};

@@ -4,7 +4,7 @@
 #include "datagrid.h"
 #include "datamodule1.h"
 #include "gridcolumns.h"
-#include "l_particular_leavedlg.h"
+#include "formregistry.h"
 #include "linkstate.h"
 #include "loginvalues.h"
 #include "mycommon.h"
@@ -21,6 +21,8 @@
 #include <memory>
 
 namespace {
+
+const QString detail_form = QStringLiteral("l_particular_leavedialog");
 
 // The station name is matched with strpos(), not LIKE: "%" or "_" in a
 // name must not act as a wildcard and widen the list to other stations'
@@ -104,6 +106,9 @@ Tl_newleave_dialog::Tl_newleave_dialog(QWidget* parent) : TdialogForm(parent)
 
     BitBtn_detail = make_button(Panel1, "BitBtn_detail", QStringLiteral("詳細留言"));
     BitBtn_close = make_button(Panel1, "BitBtn_close", QStringLiteral("關閉"));
+    // The detail belongs to the tracking module; without it there is nothing
+    // to open.
+    BitBtn_detail->setEnabled(form_registry::has(detail_form, 1));
     connect(BitBtn_detail, &QPushButton::clicked, this, &Tl_newleave_dialog::BitBtn_detailClick);
     connect(BitBtn_close, &QPushButton::clicked, this, &Tl_newleave_dialog::BitBtn1Click);
 
@@ -176,9 +181,15 @@ void Tl_newleave_dialog::BitBtn_detailClick()
     if (ADOQuery->field(QStringLiteral("isproblem")).toString() == QLatin1String("1"))
         mark_current_read();
     const auto text = [this](const char* field) { return ADOQuery->field(QString::fromLatin1(field)).toString(); };
-    std::unique_ptr<Tl_particular_leavedialog> detail(Tl_particular_leavedialog::create_for_message(
-        this, text("subject"), ADOQuery, 1, text("dialog"), text("ctrname"),
-        date_time_text(ADOQuery->field(QStringLiteral("date")).toDateTime()), text("name"), text("loc_name")));
+    FormArgs args;
+    args.mode = 1;
+    args.texts = {text("subject"), text("dialog"), text("ctrname"),
+                  date_time_text(ADOQuery->field(QStringLiteral("date")).toDateTime()), text("name"), text("loc_name")};
+    args.object = ADOQuery;
+    std::unique_ptr<QDialog> detail(qobject_cast<QDialog*>(form_registry::create(detail_form, args)));
+    if (!detail)
+        return;
+    detail->setParent(this, detail->windowFlags());
     seam::run_dialog(detail.get());
 }
 

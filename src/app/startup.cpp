@@ -3,6 +3,7 @@
 #include "apppath.h"
 #include "datamodule1.h"
 #include "datamodule3.h"
+#include "modules.h"
 #include "datamodule_m.h"
 #include "inifile.h"
 #include "l_newleavedlg.h"
@@ -88,6 +89,7 @@ int Startup::start()
         return 0;
     }
     QApplication::setApplicationDisplayName(application_title);
+    register_modules();
 
     dm1_ = std::make_unique<TDataModule1>();
     dm_m_ = std::make_unique<TDataModule_m>();

@@ -1,6 +1,7 @@
 #include "l_particular_leavedlg.h"
 
 #include "mycommon.h"
+#include "namedcontrol.h"
 #include "recordset.h"
 
 #include <QGridLayout>
@@ -12,29 +13,11 @@
 
 namespace {
 
-QLabel* make_label(QWidget* parent, const char* name, const QString& text = {})
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    // Notes are typed by users: never read them as rich text.
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QPlainTextEdit* make_memo(QWidget* parent, const char* name)
 {
-    auto* memo = new QPlainTextEdit(parent);
-    memo->setObjectName(QString::fromLatin1(name));
+    auto* memo = make_control<QPlainTextEdit>(parent, name);
     memo->setReadOnly(true);
     return memo;
-}
-
-QPushButton* make_button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
 }
 
 }  // namespace
@@ -45,16 +28,16 @@ Tl_particular_leavedialog::Tl_particular_leavedialog(QWidget* parent) : TdialogF
     setWindowTitle(QStringLiteral("詳細留言"));
     resize(520, 420);
 
-    Label1 = make_label(Panel1, "Label1", QStringLiteral("主    題："));
-    Label2 = make_label(Panel1, "Label2", QStringLiteral("留言站點："));
-    Label3 = make_label(Panel1, "Label3", QStringLiteral("留 言 人："));
-    Label4 = make_label(Panel1, "Label4", QStringLiteral("留言時間："));
-    Label5 = make_label(Panel1, "Label5", QStringLiteral("瀏覽站點："));
-    Label6 = make_label(Panel1, "Label6", QStringLiteral("內    容："));
-    Label_subject = make_label(Panel1, "Label_subject");
-    Label_lstation = make_label(Panel1, "Label_lstation");
-    Label_name = make_label(Panel1, "Label_name");
-    Label_datestr = make_label(Panel1, "Label_datestr");
+    Label1 = make_control<QLabel>(Panel1, "Label1", QStringLiteral("主    題："));
+    Label2 = make_control<QLabel>(Panel1, "Label2", QStringLiteral("留言站點："));
+    Label3 = make_control<QLabel>(Panel1, "Label3", QStringLiteral("留 言 人："));
+    Label4 = make_control<QLabel>(Panel1, "Label4", QStringLiteral("留言時間："));
+    Label5 = make_control<QLabel>(Panel1, "Label5", QStringLiteral("瀏覽站點："));
+    Label6 = make_control<QLabel>(Panel1, "Label6", QStringLiteral("內    容："));
+    Label_subject = make_control<QLabel>(Panel1, "Label_subject");
+    Label_lstation = make_control<QLabel>(Panel1, "Label_lstation");
+    Label_name = make_control<QLabel>(Panel1, "Label_name");
+    Label_datestr = make_control<QLabel>(Panel1, "Label_datestr");
     Memo_sstation = make_memo(Panel1, "Memo_sstation");
     Memo_sstation->setFixedHeight(60);
     Memo_dialog = make_memo(Panel1, "Memo_dialog");

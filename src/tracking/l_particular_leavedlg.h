@@ -41,6 +41,22 @@ public:
                                                          const QString& datestr, const QString& name,
                                                          const QString& loc_name);
 
+    // The message shown.
+    QString subject() const { return subject_; }
+    QString dialog_text() const { return dialog_; }
+    QString ctrname() const { return ctrname_; }
+    QString datestr() const { return datestr_; }
+    QString author() const { return name_; }
+    QString loc_name() const { return loc_name_; }
+    int mode() const { return mode_; }
+    RecordSet* list() const;
+
+    // 上一條 / 下一條: the list's previous or next row, unless the list is
+    // already at its first or last row; then that row is shown.
+    void BitBtn_priorClick();
+    void BitBtn_nextClick();
+
+protected:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
@@ -57,21 +73,6 @@ public:
     QPushButton* BitBtn_next = nullptr;
     QPushButton* BitBtn_print = nullptr;
     QPushButton* BitBtn_close = nullptr;
-
-    // The message shown.
-    QString subject() const { return subject_; }
-    QString dialog_text() const { return dialog_; }
-    QString ctrname() const { return ctrname_; }
-    QString datestr() const { return datestr_; }
-    QString author() const { return name_; }
-    QString loc_name() const { return loc_name_; }
-    int mode() const { return mode_; }
-    RecordSet* list() const;
-
-    // 上一條 / 下一條: the list's previous or next row, unless the list is
-    // already at its first or last row; then that row is shown.
-    void BitBtn_priorClick();
-    void BitBtn_nextClick();
 
 private:
     void set_message(const QString& subject, const QString& dialog, const QString& ctrname, const QString& datestr,

@@ -8,6 +8,7 @@
 #include "datagrid.h"
 #include "datamodule1.h"
 #include "l_newleavedlg.h"
+#include "modules.h"
 #include "linkstate.h"
 #include "loginvalues.h"
 #include "mycommon.h"
@@ -129,6 +130,7 @@ private slots:
     {
         QString why;
         QVERIFY2(testserver::available(&why), qPrintable(why));
+        register_modules();
     }
 
     void init()

@@ -7,6 +7,8 @@
 // registered does not exist in this build, and whatever would open it is
 // disabled.
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +22,9 @@ struct FormArgs {
     int mode = 0;
     QStringList texts;
     QList<int> numbers;
+    // What the form works on, when it is opened from another window (the
+    // list a detail moves through, say); not owned.
+    QPointer<QObject> object;
 };
 
 // Creates the form, without an owner; the caller shows it (as an MDI child,

@@ -1,0 +1,11 @@
+#include "modules.h"
+
+#include "tracking_module.h"
+
+#include <mutex>
+
+void register_modules()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { register_tracking(); });
+}

@@ -1,0 +1,14 @@
+#include "tracking_module.h"
+
+#include "formregistry.h"
+#include "l_particular_leavedlg.h"
+#include "recordset.h"
+
+void register_tracking()
+{
+    form_registry::add(QStringLiteral("l_particular_leavedialog"), -1, [](const FormArgs& args) -> QWidget* {
+        const auto text = [&args](int i) { return args.texts.value(i); };
+        return Tl_particular_leavedialog::create_for_message(nullptr, text(0), qobject_cast<RecordSet*>(args.object),
+                                                             args.mode, text(1), text(2), text(3), text(4), text(5));
+    });
+}

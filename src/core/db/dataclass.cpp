@@ -65,16 +65,6 @@ struct FieldAccess<QVariant> {
     static void put(QVariant& f, const QVariant& v) { f = v; }
 };
 
-template <class T>
-void bind_field(DataClass::Binding& b, T& field, std::function<QVariant()>& get,
-                std::function<void(const QVariant&)>& put, std::function<void()>& reset)
-{
-    Q_UNUSED(b);
-    get = [&field] { return FieldAccess<T>::get(field); };
-    put = [&field](const QVariant& v) { FieldAccess<T>::put(field, v); };
-    reset = [&field] { field = T(); };
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- bindings
@@ -112,56 +102,54 @@ DataClass::Binding& DataClass::declare(ProcParam param)
     return b;
 }
 
+template <class T>
+DataClass::Binding& DataClass::bind(ProcParam param, T& field)
+{
+    Binding& b = declare(std::move(param));
+    b.get = [&field] { return FieldAccess<T>::get(field); };
+    b.put = [&field](const QVariant& v) { FieldAccess<T>::put(field, v); };
+    // A decimal field is empty at zero.
+    if constexpr (std::is_same_v<T, Decimal>)
+        b.reset = [&field] { field = Decimal::from_int(0); };
+    else
+        b.reset = [&field] { field = T(); };
+    return b;
+}
+
 DataClass::Binding& DataClass::text(const char* name, QString& field, int size, ParamDirection dir)
 {
-    Binding& b = declare(sig::text(QString::fromLatin1(name), size, dir));
-    bind_field(b, field, b.get, b.put, b.reset);
-    return b;
+    return bind(sig::text(QString::fromLatin1(name), size, dir), field);
 }
 
 DataClass::Binding& DataClass::integer(const char* name, qint32& field, ParamDirection dir)
 {
-    Binding& b = declare(sig::integer(QString::fromLatin1(name), dir));
-    bind_field(b, field, b.get, b.put, b.reset);
-    return b;
+    return bind(sig::integer(QString::fromLatin1(name), dir), field);
 }
 
 DataClass::Binding& DataClass::boolean(const char* name, bool& field, ParamDirection dir)
 {
-    Binding& b = declare(sig::boolean(QString::fromLatin1(name), dir));
-    bind_field(b, field, b.get, b.put, b.reset);
-    return b;
+    return bind(sig::boolean(QString::fromLatin1(name), dir), field);
 }
 
 DataClass::Binding& DataClass::decimal(const char* name, Decimal& field, int precision, int scale,
                                        ParamDirection dir)
 {
-    Binding& b = declare(sig::decimal(QString::fromLatin1(name), precision, scale, dir));
-    bind_field(b, field, b.get, b.put, b.reset);
-    // A decimal field is empty at zero with the parameter's scale.
-    b.reset = [&field] { field = Decimal::from_int(0); };
-    return b;
+    return bind(sig::decimal(QString::fromLatin1(name), precision, scale, dir), field);
 }
 
 DataClass::Binding& DataClass::datetime(const char* name, QDateTime& field, ParamDirection dir)
 {
-    Binding& b = declare(sig::datetime(QString::fromLatin1(name), dir));
-    bind_field(b, field, b.get, b.put, b.reset);
-    return b;
+    return bind(sig::datetime(QString::fromLatin1(name), dir), field);
 }
 
 DataClass::Binding& DataClass::float8(const char* name, double& field, ParamDirection dir)
 {
-    Binding& b = declare(sig::float8(QString::fromLatin1(name), dir));
-    bind_field(b, field, b.get, b.put, b.reset);
-    return b;
+    return bind(sig::float8(QString::fromLatin1(name), dir), field);
 }
 
 DataClass::Binding& DataClass::value(const ProcParam& param, QVariant& field)
 {
-    Binding& b = declare(param);
-    bind_field(b, field, b.get, b.put, b.reset);
-    return b;
+    return bind(param, field);
 }
 
 void DataClass::unused(const ProcParam& param)

@@ -158,6 +158,8 @@ private:
     };
 
     Binding& declare(ProcParam param);
+    template <class T>
+    Binding& bind(ProcParam param, T& field);
     ServerLink* link_for_call() const;
     bool bind_values();
     void mirror(int operation, RecordSet* list) const;

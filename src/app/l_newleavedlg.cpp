@@ -2,12 +2,13 @@
 #include "appclock.h"
 #include "company.h"
 #include "datagrid.h"
-#include "datamodule1.h"
 #include "gridcolumns.h"
 #include "formregistry.h"
 #include "linkstate.h"
 #include "loginvalues.h"
 #include "mycommon.h"
+#include "namedcontrol.h"
+#include "notes.h"
 #include "recordset.h"
 #include "seam.h"
 #include "tlinkserver_status.h"
@@ -23,15 +24,6 @@
 namespace {
 
 const QString detail_form = QStringLiteral("l_particular_leavedialog");
-
-// The station name is matched with strpos(), not LIKE: "%" or "_" in a
-// name must not act as a wildcard and widen the list to other stations'
-// notes.
-const QString latest_messages_sql = QStringLiteral(
-    "SELECT * FROM mark"
-    " WHERE \"date\" BETWEEN :date1 AND :date2"
-    "   AND (ctrname = '所有站點' OR strpos(ctrname, ?) > 0)"
-    " ORDER BY \"date\" DESC, id DESC");
 
 GridColumn column(const char* field, const QString& title, int width)
 {
@@ -50,23 +42,6 @@ GridColumn hidden(const char* field)
     return c;
 }
 
-QPushButton* make_button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-QSqlDatabase server_connection(DbError* error)
-{
-    if (TDataModule1* module = TDataModule1::instance())
-        return module->ADOConnection.database(error);
-    if (error)
-        *error = DbError::link(QStringLiteral("沒有服務器連接"));
-    return {};
-}
-
 }  // namespace
 
 Tl_newleave_dialog::Tl_newleave_dialog(QWidget* parent) : TdialogForm(parent)
@@ -77,7 +52,6 @@ Tl_newleave_dialog::Tl_newleave_dialog(QWidget* parent) : TdialogForm(parent)
 
     ADOQuery = new RecordSet(this);
     ADOQuery->setObjectName(QStringLiteral("ADOQuery"));
-    ADOQuery->bind_table({server_connection, QStringLiteral("mark"), {QStringLiteral("id")}});
 
     DBEh = new DataGrid(Panel1);
     DBEh->setObjectName(QStringLiteral("DBEh"));
@@ -132,8 +106,10 @@ Tl_newleave_dialog::~Tl_newleave_dialog() = default;
 bool Tl_newleave_dialog::open_messages(const QDateTime& now, int days)
 {
     ADOQuery->close();
-    return Tlinkserver_status::open_dated_query(parentWidget(), ADOQuery, latest_messages_sql, now.addDays(-days),
-                                                now, QString(), {login().login_station_name});
+    DbError error;
+    if (open_latest_notes(ADOQuery, login().login_station_name, now.addDays(-days), now, &error))
+        return true;
+    return Tlinkserver_status::report_failure(parentWidget(), error, QString());
 }
 
 void Tl_newleave_dialog::FormShow()
@@ -160,13 +136,18 @@ void Tl_newleave_dialog::Timer1Timer()
 
 bool Tl_newleave_dialog::mark_current_read()
 {
-    if (!ADOQuery->edit())
-        return false;
-    ADOQuery->set_field(QStringLiteral("isread"), true);
-    DbError error;
-    if (ADOQuery->post(&error))
+    if (ADOQuery->field(QStringLiteral("isread")).toBool())
         return true;
-    ADOQuery->cancel();
+    DbError error;
+    if (mark_note_read(ADOQuery->field(QStringLiteral("id")).toLongLong(), &error)) {
+        // The list is not bound to the table: this only shows what the
+        // server now holds.
+        if (ADOQuery->edit()) {
+            ADOQuery->set_field(QStringLiteral("isread"), true);
+            ADOQuery->post();
+        }
+        return true;
+    }
     if (handle_db_error(this, error.text))
         seam::error(this, QStringLiteral("保存已讀狀態失敗！！！"));
     return false;

@@ -31,8 +31,8 @@ public:
     QPushButton* BitBtn_detail = nullptr;
     QPushButton* BitBtn_close = nullptr;
     QTimer* Timer1 = nullptr;
-    // Every column of the notes rows found, bound to the table "mark" by its
-    // key "id" so that marking a row read writes that one field at once.
+    // Every column of the notes rows found. Not bound to the table: a row is
+    // marked read on the server by its key "id" (notes.h), then here.
     RecordSet* ADOQuery = nullptr;
 
     // Opens ADOQuery: the notes dated from `days` days before `now` up to
@@ -52,8 +52,9 @@ protected:
 
 private:
     void Timer1Timer();
-    // Sets the current row's "isread" and writes it; false (after telling the
-    // user) when the write failed, with the row left unread.
+    // Marks the current row read on the server and then in the list; false
+    // (after telling the user) when the write failed, with the row left
+    // unread.
     bool mark_current_read();
 };
 

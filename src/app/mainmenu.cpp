@@ -2,22 +2,19 @@
 
 #include "apppath.h"
 #include "company.h"
-#include "datamodule1.h"
 #include "formregistry.h"
 #include "inifile.h"
 #include "linkstate.h"
 #include "loginvalues.h"
 #include "menuhost.h"
 #include "seam.h"
+#include "usergroups.h"
 
 #include <QAction>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QUrl>
 
 namespace {
@@ -312,35 +309,12 @@ void MainMenu::update_states()
 bool MainMenu::apply_permissions()
 {
     QWidget* owner = host_.host_window();
-    bool read = false;
-    int group_column = -1;
-    QList<QPair<int, bool>> rights;
-    if (TDataModule1* module = TDataModule1::instance()) {
-        QSqlDatabase db = module->ADOConnection.database();
-        if (db.isOpen()) {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            if (q.exec(QStringLiteral("select * from stagg_kestrova order by item_id"))) {
-                const QSqlRecord record = q.record();
-                for (int i = 3; i < record.count() && group_column < 0; ++i) {
-                    if (record.fieldName(i).compare(login().login_group, Qt::CaseInsensitive) == 0)
-                        group_column = i;
-                }
-                while (group_column >= 0 && q.next()) {
-                    bool number = false;
-                    const int k = q.value(0).toString().trimmed().toInt(&number);
-                    if (number)
-                        rights.append({k, q.value(group_column).toBool()});
-                }
-                read = !q.lastError().isValid();
-            }
-        }
-    }
+    const std::optional<GroupMenuRights> read = read_menu_rights(login().login_group);
     if (!read) {
         seam::error(owner, text_rights_failed);
         return false;
     }
-    if (group_column < 0) {
+    if (!read->group_found) {
         for (const QString& name : main_top_menus)
             set_enabled(name, false);
         update_states();
@@ -348,15 +322,15 @@ bool MainMenu::apply_permissions()
         return false;
     }
 
-    for (const auto& [k, allowed] : rights) {
-        const QString name = QLatin1Char('N') + QString::number(k);
+    for (const MenuRight& right : read->rights) {
+        const QString name = QLatin1Char('N') + QString::number(right.item);
         const MenuItemDef* def = find_item(name);
         if (!def)
             continue;
-        if (right_of_number(k) == Right::Enabled)
-            set_enabled(name, allowed);
+        if (right_of_number(right.item) == Right::Enabled)
+            set_enabled(name, right.allowed);
         else
-            set_visible(name, allowed);
+            set_visible(name, right.allowed);
     }
     const bool settings_user =
         settings_menu_users().contains(login().login_userid.trimmed(), Qt::CaseInsensitive);
@@ -427,7 +401,10 @@ void MainMenu::run(const MenuItemDef& def)
 void MainMenu::open_form(const MenuItemDef& def)
 {
     const QString form = form_of(def);
-    FormArgs args{def.mode, def.texts, def.numbers};
+    FormArgs args;
+    args.mode = def.mode;
+    args.texts = def.texts;
+    args.numbers = def.numbers;
     if (def.special == MenuItemDef::Special::UserStationArgs) {
         args.texts = QStringList{login().login_userid, login().login_station_code};
         args.numbers = QList<int>{1};

@@ -2,16 +2,12 @@
 #include "combohelpers.h"
 #include "company.h"
 #include "datamodule1.h"
-#include "filter.h"
 #include "linkstate.h"
-#include "localcache.h"
 #include "loginvalues.h"
-#include "mycommon.h"
-#include "recordset.h"
+#include "namedcontrol.h"
 #include "seam.h"
 #include "shutdown.h"
 #include "startup.h"
-
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -26,48 +22,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <functional>
-
-namespace {
-
-using FieldReader = std::function<QVariant(const QString&)>;
-
-// The login values a user row gives; "stat_cw" only where the row has it
-// (the cached user table does not).
-void set_login_values(const FieldReader& field, bool with_stat_cw)
-{
-    LoginValues& v = login();
-    v.login_userid = field(QStringLiteral("userid")).toString();
-    v.login_username = field(QStringLiteral("name")).toString();
-    v.login_station_code = field(QStringLiteral("ns_code")).toString().trimmed();
-    v.login_station_name = field(QStringLiteral("station1")).toString();
-    if (v.login_station_name.isEmpty())
-        v.login_station_name = QStringLiteral("noexists");
-    v.login_group = field(QStringLiteral("group")).toString();
-    v.login_station_type = field(QStringLiteral("stattype")).toString().trimmed();
-    v.login_network = field(QStringLiteral("BALANCE")).toString();
-    v.login_area = field(QStringLiteral("area")).toString();
-    if (with_stat_cw)
-        v.login_stat_cw = field(QStringLiteral("stat_cw")).toString();
-    v.login_isnetwork = field(QStringLiteral("isnetwork")).toBool();
-}
-
-QLabel* make_label(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QPushButton* make_button(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    return button;
-}
-
-}  // namespace
-
 Tu_userlogindialog::Tu_userlogindialog(QWidget* parent)
     : TdialogForm(parent)
 {
@@ -77,37 +31,34 @@ Tu_userlogindialog::Tu_userlogindialog(QWidget* parent)
     setModal(true);
     resize(420, 300);
 
-    Label_title = make_label(QStringLiteral("Label_title"), QStringLiteral("快遞服務系統"), Panel1);
+    Label_title = make_control<QLabel>(Panel1, "Label_title", QStringLiteral("快遞服務系統"));
     Label_title->setAlignment(Qt::AlignCenter);
     QFont big = Label_title->font();
     big.setPixelSize(28);
     big.setBold(true);
     Label_title->setFont(big);
 
-    Label_status = make_label(QStringLiteral("Label_status"), QStringLiteral(" 正在連接服務器,請稍候..."), Panel1);
+    Label_status = make_control<QLabel>(Panel1, "Label_status", QStringLiteral(" 正在連接服務器,請稍候..."));
     Label_status->setAlignment(Qt::AlignCenter);
 
-    Panel_login = new QWidget(Panel1);
-    Panel_login->setObjectName(QStringLiteral("Panel_login"));
-    Label_userid = make_label(QStringLiteral("Label_userid"), QStringLiteral("用   戶"), Panel_login);
-    Edit_userid = new QLineEdit(Panel_login);
-    Edit_userid->setObjectName(QStringLiteral("Edit_userid"));
-    Label_passwd = make_label(QStringLiteral("Label_passwd"), QStringLiteral("密   碼"), Panel_login);
-    Edit_passwd = new QLineEdit(Panel_login);
-    Edit_passwd->setObjectName(QStringLiteral("Edit_passwd"));
+    Panel_login = make_control<QWidget>(Panel1, "Panel_login");
+    Label_userid = make_control<QLabel>(Panel_login, "Label_userid", QStringLiteral("用   戶"));
+    Edit_userid = make_control<QLineEdit>(Panel_login, "Edit_userid");
+    Label_passwd = make_control<QLabel>(Panel_login, "Label_passwd", QStringLiteral("密   碼"));
+    Edit_passwd = make_control<QLineEdit>(Panel_login, "Edit_passwd");
     Edit_passwd->setEchoMode(QLineEdit::Password);
-    CheckBox_update = new QCheckBox(QStringLiteral("是否更新基本資料"), Panel_login);
-    CheckBox_update->setObjectName(QStringLiteral("CheckBox_update"));
+    CheckBox_update = make_control<QCheckBox>(Panel_login, "CheckBox_update", QStringLiteral("是否更新基本資料"));
     CheckBox_update->setChecked(true);
-    Label_ime = make_label(QStringLiteral("Label_ime"), QStringLiteral("輸入法"), Panel_login);
-    ComboBox_ime = new QComboBox(Panel_login);
-    ComboBox_ime->setObjectName(QStringLiteral("ComboBox_ime"));
+    Label_ime = make_control<QLabel>(Panel_login, "Label_ime", QStringLiteral("輸入法"));
+    ComboBox_ime = make_control<QComboBox>(Panel_login, "ComboBox_ime");
     ComboBox_ime->setEditable(true);
     ComboBox_ime->setInsertPolicy(QComboBox::NoInsert);
-    BitBtn_ok = make_button(QStringLiteral("BitBtn_ok"), QStringLiteral("登陸"), Panel_login);
-    BitBtn_setup = make_button(QStringLiteral("BitBtn_setup"), QStringLiteral("設置"), Panel_login);
+    // Qt's push buttons, not make_button's: Enter on the focused 登陸
+    // presses it.
+    BitBtn_ok = make_control<QPushButton>(Panel_login, "BitBtn_ok", QStringLiteral("登陸"));
+    BitBtn_setup = make_control<QPushButton>(Panel_login, "BitBtn_setup", QStringLiteral("設置"));
     BitBtn_setup->setEnabled(false);
-    BitBtn_close = make_button(QStringLiteral("BitBtn_close"), QStringLiteral("退出"), Panel_login);
+    BitBtn_close = make_control<QPushButton>(Panel_login, "BitBtn_close", QStringLiteral("退出"));
 
     auto* fields = new QGridLayout;
     fields->addWidget(Label_userid, 0, 0);
@@ -151,9 +102,6 @@ Tu_userlogindialog::Tu_userlogindialog(QWidget* parent)
     Timer1->setSingleShot(true);
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &Tu_userlogindialog::Timer1Timer);
-
-    ADOQuery1 = new RecordSet(this);
-    ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
 
     connect(BitBtn_ok, &QPushButton::clicked, this, &Tu_userlogindialog::BitBtn_okClick);
     connect(BitBtn_close, &QPushButton::clicked, this, &Tu_userlogindialog::reject);
@@ -284,7 +232,7 @@ void Tu_userlogindialog::Timer1Timer()
         // On Cancel the settings button would be enabled; it stays disabled
         // until the settings dialog exists.
     }
-    failures_ = 0;
+    login_check_.reset_failures();
     set_fields_visible(true);
     Edit_userid->setFocus();
 }
@@ -295,76 +243,33 @@ void Tu_userlogindialog::BitBtn_okClick()
         return;
     const QString ime = ComboBox_ime->currentText();
     login().ime_name = ime == no_input_method ? QString() : ime;
-    const bool accepted = login().login_online ? login_online_user() : login_offline_user();
-    if (accepted)
+    const UserLogin::Result result = login_check_.check(Edit_userid->text(), Edit_passwd->text());
+    QString text;
+    switch (result.outcome) {
+    case UserLogin::Outcome::Accepted:
         logged_in();
-}
-
-bool Tu_userlogindialog::login_online_user()
-{
-    TDataModule1* module = TDataModule1::instance();
-    if (!module) {
+        return;
+    case UserLogin::Outcome::UserInfoUnavailable:
         seam::warning(this, QStringLiteral("無法獲取用戶信息！！！"));
-        return false;
-    }
-    Tgetuser& proc = module->ADOStored_getuser;
-    proc.userid = Edit_userid->text().trimmed();
-    proc.passwd = scramble_login_password(Edit_passwd->text());
-    const std::optional<RowSet> answer = proc.fetch(nullptr);
-    if (!answer) {
-        seam::warning(this, QStringLiteral("無法獲取用戶信息！！！"));
-        return false;
-    }
-    const RowSet& rows = *answer;
-    if (rows.is_empty()) {
-        count_failure(QStringLiteral("用戶或密碼驗證失敗！！！"));
-        return false;
-    }
-    set_login_values([&rows](const QString& field) { return rows.value(0, field); }, true);
-    if (login().login_network.isEmpty()) {
-        // Not the user's mistake: it is not counted.
+        return;
+    case UserLogin::Outcome::NoSettlementCentre:
         seam::warning(this, QStringLiteral("此站點沒有結算中心，不能登陸！！！"));
         Edit_passwd->clear();
-        login().login_ok = false;
-        return false;
+        return;
+    case UserLogin::Outcome::WrongUserOrPassword:
+        text = QStringLiteral("用戶或密碼驗證失敗！！！");
+        break;
+    case UserLogin::Outcome::NoRights:
+        text = QStringLiteral("你沒有使用這個用戶的權限！！！");
+        break;
+    case UserLogin::Outcome::LocalCheckFailed:
+        text = QStringLiteral("本地驗證用戶失敗！！！");
+        break;
     }
-    if (!rows.value(0, QStringLiteral("level")).toBool()) {
-        count_failure(QStringLiteral("你沒有使用這個用戶的權限！！！"));
-        return false;
-    }
-    return true;
-}
-
-bool Tu_userlogindialog::login_offline_user()
-{
-    if (!open_local_cache(ADOQuery1, QStringLiteral("staff"))) {
-        seam::warning(this, QStringLiteral("無法獲取用戶信息！！！"));
-        return false;
-    }
-    // Built in code, so the typed id is matched as a value, quotes and all.
-    ADOQuery1->set_filter(Filter::eq(QStringLiteral("userid"), Edit_userid->text().trimmed()));
-    if (ADOQuery1->is_empty()
-        || !login_hash_matches(scramble_login_password(Edit_passwd->text()),
-                               ADOQuery1->field(QStringLiteral("passwd")).toString())) {
-        ADOQuery1->close();
-        count_failure(QStringLiteral("本地驗證用戶失敗！！！"));
-        return false;
-    }
-    set_login_values([this](const QString& field) { return ADOQuery1->field(field); }, false);
-    ADOQuery1->close();
-    return true;
-}
-
-void Tu_userlogindialog::count_failure(const QString& text)
-{
-    ++failures_;
     seam::warning(this, text);
     Edit_userid->setFocus();
-    if (failures_ >= 3) {
-        failures_ = 0;
-        login().login_ok = false;
+    if (result.ends_login)
         done(QDialog::Rejected);
-    }
 }
 
 void Tu_userlogindialog::logged_in()

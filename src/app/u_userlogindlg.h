@@ -9,6 +9,7 @@
 #include "dialogfrm.h"
 #include "t_companythread.h"
 #include "t_connect_server.h"
+#include "userlogin.h"
 
 class QCheckBox;
 class QComboBox;
@@ -16,7 +17,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
-class RecordSet;
 
 class Tu_userlogindialog : public TdialogForm {
     Q_OBJECT
@@ -43,8 +43,6 @@ public:
     QPushButton* BitBtn_close = nullptr;
     // Shows the login fields 500 ms after the connection thread finished.
     QTimer* Timer1 = nullptr;
-    // The cached user table of an offline login.
-    RecordSet* ADOQuery1 = nullptr;
 
     // The item that means no input method.
     static inline const QString no_input_method = QStringLiteral("無");
@@ -57,7 +55,7 @@ public:
     static QString default_input_method();
 
     // Counted failed attempts of this dialog (0 to 2).
-    int failure_count() const { return failures_; }
+    int failure_count() const { return login_check_.failures(); }
 
     // The last connection thread started and the company worker.
     Tt_connect_server* connect_thread() const { return connect_thread_.get(); }
@@ -81,9 +79,6 @@ private:
     void on_login_progress(int code, qintptr detail);
     void on_company_progress(int code, qintptr detail);
     void set_fields_visible(bool visible);
-    bool login_online_user();
-    bool login_offline_user();
-    void count_failure(const QString& text);
     void logged_in();
     void end_login();
     void ime_focus_left(QWidget* now);
@@ -94,8 +89,8 @@ private:
 
     WorkerPtr<Tt_connect_server> connect_thread_;
     WorkerPtr<tcompanythread> company_thread_;
+    UserLogin login_check_;
     bool started_ = false;
-    int failures_ = 0;
     int boxes_open_ = 0;
     bool close_pending_ = false;
 };

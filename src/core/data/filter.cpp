@@ -6,75 +6,42 @@
 
 Filter::Filter() = default;
 
-Filter Filter::eq(const QString& field, const QVariant& value)
-{
-    Filter f = is_null(field);
-    f.op_ = Op::Eq;
-    f.value_ = value;
-    return f;
-}
-
-Filter Filter::ne(const QString& field, const QVariant& value)
-{
-    Filter f = eq(field, value);
-    f.op_ = Op::Ne;
-    return f;
-}
-
-Filter Filter::lt(const QString& field, const QVariant& value)
-{
-    Filter f = eq(field, value);
-    f.op_ = Op::Lt;
-    return f;
-}
-
-Filter Filter::le(const QString& field, const QVariant& value)
-{
-    Filter f = eq(field, value);
-    f.op_ = Op::Le;
-    return f;
-}
-
-Filter Filter::gt(const QString& field, const QVariant& value)
-{
-    Filter f = eq(field, value);
-    f.op_ = Op::Gt;
-    return f;
-}
-
-Filter Filter::ge(const QString& field, const QVariant& value)
-{
-    Filter f = eq(field, value);
-    f.op_ = Op::Ge;
-    return f;
-}
-
-Filter Filter::starts_with(const QString& field, const QString& text)
-{
-    Filter f = eq(field, text);
-    f.op_ = Op::StartsWith;
-    return f;
-}
-
-Filter Filter::contains(const QString& field, const QString& text)
-{
-    Filter f = eq(field, text);
-    f.op_ = Op::Contains;
-    return f;
-}
-
-Filter Filter::is_null(const QString& field)
+Filter Filter::make(Op op, const QString& field, QVariant value)
 {
     Filter f;
-    f.op_ = Op::IsNull;
+    f.op_ = op;
     f.field_ = field;
+    f.value_ = std::move(value);
     return f;
 }
 
-Filter Filter::not_null(const QString& field)
+Filter Filter::eq(const QString& field, const QVariant& value) { return make(Op::Eq, field, value); }
+
+Filter Filter::ne(const QString& field, const QVariant& value) { return make(Op::Ne, field, value); }
+
+Filter Filter::lt(const QString& field, const QVariant& value) { return make(Op::Lt, field, value); }
+
+Filter Filter::le(const QString& field, const QVariant& value) { return make(Op::Le, field, value); }
+
+Filter Filter::gt(const QString& field, const QVariant& value) { return make(Op::Gt, field, value); }
+
+Filter Filter::ge(const QString& field, const QVariant& value) { return make(Op::Ge, field, value); }
+
+Filter Filter::starts_with(const QString& field, const QString& text) { return make(Op::StartsWith, field, text); }
+
+Filter Filter::contains(const QString& field, const QString& text) { return make(Op::Contains, field, text); }
+
+Filter Filter::is_null(const QString& field) { return make(Op::IsNull, field); }
+
+Filter Filter::not_null(const QString& field) { return make(Op::NotNull, field); }
+
+Filter Filter::join(Op op, QList<Filter> parts)
 {
-    Filter f = is_null(field);
-    f.op_ = Op::NotNull;
+    if (parts.size() == 1)
+        return parts.takeFirst();
+    Filter f;
+    f.op_ = op;
+    f.parts_ = std::move(parts);
     return f;
 }
 
@@ -83,24 +50,11 @@ Filter Filter::all_of(QList<Filter> parts)
     // An "and" of nothing matches every row, like no filter at all.
     if (parts.isEmpty())
         return Filter();
-    if (parts.size() == 1)
-        return parts.takeFirst();
-    Filter f;
-    f.op_ = Op::And;
-    f.parts_ = std::move(parts);
-    return f;
+    return join(Op::And, std::move(parts));
 }
 
-Filter Filter::any_of(QList<Filter> parts)
-{
-    // An "or" of nothing matches no row.
-    if (parts.size() == 1)
-        return parts.takeFirst();
-    Filter f;
-    f.op_ = Op::Or;
-    f.parts_ = std::move(parts);
-    return f;
-}
+// An "or" of nothing matches no row.
+Filter Filter::any_of(QList<Filter> parts) { return join(Op::Or, std::move(parts)); }
 
 Filter Filter::negate(Filter part)
 {
@@ -176,37 +130,22 @@ private:
         return true;
     }
 
-    std::optional<Filter> expr()
+    // Parts joined by a keyword: terms by "or", factors by "and".
+    std::optional<Filter> joined(QLatin1StringView word, std::optional<Filter> (Parser::*part)(),
+                                 Filter (*join)(QList<Filter>))
     {
         QList<Filter> parts;
-        auto first = term();
-        if (!first)
-            return std::nullopt;
-        parts.append(*first);
-        while (keyword(QLatin1StringView("or"))) {
-            auto next = term();
+        do {
+            auto next = (this->*part)();
             if (!next)
                 return std::nullopt;
             parts.append(*next);
-        }
-        return Filter::any_of(std::move(parts));
+        } while (keyword(word));
+        return join(std::move(parts));
     }
 
-    std::optional<Filter> term()
-    {
-        QList<Filter> parts;
-        auto first = factor();
-        if (!first)
-            return std::nullopt;
-        parts.append(*first);
-        while (keyword(QLatin1StringView("and"))) {
-            auto next = factor();
-            if (!next)
-                return std::nullopt;
-            parts.append(*next);
-        }
-        return Filter::all_of(std::move(parts));
-    }
+    std::optional<Filter> expr() { return joined(QLatin1StringView("or"), &Parser::term, &Filter::any_of); }
+    std::optional<Filter> term() { return joined(QLatin1StringView("and"), &Parser::factor, &Filter::all_of); }
 
     std::optional<Filter> factor()
     {

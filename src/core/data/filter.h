@@ -53,6 +53,10 @@ public:
     const QList<Filter>& parts() const { return parts_; }
 
 private:
+    static Filter make(Op op, const QString& field, QVariant value = {});
+    // One part stands for itself; more are joined by `op`.
+    static Filter join(Op op, QList<Filter> parts);
+
     Op op_ = Op::All;
     QString field_;
     QVariant value_;

@@ -1,0 +1,316 @@
+// The SQL of a record set: opening a query, the table binding, and the
+// INSERT/UPDATE/DELETE a bound record set sends before it changes its rows.
+
+#include "recordset_p.h"
+
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace recordset_detail;
+
+namespace {
+
+const QString stale_row_error = QStringLiteral("記錄已被其他用戶修改或刪除");
+
+bool is_postgres(const QSqlDatabase& db)
+{
+    return db.driverName().startsWith(QLatin1String("QPSQL"));
+}
+
+QString quote_identifier(QString name, bool postgres)
+{
+    name = name.trimmed();
+    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+        name = name.mid(1, name.size() - 2);
+    if (postgres)
+        name = name.toLower();
+    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+QString quote_table(const QString& table, bool postgres)
+{
+    QStringList parts;
+    for (const QString& part : table.split(QLatin1Char('.')))
+        parts.append(quote_identifier(part, postgres));
+    return parts.join(QLatin1Char('.'));
+}
+
+// A value as a statement parameter. Dates and times go as text (QPSQL would
+// send a QDateTime as UTC): to the server with milliseconds, to the local
+// database in its one stored format. PostgreSQL gets every value as text and
+// casts it to the column's type itself.
+QVariant sql_parameter(const QVariant& v, bool postgres)
+{
+    if (is_null(v))
+        return QVariant(QMetaType::fromType<QString>());
+    if (const Decimal* d = peek<Decimal>(v))
+        return d->to_string();
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(postgres ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                                : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime:
+        return v.toTime().toString(postgres ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+    case QMetaType::Bool:
+        if (postgres)
+            return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        return QVariant(v.toBool() ? 1 : 0);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        if (postgres)
+            return QString::number(v.toDouble(), 'g', 17);
+        return v;
+    default:
+        break;
+    }
+    if (postgres && is_integral_value(v))
+        return QString::number(v.toLongLong());
+    return v;
+}
+
+DbError sql_error(const QSqlQuery& q, const QSqlDatabase& db)
+{
+    return DbError::from_sql(q.lastError(), db);
+}
+
+// Prepares a statement, binds its values in order and runs it.
+bool execute(QSqlQuery& query, const QString& sql, const QVariantList& values)
+{
+    if (!query.prepare(sql))
+        return false;
+    for (const QVariant& v : values)
+        query.addBindValue(v);
+    return query.exec();
+}
+
+// An UPDATE or DELETE of one row: no row affected means someone else changed
+// or deleted it first.
+bool run_changing(QSqlDatabase& db, const QString& sql, const QVariantList& values, DbError* error)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!execute(query, sql, values)) {
+        *error = sql_error(query, db);
+        return false;
+    }
+    if (query.numRowsAffected() == 0) {
+        *error = DbError::other(stale_row_error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool RecordSet::open_query(const QSqlDatabase& db, const QString& sql, const QVariantList& values, DbError* error)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    const bool pg = is_postgres(db);
+    // PostgreSQL's numeric arrives as text and becomes Decimal; SQLite keeps
+    // money in integers and its REAL columns arrive as doubles.
+    query.setNumericalPrecisionPolicy(pg ? QSql::HighPrecision : QSql::LowPrecisionDouble);
+    QVariantList parameters;
+    for (const QVariant& v : values)
+        parameters.append(sql_parameter(v, pg));
+    if (!(values.isEmpty() ? query.exec(sql) : execute(query, sql, parameters))) {
+        if (error)
+            *error = sql_error(query, db);
+        return false;
+    }
+    if (!query.isSelect()) {
+        if (error)
+            *error = DbError::other(QStringLiteral("查詢沒有返回記錄"));
+        return false;
+    }
+    // Straight into the columns, as RowSet::from_query converts the values.
+    QList<FieldDef> fields = RowSet::fields_of(query.record());
+    QList<QVariantList> columns(fields.size());
+    int n = 0;
+    while (query.next()) {
+        for (qsizetype f = 0; f < fields.size(); ++f)
+            columns[f].append(normalise_sql_value(query.value(int(f)), fields.at(f)));
+        ++n;
+    }
+    if (query.lastError().isValid()) {
+        if (error)
+            *error = sql_error(query, db);
+        return false;
+    }
+    d->install(std::move(fields), std::move(columns), n);
+    if (error)
+        *error = DbError();
+    return true;
+}
+
+void RecordSet::bind_table(TableBinding binding)
+{
+    d->binding = std::move(binding);
+    d->bound = true;
+}
+
+void RecordSet::unbind()
+{
+    d->binding = TableBinding();
+    d->bound = false;
+}
+
+bool RecordSet::is_bound() const { return d->bound; }
+
+const TableBinding& RecordSet::binding() const { return d->binding; }
+
+bool RecordSet::Impl::connect(QSqlDatabase* db, DbError* error)
+{
+    if (!binding.connection) {
+        *error = DbError::other(QStringLiteral("記錄集沒有連接"));
+        return false;
+    }
+    DbError e;
+    *db = binding.connection(&e);
+    if (e.is_error()) {
+        *error = e;
+        return false;
+    }
+    if (!db->isOpen()) {
+        *error = DbError::link(db->lastError().text());
+        return false;
+    }
+    return true;
+}
+
+bool RecordSet::Impl::key_indexes(QList<int>* keys, DbError* error) const
+{
+    if (binding.key_fields.isEmpty()) {
+        *error = DbError::other(QStringLiteral("表%1沒有設定主鍵").arg(binding.table));
+        return false;
+    }
+    for (const QString& k : binding.key_fields) {
+        const int i = q->field_index(k);
+        if (i < 0) {
+            *error = DbError::other(QStringLiteral("主鍵字段%1不在記錄集中").arg(k));
+            return false;
+        }
+        keys->append(i);
+    }
+    return true;
+}
+
+void RecordSet::Impl::take_back(const QSqlRecord& record, const QSqlQuery& query)
+{
+    for (int c = 0; c < record.count(); ++c) {
+        const int i = q->field_index(record.fieldName(c));
+        if (i < 0)
+            continue;
+        const QVariant raw = normalise_sql_value(query.value(c), fields.at(i));
+        const auto v = convert_unscaled(raw, fields.at(i));
+        buffer[i] = v ? *v : raw;
+    }
+}
+
+bool RecordSet::Impl::sql_insert(DbError* error)
+{
+    QSqlDatabase db;
+    if (!connect(&db, error))
+        return false;
+    const bool pg = is_postgres(db);
+    QStringList names;
+    QStringList marks;
+    QVariantList values;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (is_null(buffer.at(i)))
+            continue;  // server defaults and serial keys apply
+        names.append(quote_identifier(fields.at(i).name, pg));
+        marks.append(QStringLiteral("?"));
+        values.append(sql_parameter(buffer.at(i), pg));
+    }
+    QString sql = QStringLiteral("INSERT INTO ") + quote_table(binding.table, pg);
+    if (names.isEmpty())
+        sql += QStringLiteral(" DEFAULT VALUES");
+    else
+        sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+            + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    if (pg)
+        sql += QStringLiteral(" RETURNING *");
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!execute(query, sql, values)) {
+        *error = sql_error(query, db);
+        return false;
+    }
+    if (pg) {
+        if (query.next())
+            take_back(query.record(), query);
+        return true;
+    }
+    const QVariant rowid = query.lastInsertId();
+    if (!rowid.isValid())
+        return true;
+    QSqlQuery reread(db);
+    reread.setForwardOnly(true);
+    const QString sql_reread = QStringLiteral("SELECT * FROM ") + quote_table(binding.table, pg)
+        + QStringLiteral(" WHERE rowid = ?");
+    if (execute(reread, sql_reread, {rowid}) && reread.next())
+        take_back(reread.record(), reread);
+    return true;
+}
+
+QString RecordSet::Impl::where_clause(const QList<int>& keys, const QList<int>& changed, const QVariantList& before,
+                                      bool pg, QVariantList* values) const
+{
+    QStringList terms;
+    for (int k : keys) {
+        terms.append(quote_identifier(fields.at(k).name, pg) + QStringLiteral(" = ?"));
+        values->append(sql_parameter(before.at(k), pg));
+    }
+    for (int i : changed) {
+        if (keys.contains(i))
+            continue;
+        const QString column = quote_identifier(fields.at(i).name, pg);
+        const FieldKind kind = fields.at(i).kind;
+        if (pg && kind == FieldKind::DateTime) {
+            // The server keeps microseconds; the client read the value
+            // rounded to the nearest millisecond: round the same way.
+            terms.append(QStringLiteral("date_trunc('milliseconds', %1 + interval '0.5 ms') "
+                                        "IS NOT DISTINCT FROM ?::timestamp")
+                             .arg(column));
+        } else if (pg && kind == FieldKind::Time) {
+            terms.append(QStringLiteral("date_trunc('milliseconds', %1::interval + interval '0.5 ms')::time "
+                                        "IS NOT DISTINCT FROM ?::time")
+                             .arg(column));
+        } else {
+            terms.append(column + (pg ? QStringLiteral(" IS NOT DISTINCT FROM ?") : QStringLiteral(" IS ?")));
+        }
+        values->append(sql_parameter(before.at(i), pg));
+    }
+    return terms.join(QStringLiteral(" AND "));
+}
+
+bool RecordSet::Impl::sql_change(bool deleting, const QList<int>& changed, const QVariantList& before, DbError* error)
+{
+    QList<int> keys;
+    QSqlDatabase db;
+    if (!key_indexes(&keys, error) || !connect(&db, error))
+        return false;
+    const bool pg = is_postgres(db);
+    QVariantList values;
+    QString sql;
+    if (deleting) {
+        sql = QStringLiteral("DELETE FROM ") + quote_table(binding.table, pg);
+    } else {
+        QStringList sets;
+        for (int i : changed) {
+            sets.append(quote_identifier(fields.at(i).name, pg) + QStringLiteral(" = ?"));
+            values.append(sql_parameter(buffer.at(i), pg));
+        }
+        sql = QStringLiteral("UPDATE ") + quote_table(binding.table, pg) + QStringLiteral(" SET ")
+            + sets.join(QStringLiteral(", "));
+    }
+    sql += QStringLiteral(" WHERE ") + where_clause(keys, changed, before, pg, &values);
+    return run_changing(db, sql, values, error);
+}

@@ -1,0 +1,65 @@
+#include "notes.h"
+
+#include "datamodule1.h"
+#include "recordset.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// strpos(), not LIKE: "%" or "_" in a station name must not act as a
+// wildcard and widen the list to other stations' notes.
+const QString latest_notes_sql = QStringLiteral(
+    "SELECT * FROM mark"
+    " WHERE \"date\" BETWEEN ? AND ?"
+    "   AND (ctrname = '所有站點' OR strpos(ctrname, ?) > 0)"
+    " ORDER BY \"date\" DESC, id DESC");
+
+QSqlDatabase server_connection(DbError* error)
+{
+    if (TDataModule1* module = TDataModule1::instance())
+        return module->ADOConnection.database(error);
+    *error = DbError::link(QStringLiteral("沒有服務器連接"));
+    return {};
+}
+
+}  // namespace
+
+bool open_latest_notes(RecordSet* notes, const QString& station_name, const QDateTime& from, const QDateTime& to,
+                       DbError* error)
+{
+    DbError local;
+    DbError& err = error ? *error : local;
+    err = DbError();
+    const QSqlDatabase db = server_connection(&err);
+    if (err.is_error())
+        return false;
+    return notes->open_query(db, latest_notes_sql, {from, to, station_name}, &err);
+}
+
+bool mark_note_read(qint64 id, DbError* error)
+{
+    DbError local;
+    DbError& err = error ? *error : local;
+    err = DbError();
+    QSqlDatabase db = server_connection(&err);
+    if (err.is_error())
+        return false;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("UPDATE mark SET isread = true WHERE id = ?"))) {
+        err = DbError::from_sql(query.lastError(), db);
+        return false;
+    }
+    query.addBindValue(id);
+    if (!query.exec()) {
+        err = DbError::from_sql(query.lastError(), db);
+        return false;
+    }
+    if (query.numRowsAffected() == 0) {
+        err = DbError::other(QStringLiteral("記錄已被其他用戶刪除"));
+        return false;
+    }
+    return true;
+}

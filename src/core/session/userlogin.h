@@ -1,0 +1,57 @@
+#pragma once
+
+// The login check behind the login dialog: a typed user id and password
+// checked online by the server (the user's row from the server data module's
+// ADOStored_getuser) or, offline, against the cached user table; the login
+// values taken from the user's row; and the count of failed attempts, of
+// which the third ends the login. The dialog shows the outcome.
+
+#include <QString>
+
+class UserLogin {
+public:
+    enum class Outcome {
+        Accepted,
+        // Online: no row for that id and password. Counted.
+        WrongUserOrPassword,
+        // Online: the user's row says the user may not log in. Counted.
+        NoRights,
+        // Online: the user's station belongs to no network, so nothing can be
+        // settled. Not the user's mistake: not counted.
+        NoSettlementCentre,
+        // The user row or the cached user table could not be read (no server
+        // data module, a failed call, a missing or unreadable cache). Not
+        // counted.
+        UserInfoUnavailable,
+        // Offline: no cached user with that id and password. Counted.
+        LocalCheckFailed,
+    };
+
+    struct Result {
+        Outcome outcome = Outcome::UserInfoUnavailable;
+        bool counted = false;
+        // The third counted failure: the login is over (login_ok is false and
+        // the count starts again).
+        bool ends_login = false;
+    };
+
+    // Checks online when login().login_online, else offline. The user id is
+    // taken trimmed, the password as typed. Accepted, and online also the
+    // refusals that found the user's row, set the login values from that row
+    // (online with the settlement station, offline without, since the cached
+    // table has none). NoSettlementCentre and the end of the login clear
+    // login().login_ok; nothing else here sets it.
+    Result check(const QString& userid, const QString& password);
+
+    // Counted failures since the fields were last shown (0 to 2).
+    int failures() const { return failures_; }
+    // The fields are shown afresh: the count starts again.
+    void reset_failures() { failures_ = 0; }
+
+private:
+    Result check_online(const QString& userid, const QString& scrambled);
+    Result check_offline(const QString& userid, const QString& scrambled);
+    Result refused(Outcome outcome);
+
+    int failures_ = 0;
+};

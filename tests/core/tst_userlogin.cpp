@@ -1,0 +1,208 @@
+// The login rules without a window: the outcome of each attempt online
+// (the server's user row) and offline (the cached user table), which
+// failures count, that the third counted one ends the login and that the
+// count starts again after it. The dialog's texts and keys are
+// tst_app_login's.
+
+#include "apppath.h"
+#include "d_jb_base_getbase.h"
+#include "datamodule1.h"
+#include "loginvalues.h"
+#include "scriptedseam.h"
+#include "serverlink.h"
+#include "teststation.h"
+#include "testserver.h"
+#include "userlogin.h"
+
+#include <QFile>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using Outcome = UserLogin::Outcome;
+
+const QHash<QString, Outcome> outcome_names{
+    {QStringLiteral("Accepted"), Outcome::Accepted},
+    {QStringLiteral("Wrong"), Outcome::WrongUserOrPassword},
+    {QStringLiteral("NoRights"), Outcome::NoRights},
+    {QStringLiteral("NoCentre"), Outcome::NoSettlementCentre},
+    {QStringLiteral("Unavailable"), Outcome::UserInfoUnavailable},
+    {QStringLiteral("LocalFailed"), Outcome::LocalCheckFailed},
+};
+
+QString outcome_name(Outcome outcome)
+{
+    return outcome_names.key(outcome, QStringLiteral("?"));
+}
+
+// The staff cache of network "na" as an earlier online login at NA0 left it.
+bool download_staff_cache(const TestDatabase& db, const TestStation& station)
+{
+    ServerLink link(QStringLiteral("test.staff_cache"));
+    link.configure(db.spec());
+    Tjb_base_getbase getbase;
+    getbase.comnetwork = QStringLiteral("na");
+    getbase.loc_code = QStringLiteral("NA0");
+    getbase.stattype = QStringLiteral("0");
+    return getbase.connect(link) == QLatin1String("1")
+        && getbase.download(station.file(QStringLiteral("datas")), 8, QStringLiteral("staff")) == QLatin1String("1");
+}
+
+const QString before_login = QStringLiteral("BEFORE");
+
+}  // namespace
+
+class tst_userlogin : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        QVERIFY2(testserver::available(&why), qPrintable(why));
+    }
+
+    void init() { reset_login_values(); }
+    void cleanup() { reset_login_values(); }
+
+    void attempts_data()
+    {
+        QTest::addColumn<bool>("online");
+        // "", "no module", "no getuser", "no staff cache", "unreadable staff cache"
+        QTest::addColumn<QString>("setup");
+        // "id|password", or "reset" for the fields shown afresh.
+        QTest::addColumn<QStringList>("attempts");
+        // Per attempt: the outcome, then "+n" (counted, n failures now) or
+        // "end" (counted, the login ends); nothing: not counted, the count
+        // as it was.
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("userid");  // login_userid afterwards
+        QTest::addColumn<bool>("login_ok");   // afterwards; it is true before
+
+        const QString clk = QStringLiteral("CLK|clk1");
+        const QString wrong = QStringLiteral("CLK|wrong");
+        const QString non = QStringLiteral("NON|non1");
+
+        QTest::newRow("online: good login")
+            << true << "" << QStringList{clk} << QStringList{"Accepted"} << "CLK" << true;
+        QTest::newRow("online: wrong password")
+            << true << "" << QStringList{wrong} << QStringList{"Wrong +1"} << before_login << true;
+        QTest::newRow("online: unknown user")
+            << true << "" << QStringList{"NOBODY|x"} << QStringList{"Wrong +1"} << before_login << true;
+        // The row is read before its rights, so its values are taken.
+        QTest::newRow("online: no rights")
+            << true << "" << QStringList{"OFF|off1"} << QStringList{"NoRights +1"} << "OFF" << true;
+        QTest::newRow("online: no settlement centre, never counted")
+            << true << "" << QStringList{non, non, non, non}
+            << QStringList{"NoCentre", "NoCentre", "NoCentre", "NoCentre"} << "NON" << false;
+        QTest::newRow("online: user information unreadable, never counted")
+            << true << "no getuser" << QStringList{clk, wrong, clk, wrong}
+            << QStringList{"Unavailable", "Unavailable", "Unavailable", "Unavailable"} << before_login << true;
+        QTest::newRow("online: no server data module")
+            << true << "no module" << QStringList{clk} << QStringList{"Unavailable"} << before_login << true;
+        QTest::newRow("online: the third counted failure ends")
+            << true << "" << QStringList{wrong, "OFF|off1", "NOBODY|x"}
+            << QStringList{"Wrong +1", "NoRights +2", "Wrong end"} << "OFF" << false;
+        QTest::newRow("online: uncounted failures between counted ones")
+            << true << "" << QStringList{wrong, non, wrong, non, wrong}
+            << QStringList{"Wrong +1", "NoCentre", "Wrong +2", "NoCentre", "Wrong end"} << "NON" << false;
+        QTest::newRow("online: after the end the count starts again")
+            << true << "" << QStringList{wrong, wrong, wrong, wrong, clk}
+            << QStringList{"Wrong +1", "Wrong +2", "Wrong end", "Wrong +1", "Accepted"} << "CLK" << false;
+        QTest::newRow("online: fields shown afresh, the count starts again")
+            << true << "" << QStringList{wrong, wrong, "reset", wrong, wrong}
+            << QStringList{"Wrong +1", "Wrong +2", "", "Wrong +1", "Wrong +2"} << before_login << true;
+
+        QTest::newRow("offline: good login")
+            << false << "" << QStringList{clk} << QStringList{"Accepted"} << "CLK" << true;
+        QTest::newRow("offline: wrong password")
+            << false << "" << QStringList{wrong} << QStringList{"LocalFailed +1"} << before_login << true;
+        QTest::newRow("offline: user of another network")
+            << false << "" << QStringList{"NBU|nbu1"} << QStringList{"LocalFailed +1"} << before_login << true;
+        QTest::newRow("offline: the third counted failure ends")
+            << false << "" << QStringList{wrong, "NOBODY|x", wrong}
+            << QStringList{"LocalFailed +1", "LocalFailed +2", "LocalFailed end"} << before_login << false;
+        QTest::newRow("offline: no cached user table, never counted")
+            << false << "no staff cache" << QStringList{clk, wrong, wrong, wrong}
+            << QStringList{"Unavailable", "Unavailable", "Unavailable", "Unavailable"} << before_login << true;
+        QTest::newRow("offline: unreadable cached user table")
+            << false << "unreadable staff cache" << QStringList{clk, wrong}
+            << QStringList{"Unavailable", "Unavailable"} << before_login << true;
+    }
+
+    void attempts()
+    {
+        QFETCH(bool, online);
+        QFETCH(QString, setup);
+        QFETCH(QStringList, attempts);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, userid);
+        QFETCH(bool, login_ok);
+        QCOMPARE(attempts.size(), expected.size());
+
+        TestDatabase db;
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        if (setup == QLatin1String("no getuser"))
+            QVERIFY(db.exec(QStringLiteral("DROP FUNCTION st_kestrova_getuser20060414")));
+        TestStation station(testserver::socket_servername(), db.name());
+        QVERIFY2(station.ok(), qPrintable(station.error()));
+        set_app_dir(station.path());
+        if (!online) {
+            QVERIFY(download_staff_cache(db, station));
+            const QString staff = station.file(QStringLiteral("datas/staff.cache"));
+            if (setup == QLatin1String("no staff cache"))
+                QVERIFY(QFile::remove(staff));
+            if (setup == QLatin1String("unreadable staff cache")) {
+                QFile f(staff);
+                QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write("not a cache file");
+                // Logged once per attempt, for whoever reads the log.
+                for (int i = 0; i < attempts.size(); ++i)
+                    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("staff\\.cache")));
+            }
+        }
+        std::unique_ptr<TDataModule1> module;
+        if (setup != QLatin1String("no module")) {
+            module = std::make_unique<TDataModule1>();
+            module->ADOConnection.configure(db.spec());
+        }
+
+        login().login_online = online;
+        login().login_ok = true;
+        login().login_userid = before_login;
+        ScriptedSeam seam;
+        UserLogin check;
+        for (int i = 0; i < attempts.size(); ++i) {
+            const QString step = QStringLiteral("attempt %1 (%2)").arg(i + 1).arg(attempts.at(i));
+            if (attempts.at(i) == QLatin1String("reset")) {
+                check.reset_failures();
+                QCOMPARE(check.failures(), 0);
+                continue;
+            }
+            const int failures_before = check.failures();
+            const QString& attempt = attempts.at(i);
+            const UserLogin::Result r =
+                check.check(attempt.section(QLatin1Char('|'), 0, 0), attempt.section(QLatin1Char('|'), 1));
+            // The result in the table's words.
+            QString got = outcome_name(r.outcome);
+            if (r.ends_login)
+                got += r.counted ? QStringLiteral(" end") : QStringLiteral(" end, not counted");
+            else if (r.counted)
+                got += QStringLiteral(" +") + QString::number(check.failures());
+            QVERIFY2(got == expected.at(i), qPrintable(step + QStringLiteral(": ") + got));
+            if (!r.counted)
+                QCOMPARE(check.failures(), failures_before);
+            if (r.ends_login)
+                QCOMPARE(check.failures(), 0);
+        }
+        QCOMPARE(login().login_userid, userid);
+        QCOMPARE(bool(login().login_ok), login_ok);
+        // The rules tell; only the window shows.
+        QCOMPARE(seam.texts(), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_userlogin)
+#include "tst_userlogin.moc"

@@ -96,11 +96,11 @@ bool build_fixture()
     f.module = std::make_unique<TDataModule_m>();
     f.dialog = std::make_unique<Tsearch_basicdialog>(customer_kind, 0);
     f.dialog->show();
-    f.dialog->Radio_11->setChecked(true);
+    f.dialog->findChild<QRadioButton*>(QStringLiteral("Radio_11"))->setChecked(true);
     if (f.dialog->list()->record_count() != row_count)
         return false;
     // The first search sorts by the name column; the baseline reads that order.
-    f.dialog->ComboBox_search->setEditText(QStringLiteral("x"));
+    f.dialog->findChild<QComboBox*>(QStringLiteral("ComboBox_search"))->setEditText(QStringLiteral("x"));
     f.dialog->incremental_search();
     const RecordSet* list = f.dialog->list();
     f.names.reserve(row_count);
@@ -128,13 +128,13 @@ void BM_lookup_typing(benchmark::State& state)
     // A lookup opened elsewhere in between may have re-sorted the shared list;
     // that cost belongs to the first search, measured on its own.
     for (const QString& text : texts) {
-        f.dialog->ComboBox_search->setEditText(text);
+        f.dialog->findChild<QComboBox*>(QStringLiteral("ComboBox_search"))->setEditText(text);
         f.dialog->incremental_search();
     }
     for (auto _ : state) {
         for (const QString& text : texts) {
             timer.start();
-            f.dialog->ComboBox_search->setEditText(text);
+            f.dialog->findChild<QComboBox*>(QStringLiteral("ComboBox_search"))->setEditText(text);
             found += f.dialog->incremental_search() ? 1 : 0;
             worst_ns = std::max(worst_ns, timer.nsecsElapsed());
         }
@@ -179,10 +179,10 @@ void BM_lookup_first_search(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto dialog = std::make_unique<Tsearch_basicdialog>(customer_kind, 0);
-        dialog->Radio_11->setChecked(true);
+        dialog->findChild<QRadioButton*>(QStringLiteral("Radio_11"))->setChecked(true);
         // Another order than the search wants, as another form may leave it.
         dialog->list()->set_sort(QStringLiteral("stano DESC"));
-        dialog->ComboBox_search->setEditText(QStringLiteral("tainan客戶0998"));
+        dialog->findChild<QComboBox*>(QStringLiteral("ComboBox_search"))->setEditText(QStringLiteral("tainan客戶0998"));
         state.ResumeTiming();
         timer.start();
         benchmark::DoNotOptimize(dialog->incremental_search());
@@ -197,8 +197,8 @@ void BM_lookup_first_search(benchmark::State& state)
 void BM_lookup_typed_key(benchmark::State& state)
 {
     Fixture& f = fixture();
-    QLineEdit* edit = f.dialog->ComboBox_search->lineEdit();
-    f.dialog->ComboBox_search->setEditText(QString());
+    QLineEdit* edit = f.dialog->findChild<QComboBox*>(QStringLiteral("ComboBox_search"))->lineEdit();
+    f.dialog->findChild<QComboBox*>(QStringLiteral("ComboBox_search"))->setEditText(QString());
     edit->setFocus();
     qint64 worst_ns = 0;
     QElapsedTimer timer;

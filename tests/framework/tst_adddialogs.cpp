@@ -11,6 +11,7 @@
 #include "dblookupcomboboxehdrop.h"
 #include "dbcontrols.h"
 #include "edit_new.h"
+#include "formcontrols.h"
 #include "listonly.h"
 #include "recordset.h"
 #include "scriptedseam.h"
@@ -132,15 +133,6 @@ public:
     QStringList saved;
 };
 
-template <class T>
-T* child(QWidget* parent, const char* name)
-{
-    T* found = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qWarning("no %s", name);
-    return found;
-}
-
 bool show_active(QWidget* dialog)
 {
     dialog->show();
@@ -220,16 +212,19 @@ private slots:
     void older_base()
     {
         ProductDialog dialog;
+        auto* BitBtn_save = child<QPushButton>(&dialog, "BitBtn_save");
+        auto* Panel2 = child<QFrame>(&dialog, "Panel2");
+        auto* BitBtn_close = child<QPushButton>(&dialog, "BitBtn_close");
 
         QCOMPARE(dialog.windowTitle(), QString("添加"));
         QCOMPARE(child<QFrame>(&dialog, "Panel2")->height(), 59);
-        QCOMPARE(dialog.BitBtn_save->parentWidget(), dialog.Panel2);
+        QCOMPARE(BitBtn_save->parentWidget(), Panel2);
         QVERIFY(show_active(&dialog));
         QCOMPARE(focus(), dialog.Edit_code);
         QTest::keyClick(dialog.Edit_code, Qt::Key_Tab);
         QTest::keyClick(dialog.Edit_name, Qt::Key_Tab);
-        QCOMPARE(focus(), dialog.BitBtn_save);
-        QTest::mouseClick(dialog.BitBtn_close, Qt::LeftButton);
+        QCOMPARE(focus(), BitBtn_save);
+        QTest::mouseClick(BitBtn_close, Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
     }
 
@@ -336,6 +331,8 @@ private slots:
         RecordSet couriers;
         couriers.load(courier_rows());
         CourierDialog dialog(2, &couriers);
+        auto* BitBtn_save = child<QPushButton>(&dialog, "BitBtn_save");
+        auto* BitBtn_close = child<QPushButton>(&dialog, "BitBtn_close");
         QVERIFY(show_active(&dialog));
         dialog.Edit_code->setFocus();
         type_text(dialog.Edit_code, "K1");
@@ -354,9 +351,9 @@ private slots:
         QTest::keyClick(dialog.Edit_name, Qt::Key_Return);
         QCOMPARE(focus(), dialog.Grid);
         QTest::keyClick(dialog.Grid, Qt::Key_Return);
-        QCOMPARE(focus(), dialog.BitBtn_save);
-        QTest::keyClick(dialog.BitBtn_save, Qt::Key_Return);
-        QCOMPARE(focus(), dialog.BitBtn_close);
+        QCOMPARE(focus(), BitBtn_save);
+        QTest::keyClick(BitBtn_save, Qt::Key_Return);
+        QCOMPARE(focus(), BitBtn_close);
         settle();
         QVERIFY(dialog.saved.isEmpty());
         QVERIFY(dialog.isVisible());
@@ -446,6 +443,8 @@ private slots:
         RecordSet couriers;
         couriers.load(courier_rows());
         CourierDialog dialog(1, &couriers);
+        auto* BitBtn_close = child<QPushButton>(&dialog, "BitBtn_close");
+        auto* BitBtn_save = child<QPushButton>(&dialog, "BitBtn_save");
         QVERIFY(show_active(&dialog));
         QCOMPARE(focus(), dialog.Edit_code);
         dialog.ComboBox_kind->setCurrentIndex(1);
@@ -456,9 +455,9 @@ private slots:
         QCOMPARE(focus(), dialog.Edit_code);
         QCOMPARE(dialog.ComboBox_kind->currentText(), QString("乙類"));
         QTest::keyClick(dialog.Edit_code, Qt::Key_Up);
-        QCOMPARE(focus(), dialog.BitBtn_close);
-        QTest::keyClick(dialog.BitBtn_close, Qt::Key_Up);
-        QCOMPARE(focus(), dialog.BitBtn_save);
+        QCOMPARE(focus(), BitBtn_close);
+        QTest::keyClick(BitBtn_close, Qt::Key_Up);
+        QCOMPARE(focus(), BitBtn_save);
     }
 
     // In an open lookup list Up moves the list's selection; in a grid it

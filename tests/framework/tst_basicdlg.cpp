@@ -10,6 +10,7 @@
 #include "bitbtn.h"
 #include "datagrid.h"
 #include "datamodule1.h"
+#include "formcontrols.h"
 #include "recordset.h"
 #include "scriptedseam.h"
 #include "seam.h"
@@ -194,15 +195,6 @@ private:
 
 // ------------------------------------------------------------------ helpers
 
-template <class T>
-T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c)
-        qWarning("no %s", name);
-    return c;
-}
-
 bool show_active(QWidget* w)
 {
     w->show();
@@ -287,7 +279,7 @@ private slots:
         PlaceDialog d(edit, caller);
         QCOMPARE(d.edit_mode, edit);
         QCOMPARE(d.caller, caller);
-        d.Radio_13->setChecked(true);
+        child<QRadioButton>(&d, "Radio_13")->setChecked(true);
         QVERIFY(show_active(&d));
 
         QCOMPARE(child<QFrame>(&d, "Panel4")->isVisible(), edit);
@@ -329,13 +321,14 @@ private slots:
         QFETCH(QString, how);
         CallerForm form;
         PlaceDialog d(false, 7, &form);
+        auto* DBEh = child<DataGrid>(&d, "DBEh");
         QVERIFY(show_active(&d));
         // In code order: A10, B20, C30, D40.
         if (how == "dblclick") {
-            double_click_row(d.DBEh, 2);
+            double_click_row(DBEh, 2);
         } else {
             d.ADOQuery->set_current(2);
-            QTest::keyClick(d.DBEh, Qt::Key_Return);
+            QTest::keyClick(DBEh, Qt::Key_Return);
         }
         QVERIFY(d.chosen);
         QCOMPARE(form.code, QString("C30"));
@@ -347,10 +340,11 @@ private slots:
     {
         CallerForm form;
         PlaceDialog d(false, 7, &form);
+        auto* DBEh = child<DataGrid>(&d, "DBEh");
         QVERIFY(show_active(&d));
         d.ADOQuery->set_current(1);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.DBEh));
-        QTest::keyClick(d.DBEh, Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(DBEh));
+        QTest::keyClick(DBEh, Qt::Key_Escape);
         QVERIFY(!d.isVisible());
         QVERIFY(!d.chosen);
         QVERIFY(form.code.isEmpty());
@@ -360,8 +354,9 @@ private slots:
     {
         CallerForm form;
         PlaceDialog d(false, 7, &form, false);
+        auto* DBEh = child<DataGrid>(&d, "DBEh");
         QVERIFY(show_active(&d));
-        QTest::mouseDClick(d.DBEh->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseDClick(DBEh->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
         QVERIFY(d.chosen);
         QVERIFY(form.code.isEmpty());
         QVERIFY(!d.isVisible());
@@ -370,26 +365,29 @@ private slots:
     void edit_mode_choice_keeps_dialog_open()
     {
         PlaceDialog d(true, 0);
+        auto* DBEh = child<DataGrid>(&d, "DBEh");
         QVERIFY(show_active(&d));
-        double_click_row(d.DBEh, 1);
+        double_click_row(DBEh, 1);
         QVERIFY(d.chosen);
         QVERIFY(d.isVisible());
         QCOMPARE(current_code(&d), QString("B20"));
 
         // Any character key in the grid moves on to 修改; Enter also chooses.
         PlaceDialog e(true, 0);
+        auto* e_DBEh = child<DataGrid>(&e, "DBEh");
+        auto* BitBtn_update = child<TBitBtn>(&e, "BitBtn_update");
         QVERIFY(show_active(&e));
-        e.DBEh->setFocus();
-        QTest::keyClick(e.DBEh, Qt::Key_A);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e.BitBtn_update));
+        e_DBEh->setFocus();
+        QTest::keyClick(e_DBEh, Qt::Key_A);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(BitBtn_update));
         QVERIFY(!e.chosen);
-        e.DBEh->setFocus();
-        QTest::keyClick(e.DBEh, Qt::Key_Down);  // no character: the grid moves
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e.DBEh));
-        QTest::keyClick(e.DBEh, Qt::Key_Return);
+        e_DBEh->setFocus();
+        QTest::keyClick(e_DBEh, Qt::Key_Down);  // no character: the grid moves
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e_DBEh));
+        QTest::keyClick(e_DBEh, Qt::Key_Return);
         QVERIFY(e.chosen);
         QVERIFY(e.isVisible());
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e.BitBtn_update));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(BitBtn_update));
     }
 
     // ------------------------------------------------------------ search
@@ -425,28 +423,29 @@ private slots:
         QFETCH(QString, sort);
 
         PlaceDialog d(true, 0);
+        auto* DBEh = child<DataGrid>(&d, "DBEh");
         QVERIFY(show_active(&d));
         QCOMPARE(d.ADOQuery->sort(), QString("code"));
         d.ADOQuery->set_current(start_row);
         d.findChild<QRadioButton*>(radio)->click();
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.ComboBox_search));
-        d.ComboBox_search->setEditText(text);
-        d.BitBtn_search->click();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child<QComboBox>(&d, "ComboBox_search")));
+        child<QComboBox>(&d, "ComboBox_search")->setEditText(text);
+        child<QPushButton>(&d, "BitBtn_search")->click();
 
         QCOMPARE(current_code(&d), current);
         QCOMPARE(d.ADOQuery->sort(), sort);
         QVERIFY(!d.ADOQuery->controls_disabled());
         if (found) {
-            QCOMPARE(d.ComboBox_search->currentText(), QString());
-            QCOMPARE(d.ComboBox_search->count(), 1);
-            QCOMPARE(d.ComboBox_search->itemText(0), text);
-            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.DBEh));
+            QCOMPARE(child<QComboBox>(&d, "ComboBox_search")->currentText(), QString());
+            QCOMPARE(child<QComboBox>(&d, "ComboBox_search")->count(), 1);
+            QCOMPARE(child<QComboBox>(&d, "ComboBox_search")->itemText(0), text);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(DBEh));
         } else {
-            QCOMPARE(d.ComboBox_search->currentText(), text);
-            QCOMPARE(d.ComboBox_search->count(), 0);
+            QCOMPARE(child<QComboBox>(&d, "ComboBox_search")->currentText(), text);
+            QCOMPARE(child<QComboBox>(&d, "ComboBox_search")->count(), 0);
             if (radio == "Radio_11" || radio == "Radio_12") {
-                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.ComboBox_search));
-                QCOMPARE(d.ComboBox_search->lineEdit()->selectedText(), text);
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child<QComboBox>(&d, "ComboBox_search")));
+                QCOMPARE(child<QComboBox>(&d, "ComboBox_search")->lineEdit()->selectedText(), text);
             }
         }
     }
@@ -455,15 +454,15 @@ private slots:
     {
         PlaceDialog d(true, 0);
         QVERIFY(show_active(&d));
-        d.Radio_12->click();
+        child<QRadioButton>(&d, "Radio_12")->click();
         for (const QString text : {"ma be", "ALP", "ma be", "nothing"}) {
-            d.ComboBox_search->setFocus();
-            d.ComboBox_search->setEditText(text);
-            QTest::keyClick(d.ComboBox_search, Qt::Key_Return);
+            child<QComboBox>(&d, "ComboBox_search")->setFocus();
+            child<QComboBox>(&d, "ComboBox_search")->setEditText(text);
+            QTest::keyClick(child<QComboBox>(&d, "ComboBox_search"), Qt::Key_Return);
         }
         QStringList items;
-        for (int i = 0; i < d.ComboBox_search->count(); ++i)
-            items << d.ComboBox_search->itemText(i);
+        for (int i = 0; i < child<QComboBox>(&d, "ComboBox_search")->count(); ++i)
+            items << child<QComboBox>(&d, "ComboBox_search")->itemText(i);
         QCOMPARE(items, QStringList({"ma be", "ALP"}));
         QVERIFY(!d.not_in_history("ALP"));
         QVERIFY(d.not_in_history("alp"));
@@ -474,58 +473,61 @@ private slots:
     void search_box_keys()
     {
         PlaceDialog d(true, 0);
+        auto* BitBtn_add = child<TBitBtn>(&d, "BitBtn_add");
+        auto* DBEh = child<DataGrid>(&d, "DBEh");
         QVERIFY(show_active(&d));
         // Enter with an empty box is swallowed: nothing runs, nothing closes.
         bool add_pressed = false;
-        connect(d.BitBtn_add, &QPushButton::clicked, &d, [&] { add_pressed = true; });
-        d.BitBtn_add->setDefault(true);
-        d.ComboBox_search->setFocus();
-        QTest::keyClick(d.ComboBox_search, Qt::Key_Return);
+        connect(BitBtn_add, &QPushButton::clicked, &d, [&] { add_pressed = true; });
+        BitBtn_add->setDefault(true);
+        child<QComboBox>(&d, "ComboBox_search")->setFocus();
+        QTest::keyClick(child<QComboBox>(&d, "ComboBox_search"), Qt::Key_Return);
         QVERIFY(!add_pressed);
         QVERIFY(d.isVisible());
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.ComboBox_search));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child<QComboBox>(&d, "ComboBox_search")));
 
         // Down and Up move into the grid a row at a time, not past the ends.
         d.ADOQuery->set_current(2);
-        QTest::keyClick(d.ComboBox_search, Qt::Key_Down);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.DBEh));
+        QTest::keyClick(child<QComboBox>(&d, "ComboBox_search"), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(DBEh));
         QCOMPARE(current_code(&d), QString("D40"));
-        d.ComboBox_search->setFocus();
-        QTest::keyClick(d.ComboBox_search, Qt::Key_Down);
+        child<QComboBox>(&d, "ComboBox_search")->setFocus();
+        QTest::keyClick(child<QComboBox>(&d, "ComboBox_search"), Qt::Key_Down);
         QCOMPARE(current_code(&d), QString("D40"));
         d.ADOQuery->set_current(0);
-        d.ComboBox_search->setFocus();
-        QTest::keyClick(d.ComboBox_search, Qt::Key_Up);
+        child<QComboBox>(&d, "ComboBox_search")->setFocus();
+        QTest::keyClick(child<QComboBox>(&d, "ComboBox_search"), Qt::Key_Up);
         QCOMPARE(current_code(&d), QString("A10"));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.DBEh));
-        QCOMPARE(d.ComboBox_search->currentText(), QString());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(DBEh));
+        QCOMPARE(child<QComboBox>(&d, "ComboBox_search")->currentText(), QString());
 
         // F3 from the grid goes to the search box.
-        QTest::keyClick(d.DBEh, Qt::Key_F3);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.ComboBox_search));
+        QTest::keyClick(DBEh, Qt::Key_F3);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child<QComboBox>(&d, "ComboBox_search")));
     }
 
     void search_in_closed_list_does_nothing()
     {
         PlaceDialog d(false, 3, nullptr, false);
         QVERIFY(show_active(&d));
-        d.ComboBox_search->setEditText("A");
-        d.BitBtn_search->click();
+        child<QComboBox>(&d, "ComboBox_search")->setEditText("A");
+        child<QPushButton>(&d, "BitBtn_search")->click();
         QVERIFY(!d.ADOQuery->is_active());
-        QCOMPARE(d.ComboBox_search->count(), 0);
+        QCOMPARE(child<QComboBox>(&d, "ComboBox_search")->count(), 0);
     }
 
     void title_click_toggles_sort()
     {
         PlaceDialog d(true, 0);
+        auto* DBEh = child<DataGrid>(&d, "DBEh");
         QVERIFY(show_active(&d));
-        click_title(d.DBEh, 1);
+        click_title(DBEh, 1);
         QCOMPARE(d.ADOQuery->sort(), QString("name"));
-        QCOMPARE(d.DBEh->sort_marker(1), SortMarker::Up);
-        QCOMPARE(d.DBEh->sort_marker(0), SortMarker::None);
-        click_title(d.DBEh, 1);
+        QCOMPARE(DBEh->sort_marker(1), SortMarker::Up);
+        QCOMPARE(DBEh->sort_marker(0), SortMarker::None);
+        click_title(DBEh, 1);
         QCOMPARE(d.ADOQuery->sort(), QString("name DESC"));
-        QCOMPARE(d.DBEh->sort_marker(1), SortMarker::Down);
+        QCOMPARE(DBEh->sort_marker(1), SortMarker::Down);
         // sort_by_column leaves an ascending column alone and turns any other.
         d.sort_by_column(1);
         QCOMPARE(d.ADOQuery->sort(), QString("name"));
@@ -553,19 +555,22 @@ private slots:
     void closed_table_shows_error_and_no_count()
     {
         TableDialog d("no_such_table", bank_columns(), {"bank_no"});
+        auto* DBEh = child<DataGrid>(&d, "DBEh");
+        auto* BitBtn_del = child<TBitBtn>(&d, "BitBtn_del");
+        auto* BitBtn_excel = child<TBitBtn>(&d, "BitBtn_excel");
         QVERIFY(show_active(&d));
         QCOMPARE(seam_->messages().size(), 1);
         QCOMPARE(seam_->messages().at(0).title, QString("錯誤"));
         QCOMPARE(seam_->messages().at(0).text, QString("打開數據表失敗！！！(no_such_table)"));
         QVERIFY(!d.ADOQuery->is_active());
-        QCOMPARE(d.DBEh->model()->rowCount(), 0);
+        QCOMPARE(DBEh->model()->rowCount(), 0);
         QTest::qWait(1300);
         QCOMPARE(d.windowTitle(), QString("銀行資料"));
         QVERIFY(d.Timer_num->isActive());
         // Delete and export have nothing to act on.
-        d.BitBtn_del->click();
-        d.BitBtn_excel->show();
-        d.BitBtn_excel->click();
+        BitBtn_del->click();
+        BitBtn_excel->show();
+        BitBtn_excel->click();
         QCOMPARE(seam_->messages().size(), 1);
     }
 
@@ -574,6 +579,10 @@ private slots:
     void edit_mode_writes_the_table()
     {
         TableDialog d("banks", bank_columns(), {"bank_no", "bank_nam", "bank_acc"});
+        auto* BitBtn_add = child<TBitBtn>(&d, "BitBtn_add");
+        auto* BitBtn_update = child<TBitBtn>(&d, "BitBtn_update");
+        auto* BitBtn_refresh = child<TBitBtn>(&d, "BitBtn_refresh");
+        auto* BitBtn_close = child<TBitBtn>(&d, "BitBtn_close");
         QVERIFY(show_active(&d));
         QTRY_COMPARE(d.windowTitle(), QString("銀行資料 ---當前記錄數:2筆"));
         QCOMPARE(current_code(&d, "bank_no"), QString("BK1"));
@@ -585,7 +594,7 @@ private slots:
             edit->Edit_name->setText("丙銀行");
             return int(QDialog::Accepted);
         });
-        d.BitBtn_add->click();
+        BitBtn_add->click();
         QCOMPARE(server_value("select bank_nam from banks where bank_no = 'BK3'"), QString("丙銀行"));
         QCOMPARE(d.ADOQuery->record_count(), 3);
 
@@ -595,23 +604,23 @@ private slots:
             static_cast<BankEditDialog*>(dialog)->Edit_name->setText("乙銀行分行");
             return int(QDialog::Accepted);
         });
-        d.BitBtn_update->click();
+        BitBtn_update->click();
         QCOMPARE(server_value("select bank_nam from banks where bank_no = 'BK2'"), QString("乙銀行分行"));
 
         // 刷新 shows what another workstation added.
         QVERIFY(db_->exec("INSERT INTO banks (bank_no, bank_nam) VALUES ('BK9', '外來銀行')"));
-        d.BitBtn_refresh->click();
+        BitBtn_refresh->click();
         QVERIFY(d.ADOQuery->locate("bank_no", "BK9"));
         QCOMPARE(d.ADOQuery->record_count(), 4);
 
         // Searching the server list by name.
-        d.Radio_12->click();
-        d.ComboBox_search->setEditText("丙");
-        QTest::keyClick(d.ComboBox_search, Qt::Key_Return);
+        child<QRadioButton>(&d, "Radio_12")->click();
+        child<QComboBox>(&d, "ComboBox_search")->setEditText("丙");
+        QTest::keyClick(child<QComboBox>(&d, "ComboBox_search"), Qt::Key_Return);
         QCOMPARE(current_code(&d, "bank_no"), QString("BK3"));
 
         // 關閉.
-        d.BitBtn_close->click();
+        BitBtn_close->click();
         QVERIFY(!d.isVisible());
         QVERIFY(db_->exec("DELETE FROM banks WHERE bank_no IN ('BK3', 'BK9');"
                           "UPDATE banks SET bank_nam = '乙銀行' WHERE bank_no = 'BK2'"));
@@ -638,20 +647,21 @@ private slots:
         const QList<GridColumn> columns =
             table == "banks" ? bank_columns() : QList<GridColumn>{{"code", "代號"}, {"note", "說明"}};
         TableDialog d(table, columns, {key});
+        auto* BitBtn_del = child<TBitBtn>(&d, "BitBtn_del");
         QVERIFY(show_active(&d));
         QVERIFY(d.ADOQuery->locate(key, row));
         const int before = server_value(count_sql).toInt();
         const int listed = d.ADOQuery->record_count();
 
         seam_->answer(seam::No);
-        d.BitBtn_del->click();
+        BitBtn_del->click();
         QCOMPARE(seam_->texts(), QStringList{"你真的要刪除這條記錄嘛！！！"});
         QCOMPARE(seam_->messages().at(0).default_button, seam::No);
         QCOMPARE(server_value(count_sql).toInt(), before);
         QCOMPARE(d.ADOQuery->record_count(), listed);
 
         seam_->answer(seam::Yes);
-        d.BitBtn_del->click();
+        BitBtn_del->click();
         QCOMPARE(server_value(count_sql).toInt(), before - 1);
         QCOMPARE(d.ADOQuery->record_count(), listed - 1);
         QCOMPARE(seam_->messages().size(), 2);
@@ -661,9 +671,10 @@ private slots:
     {
         QVERIFY(db_->exec("CREATE TABLE IF NOT EXISTS empty_list (code varchar(10) PRIMARY KEY)"));
         TableDialog d("empty_list", {{"code", "代號"}}, {"code"});
+        auto* BitBtn_del = child<TBitBtn>(&d, "BitBtn_del");
         QVERIFY(show_active(&d));
         QVERIFY(d.ADOQuery->is_active());
-        d.BitBtn_del->click();
+        BitBtn_del->click();
         QVERIFY(seam_->messages().isEmpty());
         QTRY_COMPARE(d.windowTitle(), QString("銀行資料 ---當前記錄數:0筆"));
     }
@@ -685,9 +696,11 @@ private slots:
         QFETCH(QString, written);
         QVERIFY(QDir(app_folder_.path()).mkpath("out"));
         PlaceDialog d(true, 0);
-        d.BitBtn_excel->show();
+        auto* BitBtn_excel = child<TBitBtn>(&d, "BitBtn_excel");
+        auto* DBEh = child<DataGrid>(&d, "DBEh");
+        BitBtn_excel->show();
         // The second column is hidden: its sheet column stays empty.
-        d.DBEh->set_column_visible(1, false);
+        DBEh->set_column_visible(1, false);
         QVERIFY(show_active(&d));
         const QString caption = "地點資料 ---當前記錄數:4筆";
         QTRY_COMPARE(d.windowTitle(), caption);
@@ -699,7 +712,7 @@ private slots:
             result = wait_for_export(progress);
             return result;
         });
-        d.BitBtn_excel->click();
+        BitBtn_excel->click();
         QCOMPARE(seam_->dialogs(), QStringList{"co_common_excelout_processdialog"});
         QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(seam_->texts(), QStringList{"導出清單成功！！！"});
@@ -732,18 +745,19 @@ private slots:
     void excel_export_failure_and_cancel()
     {
         PlaceDialog d(true, 0);
-        d.BitBtn_excel->show();
+        auto* BitBtn_excel = child<TBitBtn>(&d, "BitBtn_excel");
+        BitBtn_excel->show();
         QVERIFY(show_active(&d));
 
         // No file chosen: nothing runs.
-        d.BitBtn_excel->click();
+        BitBtn_excel->click();
         QVERIFY(seam_->dialogs().isEmpty());
         QVERIFY(seam_->texts().isEmpty());
 
         // A folder that does not exist cannot take the workbook.
         seam_->choose_file(app_folder_.filePath("missing/folder/list"));
         seam_->on_dialog([](QDialog* progress) { return wait_for_export(progress); });
-        d.BitBtn_excel->click();
+        BitBtn_excel->click();
         QCOMPARE(seam_->texts(), QStringList{"導出清單失敗！！！"});
         QVERIFY(!QFile::exists(app_folder_.filePath("missing/folder/list.xlsx")));
     }
@@ -751,11 +765,12 @@ private slots:
     void excel_export_of_empty_list_does_nothing()
     {
         PlaceDialog d(true, 0);
-        d.BitBtn_excel->show();
+        auto* BitBtn_excel = child<TBitBtn>(&d, "BitBtn_excel");
+        BitBtn_excel->show();
         QVERIFY(show_active(&d));
         d.ADOQuery->set_filter(Filter::eq("code", "none"));
         seam_->choose_file(app_folder_.filePath("empty"));
-        d.BitBtn_excel->click();
+        BitBtn_excel->click();
         QVERIFY(seam_->dialogs().isEmpty());
         QVERIFY(!QFile::exists(app_folder_.filePath("empty.xlsx")));
     }

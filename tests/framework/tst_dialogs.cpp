@@ -10,6 +10,7 @@
 #include "dbcontrols.h"
 #include "dialogfrm.h"
 #include "edit_new.h"
+#include "formcontrols.h"
 #include "maskedit_new.h"
 #include "mdihost.h"
 #include "numberedit.h"
@@ -89,8 +90,8 @@ TdialogForm* make_dialog(const QString& kind)
 QWidget* client_area(TdialogForm* dialog)
 {
     if (auto* scan = qobject_cast<Ts_dialog*>(dialog))
-        return scan->Panel2;
-    return dialog->Panel1;
+        return child<QFrame>(scan, "Panel2");
+    return child<QFrame>(dialog, "Panel1");
 }
 
 QWidget* add_field(TdialogForm* dialog, const QString& kind)
@@ -104,7 +105,7 @@ QWidget* add_field(TdialogForm* dialog, const QString& kind)
     else if (kind == "date")
         field = new tdateTimePicker_new(area);
     else if (kind == "grid")
-        return qobject_cast<Ts_dialog*>(dialog)->DBEh;
+        return child<DataGrid>(dialog, "DBEh");
     field->setObjectName("field");
     field->setGeometry(10, 10, 120, 24);
     return field;
@@ -163,6 +164,10 @@ private slots:
         QFETCH(QString, title);
         QFETCH(bool, user_can_close);
         std::unique_ptr<TdialogForm> dialog(make_dialog(kind));
+        auto* Panel5 = child<QFrame>(dialog.get(), "Panel5");
+        auto* Panel6 = child<QFrame>(dialog.get(), "Panel6");
+        auto* Panel1 = child<QFrame>(dialog.get(), "Panel1");
+        auto* BitBtn1 = child<QPushButton>(dialog.get(), "BitBtn1");
         QCOMPARE(dialog->objectName(), kind);
         QCOMPARE(dialog->windowTitle(), title);
         const Qt::WindowFlags flags = dialog->windowFlags();
@@ -177,14 +182,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         for (const char* name : {"Panel1", "Panel5", "Panel6", "BitBtn1"})
             QVERIFY2(dialog->findChild<QWidget*>(name), name);
-        QCOMPARE(dialog->Panel5->height(), 2);
-        QCOMPARE(dialog->Panel6->height(), 2);
-        QVERIFY(dialog->Panel5->geometry().top() < dialog->Panel1->geometry().top());
-        QVERIFY(dialog->Panel6->geometry().top() > dialog->Panel1->geometry().bottom());
+        QCOMPARE(Panel5->height(), 2);
+        QCOMPARE(Panel6->height(), 2);
+        QVERIFY(Panel5->geometry().top() < Panel1->geometry().top());
+        QVERIFY(Panel6->geometry().top() > Panel1->geometry().bottom());
         // Invisible to the user and never reached with Tab.
-        QCOMPARE(dialog->BitBtn1->width(), 0);
-        QCOMPARE(dialog->BitBtn1->focusPolicy(), Qt::NoFocus);
-        QVERIFY(!dialog->BitBtn1->autoDefault());
+        QCOMPARE(BitBtn1->width(), 0);
+        QCOMPARE(BitBtn1->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!BitBtn1->autoDefault());
     }
 
     void dialog_is_centred_on_the_screen()
@@ -258,8 +263,9 @@ private slots:
     void esc_does_nothing_while_the_cancel_button_is_disabled()
     {
         TdialogForm dialog;
+        auto* BitBtn1 = child<QPushButton>(&dialog, "BitBtn1");
         QWidget* field = add_field(&dialog, "edit");
-        dialog.BitBtn1->setEnabled(false);
+        BitBtn1->setEnabled(false);
         dialog.resize(300, 200);
         dialog.show();
         QVERIFY(activate(&dialog));
@@ -282,11 +288,12 @@ private slots:
     {
         QFETCH(QString, kind);
         std::unique_ptr<TdialogForm> dialog(make_dialog(kind));
+        auto* BitBtn1 = child<QPushButton>(dialog.get(), "BitBtn1");
         QWidget* field = add_field(dialog.get(), "edit");
-        QSignalSpy cancel(dialog->BitBtn1, &QPushButton::clicked);
+        QSignalSpy cancel(BitBtn1, &QPushButton::clicked);
         std::unique_ptr<QSignalSpy> ok;
         if (auto* small = qobject_cast<Tsmalldialog*>(dialog.get()))
-            ok = std::make_unique<QSignalSpy>(small->BitBtn_ok, &QPushButton::clicked);
+            ok = std::make_unique<QSignalSpy>(child<QPushButton>(small, "BitBtn_ok"), &QPushButton::clicked);
         dialog->resize(300, 200);
         dialog->show();
         QVERIFY(activate(dialog.get()));
@@ -304,14 +311,16 @@ private slots:
     void small_dialog_buttons()
     {
         Tsmalldialog dialog;
-        QCOMPARE(dialog.BitBtn_ok->text(), QString("確定"));
-        QCOMPARE(dialog.BitBtn_close->text(), QString("關閉"));
+        auto* BitBtn_ok = child<QPushButton>(&dialog, "BitBtn_ok");
+        auto* BitBtn_close = child<QPushButton>(&dialog, "BitBtn_close");
+        QCOMPARE(BitBtn_ok->text(), QString("確定"));
+        QCOMPARE(BitBtn_close->text(), QString("關閉"));
         dialog.show();
         QVERIFY(activate(&dialog));
-        QTest::mouseClick(dialog.BitBtn_ok, Qt::LeftButton);
+        QTest::mouseClick(BitBtn_ok, Qt::LeftButton);
         settle();
         QVERIFY(dialog.isVisible());  // heirs bind it
-        QTest::mouseClick(dialog.BitBtn_close, Qt::LeftButton);
+        QTest::mouseClick(BitBtn_close, Qt::LeftButton);
         settle();
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -368,7 +377,8 @@ private slots:
     void input_method_reset_covers_text_controls()
     {
         TdialogForm dialog;
-        auto* layout = new QVBoxLayout(dialog.Panel1);
+        QWidget* area = child<QFrame>(&dialog, "Panel1");
+        auto* layout = new QVBoxLayout(area);
         struct Control {
             QWidget* widget;
             bool reset;
@@ -378,7 +388,6 @@ private slots:
             layout->addWidget(w);
             controls.append({w, reset});
         };
-        QWidget* area = dialog.Panel1;
         add(new QLineEdit(area), true);
         add(new QComboBox(area), true);
         add(new QTextEdit(area), true);
@@ -434,8 +443,9 @@ private slots:
     void input_method_reset_runs_once_after_each_show()
     {
         CountingDialog dialog;
+        auto* Panel1 = child<QFrame>(&dialog, "Panel1");
         const auto make_field = [&](const char* name) {
-            auto* field = new TEdit_new(dialog.Panel1);
+            auto* field = new TEdit_new(Panel1);
             field->setObjectName(name);
             field->setInputMethodHints(Qt::ImhPreferNumbers);
             field->setProperty(TdialogForm::ime_name_property, QString("注音"));
@@ -525,15 +535,19 @@ private slots:
     void scan_window_layout()
     {
         Ts_dialog* scan = new Ts_dialog;
+        auto* Panel2 = child<QFrame>(scan, "Panel2");
+        auto* Panel3 = child<QFrame>(scan, "Panel3");
+        auto* DBEh = child<DataGrid>(scan, "DBEh");
+        auto* StatusBar2 = child<QStatusBar>(scan, "StatusBar2");
         QPointer<Ts_dialog> guard = scan;
         scan->resize(900, 500);
         scan->show();
         QVERIFY(QTest::qWaitForWindowExposed(scan));
-        QCOMPARE(scan->Panel2->height(), 134);
-        QVERIFY(scan->Panel2->geometry().bottom() < scan->Panel3->geometry().top());
-        QCOMPARE(scan->DBEh->parentWidget(), scan->Panel3);
-        QCOMPARE(scan->StatusBar2->parentWidget(), scan->Panel3);
-        QCOMPARE(scan->DBEh->record_set(), scan->ADOQuery);
+        QCOMPARE(Panel2->height(), 134);
+        QVERIFY(Panel2->geometry().bottom() < Panel3->geometry().top());
+        QCOMPARE(DBEh->parentWidget(), Panel3);
+        QCOMPARE(StatusBar2->parentWidget(), Panel3);
+        QCOMPARE(DBEh->record_set(), scan->ADOQuery);
         for (const char* name : {"ADOQuery", "ADOQuery1", "ADOQuery2", "ADOQuery3"})
             QVERIFY2(scan->findChild<RecordSet*>(name), name);
 
@@ -559,20 +573,20 @@ private slots:
             {"OPERATOR", nullptr, -1}, {"N1", nullptr, -1},           {"ISSERVER", nullptr, -1},
             {"REFNO", "轉單號碼", -1},
         };
-        QCOMPARE(scan->DBEh->column_count(), columns.size());
+        QCOMPARE(DBEh->column_count(), columns.size());
         for (int i = 0; i < columns.size(); ++i) {
-            const GridColumn c = scan->DBEh->column(i);
+            const GridColumn c = DBEh->column(i);
             const Expected& e = columns.at(i);
             QCOMPARE(c.field, QString(e.field));
             QCOMPARE(c.visible, e.title != nullptr);
-            QCOMPARE(scan->DBEh->isColumnHidden(i), e.title == nullptr);
+            QCOMPARE(DBEh->isColumnHidden(i), e.title == nullptr);
             if (e.title)
                 QCOMPARE(c.title, QString(e.title));
             if (e.width >= 0)
-                QCOMPARE(scan->DBEh->columnWidth(i), e.width);
+                QCOMPARE(DBEh->columnWidth(i), e.width);
         }
-        QVERIFY(scan->DBEh->editTriggers() == QAbstractItemView::NoEditTriggers);
-        QCOMPARE(scan->DBEh->selectionBehavior(), QAbstractItemView::SelectRows);
+        QVERIFY(DBEh->editTriggers() == QAbstractItemView::NoEditTriggers);
+        QCOMPARE(DBEh->selectionBehavior(), QAbstractItemView::SelectRows);
         delete guard;
     }
 
@@ -581,17 +595,18 @@ private slots:
     void enter_in_the_scan_grid_moves_on()
     {
         QPointer<Ts_dialog> scan = new Ts_dialog;
+        auto* DBEh = child<DataGrid>(scan, "DBEh");
         QWidget* edit = add_field(scan, "edit");
         scan->ADOQuery->load(rows_of({field("JOBNO", FieldKind::Text, 20), field("PCS", FieldKind::Integer)},
                                      {{"J001", 1}, {"J002", 2}, {"J003", 3}}));
         scan->resize(900, 500);
         scan->show();
         QVERIFY(activate(scan));
-        scan->DBEh->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(scan->DBEh, Qt::Key_Down);
+        DBEh->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(DBEh, Qt::Key_Down);
         QCOMPARE(scan->ADOQuery->current(), 1);
 
-        QTest::keyClick(scan->DBEh, Qt::Key_Return);
+        QTest::keyClick(DBEh, Qt::Key_Return);
         settle();
         QVERIFY(edit->hasFocus());
         QCOMPARE(scan->ADOQuery->current(), 1);

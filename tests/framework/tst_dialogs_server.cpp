@@ -3,6 +3,7 @@
 
 #include "datagrid.h"
 #include "datamodule1.h"
+#include "formcontrols.h"
 #include "recordset.h"
 #include "s_dlg.h"
 #include "scriptedseam.h"
@@ -107,6 +108,7 @@ private slots:
         QFETCH(QStringList, rows);
         ScriptedSeam seam;
         QPointer<Ts_dialog> scan = new Ts_dialog;
+        auto* DBEh = child<DataGrid>(scan, "DBEh");
         QCOMPARE(scan->ADOQuery_link, &module_->ADOConnection);
         QVERIFY(scan->open_pod(scan, scan->ADOQuery, ""));
         QCOMPARE(scan->ADOQuery->record_count(), 3);
@@ -115,7 +117,7 @@ private slots:
         QCOMPARE(scan->ADOQuery->is_active(), opened);
         if (opened) {
             QCOMPARE(jobnos(scan->ADOQuery), rows);
-            QCOMPARE(scan->DBEh->model()->rowCount(), rows.size());
+            QCOMPARE(DBEh->model()->rowCount(), rows.size());
             QVERIFY(seam.messages().isEmpty());
         } else {
             QCOMPARE(scan->ADOQuery->record_count(), 0);

@@ -3,6 +3,7 @@
 // its sheet XML (cells, number formats, fonts, borders, widths, heights).
 
 #include "co_common_excelout_processdlg.h"
+#include "formcontrols.h"
 #include "recordset.h"
 #include "scriptedseam.h"
 #include "testrows.h"
@@ -495,18 +496,20 @@ private slots:
         RecordSet rs;
         rs.load(rows_of({field("code", FieldKind::Text)}, {{"A"}, {"B"}, {"C"}}));
         auto* dialog = new StepDialog;
+        auto* Label1 = child<QLabel>(dialog, "Label1");
+        auto* ProgressBar1 = child<QProgressBar>(dialog, "ProgressBar1");
         QCOMPARE(dialog->objectName(), QString("co_common_excelout_processdialog"));
         QCOMPARE(dialog->windowTitle(), QString("EXCEL格式導出"));
-        QCOMPARE(dialog->Label1->text(), QString("准備導出"));
-        QVERIFY(dialog->Label1->font().underline());
-        QCOMPARE(dialog->Label1->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QCOMPARE(Label1->text(), QString("准備導出"));
+        QVERIFY(Label1->font().underline());
+        QCOMPARE(Label1->palette().color(QPalette::WindowText), QColor(Qt::red));
         QVERIFY(!dialog->Timer1->isActive());
         QVERIFY(dialog->windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(!(dialog->windowFlags() & Qt::WindowCloseButtonHint));
         QCOMPARE(dialog->export_block->progress_window.data(), static_cast<QObject*>(dialog));
 
         QStringList labels;
-        dialog->after_step = [&labels](StepDialog* d, int) { labels << d->Label1->text(); };
+        dialog->after_step = [&labels](StepDialog* d, int) { labels << child<QLabel>(d, "Label1")->text(); };
         fill_columns(*dialog->export_block, {{"code", "編號", "0"}});
         add_title(*dialog->export_block, "清單", 1, 3);
         dialog->export_block->file_name = dir_->filePath("list");
@@ -518,8 +521,8 @@ private slots:
         QCOMPARE(labels.first(), QString("正在導出"));
         QVERIFY(labels.contains("正在保存"));
         QCOMPARE(labels.last(), QString("保存成功"));
-        QCOMPARE(dialog->ProgressBar1->maximum(), 4);
-        QCOMPARE(dialog->ProgressBar1->value(), 4);
+        QCOMPARE(ProgressBar1->maximum(), 4);
+        QCOMPARE(ProgressBar1->value(), 4);
         QCOMPARE(seam.messages().size(), 1);
         QCOMPARE(seam.messages().at(0).text, QString("共保存3筆！！！"));
         QCOMPARE(seam.messages().at(0).title, QString("提示"));
@@ -579,6 +582,7 @@ private slots:
         RecordSet rs;
         rs.load(rows_of({field("code", FieldKind::Text)}, {{"A"}}));
         auto* dialog = new StepDialog;
+        auto* Label1 = child<QLabel>(dialog, "Label1");
         TCo_common_excel& block = *dialog->export_block;
         fill_columns(block, {{fault == "field" ? "nosuch" : "code", "編號", "0"}});
         add_title(block, "清單", fault == "title" ? 0 : 1, 3);
@@ -595,7 +599,7 @@ private slots:
         QCOMPARE(seam.texts(), QStringList{failed_box});
         QCOMPARE(seam.messages().at(0).title, QString("警告"));
         QCOMPARE(seam.messages().at(0).icon, seam::Icon::Warning);
-        QCOMPARE(dialog->Label1->text(), QString("異常錯誤"));
+        QCOMPARE(Label1->text(), QString("異常錯誤"));
         QVERIFY(worker_ended(dialog));
         QVERIFY(!dialog->export_block->export_thread->saved());
         dialog->deleteLater();

@@ -9,6 +9,7 @@
 #include "datamodule1.h"
 #include "excel_setformatdlg.h"
 #include "field_dlg.h"
+#include "formcontrols.h"
 #include "gridsearch.h"
 #include "localcache.h"
 #include "mdihost.h"
@@ -169,16 +170,24 @@ struct ListUnderTest {
     static ListUnderTest make(const QString& kind, const QString& sql)
     {
         ListUnderTest t;
+        ListParts* parts = nullptr;
         if (kind == "form") {
             auto* form = new StationList(sql);
             form->resize(900, 600);
-            t = {form, form->DBEh, form->ADOQuery, form->ComboBox_search, form->BitBtn_excel, form->BitBtn_select,
-                 form->BitBtn_search, form->radios()};
+            t.window = form;
+            parts = form;
         } else {
             auto* dialog = new StationDialog(sql);
-            t = {dialog, dialog->DBEh, dialog->ADOQuery, dialog->ComboBox_search, dialog->BitBtn_excel,
-                 dialog->BitBtn_select, dialog->BitBtn_search, dialog->radios()};
+            t.window = dialog;
+            parts = dialog;
         }
+        t.grid = child<DataGrid>(t.window, "DBEh");
+        t.list = parts->ADOQuery;
+        t.search_box = child<QComboBox>(t.window, "ComboBox_search");
+        t.excel = child<QPushButton>(t.window, "BitBtn_excel");
+        t.select = child<QPushButton>(t.window, "BitBtn_select");
+        t.search = child<QPushButton>(t.window, "BitBtn_search");
+        t.radios = parts->radios();
         return t;
     }
 };
@@ -257,6 +266,9 @@ private slots:
         QFETCH(QString, sort);
         QFETCH(QString, record);
         StationList form;
+        auto* ComboBox_search = child<QComboBox>(&form, "ComboBox_search");
+        auto* BitBtn_search = child<TBitBtn>(&form, "BitBtn_search");
+        auto* DBEh = child<DataGrid>(&form, "DBEh");
         show_mdi_child(&form);
         QVERIFY(activate(&form));
         QVERIFY2(form.open_error.isEmpty(), qPrintable(form.open_error));
@@ -266,35 +278,35 @@ private slots:
         const QString code_before = current_code(list);
 
         form.radios().at(radio)->click();
-        QVERIFY(form.ComboBox_search->hasFocus());
-        form.ComboBox_search->setEditText(text);
+        QVERIFY(ComboBox_search->hasFocus());
+        ComboBox_search->setEditText(text);
         if (by_enter)
-            QTest::keyClick(form.ComboBox_search, Qt::Key_Return);
+            QTest::keyClick(ComboBox_search, Qt::Key_Return);
         else
-            QTest::mouseClick(form.BitBtn_search, Qt::LeftButton);
+            QTest::mouseClick(BitBtn_search, Qt::LeftButton);
         settle();
 
         QCOMPARE(list->sort(), sort);
         if (found) {
             QCOMPARE(current_code(list), record);
-            QCOMPARE(items_of(form.ComboBox_search), QStringList{text});
-            QCOMPARE(form.ComboBox_search->currentText(), QString());
-            QVERIFY(form.DBEh->hasFocus());
+            QCOMPARE(items_of(ComboBox_search), QStringList{text});
+            QCOMPARE(ComboBox_search->currentText(), QString());
+            QVERIFY(DBEh->hasFocus());
             // The grid shows the hit.
-            QCOMPARE(form.DBEh->currentIndex().row(), list->current());
+            QCOMPARE(DBEh->currentIndex().row(), list->current());
             return;
         }
-        QVERIFY(items_of(form.ComboBox_search).isEmpty());
-        QCOMPARE(form.ComboBox_search->currentText(), text);
+        QVERIFY(items_of(ComboBox_search).isEmpty());
+        QCOMPARE(ComboBox_search->currentText(), text);
         QCOMPARE(list->current(), 3);
         if (sort.isEmpty()) {
             QCOMPARE(current_code(list), code_before);
             // An empty text sends the focus back to the box; a search that
             // cannot run leaves it where it was.
-            QCOMPARE(form.ComboBox_search->hasFocus(), text.isEmpty() || by_enter);
+            QCOMPARE(ComboBox_search->hasFocus(), text.isEmpty() || by_enter);
         } else {
-            QVERIFY(form.ComboBox_search->hasFocus());
-            QCOMPARE(form.ComboBox_search->lineEdit()->selectedText(), text);
+            QVERIFY(ComboBox_search->hasFocus());
+            QCOMPARE(ComboBox_search->lineEdit()->selectedText(), text);
             QVERIFY2(current_code(list) != code_before, "the row number is kept, not the record");
         }
     }
@@ -306,7 +318,7 @@ private slots:
         StationList form;
         show_mdi_child(&form);
         QVERIFY(activate(&form));
-        QComboBox* box = form.ComboBox_search;
+        auto* box = child<QComboBox>(&form, "ComboBox_search");
         for (const char* text : {"ab", "ab", "zz", "NA1"}) {
             box->setEditText(text);
             QTest::keyClick(box, Qt::Key_Return);
@@ -473,11 +485,13 @@ private slots:
             QVERIFY2(write_cache_file(path, rights_rows(rows), &error), qPrintable(error));
         }
         StationList form(QString{});
-        form.BitBtn_add->setEnabled(false);
+        auto* BitBtn_add = child<TBitBtn>(&form, "BitBtn_add");
+        auto* BitBtn_delete = child<TBitBtn>(&form, "BitBtn_delete");
+        BitBtn_add->setEnabled(false);
         show_mdi_child(&form);
         QVERIFY(form.Timer_stagg_control->isActive());
         QCOMPARE(form.Timer_stagg_control->interval(), 1000);
-        QVERIFY(form.BitBtn_delete->toolTip() == QString("刪除"));
+        QVERIFY(BitBtn_delete->toolTip() == QString("刪除"));
         QVERIFY(QTest::qWaitFor([&] { return !form.Timer_stagg_control->isActive(); }, 5000));
 
         const QList<TBitBtn*> buttons = form.findChildren<TBitBtn*>();
@@ -502,12 +516,13 @@ private slots:
         QVERIFY(write_cache_file(app_path_for_write("\\datas\\stagg_control.cache"),
                                  rights_rows({{"stationForm", "BitBtn_edit", false}}), &error));
         StationList form(QString{});
+        auto* BitBtn_edit = child<TBitBtn>(&form, "BitBtn_edit");
         form.apply_button_rights();
-        QVERIFY(!form.BitBtn_edit->isEnabled());
+        QVERIFY(!BitBtn_edit->isEnabled());
         QFile::remove(app_path("\\datas\\stagg_control.cache"));
-        form.BitBtn_edit->setEnabled(true);
+        BitBtn_edit->setEnabled(true);
         form.apply_button_rights();
-        QVERIFY(!form.BitBtn_edit->isEnabled());
+        QVERIFY(!BitBtn_edit->isEnabled());
     }
 
     // ---------------------------------------------------- keys of the window
@@ -557,9 +572,10 @@ private slots:
     void close_button_closes()
     {
         QPointer<StationList> form = new StationList(QString{});
+        auto* BitBtn_close = child<TBitBtn>(form, "BitBtn_close");
         show_mdi_child(form);
         QVERIFY(QTest::qWaitForWindowExposed(form));
-        QTest::mouseClick(form->BitBtn_close, Qt::LeftButton);
+        QTest::mouseClick(BitBtn_close, Qt::LeftButton);
         QTRY_VERIFY(form.isNull());
     }
 
@@ -690,14 +706,17 @@ private slots:
             auto* dialog = qobject_cast<Tfield_dialog*>(shown);
             if (!dialog || dialog->grid() != t.grid)
                 return -1;
+            auto* ListBox_yes = child<QListWidget>(dialog, "ListBox_yes");
+            auto* BitBtn_left = child<QPushButton>(dialog, "BitBtn_left");
+            auto* BitBtn3 = child<QPushButton>(dialog, "BitBtn3");
             seen_key = dialog->key_caption();
             // Hide the type column.
-            const QList<QListWidgetItem*> items = dialog->ListBox_yes->findItems("類型", Qt::MatchExactly);
+            const QList<QListWidgetItem*> items = ListBox_yes->findItems("類型", Qt::MatchExactly);
             if (items.size() != 1)
                 return -2;
-            dialog->ListBox_yes->setCurrentItem(items.first());
-            dialog->BitBtn_left->click();
-            dialog->BitBtn3->click();
+            ListBox_yes->setCurrentItem(items.first());
+            BitBtn_left->click();
+            BitBtn3->click();
             return shown->result();
         });
         QTest::mouseClick(t.select, Qt::LeftButton);
@@ -730,6 +749,7 @@ private slots:
         ScriptedSeam seam;
         seam.answer(seam::Button(answer));
         StationList form(sql);
+        auto* BitBtn_delete = child<TBitBtn>(&form, "BitBtn_delete");
         show_mdi_child(&form);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const int rows = form.ADOQuery->record_count();
@@ -738,7 +758,7 @@ private slots:
             QVERIFY(form.ADOQuery->set_current(2));
             code = current_code(form.ADOQuery);
         }
-        QTest::mouseClick(form.BitBtn_delete, Qt::LeftButton);
+        QTest::mouseClick(BitBtn_delete, Qt::LeftButton);
         if (!asks) {
             QVERIFY(seam.messages().isEmpty());
             return;

@@ -6,6 +6,8 @@
 
 #include "datagrid.h"
 #include "datamodule_m.h"
+#include "filter.h"
+#include "formcontrols.h"
 #include "localcache.h"
 #include "loginvalues.h"
 #include "lookuplaunch.h"
@@ -130,8 +132,9 @@ ScriptedSeam::DialogHandler act(Act how, const QString& code = {})
 {
     return [how, code](QDialog* dialog) {
         auto* d = static_cast<Tsearch_basicdialog*>(dialog);
+        auto* DBEh = child<DataGrid>(d, "DBEh");
         if (how == Act::Escape) {
-            QTest::keyClick(d->ComboBox_search->lineEdit(), Qt::Key_Escape);
+            QTest::keyClick(child<QComboBox>(d, "ComboBox_search")->lineEdit(), Qt::Key_Escape);
             return d->result();
         }
         const int row = row_of(d->list(), code);
@@ -140,10 +143,10 @@ ScriptedSeam::DialogHandler act(Act how, const QString& code = {})
             return d->result();
         }
         if (how == Act::DoubleClick) {
-            double_click_row(d->DBEh, row);
+            double_click_row(DBEh, row);
         } else {
-            click_row(d->DBEh, row);
-            QTest::keyClick(d->DBEh, Qt::Key_Return);
+            click_row(DBEh, row);
+            QTest::keyClick(DBEh, Qt::Key_Return);
         }
         return d->result();
     };
@@ -219,8 +222,6 @@ private slots:
     void init()
     {
         module_->close_cache_queries();
-        chosen_code.clear();
-        chosen_name.clear();
     }
 
     // --- List kinds --------------------------------------------------------------
@@ -264,16 +265,17 @@ private slots:
         QFETCH(QStringList, codes);
 
         Tsearch_basicdialog d(kind, 0);
+        auto* DBEh = child<DataGrid>(&d, "DBEh");
         QCOMPARE(d.objectName(), QStringLiteral("search_basicdialog"));
         QCOMPARE(d.windowTitle(), caption);
         QCOMPARE(shown_codes(d.list()), codes);
-        QCOMPARE(d.DBEh->column(0).field, QStringLiteral("station"));
-        QCOMPARE(d.DBEh->column(0).title, name_title);
-        QCOMPARE(d.DBEh->column(1).field, QStringLiteral("stano"));
-        QCOMPARE(d.DBEh->column(1).title, code_title);
-        QCOMPARE(d.Radio_11->text(), name_title);
-        QCOMPARE(d.Radio_12->text(), code_title);
-        QCOMPARE(d.DBEh->selectionMode() == QAbstractItemView::ExtendedSelection, kind == 8 || kind == 27);
+        QCOMPARE(DBEh->column(0).field, QStringLiteral("station"));
+        QCOMPARE(DBEh->column(0).title, name_title);
+        QCOMPARE(DBEh->column(1).field, QStringLiteral("stano"));
+        QCOMPARE(DBEh->column(1).title, code_title);
+        QCOMPARE(child<QRadioButton>(&d, "Radio_11")->text(), name_title);
+        QCOMPARE(child<QRadioButton>(&d, "Radio_12")->text(), code_title);
+        QCOMPARE(DBEh->selectionMode() == QAbstractItemView::ExtendedSelection, kind == 8 || kind == 27);
         // The list is the data module's shared query, not a copy.
         QVERIFY(module_->cache_queries().contains(d.list()));
     }
@@ -340,7 +342,8 @@ private slots:
         ScriptedSeam seam;
         seam.on_dialog([](QDialog* dialog) {
             auto* lookup = static_cast<Tsearch_basicdialog*>(dialog);
-            QTest::mouseDClick(lookup->DBEh->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+            auto* DBEh = child<DataGrid>(lookup, "DBEh");
+            QTest::mouseDClick(DBEh->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
             return dialog->result();
         });
         QString code = QStringLiteral("old"), name = QStringLiteral("舊");
@@ -354,16 +357,16 @@ private slots:
         Tsearch_basicdialog d(5, 0);
         QVERIFY(show_active(&d));
         // Codes first; names half a second later.
-        QVERIFY(d.Radio_12->isChecked());
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.ComboBox_search));
-        QTRY_VERIFY_WITH_TIMEOUT(d.Radio_11->isChecked(), 2000);
+        QVERIFY(child<QRadioButton>(&d, "Radio_12")->isChecked());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child<QComboBox>(&d, "ComboBox_search")));
+        QTRY_VERIFY_WITH_TIMEOUT(child<QRadioButton>(&d, "Radio_11")->isChecked(), 2000);
         QVERIFY(!d.Timer_station->isActive());
 
         Tsearch_basicdialog stations(1, 0);
         QVERIFY(show_active(&stations));
         QVERIFY(!stations.Timer_station->isActive());
         QTest::qWait(Tsearch_basicdialog::station_timer_ms + 200);
-        QVERIFY(stations.Radio_12->isChecked());
+        QVERIFY(child<QRadioButton>(&stations, "Radio_12")->isChecked());
     }
 
     // --- The search -------------------------------------------------------------------
@@ -408,17 +411,17 @@ private slots:
         QVERIFY(show_active(&d));
         QCOMPARE(d.list()->record_count(), 302);
         if (by_name)
-            QTest::mouseClick(d.Radio_11, Qt::LeftButton);
-        QVERIFY(d.Radio_11->isChecked() == by_name);
+            QTest::mouseClick(child<QRadioButton>(&d, "Radio_11"), Qt::LeftButton);
+        QVERIFY(child<QRadioButton>(&d, "Radio_11")->isChecked() == by_name);
         // Start from the seventh row of the list in its searched order.
         d.list()->set_sort(by_name ? QStringLiteral("station") : QStringLiteral("stano"));
         d.list()->set_current(6);
         const QString before = current_code(d);
 
-        type_text(d.ComboBox_search->lineEdit(), typed);
+        type_text(child<QComboBox>(&d, "ComboBox_search")->lineEdit(), typed);
         QCOMPARE(current_code(d), expected.isEmpty() ? before : expected);
-        QCOMPARE(d.ComboBox_search->currentText(), typed);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.ComboBox_search));
+        QCOMPARE(child<QComboBox>(&d, "ComboBox_search")->currentText(), typed);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child<QComboBox>(&d, "ComboBox_search")));
     }
 
     // 2500 rows: typing leaves the grid alone; Enter searches.
@@ -431,25 +434,26 @@ private slots:
         const auto restore = qScopeGuard([] { write_all_caches(); });
 
         Tsearch_basicdialog d(18, 0);
+        auto* DBEh = child<DataGrid>(&d, "DBEh");
         QVERIFY(show_active(&d));
-        QVERIFY(d.Radio_12->isChecked());
+        QVERIFY(child<QRadioButton>(&d, "Radio_12")->isChecked());
         d.list()->set_current(3);
 
-        type_text(d.ComboBox_search->lineEdit(), QStringLiteral("q1234"));
+        type_text(child<QComboBox>(&d, "ComboBox_search")->lineEdit(), QStringLiteral("q1234"));
         QCOMPARE(current_code(d), QStringLiteral("Q0003"));
 
-        QTest::keyClick(d.ComboBox_search->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(child<QComboBox>(&d, "ComboBox_search")->lineEdit(), Qt::Key_Return);
         QCOMPARE(current_code(d), QStringLiteral("Q1234"));
-        QVERIFY(d.ComboBox_search->currentText().isEmpty());
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.DBEh));
+        QVERIFY(child<QComboBox>(&d, "ComboBox_search")->currentText().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(DBEh));
         QVERIFY(d.isVisible());
 
         // No hit: the text stays, selected for correction.
-        type_text(d.ComboBox_search->lineEdit(), QStringLiteral("X9"));
-        QTest::keyClick(d.ComboBox_search->lineEdit(), Qt::Key_Return);
+        type_text(child<QComboBox>(&d, "ComboBox_search")->lineEdit(), QStringLiteral("X9"));
+        QTest::keyClick(child<QComboBox>(&d, "ComboBox_search")->lineEdit(), Qt::Key_Return);
         QCOMPARE(current_code(d), QStringLiteral("Q1234"));
-        QCOMPARE(d.ComboBox_search->lineEdit()->selectedText(), QStringLiteral("X9"));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.ComboBox_search));
+        QCOMPARE(child<QComboBox>(&d, "ComboBox_search")->lineEdit()->selectedText(), QStringLiteral("X9"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child<QComboBox>(&d, "ComboBox_search")));
     }
 
     // In a short list Enter after typing keeps the found row: emptying the
@@ -457,13 +461,14 @@ private slots:
     void enter_in_short_list_keeps_the_found_row()
     {
         Tsearch_basicdialog d(16, 0);
+        auto* DBEh = child<DataGrid>(&d, "DBEh");
         QVERIFY(show_active(&d));
-        type_text(d.ComboBox_search->lineEdit(), QStringLiteral("h2"));
+        type_text(child<QComboBox>(&d, "ComboBox_search")->lineEdit(), QStringLiteral("h2"));
         QCOMPARE(current_code(d), QStringLiteral("H2"));
-        QTest::keyClick(d.ComboBox_search->lineEdit(), Qt::Key_Return);
-        QVERIFY(d.ComboBox_search->currentText().isEmpty());
+        QTest::keyClick(child<QComboBox>(&d, "ComboBox_search")->lineEdit(), Qt::Key_Return);
+        QVERIFY(child<QComboBox>(&d, "ComboBox_search")->currentText().isEmpty());
         QCOMPARE(current_code(d), QStringLiteral("H2"));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.DBEh));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(DBEh));
     }
 
     // The values a search walks are kept between keystrokes; a change of the
@@ -472,7 +477,7 @@ private slots:
     {
         Tsearch_basicdialog d(16, 0);
         QVERIFY(show_active(&d));
-        type_text(d.ComboBox_search->lineEdit(), QStringLiteral("H2"));
+        type_text(child<QComboBox>(&d, "ComboBox_search")->lineEdit(), QStringLiteral("H2"));
         QCOMPARE(current_code(d), QStringLiteral("H2"));
 
         RecordSet* rows = d.list();
@@ -484,17 +489,17 @@ private slots:
         QVERIFY(rows->set_field(QStringLiteral("stano"), QStringLiteral("H5")));
         QVERIFY(rows->post());
 
-        d.ComboBox_search->clearEditText();
-        type_text(d.ComboBox_search->lineEdit(), QStringLiteral("H5"));
+        child<QComboBox>(&d, "ComboBox_search")->clearEditText();
+        type_text(child<QComboBox>(&d, "ComboBox_search")->lineEdit(), QStringLiteral("H5"));
         QCOMPARE(current_code(d), QStringLiteral("H5"));
-        d.ComboBox_search->clearEditText();
-        type_text(d.ComboBox_search->lineEdit(), QStringLiteral("H7"));
+        child<QComboBox>(&d, "ComboBox_search")->clearEditText();
+        type_text(child<QComboBox>(&d, "ComboBox_search")->lineEdit(), QStringLiteral("H7"));
         QCOMPARE(current_code(d), QStringLiteral("H7"));
     }
 
     // --- Choosing ------------------------------------------------------------------------
 
-    void choice_reaches_shared_values_data()
+    void choice_stays_with_its_lookup_data()
     {
         QTest::addColumn<int>("how");
         QTest::addColumn<bool>("chosen");
@@ -503,29 +508,35 @@ private slots:
         QTest::newRow("Esc") << int(Act::Escape) << false;
     }
 
-    void choice_reaches_shared_values()
+    // Each lookup keeps its own choice: one that follows a lookup that chose
+    // 台北站 starts without a choice.
+    void choice_stays_with_its_lookup()
     {
         QFETCH(int, how);
         QFETCH(bool, chosen);
 
         ScriptedSeam seam;
-        bool was_cleared = false;
+        QString code, name;
+        seam.on_dialog(act(Act::DoubleClick, QStringLiteral("TP")));
+        QVERIFY(pick_code_name(code, name, 1));
+        QCOMPARE(code, QStringLiteral("TP"));
+        bool started_empty = false;
         seam.on_dialog([&](QDialog* dialog) {
-            was_cleared = chosen_code.isEmpty() && chosen_name.isEmpty();
+            const auto* lookup = static_cast<Tsearch_basicdialog*>(dialog);
+            started_empty = lookup->chosen_code().isEmpty() && lookup->chosen_name().isEmpty();
             return act(Act(how), QStringLiteral("KH"))(dialog);
         });
-        chosen_code = QStringLiteral("TP");
-        chosen_name = QStringLiteral("台北站");
-        QString code = QStringLiteral("old"), name = QStringLiteral("舊");
+        code = QStringLiteral("old");
+        name = QStringLiteral("舊");
         QCOMPARE(pick_code_name(code, name, 1), chosen);
-        QVERIFY(was_cleared);
-        QCOMPARE(seam.dialogs(), QStringList{QStringLiteral("search_basicdialog")});
-        QCOMPARE(chosen_code, chosen ? QStringLiteral("KH") : QString());
-        QCOMPARE(chosen_name, chosen ? QStringLiteral("Kaohsiung") : QString());
+        QVERIFY(started_empty);
+        QCOMPARE(seam.dialogs(), QStringList(2, QStringLiteral("search_basicdialog")));
         QCOMPARE(code, chosen ? QStringLiteral("KH") : QStringLiteral("old"));
         QCOMPARE(name, chosen ? QStringLiteral("Kaohsiung") : QStringLiteral("舊"));
         QVERIFY(search_basicdialog);
         QVERIFY(!search_basicdialog->isVisible());
+        QCOMPARE(search_basicdialog->chosen_code(), chosen ? QStringLiteral("KH") : QString());
+        QCOMPARE(search_basicdialog->chosen_name(), chosen ? QStringLiteral("Kaohsiung") : QString());
     }
 
     // Several rows highlighted, the row under the cursor returned.
@@ -535,11 +546,12 @@ private slots:
         int selected = 0;
         seam.on_dialog([&](QDialog* dialog) {
             auto* d = static_cast<Tsearch_basicdialog*>(dialog);
-            click_row(d->DBEh, 0);
-            click_row(d->DBEh, 2, Qt::ControlModifier);
-            click_row(d->DBEh, 1, Qt::ControlModifier);
-            selected = int(d->DBEh->selectionModel()->selectedRows().size());
-            QTest::keyClick(d->DBEh, Qt::Key_Return);
+            auto* DBEh = child<DataGrid>(d, "DBEh");
+            click_row(DBEh, 0);
+            click_row(DBEh, 2, Qt::ControlModifier);
+            click_row(DBEh, 1, Qt::ControlModifier);
+            selected = int(DBEh->selectionModel()->selectedRows().size());
+            QTest::keyClick(DBEh, Qt::Key_Return);
             return dialog->result();
         });
         QString code, name;
@@ -552,15 +564,27 @@ private slots:
 
     void empty_list_writes_empty_texts()
     {
+        {
+            // A list emptied after a choice: the choice goes.
+            Tsearch_basicdialog d(21, 0);
+            d.return_choice();
+            QCOMPARE(d.chosen_code(), d.list()->field(QStringLiteral("stano")).toString());
+            QVERIFY(!d.chosen_code().isEmpty());
+            QVERIFY(d.list()->set_filter(Filter::eq(QStringLiteral("stano"), QStringLiteral("none"))));
+            QCOMPARE(d.list()->record_count(), 0);
+            d.return_choice();
+            QVERIFY(d.chosen_code().isEmpty());
+            QVERIFY(d.chosen_name().isEmpty());
+            d.list()->clear_filter();
+        }
         QVERIFY(write_cache("feelist", {text_field("stano"), text_field("station")}, {}));
         const auto restore = qScopeGuard([] { write_all_caches(); });
+        module_->close_cache_queries();
         Tsearch_basicdialog d(21, 0);
         QVERIFY(d.list()->is_active());
-        chosen_code = QStringLiteral("old");
-        chosen_name = QStringLiteral("舊");
         d.return_choice();
-        QVERIFY(chosen_code.isEmpty());
-        QVERIFY(chosen_name.isEmpty());
+        QVERIFY(d.chosen_code().isEmpty());
+        QVERIFY(d.chosen_name().isEmpty());
     }
 
     // --- Launchers ----------------------------------------------------------------------
@@ -594,9 +618,10 @@ private slots:
         QString code = QStringLiteral("OLD"), name = QStringLiteral("舊站");
 
         // An earlier choice must not leak into this lookup.
-        chosen_code = QStringLiteral("TP");
-        chosen_name = QStringLiteral("台北站");
         ScriptedSeam seam;
+        QString earlier_code, earlier_name;
+        seam.on_dialog(act(Act::DoubleClick, QStringLiteral("TP")));
+        QVERIFY(pick_code_name(earlier_code, earlier_name, 1));
         seam.on_dialog(act(Act(how), QStringLiteral("TC")));
         bool result = false;
         QStringList got;
@@ -657,7 +682,8 @@ private slots:
             return act(Act::DoubleClick, QStringLiteral("KH"))(dialog);
         });
         QVERIFY(open_lookup(1, caller));
-        QVERIFY(chosen_code.isEmpty());
+        // The choice went to the window, not to the lookup's own.
+        QVERIFY(search_basicdialog->chosen_code().isEmpty());
         if (window == "deleted") {
             QVERIFY(!lookup_callerform);
             return;
@@ -681,9 +707,9 @@ private slots:
         seam.on_dialog(act(Act::Enter, QStringLiteral("TP")));
         QTest::ignoreMessage(QtWarningMsg, "lookup: no window takes the choice of caller code 4242");
         QVERIFY(open_lookup(1, 4242));
-        QVERIFY(chosen_code.isEmpty());
+        QVERIFY(search_basicdialog->chosen_code().isEmpty());
         QTest::ignoreMessage(QtWarningMsg, "lookup: no window takes the choice of caller code 4242");
-        QVERIFY(!lookup_return::deliver(4242, QStringLiteral("TP"), QStringLiteral("台北站")));
+        QVERIFY(!lookup_return::deliver(4242, {QStringLiteral("TP"), QStringLiteral("台北站")}));
     }
 
 private:

@@ -15,6 +15,7 @@
 #include "edit_new.h"
 #include "excel_importdlg.h"
 #include "excel_setformatdlg.h"
+#include "formcontrols.h"
 #include "mdihost.h"
 #include "recordset.h"
 #include "scriptedseam.h"
@@ -418,13 +419,18 @@ private slots:
         QFETCH(QStringList, codes);
         ScriptedSeam seam;
         CustomerStats form;
+        auto* DateTime1 = child<tdateTimePicker_new>(&form, "DateTime1");
+        auto* Time1 = child<tdateTimePicker_new>(&form, "Time1");
+        auto* DateTime2 = child<tdateTimePicker_new>(&form, "DateTime2");
+        auto* time2 = child<tdateTimePicker_new>(&form, "time2");
+        auto* BitBtn1 = child<TBitBtn>(&form, "BitBtn1");
         show_mdi_child(&form);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         if (from.isValid()) {
-            statform::set_period_value(form.DateTime1, form.Time1, from.date(), from.time());
-            statform::set_period_value(form.DateTime2, form.time2, to.date(), to.time());
+            statform::set_period_value(DateTime1, Time1, from.date(), from.time());
+            statform::set_period_value(DateTime2, time2, to.date(), to.time());
         }
-        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(BitBtn1, Qt::LeftButton);
         QVERIFY2(form.open_error.isEmpty(), qPrintable(form.open_error));
         QCOMPARE(codes_of(form.ADOQuery), codes);
         QVERIFY(seam.messages().isEmpty());
@@ -435,21 +441,26 @@ private slots:
     void dated_list_search_bar_searches()
     {
         CustomerStats form;
+        auto* BitBtn1 = child<TBitBtn>(&form, "BitBtn1");
+        auto* DateTime1 = child<tdateTimePicker_new>(&form, "DateTime1");
+        auto* Radio_2 = child<QRadioButton>(&form, "Radio_2");
+        auto* ComboBox_search = child<QComboBox>(&form, "ComboBox_search");
+        auto* BitBtn_search = child<TBitBtn>(&form, "BitBtn_search");
         show_mdi_child(&form);
         QVERIFY(activate(&form));
-        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(BitBtn1, Qt::LeftButton);
         QCOMPARE(form.queries, 1);
         const QDateTime first = form.date1;
-        form.DateTime1->setDate(QDate(2020, 1, 1));
+        DateTime1->setDate(QDate(2020, 1, 1));
 
-        form.Radio_2->click();
-        form.ComboBox_search->setEditText("甲代");
-        QTest::keyClick(form.ComboBox_search, Qt::Key_Return);
+        Radio_2->click();
+        ComboBox_search->setEditText("甲代");
+        QTest::keyClick(ComboBox_search, Qt::Key_Return);
         QCOMPARE(current_of(form.ADOQuery, "clno"), QString("NA3"));
-        form.ComboBox_search->setEditText("甲客");
-        QTest::mouseClick(form.BitBtn_search, Qt::LeftButton);
+        ComboBox_search->setEditText("甲客");
+        QTest::mouseClick(BitBtn_search, Qt::LeftButton);
         QCOMPARE(current_of(form.ADOQuery, "clno"), QString("CA1"));
-        QCOMPARE(form.ComboBox_search->count(), 2);
+        QCOMPARE(ComboBox_search->count(), 2);
         QCOMPARE(form.queries, 1);
         QCOMPARE(form.date1, first);
     }
@@ -575,22 +586,26 @@ private slots:
     void three_tabs_search_over_the_server()
     {
         StationStats form;
+        auto* BitBtn1 = child<TBitBtn>(&form, "BitBtn1");
+        auto* ComboBox11 = child<QComboBox>(&form, "ComboBox11");
+        auto* BitBtn11 = child<TBitBtn>(&form, "BitBtn11");
+        auto* DBEh1 = child<DataGrid>(&form, "DBEh1");
         show_mdi_child(&form);
         QVERIFY(activate(&form));
-        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(BitBtn1, Qt::LeftButton);
         QVERIFY2(form.open_error.isEmpty(), qPrintable(form.open_error));
         QCOMPARE(form.ADOQuery1->record_count(), 9);
-        form.ComboBox11->setEditText("NB");
-        QTest::mouseClick(form.BitBtn11, Qt::LeftButton);
+        ComboBox11->setEditText("NB");
+        QTest::mouseClick(BitBtn11, Qt::LeftButton);
         QCOMPARE(current_of(form.ADOQuery1, "stano"), QString("NB0"));
         QCOMPARE(form.ADOQuery1->sort(), QString("stano"));
-        QCOMPARE(form.DBEh1->sort_marker(0), SortMarker::Up);
+        QCOMPARE(DBEh1->sort_marker(0), SortMarker::Up);
 
         // Sorted by name meanwhile, the marker left on the code column: the
         // first NB by name is 乙中心.
         form.ADOQuery1->set_sort("station");
-        form.ComboBox11->setEditText("NB");
-        QTest::mouseClick(form.BitBtn11, Qt::LeftButton);
+        ComboBox11->setEditText("NB");
+        QTest::mouseClick(BitBtn11, Qt::LeftButton);
         QCOMPARE(form.ADOQuery1->sort(), QString("station"));
         QCOMPARE(current_of(form.ADOQuery1, "stano"), QString("NB2"));
     }
@@ -613,14 +628,19 @@ private slots:
         QFETCH(int, tab);
         QFETCH(QStringList, enabled);
         StationStats form;
+        auto* PageControl1 = child<QTabWidget>(&form, "PageControl1");
+        auto* BitBtn2 = child<TBitBtn>(&form, "BitBtn2");
+        auto* BitBtn3 = child<TBitBtn>(&form, "BitBtn3");
+        auto* BitBtn_excel = child<TBitBtn>(&form, "BitBtn_excel");
+        auto* BitBtn1 = child<TBitBtn>(&form, "BitBtn1");
         show_mdi_child(&form);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(form.PageControl1->currentIndex(), 0);
-        QVERIFY(form.BitBtn_excel->isEnabled() && !form.BitBtn2->isEnabled() && !form.BitBtn3->isEnabled());
-        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        QCOMPARE(PageControl1->currentIndex(), 0);
+        QVERIFY(BitBtn_excel->isEnabled() && !BitBtn2->isEnabled() && !BitBtn3->isEnabled());
+        QTest::mouseClick(BitBtn1, Qt::LeftButton);
         QVERIFY(form.ADOQuery1->locate("stano", "NB0"));
 
-        form.PageControl1->setCurrentIndex(tab);
+        PageControl1->setCurrentIndex(tab);
         for (const char* name : {"BitBtn_excel", "BitBtn2", "BitBtn3"})
             QCOMPARE(form.findChild<QPushButton*>(name)->isEnabled(), enabled.contains(name));
         QCOMPARE(form.Timer21->isActive(), tab == 1);
@@ -638,9 +658,9 @@ private slots:
         if (tab == 1)
             QCOMPARE(codes_of(form.ADOQuery2, "stano"), (QStringList{"Abc", "NA0", "NB0", "NX0"}));
         // 查詢 goes back to 統計.
-        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
-        QCOMPARE(form.PageControl1->currentIndex(), 0);
-        QVERIFY(form.BitBtn_excel->isEnabled());
+        QTest::mouseClick(BitBtn1, Qt::LeftButton);
+        QCOMPARE(PageControl1->currentIndex(), 0);
+        QVERIFY(BitBtn_excel->isEnabled());
     }
 
     // Showing 明細 starts Timer22 (300 ms), which closes the detail list
@@ -648,19 +668,22 @@ private slots:
     void detail_reload_of_two_tabs_by_period_or_numbers()
     {
         Cen2Stats form;
+        auto* PageControl1 = child<QTabWidget>(&form, "PageControl1");
+        auto* PageControl2 = child<QTabWidget>(&form, "PageControl2");
+        auto* BitBtn3 = child<TBitBtn>(&form, "BitBtn3");
         show_mdi_child(&form);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(form.PageControl1->currentIndex(), 0);
-        QCOMPARE(form.PageControl2->currentIndex(), 0);
+        QCOMPARE(PageControl1->currentIndex(), 0);
+        QCOMPARE(PageControl2->currentIndex(), 0);
         form.ADOQuery2->load(code_rows());
-        form.PageControl2->setCurrentIndex(1);
+        PageControl2->setCurrentIndex(1);
         QVERIFY(form.Timer22->isActive());
         QCOMPARE(form.Timer22->interval(), 300);
         QTRY_COMPARE(form.reloads, 1);
         QVERIFY(form.closed_at_reload);
         QCOMPARE(form.ADOQuery2->record_count(), 9);
-        QTest::mouseClick(form.BitBtn3, Qt::LeftButton);
-        QCOMPARE(form.PageControl2->currentIndex(), 0);
+        QTest::mouseClick(BitBtn3, Qt::LeftButton);
+        QCOMPARE(PageControl2->currentIndex(), 0);
         QCOMPARE(form.ADOQuery1->record_count(), 9);
     }
 
@@ -691,28 +714,29 @@ private slots:
         QFETCH(QString, text_after);
         ScriptedSeam seam;
         StationStats form;
+        auto* Edit_station = child<TEdit_new>(&form, "Edit_station");
         show_mdi_child(&form);
         QVERIFY(activate(&form));
         if (!chosen.isEmpty()) {
             form.stano = "NA0";
             form.station = chosen;
-            form.Edit_station->setText(chosen);
+            Edit_station->setText(chosen);
         }
-        form.Edit_station->setFocus(Qt::OtherFocusReason);
+        Edit_station->setFocus(Qt::OtherFocusReason);
         if (!typed.isEmpty())
-            form.Edit_station->setText(typed);
-        QTest::keyClick(form.Edit_station, Qt::Key_Tab);
+            Edit_station->setText(typed);
+        QTest::keyClick(Edit_station, Qt::Key_Tab);
 
         QCOMPARE(form.stano, stano_after);
-        QCOMPARE(form.Edit_station->text(), text_after);
+        QCOMPARE(Edit_station->text(), text_after);
         if (refused) {
             QCOMPARE(seam.messages().size(), 1);
             QCOMPARE(seam.messages().first().title, QString("警告"));
             QCOMPARE(seam.messages().first().text, QString("不存在！！！"));
-            QTRY_VERIFY(form.Edit_station->hasFocus());
+            QTRY_VERIFY(Edit_station->hasFocus());
         } else {
             QVERIFY(seam.messages().isEmpty());
-            QVERIFY(!form.Edit_station->hasFocus());
+            QVERIFY(!Edit_station->hasFocus());
         }
     }
 
@@ -722,17 +746,18 @@ private slots:
     {
         ScriptedSeam seam;
         StationStats form;
+        auto* Edit_station = child<TEdit_new>(&form, "Edit_station");
         show_mdi_child(&form);
         QVERIFY(activate(&form));
         form.stano = "NA0";
         form.station = "甲站";
-        form.Edit_station->setFocus(Qt::OtherFocusReason);
-        form.Edit_station->clear();
-        QTest::keyClick(form.Edit_station, Qt::Key_Tab);
+        Edit_station->setFocus(Qt::OtherFocusReason);
+        Edit_station->clear();
+        QTest::keyClick(Edit_station, Qt::Key_Tab);
         QVERIFY(seam.messages().isEmpty());
-        form.Edit_station->setFocus(Qt::OtherFocusReason);
-        form.Edit_station->setText("甲站");
-        QTest::keyClick(form.Edit_station, Qt::Key_Tab);
+        Edit_station->setFocus(Qt::OtherFocusReason);
+        Edit_station->setText("甲站");
+        QTest::keyClick(Edit_station, Qt::Key_Tab);
         QCOMPARE(seam.texts(), QStringList{"不存在！！！"});
         QCOMPARE(form.stano, QString());
     }
@@ -764,13 +789,20 @@ private slots:
         QDir(app_folder_.path()).rmpath("excel");
         ScriptedSeam seam;
         StationStats form;
+        auto* PageControl1 = child<QTabWidget>(&form, "PageControl1");
+        auto* DBEh1 = child<DataGrid>(&form, "DBEh1");
+        auto* DBEh3 = child<DataGrid>(&form, "DBEh3");
+        auto* DBeh2 = child<DataGrid>(&form, "DBeh2");
+        auto* BitBtn2 = child<TBitBtn>(&form, "BitBtn2");
+        auto* BitBtn3 = child<TBitBtn>(&form, "BitBtn3");
+        auto* BitBtn_excel = child<TBitBtn>(&form, "BitBtn_excel");
         show_mdi_child(&form);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.PageControl1->setCurrentIndex(tab);
+        PageControl1->setCurrentIndex(tab);
         form.Timer21->stop();
         form.Timer31->stop();
         RecordSet* list = tab == 0 ? form.ADOQuery1 : tab == 1 ? form.ADOQuery2 : form.ADOQuery3;
-        DataGrid* grid = tab == 0 ? form.DBEh1 : tab == 1 ? form.DBeh2 : form.DBEh3;
+        DataGrid* grid = tab == 0 ? DBEh1 : tab == 1 ? DBeh2 : DBEh3;
         if (rows == "filled")
             list->load(code_rows());
         else if (rows == "empty")
@@ -788,7 +820,7 @@ private slots:
             seen_file = dialog->file_name();
             return int(QDialog::Rejected);
         });
-        QPushButton* button = tab == 0 ? form.BitBtn_excel : tab == 1 ? form.BitBtn2 : form.BitBtn3;
+        QPushButton* button = tab == 0 ? BitBtn_excel : tab == 1 ? BitBtn2 : BitBtn3;
         QTest::mouseClick(button, Qt::LeftButton);
         QTimer* timer = tab == 0 ? form.Timer1 : tab == 1 ? form.Timer2 : form.Timer3;
         QCOMPARE(timer->isActive(), exports);
@@ -819,6 +851,9 @@ private slots:
         QFETCH(bool, filled);
         ScriptedSeam seam;
         PlainCen1 form;
+        auto* DBeh2 = child<DataGrid>(&form, "DBeh2");
+        auto* PageControl1 = child<QTabWidget>(&form, "PageControl1");
+        auto* BitBtn_excel = child<TBitBtn>(&form, "BitBtn_excel");
         show_mdi_child(&form);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         // The other tab has rows too: only the one shown is written.
@@ -826,12 +861,12 @@ private slots:
         form.ADOQuery2->load(code_rows());
         if (!filled)
             (tab == 0 ? form.ADOQuery1 : form.ADOQuery2)->define(code_rows().fields());
-        form.DBeh2->set_columns({code_columns().at(1)});
-        form.PageControl1->setCurrentIndex(tab);
+        DBeh2->set_columns({code_columns().at(1)});
+        PageControl1->setCurrentIndex(tab);
         const QString file = app_folder_.filePath(QStringLiteral("excel/tab%1.xlsx").arg(tab));
         QFile::remove(file);
         seam.choose_file(file);
-        QTest::mouseClick(form.BitBtn_excel, Qt::LeftButton);
+        QTest::mouseClick(BitBtn_excel, Qt::LeftButton);
         QCOMPARE((tab == 0 ? form.Timer1 : form.Timer2)->isActive(), filled);
         QCOMPARE((tab == 0 ? form.Timer2 : form.Timer1)->isActive(), false);
         QTest::qWait(700);
@@ -861,9 +896,13 @@ private slots:
         QFETCH(bool, opens);
         ScriptedSeam seam;
         Cen2Stats form;
+        auto* PageControl2 = child<QTabWidget>(&form, "PageControl2");
+        auto* BitBtn_excel = child<TBitBtn>(&form, "BitBtn_excel");
+        auto* DBEh1 = child<DataGrid>(&form, "DBEh1");
+        auto* DBeh2 = child<DataGrid>(&form, "DBeh2");
         show_mdi_child(&form);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.PageControl2->setCurrentIndex(tab);
+        PageControl2->setCurrentIndex(tab);
         form.Timer22->stop();
         RecordSet* list = tab == 0 ? form.ADOQuery1 : form.ADOQuery2;
         if (rows == "filled")
@@ -880,10 +919,10 @@ private slots:
             seen_key = dialog->key_caption();
             return int(QDialog::Rejected);
         });
-        QTest::mouseClick(form.BitBtn_excel, Qt::LeftButton);
+        QTest::mouseClick(BitBtn_excel, Qt::LeftButton);
         QCOMPARE(seam.dialogs(), opens ? QStringList{"excel_setformatdialog"} : QStringList{});
         if (opens) {
-            QCOMPARE(seen_grid, tab == 0 ? form.DBEh1 : form.DBeh2);
+            QCOMPARE(seen_grid, tab == 0 ? DBEh1 : DBeh2);
             QCOMPARE(seen_key, QString("業務統計"));
         }
     }
@@ -936,13 +975,17 @@ private slots:
     void f3_with_the_number_page_shown()
     {
         Cen2Stats form;
+        auto* PageControl1 = child<QTabWidget>(&form, "PageControl1");
+        auto* PageControl2 = child<QTabWidget>(&form, "PageControl2");
+        auto* Memo = child<QPlainTextEdit>(&form, "Memo");
+        auto* ComboBox21 = child<QComboBox>(&form, "ComboBox21");
         show_mdi_child(&form);
         QVERIFY(activate(&form));
-        form.PageControl1->setCurrentIndex(1);
-        form.PageControl2->setCurrentIndex(1);
-        form.Memo->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(form.Memo, Qt::Key_F3);
-        QVERIFY(form.ComboBox21->hasFocus());
+        PageControl1->setCurrentIndex(1);
+        PageControl2->setCurrentIndex(1);
+        Memo->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(Memo, Qt::Key_F3);
+        QVERIFY(ComboBox21->hasFocus());
     }
 
     // ----------------------------------------------------- titles, footer
@@ -989,8 +1032,8 @@ private slots:
         Cen2Stats form;
         show_mdi_child(&form);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.DBEh1->set_columns(code_columns());
-        statform::GridFooter* footer = form.DBEh1_footer;
+        child<DataGrid>(&form, "DBEh1")->set_columns(code_columns());
+        auto* footer = child<statform::GridFooter>(&form, "DBEh1_footer");
         footer->set_text("code", "票數：");
         footer->set_count("name");
         footer->set_sum("amount", 2);

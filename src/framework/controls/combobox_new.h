@@ -14,25 +14,14 @@
 // back, still in the focus colour (forms that turn Enter into a move to the
 // next field rely on it). Tab or a click leaves the emptied box behind.
 
-#include <QComboBox>
+#include "listonlycombo.h"
 
-class TComboBox_new : public QComboBox {
+class TComboBox_new : public ListOnlyCombo<TComboBox_new, FocusPaint::colour> {
     Q_OBJECT
 public:
     explicit TComboBox_new(QWidget* parent = nullptr);
 
-    // True when the last character key the box received was Enter.
-    bool last_key_enter() const { return last_key_enter_; }
-
 signals:
     void entered();
     void exited();
-
-protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    bool last_key_enter_ = false;
 };

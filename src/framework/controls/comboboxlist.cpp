@@ -1,35 +1,14 @@
 #include "comboboxlist.h"
 
-#include "focuscolour.h"
+#include "narrowbox.h"
 
-#include <QFocusEvent>
-
-TComboboxlist::TComboboxlist(QWidget* parent) : QComboBox(parent)
+TComboboxlist::TComboboxlist(QWidget* parent) : FieldFocus(parent)
 {
     setEditable(false);
-    QFont f = font();
-    f.setPixelSize(11);
-    setFont(f);
-    resize(default_width, sizeHint().height());
+    make_narrow(this, default_width);
 }
 
 QSize TComboboxlist::sizeHint() const
 {
-    QSize size = QComboBox::sizeHint();
-    size.setWidth(default_width);
-    return size;
-}
-
-void TComboboxlist::focusInEvent(QFocusEvent* event)
-{
-    QComboBox::focusInEvent(event);
-    if (is_field_entry(event))
-        emit entered();
-}
-
-void TComboboxlist::focusOutEvent(QFocusEvent* event)
-{
-    QComboBox::focusOutEvent(event);
-    if (is_field_exit(this, event))
-        emit exited();
+    return with_width(QComboBox::sizeHint(), default_width);
 }

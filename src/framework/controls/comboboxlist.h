@@ -6,9 +6,11 @@
 // entered() and exited(): the form's enter and exit handlers (focuscolour.h
 // says when).
 
+#include "fieldfocus.h"
+
 #include <QComboBox>
 
-class TComboboxlist : public QComboBox {
+class TComboboxlist : public FieldFocus<QComboBox, TComboboxlist> {
     Q_OBJECT
 public:
     static constexpr int default_width = 127;
@@ -20,8 +22,4 @@ public:
 signals:
     void entered();
     void exited();
-
-protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 };

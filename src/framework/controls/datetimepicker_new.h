@@ -10,9 +10,11 @@
 //
 // entered() and exited(): as in TEdit_new. Opening the calendar is no exit.
 
+#include "fieldfocus.h"
+
 #include <QDateTimeEdit>
 
-class tdateTimePicker_new : public QDateTimeEdit {
+class tdateTimePicker_new : public FieldFocus<QDateTimeEdit, tdateTimePicker_new, FocusPaint::colour> {
     Q_OBJECT
 public:
     explicit tdateTimePicker_new(QWidget* parent = nullptr);
@@ -22,7 +24,5 @@ signals:
     void exited();
 
 protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 };

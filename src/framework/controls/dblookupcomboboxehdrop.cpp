@@ -1,23 +1,19 @@
 #include "dblookupcomboboxehdrop.h"
 
 #include "listonly.h"
+#include "narrowbox.h"
 #include "recordset.h"
 
 #include <QKeyEvent>
 
 TDBLookupComboboxEhDrop::TDBLookupComboboxEhDrop(QWidget* parent) : TDBLookupComboboxEh(parent)
 {
-    QFont f = font();
-    f.setPixelSize(11);
-    setFont(f);
-    resize(default_width, sizeHint().height());
+    make_narrow(this, default_width);
 }
 
 QSize TDBLookupComboboxEhDrop::sizeHint() const
 {
-    QSize size = TDBLookupComboboxEh::sizeHint();
-    size.setWidth(default_width);
-    return size;
+    return with_width(TDBLookupComboboxEh::sizeHint(), default_width);
 }
 
 void TDBLookupComboboxEhDrop::keyPressEvent(QKeyEvent* event)

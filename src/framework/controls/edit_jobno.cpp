@@ -1,11 +1,8 @@
 #include "edit_jobno.h"
 
 #include "big5.h"
-#include "focuscolour.h"
 #include "numberrules.h"
 #include "seam.h"
-
-#include <QFocusEvent>
 
 #include <algorithm>
 
@@ -22,7 +19,7 @@ bool is_jobno_character(QChar c)
 
 }  // namespace
 
-TEdit_jobno::TEdit_jobno(QWidget* parent) : QLineEdit(parent) {}
+TEdit_jobno::TEdit_jobno(QWidget* parent) : FieldFocus(parent) {}
 
 bool TEdit_jobno::validate_jobno()
 {
@@ -57,18 +54,4 @@ bool TEdit_jobno::validate_jobno()
         return false;
     }
     return true;
-}
-
-void TEdit_jobno::focusInEvent(QFocusEvent* event)
-{
-    QLineEdit::focusInEvent(event);
-    if (is_field_entry(event))
-        emit entered();
-}
-
-void TEdit_jobno::focusOutEvent(QFocusEvent* event)
-{
-    QLineEdit::focusOutEvent(event);
-    if (is_field_exit(this, event))
-        emit exited();
 }

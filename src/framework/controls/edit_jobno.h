@@ -9,9 +9,11 @@
 // TEdit_new emits them: only when the focus moves between the controls of
 // the form.
 
+#include "fieldfocus.h"
+
 #include <QLineEdit>
 
-class TEdit_jobno : public QLineEdit {
+class TEdit_jobno : public FieldFocus<QLineEdit, TEdit_jobno> {
     Q_OBJECT
     // 0 stands for the defaults, 5 and 20; the first check stores them.
     Q_PROPERTY(int Min READ Min WRITE SetMin)
@@ -41,10 +43,6 @@ public:
 signals:
     void entered();
     void exited();
-
-protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     int min_ = 0;

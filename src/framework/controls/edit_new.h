@@ -7,9 +7,11 @@
 // control (see focuscolour.h), before the colour changes, so a handler that
 // paints the edit itself is overridden by the focus colour.
 
+#include "fieldfocus.h"
+
 #include <QLineEdit>
 
-class TEdit_new : public QLineEdit {
+class TEdit_new : public FieldFocus<QLineEdit, TEdit_new, FocusPaint::colour> {
     Q_OBJECT
 public:
     explicit TEdit_new(QWidget* parent = nullptr);
@@ -17,8 +19,4 @@ public:
 signals:
     void entered();
     void exited();
-
-protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 };

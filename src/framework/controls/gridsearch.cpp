@@ -50,19 +50,17 @@ void focus_with_text_selected(QComboBox* combo)
         edit->selectAll();
 }
 
-// Keeps the record set's views still until it goes out of scope.
-class Freeze {
-public:
-    explicit Freeze(RecordSet* rs) : rs_(rs) { rs_->disable_controls(); }
-    ~Freeze() { rs_->enable_controls(); }
-    Freeze(const Freeze&) = delete;
-    Freeze& operator=(const Freeze&) = delete;
-
-private:
-    RecordSet* rs_;
-};
-
 }  // namespace
+
+Freeze::Freeze(RecordSet* rs) : rs_(rs)
+{
+    rs_->disable_controls();
+}
+
+Freeze::~Freeze()
+{
+    rs_->enable_controls();
+}
 
 QString search_field(const QList<QRadioButton*>& radios, const QStringList& fields)
 {

@@ -25,6 +25,19 @@ class RecordSet;
 
 namespace grid_search {
 
+// Keeps the record set's views still (its controls disabled) until it goes
+// out of scope, so the grid repaints once when a search is done.
+class Freeze {
+public:
+    explicit Freeze(RecordSet* rs);
+    ~Freeze();
+    Freeze(const Freeze&) = delete;
+    Freeze& operator=(const Freeze&) = delete;
+
+private:
+    RecordSet* rs_;
+};
+
 // The field of the checked radio button: item n of `fields` for radio button
 // n. Empty when no radio button is checked or the list has no such item (an
 // empty list is a window without a field list).

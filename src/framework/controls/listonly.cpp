@@ -31,6 +31,14 @@ ListCheck check_list_only(QComboBox* combo)
     return ListCheck::Matched;
 }
 
+bool leave_list_only(QComboBox* combo, bool last_key_enter)
+{
+    if (check_list_only(combo) != ListCheck::Cleared || !last_key_enter)
+        return true;
+    take_focus_back(combo);
+    return false;
+}
+
 void take_focus_back(QWidget* widget)
 {
     QMetaObject::invokeMethod(

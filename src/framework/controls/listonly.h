@@ -13,7 +13,8 @@
 // alone (Empty or Matched as its text is).
 //
 // The box does not take the focus back itself: when the user left it with
-// Enter, its exit handler calls take_focus_back() after a Cleared.
+// Enter, its exit handling calls take_focus_back() after a Cleared
+// (leave_list_only()).
 
 class QComboBox;
 class QKeyEvent;
@@ -22,6 +23,11 @@ class QWidget;
 enum class ListCheck { Empty, Matched, Cleared };
 
 ListCheck check_list_only(QComboBox* combo);
+
+// The exit handling of a free-text box: the check, and the focus back to the
+// box when the check cleared it and the user left it with Enter
+// (`last_key_enter`). False when the focus goes back.
+bool leave_list_only(QComboBox* combo, bool last_key_enter);
 
 // Gives the focus back to `widget` once the focus change in progress has
 // ended (a focus change cannot be turned around from inside its own exit

@@ -6,9 +6,11 @@
 //
 // entered() and exited(): as in TEdit_new.
 
+#include "fieldfocus.h"
+
 #include <QLineEdit>
 
-class tmaskEdit_new : public QLineEdit {
+class tmaskEdit_new : public FieldFocus<QLineEdit, tmaskEdit_new, FocusPaint::colour> {
     Q_OBJECT
 public:
     explicit tmaskEdit_new(QWidget* parent = nullptr);
@@ -16,8 +18,4 @@ public:
 signals:
     void entered();
     void exited();
-
-protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 };

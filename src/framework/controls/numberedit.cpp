@@ -1,10 +1,6 @@
 #include "numberedit.h"
 
-#include "focuscolour.h"
-
-#include <QFocusEvent>
-
-tnumberEdit::tnumberEdit(QWidget* parent) : DbNumberEdit(parent)
+tnumberEdit::tnumberEdit(QWidget* parent) : FieldFocus(parent)
 {
     resize(default_width, sizeHint().height());
 }
@@ -27,22 +23,4 @@ QSize tnumberEdit::sizeHint() const
     QSize size = DbNumberEdit::sizeHint();
     size.setWidth(default_width);
     return size;
-}
-
-void tnumberEdit::focusInEvent(QFocusEvent* event)
-{
-    DbNumberEdit::focusInEvent(event);
-    if (!is_field_entry(event))
-        return;
-    emit entered();
-    paint_focus(this);
-}
-
-void tnumberEdit::focusOutEvent(QFocusEvent* event)
-{
-    DbNumberEdit::focusOutEvent(event);
-    if (!is_field_exit(this, event))
-        return;
-    emit exited();
-    paint_window(this);
 }

@@ -9,11 +9,12 @@
 
 #include "dbcontrols.h"
 #include "decimal.h"
+#include "fieldfocus.h"
 #include "recordset.h"
 
 #include <optional>
 
-class tnumberEdit : public DbNumberEdit {
+class tnumberEdit : public FieldFocus<DbNumberEdit, tnumberEdit, FocusPaint::colour> {
     Q_OBJECT
 public:
     static constexpr int default_width = 140;
@@ -32,8 +33,4 @@ public:
 signals:
     void entered();
     void exited();
-
-protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 };

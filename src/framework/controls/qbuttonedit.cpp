@@ -1,15 +1,15 @@
 #include "qbuttonedit.h"
 
 #include "focuscolour.h"
+#include "namedcontrol.h"
 #include "recordset.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QToolButton>
 
-TButtonEdit::TButtonEdit(QWidget* parent) : QLineEdit(parent), button_(new QToolButton(this))
+TButtonEdit::TButtonEdit(QWidget* parent) : QLineEdit(parent), button_(make_control<QToolButton>(this, "button"))
 {
-    button_->setObjectName(QStringLiteral("button"));
     button_->setText(QStringLiteral("..."));
     button_->setCursor(Qt::ArrowCursor);
     button_->setFocusPolicy(Qt::NoFocus);

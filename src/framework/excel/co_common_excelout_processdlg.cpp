@@ -1,5 +1,7 @@
 #include "co_common_excelout_processdlg.h"
 
+#include "formparts.h"
+#include "namedcontrol.h"
 #include "seam.h"
 
 #include <QCloseEvent>
@@ -40,28 +42,16 @@ void Tco_common_excelout_processdialog::init()
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
 
     auto* layout = new QVBoxLayout(this);
-    Label1 = new QLabel(QStringLiteral("准備導出"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QFont font = Label1->font();
-    font.setUnderline(true);
-    Label1->setFont(font);
-    QPalette palette = Label1->palette();
-    palette.setColor(QPalette::WindowText, Qt::red);
-    Label1->setPalette(palette);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    Label1 = make_step_label(this, QStringLiteral("准備導出"));
+    ProgressBar1 = make_control<QProgressBar>(this, "ProgressBar1");
     ProgressBar1->setMinimumWidth(320);
     ProgressBar1->setValue(0);
-    Button1 = new QPushButton(this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(false);
+    Button1 = make_button(this, "Button1", QString());
     Button1->hide();
     layout->addWidget(Label1);
     layout->addWidget(ProgressBar1);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(start_delay_ms);
+    Timer1 = make_timer(this, "Timer1", start_delay_ms, false);
     connect(Timer1, &QTimer::timeout, this, &Tco_common_excelout_processdialog::Timer1Timer);
 
     export_block = std::make_unique<TCo_common_excel>();

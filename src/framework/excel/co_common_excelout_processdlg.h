@@ -38,18 +38,19 @@ public:
     // How long a close waits for a running worker.
     static constexpr int join_timeout_ms = 10000;
 
-    QProgressBar* ProgressBar1 = nullptr;
-    // Red and underlined; "准備導出" until the worker starts.
-    QLabel* Label1 = nullptr;
     // One-shot start of the export, enabled by the show.
     QTimer* Timer1 = nullptr;
-    // Hidden.
-    QPushButton* Button1 = nullptr;
 
     // Its progress_window is this dialog.
     std::unique_ptr<TCo_common_excel> export_block;
 
 protected:
+    QProgressBar* ProgressBar1 = nullptr;
+    // Red and underlined; "准備導出" until the worker starts.
+    QLabel* Label1 = nullptr;
+    // Hidden.
+    QPushButton* Button1 = nullptr;
+
     explicit Tco_common_excelout_processdialog(int message_number, QWidget* parent = nullptr);
 
     void FormShow();

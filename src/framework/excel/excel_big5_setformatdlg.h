@@ -13,6 +13,7 @@ public:
     Texcel_big5_setformatdialog(DataGrid* grid, const QString& caption, QWidget* parent = nullptr);
     ~Texcel_big5_setformatdialog() override;
 
+protected:
     // "導出繁體": the export button (Button1 of the base, under this name).
     QPushButton* BitBtn2 = nullptr;
     // "導出簡體", disabled.

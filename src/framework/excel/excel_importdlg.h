@@ -4,30 +4,16 @@
 // the caller has already chosen, and writes the grid there itself
 // (export_grid_xls). Nothing is remembered between openings.
 
-#include "dialogfrm.h"
+#include "field_dlg.h"
 
-class ColumnChooser;
-class DataGrid;
-class QListWidget;
-
-class Texcel_importdialog : public TdialogForm {
+class Texcel_importdialog : public ColumnChoiceDialog {
     Q_OBJECT
 public:
-    // Every visible column's title starts in ListBox_yes.
+    // Every visible column's title starts in ListBox_yes ("導出字段");
+    // ListBox_no is "不導出字段".
     Texcel_importdialog(DataGrid* grid, const QString& file_name, QWidget* parent = nullptr);
     ~Texcel_importdialog() override;
 
-    ColumnChooser* chooser = nullptr;
-    QListWidget* ListBox_no = nullptr;   // in "不導出字段"
-    QListWidget* ListBox_yes = nullptr;  // in "導出字段"
-    QPushButton* BitBtn_right = nullptr;
-    QPushButton* BitBtn_rightall = nullptr;
-    QPushButton* BitBtn_leftall = nullptr;
-    QPushButton* BitBtn_left = nullptr;
-    QPushButton* BitBtn2 = nullptr;  // "導出EXCEL", the default button
-    QPushButton* BitBtn3 = nullptr;  // "取消"
-
-    DataGrid* grid() const { return grid_; }
     QString file_name() const { return file_name_; }
 
     // Hides the columns titled in ListBox_no for the time of the export,
@@ -35,7 +21,10 @@ public:
     // dialog stays open. The grid's columns are as before either way.
     void BitBtn2Click();
 
+protected:
+    QPushButton* BitBtn2 = nullptr;  // "導出EXCEL", the default button
+    QPushButton* BitBtn3 = nullptr;  // "取消"
+
 private:
-    DataGrid* grid_ = nullptr;
     QString file_name_;
 };

@@ -5,18 +5,16 @@
 #include "field_dlg.h"
 #include "gridcolumns.h"
 #include "inifile.h"
+#include "namedcontrol.h"
 #include "recordset.h"
 #include "seam.h"
 
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QListWidget>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -63,42 +61,24 @@ Texcel_setformatdialog::Texcel_setformatdialog(DataGrid* grid, const QString& ca
 
 Texcel_setformatdialog::Texcel_setformatdialog(DataGrid* grid, const QString& caption, Variant variant,
                                                QWidget* parent)
-    : TdialogForm(parent), grid_(grid), key_(caption)
+    : ColumnChoiceDialog(grid, QStringLiteral("不導出字段"), QStringLiteral("導出字段"), parent), key_(caption)
 {
     const bool big5 = variant == Variant::Big5;
     setObjectName(big5 ? QStringLiteral("excel_big5_setformatdialog") : QStringLiteral("excel_setformatdialog"));
     setWindowTitle(big5 ? QStringLiteral("EXCEL導出繁簡體格式") : QStringLiteral("EXCEL導出格式"));
 
-    chooser = new ColumnChooser(QStringLiteral("不導出字段"), QStringLiteral("導出字段"), Panel1);
-    ListBox_no = chooser->ListBox_no;
-    ListBox_yes = chooser->ListBox_yes;
-    BitBtn_right = chooser->BitBtn_right;
-    BitBtn_rightall = chooser->BitBtn_rightall;
-    BitBtn_leftall = chooser->BitBtn_leftall;
-    BitBtn_left = chooser->BitBtn_left;
-
-    Button1 = new QPushButton(big5 ? QStringLiteral("導出繁體") : QStringLiteral("導出EXCEL"), Panel1);
-    Button1->setObjectName(big5 ? QStringLiteral("BitBtn2") : QStringLiteral("Button1"));
-    Button1->setAutoDefault(false);
-    BitBtn_ok = new QPushButton(QStringLiteral("保存格式"), Panel1);
-    BitBtn_ok->setObjectName(QStringLiteral("BitBtn_ok"));
+    Button1 = make_button(Panel1, big5 ? "BitBtn2" : "Button1",
+                          big5 ? QStringLiteral("導出繁體") : QStringLiteral("導出EXCEL"));
+    BitBtn_ok = make_control<QPushButton>(Panel1, "BitBtn_ok", QStringLiteral("保存格式"));
     BitBtn_ok->setDefault(true);
-    BitBtn3 = new QPushButton(QStringLiteral("取消"), Panel1);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    BitBtn3->setAutoDefault(false);
+    BitBtn3 = make_button(Panel1, "BitBtn3", QStringLiteral("取消"));
     connect(Button1, &QPushButton::clicked, this, &Texcel_setformatdialog::Button1Click);
     connect(BitBtn_ok, &QPushButton::clicked, this, &Texcel_setformatdialog::BitBtn_okClick);
     connect(BitBtn3, &QPushButton::clicked, this, &Texcel_setformatdialog::reject);
-
-    button_row_ = new QHBoxLayout;
-    button_row_->addWidget(BitBtn_ok);
-    button_row_->addStretch(1);
-    button_row_->addWidget(Button1);
-    button_row_->addWidget(BitBtn3);
-    auto* layout = new QVBoxLayout(Panel1);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(chooser, 1);
-    layout->addLayout(button_row_);
+    button_row()->addWidget(BitBtn_ok);
+    button_row()->addStretch(1);
+    button_row()->addWidget(Button1);
+    button_row()->addWidget(BitBtn3);
 
     fill_lists();
 }
@@ -123,16 +103,12 @@ void Texcel_setformatdialog::fill_lists()
 {
     const QStringList left_out = excel_format::read_left_out(key_);
     QStringList taken;
-    for (int i = 0; grid_ && i < grid_->column_count(); ++i) {
-        const GridColumn c = grid_->column(i);
-        if (!c.visible)
-            continue;
-        const QString title = c.title.trimmed();
+    for (const QString& title : column_titles(true)) {
         const bool out = std::any_of(left_out.cbegin(), left_out.cend(), [&](const QString& t) {
-            return t.compare(title, Qt::CaseInsensitive) == 0;
+            return t.compare(title.trimmed(), Qt::CaseInsensitive) == 0;
         });
         if (!out)
-            taken.append(c.title);
+            taken.append(title);
     }
     chooser->set_titles(left_out, taken);
 }
@@ -146,7 +122,8 @@ void Texcel_setformatdialog::BitBtn_okClick()
 
 void Texcel_setformatdialog::Button1Click()
 {
-    if (!grid_)
+    DataGrid* const target = grid();
+    if (!target)
         return;
     const QString folder = app_path(excel_folder);
     if (!folder.isEmpty())
@@ -156,16 +133,16 @@ void Texcel_setformatdialog::Button1Click()
     if (file.trimmed().isEmpty())
         return;
 
-    RecordSet* rows = grid_->record_set();
+    RecordSet* rows = target->record_set();
     if (rows)
         rows->disable_controls();
     auto* progress = new Tco_common_excelout_processdialog;
     TCo_common_excel& block = *progress->export_block;
     for (const QString& title : chooser->yes_titles()) {
-        const int i = grid_column_by_title(grid_, title);
+        const int i = grid_column_by_title(target, title);
         // Every title came from a visible column of the grid; one that names
         // none any more is written as an empty column under its title.
-        const GridColumn c = grid_->column(i);
+        const GridColumn c = target->column(i);
         QString decimals = QStringLiteral("0");
         const int f = rows && !c.field.isEmpty() ? rows->field_index(c.field) : -1;
         if (f >= 0) {
@@ -183,7 +160,7 @@ void Texcel_setformatdialog::Button1Click()
         block.column_font_sizes << QStringLiteral("11");
         block.column_colors << QStringLiteral("$000909FF");
         block.column_borders << QStringLiteral("1");
-        const int width = c.width > 0 ? c.width : grid_->horizontalHeader()->defaultSectionSize();
+        const int width = c.width > 0 ? c.width : target->horizontalHeader()->defaultSectionSize();
         block.column_widths << QString::number(width / 8);
     }
     block.title_texts << key_;

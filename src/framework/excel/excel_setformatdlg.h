@@ -5,14 +5,9 @@
 // as the title line. The titles the user leaves out are remembered per
 // calling window in format.ini (保存格式).
 
-#include "dialogfrm.h"
+#include "field_dlg.h"
 
 #include <QStringList>
-
-class ColumnChooser;
-class DataGrid;
-class QHBoxLayout;
-class QListWidget;
 
 // format.ini in the application folder: section and key are the window's
 // caption, the value the left-out titles joined by ";".
@@ -24,27 +19,16 @@ QStringList read_left_out(const QString& caption);
 bool write_left_out(const QString& caption, const QStringList& titles);
 }  // namespace excel_format
 
-class Texcel_setformatdialog : public TdialogForm {
+class Texcel_setformatdialog : public ColumnChoiceDialog {
     Q_OBJECT
 public:
     // `caption` is the caller's window caption: the format.ini entry and the
     // workbook's title. Fills the lists from format.ini and the grid's
-    // visible columns.
+    // visible columns: ListBox_no "不導出字段", ListBox_yes "導出字段" in
+    // export order.
     Texcel_setformatdialog(DataGrid* grid, const QString& caption, QWidget* parent = nullptr);
     ~Texcel_setformatdialog() override;
 
-    ColumnChooser* chooser = nullptr;
-    QListWidget* ListBox_no = nullptr;   // in "不導出字段"
-    QListWidget* ListBox_yes = nullptr;  // in "導出字段", in export order
-    QPushButton* BitBtn_right = nullptr;
-    QPushButton* BitBtn_rightall = nullptr;
-    QPushButton* BitBtn_leftall = nullptr;
-    QPushButton* BitBtn_left = nullptr;
-    QPushButton* Button1 = nullptr;    // "導出EXCEL" (the big5 dialog's BitBtn2)
-    QPushButton* BitBtn_ok = nullptr;  // "保存格式", the default button
-    QPushButton* BitBtn3 = nullptr;    // "取消"
-
-    DataGrid* grid() const { return grid_; }
     QString key_caption() const { return key_; }
 
     // Cuts the text up to the first ";" (or the whole text) off `list`,
@@ -61,13 +45,14 @@ public:
 protected:
     enum class Variant { SetFormat, Big5 };
     Texcel_setformatdialog(DataGrid* grid, const QString& caption, Variant variant, QWidget* parent);
-    // The row of 保存格式, the export button and 取消.
-    QHBoxLayout* button_row() const { return button_row_; }
+
+    // In button_row(): 保存格式, the export button and 取消.
+    QPushButton* Button1 = nullptr;    // "導出EXCEL" (the big5 dialog's BitBtn2)
+    QPushButton* BitBtn_ok = nullptr;  // "保存格式", the default button
+    QPushButton* BitBtn3 = nullptr;    // "取消"
 
 private:
     void fill_lists();
 
-    DataGrid* grid_ = nullptr;
-    QHBoxLayout* button_row_ = nullptr;
     QString key_;
 };

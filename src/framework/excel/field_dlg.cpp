@@ -1,6 +1,7 @@
 #include "field_dlg.h"
 #include "datagrid.h"
 #include "gridcolumns.h"
+#include "namedcontrol.h"
 #include "seam.h"
 
 
@@ -13,20 +14,11 @@
 
 namespace {
 
-QListWidget* make_list(const QString& name, QWidget* parent)
+QListWidget* make_list(QWidget* parent, const char* name)
 {
-    auto* list = new QListWidget(parent);
-    list->setObjectName(name);
+    auto* list = make_control<QListWidget>(parent, name);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     return list;
-}
-
-QPushButton* make_button(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
 }
 
 QStringList titles_of(const QListWidget* list)
@@ -64,17 +56,15 @@ ColumnChooser::ColumnChooser(const QString& no_caption, const QString& yes_capti
 {
     setObjectName(QStringLiteral("chooser"));
 
-    GroupBox_no = new QGroupBox(no_caption, this);
-    GroupBox_no->setObjectName(QStringLiteral("GroupBox_no"));
-    ListBox_no = make_list(QStringLiteral("ListBox_no"), GroupBox_no);
-    GroupBox_yes = new QGroupBox(yes_caption, this);
-    GroupBox_yes->setObjectName(QStringLiteral("GroupBox_yes"));
-    ListBox_yes = make_list(QStringLiteral("ListBox_yes"), GroupBox_yes);
+    GroupBox_no = make_control<QGroupBox>(this, "GroupBox_no", no_caption);
+    ListBox_no = make_list(GroupBox_no, "ListBox_no");
+    GroupBox_yes = make_control<QGroupBox>(this, "GroupBox_yes", yes_caption);
+    ListBox_yes = make_list(GroupBox_yes, "ListBox_yes");
 
-    BitBtn_right = make_button(QStringLiteral("BitBtn_right"), QStringLiteral(">"), this);
-    BitBtn_rightall = make_button(QStringLiteral("BitBtn_rightall"), QStringLiteral(">>"), this);
-    BitBtn_leftall = make_button(QStringLiteral("BitBtn_leftall"), QStringLiteral("<<"), this);
-    BitBtn_left = make_button(QStringLiteral("BitBtn_left"), QStringLiteral("<"), this);
+    BitBtn_right = make_button(this, "BitBtn_right", QStringLiteral(">"));
+    BitBtn_rightall = make_button(this, "BitBtn_rightall", QStringLiteral(">>"));
+    BitBtn_leftall = make_button(this, "BitBtn_leftall", QStringLiteral("<<"));
+    BitBtn_left = make_button(this, "BitBtn_left", QStringLiteral("<"));
 
     connect(BitBtn_right, &QPushButton::clicked, this, &ColumnChooser::BitBtn_rightClick);
     connect(BitBtn_rightall, &QPushButton::clicked, this, &ColumnChooser::BitBtn_rightallClick);
@@ -142,15 +132,13 @@ void ColumnChooser::BitBtn_leftallClick()
     move_all(ListBox_yes, ListBox_no);
 }
 
-// ---------------------------------------------------------------- Tfield_dialog
+// ----------------------------------------------------------- ColumnChoiceDialog
 
-Tfield_dialog::Tfield_dialog(DataGrid* grid, const QString& key_caption, QWidget* parent)
-    : TdialogForm(parent), grid_(grid), key_(key_caption)
+ColumnChoiceDialog::ColumnChoiceDialog(DataGrid* grid, const QString& no_caption, const QString& yes_caption,
+                                       QWidget* parent)
+    : TdialogForm(parent), grid_(grid)
 {
-    setObjectName(QStringLiteral("field_dialog"));
-    setWindowTitle(QStringLiteral("字段顯示選擇"));
-
-    chooser = new ColumnChooser(QStringLiteral("不顯示字段"), QStringLiteral("顯示字段"), Panel1);
+    chooser = new ColumnChooser(no_caption, yes_caption, Panel1);
     ListBox_no = chooser->ListBox_no;
     ListBox_yes = chooser->ListBox_yes;
     BitBtn_right = chooser->BitBtn_right;
@@ -158,45 +146,60 @@ Tfield_dialog::Tfield_dialog(DataGrid* grid, const QString& key_caption, QWidget
     BitBtn_leftall = chooser->BitBtn_leftall;
     BitBtn_left = chooser->BitBtn_left;
 
-    BitBtn3 = make_button(QStringLiteral("BitBtn3"), QStringLiteral("確定"), Panel1);
-    BitBtn3->setDefault(true);
-    BitBtn4 = make_button(QStringLiteral("BitBtn4"), QStringLiteral("取消"), Panel1);
-    BitBtn_ok = make_button(QStringLiteral("BitBtn_ok"), QStringLiteral("保存格式"), Panel1);
-    connect(BitBtn3, &QPushButton::clicked, this, &Tfield_dialog::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &Tfield_dialog::BitBtn4Click);
-    connect(BitBtn_ok, &QPushButton::clicked, this, &Tfield_dialog::BitBtn_okClick);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(BitBtn_ok);
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn3);
-    buttons->addWidget(BitBtn4);
+    button_row_ = new QHBoxLayout;
     auto* layout = new QVBoxLayout(Panel1);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(chooser, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(button_row_);
+}
 
-    QStringList shown, hidden;
+QStringList ColumnChoiceDialog::column_titles(bool shown) const
+{
+    QStringList titles;
     for (int i = 0; grid_ && i < grid_->column_count(); ++i) {
         const GridColumn c = grid_->column(i);
-        (c.visible ? shown : hidden).append(c.title);
+        if (c.visible == shown)
+            titles.append(c.title);
     }
-    chooser->set_titles(hidden, shown);
+    return titles;
+}
+
+// ---------------------------------------------------------------- Tfield_dialog
+
+Tfield_dialog::Tfield_dialog(DataGrid* grid, const QString& key_caption, QWidget* parent)
+    : ColumnChoiceDialog(grid, QStringLiteral("不顯示字段"), QStringLiteral("顯示字段"), parent), key_(key_caption)
+{
+    setObjectName(QStringLiteral("field_dialog"));
+    setWindowTitle(QStringLiteral("字段顯示選擇"));
+
+    BitBtn3 = make_button(Panel1, "BitBtn3", QStringLiteral("確定"));
+    BitBtn3->setDefault(true);
+    BitBtn4 = make_button(Panel1, "BitBtn4", QStringLiteral("取消"));
+    BitBtn_ok = make_button(Panel1, "BitBtn_ok", QStringLiteral("保存格式"));
+    connect(BitBtn3, &QPushButton::clicked, this, &Tfield_dialog::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &Tfield_dialog::BitBtn4Click);
+    connect(BitBtn_ok, &QPushButton::clicked, this, &Tfield_dialog::BitBtn_okClick);
+    button_row()->addWidget(BitBtn_ok);
+    button_row()->addStretch(1);
+    button_row()->addWidget(BitBtn3);
+    button_row()->addWidget(BitBtn4);
+
+    chooser->set_titles(column_titles(false), column_titles(true));
 }
 
 Tfield_dialog::~Tfield_dialog() = default;
 
 void Tfield_dialog::BitBtn3Click()
 {
-    if (grid_) {
-        grid_->setUpdatesEnabled(false);
-        const auto apply = [this](const QStringList& titles, bool visible) {
+    if (DataGrid* g = grid()) {
+        g->setUpdatesEnabled(false);
+        const auto apply = [g](const QStringList& titles, bool visible) {
             for (const QString& title : titles)
-                grid_->set_column_visible(grid_column_by_title(grid_, title), visible);
+                g->set_column_visible(grid_column_by_title(g, title), visible);
         };
         apply(chooser->yes_titles(), true);
         apply(chooser->no_titles(), false);
-        grid_->setUpdatesEnabled(true);
+        g->setUpdatesEnabled(true);
     }
     accept();
 }

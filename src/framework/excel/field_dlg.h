@@ -5,8 +5,9 @@
 // fieldtype.ini under the window's caption, which apply_grid_columns_ini
 // reads when the window opens again).
 //
-// ColumnChooser is the two lists and four move buttons that this dialog and
-// the Excel column dialogs share.
+// ColumnChooser is the two lists and four move buttons, and
+// ColumnChoiceDialog the frame around them, that this dialog and the Excel
+// column dialogs share.
 
 #include "dialogfrm.h"
 
@@ -15,6 +16,7 @@
 
 class DataGrid;
 class QGroupBox;
+class QHBoxLayout;
 class QListWidget;
 
 // Two lists of titles, "left out" (ListBox_no) and "taken" (ListBox_yes),
@@ -48,28 +50,46 @@ public:
     void BitBtn_leftallClick();
 };
 
-class Tfield_dialog : public TdialogForm {
+// A column dialog over a grid: the chooser fills Panel1 above a row of the
+// heir's buttons.
+class ColumnChoiceDialog : public TdialogForm {
     Q_OBJECT
 public:
-    // Lists the titles of the grid's visible columns in ListBox_yes and of
-    // its hidden ones in ListBox_no, in grid order. `key_caption` is the
-    // creator's window caption: the fieldtype.ini section and key.
-    Tfield_dialog(DataGrid* grid, const QString& key_caption, QWidget* parent = nullptr);
-    ~Tfield_dialog() override;
+    DataGrid* grid() const { return grid_; }
+
+protected:
+    // The chooser's lists are captioned `no_caption` and `yes_caption`.
+    ColumnChoiceDialog(DataGrid* grid, const QString& no_caption, const QString& yes_caption, QWidget* parent);
+
+    // The titles of the grid's shown (or hidden) columns, in grid order.
+    QStringList column_titles(bool shown) const;
+    // The row under the chooser: the heir adds its buttons.
+    QHBoxLayout* button_row() const { return button_row_; }
 
     ColumnChooser* chooser = nullptr;
     // The chooser's controls under their own names.
-    QListWidget* ListBox_no = nullptr;   // in "不顯示字段"
-    QListWidget* ListBox_yes = nullptr;  // in "顯示字段"
+    QListWidget* ListBox_no = nullptr;
+    QListWidget* ListBox_yes = nullptr;
     QPushButton* BitBtn_right = nullptr;
     QPushButton* BitBtn_rightall = nullptr;
     QPushButton* BitBtn_leftall = nullptr;
     QPushButton* BitBtn_left = nullptr;
-    QPushButton* BitBtn3 = nullptr;      // "確定", the default button
-    QPushButton* BitBtn4 = nullptr;      // "取消"
-    QPushButton* BitBtn_ok = nullptr;    // "保存格式"
 
-    DataGrid* grid() const { return grid_; }
+private:
+    DataGrid* grid_ = nullptr;
+    QHBoxLayout* button_row_ = nullptr;
+};
+
+class Tfield_dialog : public ColumnChoiceDialog {
+    Q_OBJECT
+public:
+    // Lists the titles of the grid's visible columns in ListBox_yes ("顯示字段")
+    // and of its hidden ones in ListBox_no ("不顯示字段"), in grid order.
+    // `key_caption` is the creator's window caption: the fieldtype.ini
+    // section and key.
+    Tfield_dialog(DataGrid* grid, const QString& key_caption, QWidget* parent = nullptr);
+    ~Tfield_dialog() override;
+
     QString key_caption() const { return key_; }
 
     // Shows the columns titled in ListBox_yes and hides those in
@@ -82,7 +102,11 @@ public:
     // neither applies nor closes. A failed write says nothing.
     void BitBtn_okClick();
 
+protected:
+    QPushButton* BitBtn3 = nullptr;    // "確定", the default button
+    QPushButton* BitBtn4 = nullptr;    // "取消"
+    QPushButton* BitBtn_ok = nullptr;  // "保存格式"
+
 private:
-    DataGrid* grid_ = nullptr;
     QString key_;
 };

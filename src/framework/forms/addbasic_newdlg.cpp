@@ -4,17 +4,16 @@
 #include "combobox_new.h"
 #include "comboboxdrop.h"
 #include "dblookupcomboboxehdrop.h"
+#include "namedcontrol.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTextEdit>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -86,20 +85,10 @@ Taddbasic_newdialog::Taddbasic_newdialog(int mode, const QString& suffix, Record
     }
     DataSource = source;
 
-    BitBtn_save = new QPushButton(QStringLiteral("保存(F2)"), this);
-    BitBtn_save->setObjectName(QStringLiteral("BitBtn_save"));
-    BitBtn_save->setAutoDefault(false);
-    BitBtn_close = new QPushButton(QStringLiteral("取消(ESC)"), this);
-    BitBtn_close->setObjectName(QStringLiteral("BitBtn_close"));
-    BitBtn_close->setAutoDefault(false);
+    BitBtn_save = make_button(this, "BitBtn_save", QStringLiteral("保存(F2)"));
+    BitBtn_close = make_button(this, "BitBtn_close", QStringLiteral("取消(ESC)"));
     connect(BitBtn_close, &QPushButton::clicked, this, &Taddbasic_newdialog::BitBtn_closeClick);
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(8, 6, 8, 6);
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn_save);
-    buttons->addWidget(BitBtn_close);
-    buttons->addStretch(1);
-    form_layout()->insertLayout(form_layout()->indexOf(Panel6), buttons);
+    add_button_row({BitBtn_save, BitBtn_close}, true);
 
     qApp->installEventFilter(this);
 }
@@ -108,10 +97,7 @@ Taddbasic_newdialog::~Taddbasic_newdialog() = default;
 
 bool Taddbasic_newdialog::FormShortCut(const QKeyEvent* key)
 {
-    if (key->key() != Qt::Key_F2 || key->modifiers() != Qt::NoModifier)
-        return false;
-    save_by_key(BitBtn_save);
-    return true;
+    return save_on_f2(key, BitBtn_save);
 }
 
 bool Taddbasic_newdialog::FormKeyDown(QKeyEvent* key)

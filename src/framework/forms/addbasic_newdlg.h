@@ -44,10 +44,6 @@ public:
     Taddbasic_newdialog(int mode, const QString& suffix, RecordSet* source, const QString& own_caption = {});
     ~Taddbasic_newdialog() override;
 
-    // "保存(F2)": no handler in the base; the heir binds its save.
-    QPushButton* BitBtn_save = nullptr;
-    // "取消(ESC)": closes the dialog.
-    QPushButton* BitBtn_close = nullptr;
     // The caller's record set, or nullptr; heirs bind their controls to it.
     RecordSet* DataSource = nullptr;
 
@@ -59,6 +55,11 @@ public:
     static QString caption_for(int mode, const QString& suffix);
 
 protected:
+    // "保存(F2)": no handler in the base; the heir binds its save.
+    QPushButton* BitBtn_save = nullptr;
+    // "取消(ESC)": closes the dialog.
+    QPushButton* BitBtn_close = nullptr;
+
     // F2 saves. True when the key was taken; heirs with shortcuts of their
     // own call this first.
     virtual bool FormShortCut(const QKeyEvent* key);

@@ -1,8 +1,10 @@
 #include "addbasicdlg.h"
 
-#include "datamodule1.h"
 #include "decimal.h"
+#include "formparts.h"
+#include "namedcontrol.h"
 #include "recordset.h"
+#include "serverlink.h"
 #include "seam.h"
 
 #include <QApplication>
@@ -29,6 +31,14 @@ void save_by_key(QPushButton* save)
                 button->click();
         },
         Qt::QueuedConnection);
+}
+
+bool save_on_f2(const QKeyEvent* key, QPushButton* save)
+{
+    if (key->key() != Qt::Key_F2 || key->modifiers() != Qt::NoModifier)
+        return false;
+    save_by_key(save);
+    return true;
 }
 
 QKeyEvent* previewed_key(const QWidget* window, QObject* watched, QEvent* event)
@@ -61,15 +71,10 @@ Taddbasicdialog::Taddbasicdialog(QWidget* parent) : TdialogForm(parent)
     setObjectName(QStringLiteral("addbasicdialog"));
     setWindowTitle(QStringLiteral("添加"));
 
-    Panel2 = new QFrame(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2 = make_control<QFrame>(this, "Panel2");
     Panel2->setFixedHeight(59);
-    BitBtn_save = new QPushButton(QStringLiteral("保存(F2)"), Panel2);
-    BitBtn_save->setObjectName(QStringLiteral("BitBtn_save"));
-    BitBtn_save->setAutoDefault(false);
-    BitBtn_close = new QPushButton(QStringLiteral("取消(ESC)"), Panel2);
-    BitBtn_close->setObjectName(QStringLiteral("BitBtn_close"));
-    BitBtn_close->setAutoDefault(false);
+    BitBtn_save = make_button(Panel2, "BitBtn_save", QStringLiteral("保存(F2)"));
+    BitBtn_close = make_button(Panel2, "BitBtn_close", QStringLiteral("取消(ESC)"));
     connect(BitBtn_close, &QPushButton::clicked, this, &Taddbasicdialog::BitBtn_closeClick);
     auto* buttons = new QHBoxLayout(Panel2);
     buttons->addStretch(1);
@@ -79,8 +84,7 @@ Taddbasicdialog::Taddbasicdialog(QWidget* parent) : TdialogForm(parent)
     // Along the bottom, above the bottom strip.
     form_layout()->insertWidget(form_layout()->indexOf(Panel6), Panel2);
 
-    ADOQuery1 = new RecordSet(this);
-    ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
+    ADOQuery1 = make_control<RecordSet>(this, "ADOQuery1");
 
     qApp->installEventFilter(this);
 }
@@ -89,8 +93,7 @@ Taddbasicdialog::~Taddbasicdialog() = default;
 
 bool Taddbasicdialog::is_count_zero(QWidget* owner, const QString& count_sql, const QVariantList& values)
 {
-    TDataModule1* module = TDataModule1::instance();
-    ADOQuery1_link = module ? &module->ADOConnection : nullptr;
+    ADOQuery1_link = server_link();
     ADOQuery1->close();
     bool opened = false;
     if (ADOQuery1_link) {
@@ -113,10 +116,7 @@ bool Taddbasicdialog::is_count_zero(QWidget* owner, const QString& count_sql, co
 
 bool Taddbasicdialog::FormShortCut(const QKeyEvent* key)
 {
-    if (key->key() != Qt::Key_F2 || key->modifiers() != Qt::NoModifier)
-        return false;
-    save_by_key(BitBtn_save);
-    return true;
+    return save_on_f2(key, BitBtn_save);
 }
 
 void Taddbasicdialog::BitBtn_closeClick()

@@ -18,6 +18,8 @@ class ServerLink;
 // focus then. A check that refused its value and took the focus back
 // (directly or queued) thus stops the save. Hidden or disabled: nothing.
 void save_by_key(QPushButton* save);
+// F2 without modifiers: save_by_key(save). True when the key was that F2.
+bool save_on_f2(const QKeyEvent* key, QPushButton* save);
 
 // The key a window previews before its controls: a key press that goes to
 // the focused control of `window` itself (not one passed on to a parent, not
@@ -36,12 +38,6 @@ public:
     explicit Taddbasicdialog(QWidget* parent = nullptr);
     ~Taddbasicdialog() override;
 
-    // 59 pixels along the bottom, holding the two buttons.
-    QFrame* Panel2 = nullptr;
-    // "保存(F2)": no handler in the base; the heir binds its save.
-    QPushButton* BitBtn_save = nullptr;
-    // "取消(ESC)": closes the dialog.
-    QPushButton* BitBtn_close = nullptr;
     // The count query of is_count_zero(); a record set holds rows, not a
     // connection, so the link it runs on is kept beside it.
     RecordSet* ADOQuery1 = nullptr;
@@ -56,6 +52,13 @@ public:
     bool is_count_zero(QWidget* owner, const QString& count_sql, const QVariantList& values = {});
 
 protected:
+    // 59 pixels along the bottom, holding the two buttons.
+    QFrame* Panel2 = nullptr;
+    // "保存(F2)": no handler in the base; the heir binds its save.
+    QPushButton* BitBtn_save = nullptr;
+    // "取消(ESC)": closes the dialog.
+    QPushButton* BitBtn_close = nullptr;
+
     // F2 saves (save_by_key). True when the key was taken. Heirs with
     // shortcuts of their own call this first.
     virtual bool FormShortCut(const QKeyEvent* key);

@@ -1,6 +1,8 @@
 #include "commonfrm.h"
 
+#include "formparts.h"
 #include "imereset.h"
+#include "namedcontrol.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -32,11 +34,8 @@ TcommonForm::TcommonForm(QWidget* parent) : QWidget(parent)
     f.setPixelSize(15);
     setFont(f);
 
-    form_layout_ = new QVBoxLayout(this);
-    form_layout_->setContentsMargins(0, 0, 0, 0);
-    form_layout_->setSpacing(0);
-    Panel3 = new QFrame(this);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
+    form_layout_ = tight_column(this);
+    Panel3 = make_control<QFrame>(this, "Panel3");
     Panel3->setFixedHeight(4);
     Panel3->setAutoFillBackground(true);
     QPalette strip = Panel3->palette();
@@ -44,12 +43,7 @@ TcommonForm::TcommonForm(QWidget* parent) : QWidget(parent)
     Panel3->setPalette(strip);
     form_layout_->addWidget(Panel3);
 
-    Button1 = new QPushButton(this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(false);
-    Button1->setFocusPolicy(Qt::NoFocus);
-    Button1->setGeometry(0, 0, 0, 0);
-    connect(Button1, &QPushButton::clicked, this, &TcommonForm::Button1Click);
+    Button1 = make_close_button(this, "Button1");
 }
 
 TcommonForm::~TcommonForm() = default;
@@ -74,11 +68,7 @@ bool TcommonForm::FormShortCut(const QKeyEvent&)
 
 void TcommonForm::Button1Click()
 {
-    // As an MDI child the window lives in a sub-window, which closes it.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    close_window(this);
 }
 
 void TcommonForm::fit_sub_window()
@@ -96,12 +86,8 @@ bool TcommonForm::event(QEvent* event)
     // A key offered as a shortcut reaches the control with the focus first
     // and then its parents up to here, unless a control wants it as a plain
     // key (text, editing keys).
-    if (event->type() == QEvent::ShortcutOverride) {
-        if (FormShortCut(*static_cast<QKeyEvent*>(event))) {
-            event->accept();
-            return true;
-        }
-    }
+    if (offer_shortcut(event, [this](const QKeyEvent& key) { return FormShortCut(key); }))
+        return true;
     return QWidget::event(event);
 }
 
@@ -128,11 +114,6 @@ void TcommonForm::closeEvent(QCloseEvent* event)
 
 void TcommonForm::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (Button1->isEnabled() && !Button1->isHidden())
-            Button1->click();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!escape_presses(event, Button1))
+        QWidget::keyPressEvent(event);
 }

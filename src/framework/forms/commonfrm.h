@@ -27,18 +27,18 @@ public:
     explicit TcommonForm(QWidget* parent = nullptr);
     ~TcommonForm() override;
 
-    // Zero-size and not a tab stop; Esc presses it; its click closes the
-    // window.
-    QPushButton* Button1 = nullptr;
-    // A strip along the top in the colour of an active window's border.
-    QFrame* Panel3 = nullptr;
-
     // The input-method reset of the dialogs (imereset.h) over this window's
     // controls. The base never runs it by itself; the toolbar windows run it
     // a second after they are shown.
     void reset_input_method();
 
 protected:
+    // Zero-size and not a tab stop; Esc presses it; its click closes the
+    // window.
+    QPushButton* Button1 = nullptr;
+    // A strip along the top in the colour of an active window's border.
+    QFrame* Panel3 = nullptr;
+
     // Runs when the creator shows the window: as an MDI child once, at the
     // first show (later shows are its sub-window's, restored or brought back
     // into view); as a window of its own at each show. Heirs call the base's

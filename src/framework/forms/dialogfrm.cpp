@@ -1,10 +1,12 @@
 #include "dialogfrm.h"
 
+#include "formparts.h"
 #include "imereset.h"
+#include "namedcontrol.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -17,8 +19,7 @@ const QColor sky_blue(166, 202, 240);
 
 QFrame* strip(QWidget* parent, const char* name)
 {
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(QString::fromLatin1(name));
+    auto* panel = make_control<QFrame>(parent, name);
     panel->setFixedHeight(2);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setAutoFillBackground(true);
@@ -43,28 +44,17 @@ TdialogForm::TdialogForm(QWidget* parent)
     f.setPixelSize(13);
     setFont(f);
 
-    form_layout_ = new QVBoxLayout(this);
-    form_layout_->setContentsMargins(0, 0, 0, 0);
-    form_layout_->setSpacing(0);
+    form_layout_ = tight_column(this);
     Panel5 = strip(this, "Panel5");
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = make_control<QFrame>(this, "Panel1");
     Panel6 = strip(this, "Panel6");
     form_layout_->addWidget(Panel5);
     form_layout_->addWidget(Panel1, 1);
     form_layout_->addWidget(Panel6);
 
-    BitBtn1 = new QPushButton(this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn1->setFocusPolicy(Qt::NoFocus);
-    BitBtn1->setGeometry(0, 0, 0, 0);
-    connect(BitBtn1, &QPushButton::clicked, this, &TdialogForm::BitBtn1Click);
+    BitBtn1 = make_close_button(this, "BitBtn1");
 
-    Timer_ime = new QTimer(this);
-    Timer_ime->setObjectName(QStringLiteral("Timer_ime"));
-    Timer_ime->setInterval(ime_reset_delay_ms);
-    Timer_ime->setSingleShot(true);
+    Timer_ime = make_timer(this, "Timer_ime", ime_reset_delay_ms);
     connect(Timer_ime, &QTimer::timeout, this, &TdialogForm::Timer_imeTimer);
 }
 
@@ -93,11 +83,19 @@ void TdialogForm::reset_input_method()
 
 void TdialogForm::BitBtn1Click()
 {
-    // As an MDI child the dialog lives in a sub-window, which closes it.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    close_window(this);
+}
+
+void TdialogForm::add_button_row(const QList<QWidget*>& buttons, bool centred)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(8, 6, 8, 6);
+    row->addStretch(1);
+    for (QWidget* button : buttons)
+        row->addWidget(button);
+    if (centred)
+        row->addStretch(1);
+    form_layout_->insertLayout(form_layout_->indexOf(Panel6), row);
 }
 
 void TdialogForm::centre_on_screen()
@@ -134,12 +132,7 @@ void TdialogForm::showEvent(QShowEvent* event)
 
 void TdialogForm::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        // QDialog would reject(); the Cancel button decides here.
-        if (BitBtn1->isEnabled() && !BitBtn1->isHidden())
-            BitBtn1->click();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    // QDialog would reject() on Esc; the Cancel button decides here.
+    if (!escape_presses(event, BitBtn1))
+        QDialog::keyPressEvent(event);
 }

@@ -37,14 +37,6 @@ public:
     // kept for the form's own use and cleared by reset_input_method().
     static constexpr const char* ime_name_property = ime_name_property_name;
 
-    // Heirs put their controls on Panel1.
-    QFrame* Panel1 = nullptr;
-    // Zero-size and not a tab stop; Esc presses it; its click closes the
-    // dialog.
-    QPushButton* BitBtn1 = nullptr;
-    // Two-pixel sky-blue strips along the top and the bottom.
-    QFrame* Panel5 = nullptr;
-    QFrame* Panel6 = nullptr;
     // One-shot, started by FormShow().
     QTimer* Timer_ime = nullptr;
 
@@ -69,6 +61,15 @@ public:
     static bool takes_text(const QWidget* widget);
 
 protected:
+    // Heirs put their controls on Panel1.
+    QFrame* Panel1 = nullptr;
+    // Zero-size and not a tab stop; Esc presses it; its click closes the
+    // dialog.
+    QPushButton* BitBtn1 = nullptr;
+    // Two-pixel sky-blue strips along the top and the bottom.
+    QFrame* Panel5 = nullptr;
+    QFrame* Panel6 = nullptr;
+
     // Runs each time the dialog is shown by its caller (not when the window
     // system shows it again after it was minimised); heirs that add their own
     // call this first. Starts Timer_ime. As an MDI child it runs once, at the
@@ -84,6 +85,9 @@ protected:
 
     // The dialog's own layout: Panel5, Panel1, Panel6.
     QVBoxLayout* form_layout() const { return form_layout_; }
+    // A row of the heir's buttons under Panel1, above Panel6: at the right,
+    // or in the middle when `centred`.
+    void add_button_row(const QList<QWidget*>& buttons, bool centred);
 
 private:
     void Timer_imeTimer();

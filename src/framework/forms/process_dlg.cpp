@@ -1,5 +1,8 @@
 #include "process_dlg.h"
 
+#include "formparts.h"
+#include "namedcontrol.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,16 +18,8 @@ Tprocess_dialog::Tprocess_dialog(QWidget* parent) : TdialogForm(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     auto* layout = new QVBoxLayout(Panel1);
-    Label1 = new QLabel(QStringLiteral("准備制作"), Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QFont f = Label1->font();
-    f.setUnderline(true);
-    Label1->setFont(f);
-    QPalette palette = Label1->palette();
-    palette.setColor(QPalette::WindowText, Qt::red);
-    Label1->setPalette(palette);
-    ProgressBar1 = new QProgressBar(Panel1);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    Label1 = make_step_label(Panel1, QStringLiteral("准備制作"));
+    ProgressBar1 = make_control<QProgressBar>(Panel1, "ProgressBar1");
     layout->addWidget(Label1);
     layout->addWidget(ProgressBar1);
 }

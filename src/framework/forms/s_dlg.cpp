@@ -1,8 +1,10 @@
 #include "s_dlg.h"
 
 #include "datagrid.h"
-#include "datamodule1.h"
+#include "formparts.h"
+#include "namedcontrol.h"
 #include "recordset.h"
+#include "serverlink.h"
 #include "tlinkserver_status.h"
 
 #include <QApplication>
@@ -13,13 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-RecordSet* query(QObject* parent, const char* name)
-{
-    auto* rs = new RecordSet(parent);
-    rs->setObjectName(QString::fromLatin1(name));
-    return rs;
-}
 
 GridColumn column(const char* field, const QString& title = {}, int width = -1, bool visible = true)
 {
@@ -44,29 +39,21 @@ Ts_dialog::Ts_dialog(QWidget* parent) : TdialogForm(parent)
     setWindowTitle(QStringLiteral("運務類"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    ADOQuery = query(this, "ADOQuery");
-    ADOQuery1 = query(this, "ADOQuery1");
-    ADOQuery2 = query(this, "ADOQuery2");
-    ADOQuery3 = query(this, "ADOQuery3");
-    TDataModule1* module = TDataModule1::instance();
-    ADOQuery_link = module ? &module->ADOConnection : nullptr;
+    ADOQuery = make_control<RecordSet>(this, "ADOQuery");
+    ADOQuery1 = make_control<RecordSet>(this, "ADOQuery1");
+    ADOQuery2 = make_control<RecordSet>(this, "ADOQuery2");
+    ADOQuery3 = make_control<RecordSet>(this, "ADOQuery3");
+    ADOQuery_link = server_link();
 
-    auto* client = new QVBoxLayout(Panel1);
-    client->setContentsMargins(0, 0, 0, 0);
-    client->setSpacing(0);
-    Panel2 = new QFrame(Panel1);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto* client = tight_column(Panel1);
+    Panel2 = make_control<QFrame>(Panel1, "Panel2");
     Panel2->setFixedHeight(134);
-    Panel3 = new QFrame(Panel1);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3 = make_control<QFrame>(Panel1, "Panel3");
     client->addWidget(Panel2);
     client->addWidget(Panel3, 1);
 
-    auto* lower = new QVBoxLayout(Panel3);
-    lower->setContentsMargins(0, 0, 0, 0);
-    lower->setSpacing(0);
-    DBEh = new DataGrid(Panel3);
-    DBEh->setObjectName(QStringLiteral("DBEh"));
+    auto* lower = tight_column(Panel3);
+    DBEh = make_control<DataGrid>(Panel3, "DBEh");
     DBEh->setTabKeyNavigation(false);
     DBEh->installEventFilter(this);
     DBEh->set_record_set(ADOQuery);
@@ -88,8 +75,7 @@ Ts_dialog::Ts_dialog(QWidget* parent) : TdialogForm(parent)
         hidden("ISSERVER"),
         column("REFNO", QStringLiteral("轉單號碼")),
     });
-    StatusBar2 = new QStatusBar(Panel3);
-    StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
+    StatusBar2 = make_control<QStatusBar>(Panel3, "StatusBar2");
     const QStringList texts{QStringLiteral("票數"), QStringLiteral("0"), QStringLiteral("件數"),
                             QStringLiteral("0"), QStringLiteral("复核件數"), QStringLiteral("0")};
     for (int i = 0; i < texts.size(); ++i) {

@@ -25,18 +25,6 @@ public:
     explicit Ts_dialog(QWidget* parent = nullptr);
     ~Ts_dialog() override;
 
-    // The heir's input area, 134 pixels high.
-    QFrame* Panel2 = nullptr;
-    // Holds the grid and the status bar.
-    QFrame* Panel3 = nullptr;
-    // Read-only, whole rows highlighted; Enter moves to the next control as
-    // Tab does. Columns: the scan record (pod) fields, some hidden for the
-    // heir.
-    DataGrid* DBEh = nullptr;
-    // Six panels of 80 pixels: "票數", count, "件數", count, "复核件數",
-    // count; the counts start at "0" and heirs fill them.
-    QStatusBar* StatusBar2 = nullptr;
-
     // ADOQuery: the scan records DBEh shows. ADOQuery1..3: the heir's own
     // lookups (its controls bind to them directly). All four are queries of
     // the server connection: a record set holds rows, not a connection, so
@@ -61,6 +49,18 @@ public:
     bool open_pod(QWidget* owner, RecordSet* query, const QString& where_text, const QVariantList& values = {});
 
 protected:
+    // The heir's input area, 134 pixels high.
+    QFrame* Panel2 = nullptr;
+    // Holds the grid and the status bar.
+    QFrame* Panel3 = nullptr;
+    // Read-only, whole rows highlighted; Enter moves to the next control as
+    // Tab does. Columns: the scan record (pod) fields, some hidden for the
+    // heir.
+    DataGrid* DBEh = nullptr;
+    // Six panels of 80 pixels: "票數", count, "件數", count, "复核件數",
+    // count; the counts start at "0" and heirs fill them.
+    QStatusBar* StatusBar2 = nullptr;
+
     // TdialogForm::FormShow(); heirs call this first.
     void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -14,11 +14,6 @@ public:
     explicit Tsmalldialog(QWidget* parent = nullptr);
     ~Tsmalldialog() override;
 
-    // No handler in the base: heirs bind it.
-    QPushButton* BitBtn_ok = nullptr;
-    // Closes the dialog.
-    QPushButton* BitBtn_close = nullptr;
-
     // The dialog's query. A record set holds rows, not a connection, so the
     // connection it is bound to is kept beside it: FormShow() points
     // ADOQuery_link at the server link of TDataModule1 (nullptr while there
@@ -28,6 +23,11 @@ public:
     ServerLink* ADOQuery_link = nullptr;
 
 protected:
+    // No handler in the base: heirs bind it.
+    QPushButton* BitBtn_ok = nullptr;
+    // Closes the dialog.
+    QPushButton* BitBtn_close = nullptr;
+
     // TdialogForm::FormShow(), then binds ADOQuery to the server link.
     void FormShow() override;
     void BitBtn_closeClick();

@@ -6,7 +6,10 @@
 #include "datetimepicker_new.h"
 #include "decimal.h"
 #include "edit_new.h"
+#include "formparts.h"
+#include "gridcolumns.h"
 #include "gridsearch.h"
+#include "namedcontrol.h"
 #include "recordset.h"
 #include "recordsetmodel.h"
 #include "seam.h"
@@ -14,13 +17,14 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QRadioButton>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -60,17 +64,14 @@ private:
 
 }  // namespace
 
-tdateTimePicker_new* date_picker(QWidget* parent, const QString& name)
+tdateTimePicker_new* date_picker(QWidget* parent, const char* name)
 {
-    auto* picker = new tdateTimePicker_new(parent);
-    picker->setObjectName(name);
-    return picker;
+    return make_control<tdateTimePicker_new>(parent, name);
 }
 
-tdateTimePicker_new* time_picker(QWidget* parent, const QString& name)
+tdateTimePicker_new* time_picker(QWidget* parent, const char* name)
 {
-    auto* picker = new tdateTimePicker_new(parent);
-    picker->setObjectName(name);
+    auto* picker = make_control<tdateTimePicker_new>(parent, name);
     picker->setCalendarPopup(false);
     picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     return picker;
@@ -128,46 +129,76 @@ QString ask_excel_file(QWidget* owner)
     return file.trimmed().isEmpty() ? QString() : file;
 }
 
-PeriodPanel period_panel(QWidget* parent, const QString& name, const QString& button_caption)
+bool ask_tab_excel_file(QWidget* owner, const RecordSet* query, QString& file)
 {
-    PeriodPanel p;
-    p.panel = new QFrame(parent);
-    p.panel->setObjectName(name);
-    auto* row = new QHBoxLayout(p.panel);
-    row->setContentsMargins(6, 4, 6, 4);
-    const auto label = [&](const char* label_name, const QString& text) {
-        auto* l = new QLabel(text, p.panel);
-        l->setObjectName(QString::fromLatin1(label_name));
-        row->addWidget(l);
-        return l;
-    };
-    p.Label1 = label("Label1", QStringLiteral("時間"));
-    p.DateTime1 = date_picker(p.panel, QStringLiteral("DateTime1"));
-    p.Time1 = time_picker(p.panel, QStringLiteral("Time1"));
-    row->addWidget(p.DateTime1);
-    row->addWidget(p.Time1);
-    p.Label2 = label("Label2", QStringLiteral("至"));
-    p.DateTime2 = date_picker(p.panel, QStringLiteral("DateTime2"));
-    p.time2 = time_picker(p.panel, QStringLiteral("time2"));
-    row->addWidget(p.DateTime2);
-    row->addWidget(p.time2);
-    p.Label3 = label("Label3", QStringLiteral("站點"));
-    p.Edit_station = new TEdit_new(p.panel);
-    p.Edit_station->setObjectName(QStringLiteral("Edit_station"));
-    row->addWidget(p.Edit_station);
-    p.BitBtn_stano = new TBitBtn(QStringLiteral("..."), p.panel);
-    p.BitBtn_stano->setObjectName(QStringLiteral("BitBtn_stano"));
+    if (!query->is_active() || query->is_empty())
+        return false;
+    const QString chosen = ask_excel_file(owner);
+    if (chosen.isEmpty())
+        return false;
+    file = chosen;
+    return true;
+}
+
+QFrame* period_panel(QWidget* parent, const char* name, const QString& button_caption, PeriodFields& p)
+{
+    auto* panel = make_control<QFrame>(parent, name);
+    p.Label1 = make_control<QLabel>(panel, "Label1", QStringLiteral("時間"));
+    p.DateTime1 = date_picker(panel, "DateTime1");
+    p.Time1 = time_picker(panel, "Time1");
+    p.Label2 = make_control<QLabel>(panel, "Label2", QStringLiteral("至"));
+    p.DateTime2 = date_picker(panel, "DateTime2");
+    p.time2 = time_picker(panel, "time2");
+    p.Label3 = make_control<QLabel>(panel, "Label3", QStringLiteral("站點"));
+    p.Edit_station = make_control<TEdit_new>(panel, "Edit_station");
+    p.BitBtn_stano = make_button<TBitBtn>(panel, "BitBtn_stano", QStringLiteral("..."));
     p.BitBtn_stano->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(p.BitBtn_stano);
-    p.BitBtn1 = new TBitBtn(button_caption, p.panel);
-    p.BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    row->addWidget(p.BitBtn1);
+    p.BitBtn1 = make_button<TBitBtn>(panel, "BitBtn1", button_caption);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(6, 4, 6, 4);
+    for (QWidget* w : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        row->addWidget(w);
     row->addStretch(1);
     for (QWidget* field : {static_cast<QWidget*>(p.DateTime1), static_cast<QWidget*>(p.Time1),
                            static_cast<QWidget*>(p.DateTime2), static_cast<QWidget*>(p.time2),
                            static_cast<QWidget*>(p.Edit_station)})
         enter_moves_on(field);
-    return p;
+    return panel;
+}
+
+QGridLayout* waybill_pages(QFrame* panel, WaybillFields& w)
+{
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(6, 4, 6, 4);
+    w.PageControl1 = make_control<QTabWidget>(panel, "PageControl1");
+    row->addWidget(w.PageControl1, 1);
+    w.TabSheet1 = make_control<QWidget>(nullptr, "TabSheet1");
+    auto* period = new QGridLayout(w.TabSheet1);
+    w.Label1 = make_control<QLabel>(w.TabSheet1, "Label1", QStringLiteral("起始時間"));
+    w.DateTime_11 = date_picker(w.TabSheet1, "DateTime_11");
+    w.time_11 = time_picker(w.TabSheet1, "time_11");
+    w.Label2 = make_control<QLabel>(w.TabSheet1, "Label2", QStringLiteral("終止時間"));
+    w.DateTime_22 = date_picker(w.TabSheet1, "DateTime_22");
+    w.time_22 = time_picker(w.TabSheet1, "time_22");
+    period->addWidget(w.Label1, 0, 0);
+    period->addWidget(w.DateTime_11, 0, 1);
+    period->addWidget(w.time_11, 0, 2);
+    period->addWidget(w.Label2, 1, 0);
+    period->addWidget(w.DateTime_22, 1, 1);
+    period->addWidget(w.time_22, 1, 2);
+    w.PageControl1->addTab(w.TabSheet1, QStringLiteral("按運單時間查詢"));
+    return period;
+}
+
+void finish_waybill_pages(QFrame* panel, WaybillFields& w)
+{
+    w.TabSheet2 = make_control<QWidget>(nullptr, "TabSheet2");
+    auto* numbers = new QVBoxLayout(w.TabSheet2);
+    w.Memo = make_control<QPlainTextEdit>(w.TabSheet2, "Memo");
+    numbers->addWidget(w.Memo);
+    w.PageControl1->addTab(w.TabSheet2, QStringLiteral("按運單號碼查詢"));
+    w.BitBtn3 = make_button<TBitBtn>(panel, "BitBtn3", QStringLiteral("查詢"));
+    static_cast<QHBoxLayout*>(panel->layout())->addWidget(w.BitBtn3, 0, Qt::AlignBottom);
 }
 
 ResultTab result_tab(QObject* owner, QTabWidget* pages, const QString& caption, const ResultTabNames& names,
@@ -176,9 +207,7 @@ ResultTab result_tab(QObject* owner, QTabWidget* pages, const QString& caption, 
     ResultTab t;
     t.page = new QWidget;
     t.page->setObjectName(names.page);
-    auto* layout = new QVBoxLayout(t.page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = tight_column(t.page);
     t.query = new RecordSet(owner);
     t.query->setObjectName(names.query);
     t.grid = new DataGrid(t.page);
@@ -187,7 +216,7 @@ ResultTab result_tab(QObject* owner, QTabWidget* pages, const QString& caption, 
     layout->addWidget(t.grid, 1);
     t.status = status_bar(t.page, names.status, panels, 70);
     layout->addWidget(t.status);
-    t.search = new SearchGroup(names.group, names.radios, names.combo, names.button, t.page);
+    t.search = new SearchGroup(t.page, names.group, names.radios, names.combo, names.button);
     layout->addWidget(t.search);
     pages->addTab(t.page, caption);
     return t;
@@ -195,65 +224,43 @@ ResultTab result_tab(QObject* owner, QTabWidget* pages, const QString& caption, 
 
 QStringList tab_radio_names(int tab)
 {
-    QStringList names;
-    for (int i = 1; i <= SearchGroup::radio_count; ++i)
-        names << (tab == 1 && i == 7 ? QStringLiteral("radio_17") : QStringLiteral("Radio_%1%2").arg(tab).arg(i));
+    QStringList names = SearchGroup::numbered(QStringLiteral("Radio_%1").arg(tab), 1, 7);
+    if (tab == 1)
+        names.last() = QStringLiteral("radio_17");
     return names;
 }
 
-// --- SearchGroup -------------------------------------------------------------
+// --- ResultPages -------------------------------------------------------------
 
-SearchGroup::SearchGroup(const QString& name, const QStringList& radio_names, const QString& combo_name,
-                         const QString& button_name, QWidget* parent)
-    : QGroupBox(QStringLiteral("查詢"), parent)
+ResultPages::ResultPages(QWidget* window, QTabWidget* pages) : window_(window), pages_(pages) {}
+
+const ResultTab& ResultPages::add(const QString& caption, int page, int n, const QString& grid, int panels)
 {
-    setObjectName(name);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(6, 2, 6, 2);
-    for (const QString& radio_name : radio_names) {
-        auto* radio = new QRadioButton(radio_name, this);
-        radio->setObjectName(radio_name);
-        connect(radio, &QRadioButton::clicked, this, [this] { combo->setFocus(Qt::OtherFocusReason); });
-        layout->addWidget(radio);
-        radios.append(radio);
-    }
-    if (!radios.isEmpty())
-        radios.first()->setChecked(true);
-    combo = new QComboBox(this);
-    combo->setObjectName(combo_name);
-    combo->setEditable(true);
-    // The searches keep the items themselves; Enter only searches.
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->setMinimumWidth(140);
-    combo->installEventFilter(this);
-    combo->lineEdit()->installEventFilter(this);
-    layout->addWidget(combo, 1);
-    button = new TBitBtn(QStringLiteral("查詢"), this);
-    button->setObjectName(button_name);
-    connect(button, &QPushButton::clicked, this, &SearchGroup::search_requested);
-    layout->addWidget(button);
+    const ResultTab tab = result_tab(window_, pages_, caption, numbered_tab_names(page, n, grid), panels);
+    QObject::connect(tab.grid, &DataGrid::title_clicked, window_,
+                     [grid = tab.grid](int column) { toggle_column_sort(grid, column); });
+    tabs_.append(tab);
+    return tabs_.last();
 }
 
-QString SearchGroup::field(const QStringList& fields) const
+int ResultPages::shown() const
 {
-    return grid_search::search_field(radios, fields);
+    const int tab = pages_->currentIndex();
+    return tab < tabs_.size() ? tab : -1;
 }
 
-bool SearchGroup::focus_box(const QWidget* window) const
+void ResultPages::tab_search(int tab, const QStringList& fields, bool sort) const
 {
-    if (!isVisibleTo(window) || !combo->isVisibleTo(window))
+    const ResultTab& t = tabs_.at(tab);
+    grid_search::tab_search(t.search->combo, t.grid, t.query, t.search->field(fields), sort);
+}
+
+bool ResultPages::focus_search(const QKeyEvent& key) const
+{
+    if (key.key() != Qt::Key_F3 || key.modifiers() != Qt::NoModifier)
         return false;
-    combo->setFocus(Qt::ShortcutFocusReason);
-    return true;
-}
-
-bool SearchGroup::eventFilter(QObject* watched, QEvent* event)
-{
-    if ((watched == combo || watched == combo->lineEdit()) && is_enter(event)) {
-        emit search_requested();
-        return true;
-    }
-    return QGroupBox::eventFilter(watched, event);
+    const int tab = shown();
+    return tab >= 0 && tabs_.at(tab).search->focus_box(window_);
 }
 
 // --- GridFooter --------------------------------------------------------------

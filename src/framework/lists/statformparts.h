@@ -1,34 +1,45 @@
 #pragma once
 
-// Pieces the date-range and statistics windows share: the period pickers,
-// Enter as Tab in the fields of a query panel, the search group of a result
-// tab, status bars of equal panels, the Excel file question and a footer row
-// of sums under a grid.
+// Pieces the date-range and statistics windows share: the period pickers and
+// panels, Enter as Tab in the fields of a query panel, the result tabs with
+// their search groups, status bars of equal panels, the Excel file question
+// and a footer row of sums under a grid.
+//
+// A window keeps the parts under its own member names: it holds the fields
+// of a panel (PeriodFields, WaybillFields) as a base, which the builder
+// fills, or takes a result tab's parts in one assignment,
+//     std::tie(TabSheet1, DBEh1, ADOQuery1, StatusBar1, GroupBox1, ComboBox11, BitBtn11) = t1.parts();
+
+#include "searchgroup.h"
 
 #include <QDateTime>
-#include <QGroupBox>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
 
+#include <tuple>
+
 class DataGrid;
 class QComboBox;
+class QDateTimeEdit;
+class QFrame;
+class QGridLayout;
+class QKeyEvent;
+class QLabel;
+class QPlainTextEdit;
+class QStatusBar;
 class QTabWidget;
 class RecordSet;
-class TEdit_new;
-class QDateTimeEdit;
-class QLabel;
-class QRadioButton;
-class QStatusBar;
 class TBitBtn;
+class TEdit_new;
 class tdateTimePicker_new;
 
 namespace statform {
 
 // A date picker ("yyyy/MM/dd", drop-down calendar) and an up-down time
 // picker ("HH:mm:ss"); Tab leaves either for the next field.
-tdateTimePicker_new* date_picker(QWidget* parent, const QString& name);
-tdateTimePicker_new* time_picker(QWidget* parent, const QString& name);
+tdateTimePicker_new* date_picker(QWidget* parent, const char* name);
+tdateTimePicker_new* time_picker(QWidget* parent, const char* name);
 // The date of one picker with the time of the other.
 QDateTime period_value(const QDateTimeEdit* date, const QDateTimeEdit* time);
 void set_period_value(QDateTimeEdit* date, QDateTimeEdit* time, const QDate& day, const QTime& at);
@@ -46,13 +57,16 @@ QLabel* panel(const QStatusBar* bar, int index);
 // folder of the application folder (created when missing). Empty when the
 // user cancels.
 QString ask_excel_file(QWidget* owner);
+// The first step of a tab's export: for a query that is open and has rows,
+// the file is asked (ask_excel_file) into `file`. True when one was chosen;
+// `file` is left alone otherwise.
+bool ask_tab_excel_file(QWidget* owner, const RecordSet* query, QString& file);
 
 // The period panel of the statistics windows: "時間" DateTime1 Time1 "至"
-// DateTime2 time2, "站點" Edit_station with BitBtn_stano "..." and the query
-// button BitBtn1 with the given caption. Enter in the pickers and the station
-// edit moves on.
-struct PeriodPanel {
-    QFrame* panel = nullptr;
+// DateTime2 time2, "站點" Edit_station with BitBtn_stano "..." (the heir
+// binds its lookup) and the query button BitBtn1. Enter in the pickers and
+// the station edit moves on.
+struct PeriodFields {
     QLabel* Label1 = nullptr;
     tdateTimePicker_new* DateTime1 = nullptr;
     tdateTimePicker_new* Time1 = nullptr;
@@ -64,36 +78,32 @@ struct PeriodPanel {
     TBitBtn* BitBtn_stano = nullptr;
     TBitBtn* BitBtn1 = nullptr;
 };
-PeriodPanel period_panel(QWidget* parent, const QString& name, const QString& button_caption);
+// The panel named `name`, its query button captioned `button_caption`.
+QFrame* period_panel(QWidget* parent, const char* name, const QString& button_caption, PeriodFields& fields);
 
-// A result tab's search group "查詢": seven radio buttons (the first
-// checked), the search box (editable; its items are the history) and the
-// search button. A click on a radio button puts the focus into the box; the
-// button and Enter in the box emit search_requested().
-class SearchGroup : public QGroupBox {
-    Q_OBJECT
-public:
-    static constexpr int radio_count = 7;
-
-    SearchGroup(const QString& name, const QStringList& radio_names, const QString& combo_name,
-                const QString& button_name, QWidget* parent);
-
-    QList<QRadioButton*> radios;
-    QComboBox* combo = nullptr;
-    TBitBtn* button = nullptr;
-
-    // The item of `fields` that belongs to the checked radio button (item 0
-    // for the first); empty when none is checked or the list is shorter.
-    QString field(const QStringList& fields) const;
-    // Shown when the group and its box are: the box takes the focus.
-    bool focus_box(const QWidget* window) const;
-
-signals:
-    void search_requested();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+// The query pages of the waybill windows on PageControl1: "按運單時間查詢"
+// (TabSheet1: on a grid, "起始時間" DateTime_11 time_11 in the first row and
+// "終止時間" DateTime_22 time_22 in the second) and "按運單號碼查詢"
+// (TabSheet2: Memo, the numbers one a line), in a row of the window's panel
+// that ends with the button BitBtn3 "查詢".
+struct WaybillFields {
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QLabel* Label1 = nullptr;
+    tdateTimePicker_new* DateTime_11 = nullptr;
+    tdateTimePicker_new* time_11 = nullptr;
+    QLabel* Label2 = nullptr;
+    tdateTimePicker_new* DateTime_22 = nullptr;
+    tdateTimePicker_new* time_22 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QPlainTextEdit* Memo = nullptr;
+    TBitBtn* BitBtn3 = nullptr;
 };
+// The first page; its grid, to which a window may add fields of its own
+// before the second page and the button come with finish_waybill_pages()
+// (the tab order follows).
+QGridLayout* waybill_pages(QFrame* panel, WaybillFields& fields);
+void finish_waybill_pages(QFrame* panel, WaybillFields& fields);
 
 // A result tab of a page control: a read-only grid over its own record set,
 // a status bar of `panels` panels of 70 pixels and the search group, with
@@ -109,6 +119,9 @@ struct ResultTab {
     RecordSet* query = nullptr;
     QStatusBar* status = nullptr;
     SearchGroup* search = nullptr;
+
+    // In the order above, then the search group's box and button.
+    auto parts() const { return std::tuple(page, grid, query, status, search, search->combo, search->button); }
 };
 ResultTab result_tab(QObject* owner, QTabWidget* pages, const QString& caption, const ResultTabNames& names,
                      int panels);
@@ -118,6 +131,34 @@ QStringList tab_radio_names(int tab);
 // The names of result tab n on page `page` (TabSheet<page>) with its grid
 // named `grid`: ADOQueryn, StatusBarn, GroupBoxn and the names above.
 ResultTabNames numbered_tab_names(int page, int n, const QString& grid);
+
+// The result tabs of a window on its page control, in order: a click on a
+// column title sorts that grid (toggle_column_sort), and F3 puts the focus
+// into the search box of the tab shown.
+class ResultPages {
+public:
+    // The tabs go on `pages`; `window` owns their record sets.
+    ResultPages(QWidget* window, QTabWidget* pages);
+
+    // Result tab n (numbered_tab_names) of `panels` status panels.
+    const ResultTab& add(const QString& caption, int page, int n, const QString& grid, int panels);
+    const ResultTab& at(int tab) const { return tabs_.at(tab); }
+    // The tab shown; -1 for none (or for a page the window added itself).
+    int shown() const;
+
+    // The tab search (gridsearch.h) of tab `tab` in the field of its checked
+    // radio button.
+    void tab_search(int tab, const QStringList& fields, bool sort) const;
+
+    // F3 without modifiers: the focus into the search box of the tab shown,
+    // when it and its group are visible. True when taken.
+    bool focus_search(const QKeyEvent& key) const;
+
+private:
+    QWidget* window_;
+    QTabWidget* pages_;
+    QList<ResultTab> tabs_;
+};
 
 // One row under a grid, its cells under the grid's columns: per field a
 // fixed text, the number of rows in view, or the sum of the field over the

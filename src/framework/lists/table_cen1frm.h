@@ -12,23 +12,22 @@
 // "excel" folder and, half a second later, the grid is written there as it
 // shows (export_grid_xls). 打印 has no handler in the base.
 
+#include "statformparts.h"
 #include "toolcommonfrm.h"
 
 #include <QDateTime>
 #include <QStringList>
+
+#include <memory>
 
 class DataGrid;
 class QComboBox;
 class QStatusBar;
 class QTabWidget;
 class ServerLink;
-class TEdit_new;
-class tdateTimePicker_new;
-namespace statform {
-class SearchGroup;
-}
 
-class Ttable_cen1Form : public TtoolcommonForm {
+// The period panel's controls (statform::PeriodFields) are the heir's.
+class Ttable_cen1Form : public TtoolcommonForm, protected statform::PeriodFields {
     Q_OBJECT
 public:
     explicit Ttable_cen1Form(QWidget* parent = nullptr);
@@ -36,30 +35,8 @@ public:
 
     static constexpr int excel_delay_ms = 500;
 
-    QFrame* Panel_search1 = nullptr;
-    tdateTimePicker_new* DateTime1 = nullptr;
-    tdateTimePicker_new* Time1 = nullptr;
-    tdateTimePicker_new* DateTime2 = nullptr;
-    tdateTimePicker_new* time2 = nullptr;
-    TEdit_new* Edit_station = nullptr;
-    TBitBtn* BitBtn_stano = nullptr;  // "..."; the heir binds its lookup
-    TBitBtn* BitBtn1 = nullptr;       // "查詢"
-
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;  // " 統   計 "
-    DataGrid* DBEh1 = nullptr;
     RecordSet* ADOQuery1 = nullptr;
-    QStatusBar* StatusBar1 = nullptr;  // four panels of 70 pixels
-    statform::SearchGroup* GroupBox1 = nullptr;
-    QComboBox* ComboBox11 = nullptr;
-    TBitBtn* BitBtn11 = nullptr;
-    QWidget* TabSheet2 = nullptr;  // " 明   細 "
-    DataGrid* DBeh2 = nullptr;
     RecordSet* ADOQuery2 = nullptr;
-    QStatusBar* StatusBar2 = nullptr;
-    statform::SearchGroup* GroupBox2 = nullptr;
-    QComboBox* ComboBox21 = nullptr;
-    TBitBtn* BitBtn21 = nullptr;
     // Set by FormShow() (nullptr while there is no data module).
     ServerLink* ADOQuery1_link = nullptr;
     ServerLink* ADOQuery2_link = nullptr;
@@ -74,14 +51,33 @@ public:
     QStringList tab2_fields;
     QString excel_file;
 
-    QString tab1_search_field(const QStringList& fields) const;
-    QString tab2_search_field(const QStringList& fields) const;
+    QString tab1_search_field(const QStringList& fields) const { return GroupBox1->field(fields); }
+    QString tab2_search_field(const QStringList& fields) const { return GroupBox2->field(fields); }
 
     // Enter in the field moves on to the next field; heirs bind it to fields
     // of their own.
-    void DateTime1KeyPress(QWidget* field);
+    void DateTime1KeyPress(QWidget* field) { statform::enter_moves_on(field); }
 
 protected:
+    // The period panel, its query button BitBtn1 "查詢".
+    QFrame* Panel_search1 = nullptr;
+
+    // Each tab: its page, its grid over its query, a status bar of four
+    // panels of 70 pixels and its search group.
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;  // " 統   計 "
+    DataGrid* DBEh1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    SearchGroup* GroupBox1 = nullptr;
+    QComboBox* ComboBox11 = nullptr;
+    TBitBtn* BitBtn11 = nullptr;
+    QWidget* TabSheet2 = nullptr;  // " 明   細 "
+    DataGrid* DBeh2 = nullptr;
+    QStatusBar* StatusBar2 = nullptr;
+    SearchGroup* GroupBox2 = nullptr;
+    QComboBox* ComboBox21 = nullptr;
+    TBitBtn* BitBtn21 = nullptr;
+
     // TtoolcommonForm::FormShow(); the queries on the server link; today
     // 00:00 to 23:59; the first tab.
     void FormShow() override;
@@ -94,10 +90,7 @@ protected:
     virtual void BitBtn_excelClick();
 
 private:
-    DataGrid* grid_of(int tab) const;
-    RecordSet* query_of(int tab) const;
-    statform::SearchGroup* group_of(int tab) const;
     QTimer* excel_timer_of(int tab) const;
-    void search_tab(int tab);
-    void excel_timer(int tab);
+
+    std::unique_ptr<statform::ResultPages> results_;
 };

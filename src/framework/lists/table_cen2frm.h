@@ -16,27 +16,25 @@
 // gridsearch.h), a title click sorts, and EXCEL opens the Excel column
 // dialog over the grid of the tab shown, keyed by the window's caption.
 
+#include "listparts.h"
+#include "statformparts.h"
 #include "toolcommonfrm.h"
 
 #include <QStringList>
 
+#include <memory>
+
 class DataGrid;
 class QComboBox;
-class QLabel;
-class QPlainTextEdit;
 class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class ServerLink;
 class TButtonEdit;
 class TComboboxlist;
-class tdateTimePicker_new;
-namespace statform {
-class GridFooter;
-class SearchGroup;
-}
 
-class Ttable_cen2Form : public TtoolcommonForm {
+// The query pages' controls (statform::WaybillFields) are the heir's.
+class Ttable_cen2Form : public TtoolcommonForm, public HistorySearch, protected statform::WaybillFields {
     Q_OBJECT
 public:
     explicit Ttable_cen2Form(QWidget* parent = nullptr);
@@ -45,38 +43,8 @@ public:
     static constexpr int status_panels = 10;
     static constexpr int detail_delay_ms = 300;
 
-    QFrame* Panel8 = nullptr;
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;  // "按運單時間查詢"
-    tdateTimePicker_new* DateTime_11 = nullptr;
-    tdateTimePicker_new* time_11 = nullptr;
-    tdateTimePicker_new* DateTime_22 = nullptr;
-    tdateTimePicker_new* time_22 = nullptr;
-    TButtonEdit* ButtonEdit_station1 = nullptr;
-    TButtonEdit* ButtonEdit_station2 = nullptr;
-    TComboboxlist* Combobox_type1 = nullptr;
-    QWidget* TabSheet2 = nullptr;  // "按運單號碼查詢"
-    QPlainTextEdit* Memo = nullptr;
-    TBitBtn* BitBtn3 = nullptr;  // "查詢"
-    QSplitter* Splitter1 = nullptr;
-
-    QTabWidget* PageControl2 = nullptr;
-    QWidget* TabSheet3 = nullptr;  // " 統   計 "
-    DataGrid* DBEh1 = nullptr;
     RecordSet* ADOQuery1 = nullptr;
-    statform::GridFooter* DBEh1_footer = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    statform::SearchGroup* GroupBox1 = nullptr;
-    QComboBox* ComboBox11 = nullptr;
-    TBitBtn* BitBtn11 = nullptr;
-    QWidget* TabSheet4 = nullptr;  // " 明   細 "
-    DataGrid* DBeh2 = nullptr;
     RecordSet* ADOQuery2 = nullptr;
-    statform::GridFooter* DBeh2_footer = nullptr;
-    QStatusBar* StatusBar2 = nullptr;
-    statform::SearchGroup* GroupBox2 = nullptr;
-    QComboBox* ComboBox21 = nullptr;
-    TBitBtn* BitBtn21 = nullptr;
     // Set by FormShow() (nullptr while there is no data module).
     ServerLink* ADOQuery1_link = nullptr;
     ServerLink* ADOQuery2_link = nullptr;
@@ -91,11 +59,34 @@ public:
     // The item of `fields` for the checked radio button of tab 0 (統計) or
     // 1 (明細); empty when none is checked.
     QString search_field(int tab, const QStringList& fields) const;
-    static bool not_in_history(const QString& text, const QComboBox* combo);
-    // The history search (gridsearch.h).
-    static bool find_in_grid(QComboBox* combo, DataGrid* grid, const QString& field);
 
 protected:
+    // Holds the query pages and 查詢; the first page also has the two
+    // station button edits and the type choice.
+    QFrame* Panel8 = nullptr;
+    TButtonEdit* ButtonEdit_station1 = nullptr;
+    TButtonEdit* ButtonEdit_station2 = nullptr;
+    TComboboxlist* Combobox_type1 = nullptr;
+    QSplitter* Splitter1 = nullptr;
+
+    // Each tab: its page, its grid over its query with the footer row under
+    // it, a status bar of ten panels and its search group.
+    QTabWidget* PageControl2 = nullptr;
+    QWidget* TabSheet3 = nullptr;  // " 統   計 "
+    DataGrid* DBEh1 = nullptr;
+    statform::GridFooter* DBEh1_footer = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    SearchGroup* GroupBox1 = nullptr;
+    QComboBox* ComboBox11 = nullptr;
+    TBitBtn* BitBtn11 = nullptr;
+    QWidget* TabSheet4 = nullptr;  // " 明   細 "
+    DataGrid* DBeh2 = nullptr;
+    statform::GridFooter* DBeh2_footer = nullptr;
+    QStatusBar* StatusBar2 = nullptr;
+    SearchGroup* GroupBox2 = nullptr;
+    QComboBox* ComboBox21 = nullptr;
+    TBitBtn* BitBtn21 = nullptr;
+
     // TtoolcommonForm::FormShow(); the queries on the server link; the first
     // page of both page controls; today 00:00:00 to 23:59:59; the focus into
     // DateTime_11 when it can take it.
@@ -112,6 +103,5 @@ protected:
     virtual void BitBtn_excelClick();
 
 private:
-    DataGrid* grid_of(int tab) const;
-    statform::SearchGroup* group_of(int tab) const;
+    std::unique_ptr<statform::ResultPages> results_;
 };

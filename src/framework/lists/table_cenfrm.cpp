@@ -2,12 +2,11 @@
 #include "appclock.h"
 #include "bitbtn.h"
 #include "datagrid.h"
-#include "datamodule1.h"
 #include "datetimepicker_new.h"
 #include "edit_new.h"
 #include "excel_importdlg.h"
-#include "gridcolumns.h"
-#include "gridsearch.h"
+#include "formparts.h"
+#include "namedcontrol.h"
 #include "recordset.h"
 #include "seam.h"
 #include "statformparts.h"
@@ -15,23 +14,11 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-QTimer* one_shot(QObject* owner, const char* name, int ms)
-{
-    auto* timer = new QTimer(owner);
-    timer->setObjectName(QString::fromLatin1(name));
-    timer->setInterval(ms);
-    timer->setSingleShot(true);
-    return timer;
-}
-
-}  // namespace
+#include <tuple>
 
 Ttable_cenForm::Ttable_cenForm(QWidget* parent) : TtoolcommonForm(parent)
 {
@@ -42,72 +29,36 @@ Ttable_cenForm::Ttable_cenForm(QWidget* parent) : TtoolcommonForm(parent)
         unused->hide();
     BitBtn_excel->setText(QStringLiteral("統計"));
     BitBtn_excel->set_hint(QStringLiteral("統計"));
-    BitBtn2 = new TBitBtn(QStringLiteral("分類明細"), Panel5);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn3 = new TBitBtn(QStringLiteral("全部明細"), Panel5);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn2 = make_button<TBitBtn>(Panel5, "BitBtn2", QStringLiteral("分類明細"));
+    BitBtn3 = make_button<TBitBtn>(Panel5, "BitBtn3", QStringLiteral("全部明細"));
     const int close_at = toolbar_layout()->indexOf(BitBtn_close);
     toolbar_layout()->insertWidget(close_at, BitBtn3);
     toolbar_layout()->insertWidget(close_at, BitBtn2);
 
-    auto* header = new QVBoxLayout(Panel1);
-    header->setContentsMargins(0, 0, 0, 0);
-    const statform::PeriodPanel p =
-        statform::period_panel(Panel1, QStringLiteral("Panel_search1"), QStringLiteral("查詢"));
-    Panel_search1 = p.panel;
-    DateTime1 = p.DateTime1;
-    Time1 = p.Time1;
-    DateTime2 = p.DateTime2;
-    time2 = p.time2;
-    Edit_station = p.Edit_station;
-    BitBtn_stano = p.BitBtn_stano;
-    BitBtn1 = p.BitBtn1;
-    header->addWidget(Panel_search1);
-    Panel_other = new QFrame(Panel1);
-    Panel_other->setObjectName(QStringLiteral("Panel_other"));
+    Panel_search1 = statform::period_panel(Panel1, "Panel_search1", QStringLiteral("查詢"), *this);
+    header_layout()->addWidget(Panel_search1);
+    Panel_other = make_control<QFrame>(Panel1, "Panel_other");
     Panel_other->hide();
-    header->addWidget(Panel_other);
+    header_layout()->addWidget(Panel_other);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    const statform::ResultTab t1 = statform::result_tab(
-        this, PageControl1, QStringLiteral("  統   計 "), statform::numbered_tab_names(1, 1, QStringLiteral("DBEh1")), 4);
-    const statform::ResultTab t2 = statform::result_tab(
-        this, PageControl1, QStringLiteral("分 類 明 細"), statform::numbered_tab_names(2, 2, QStringLiteral("DBeh2")), 4);
-    const statform::ResultTab t3 = statform::result_tab(
-        this, PageControl1, QStringLiteral("全 部 明 細"), statform::numbered_tab_names(3, 3, QStringLiteral("DBEh3")), 4);
-    TabSheet1 = t1.page;
-    DBEh1 = t1.grid;
-    ADOQuery1 = t1.query;
-    StatusBar1 = t1.status;
-    GroupBox1 = t1.search;
-    ComboBox11 = t1.search->combo;
-    BitBtn11 = t1.search->button;
-    TabSheet2 = t2.page;
-    DBeh2 = t2.grid;
-    ADOQuery2 = t2.query;
-    StatusBar2 = t2.status;
-    GroupBox2 = t2.search;
-    ComboBox21 = t2.search->combo;
-    BitBtn21 = t2.search->button;
-    TabSheet3 = t3.page;
-    DBEh3 = t3.grid;
-    ADOQuery3 = t3.query;
-    StatusBar3 = t3.status;
-    GroupBox3 = t3.search;
-    ComboBox31 = t3.search->combo;
-    BitBtn31 = t3.search->button;
+    PageControl1 = make_control<QTabWidget>(this, "PageControl1");
+    results_ = std::make_unique<statform::ResultPages>(this, PageControl1);
+    std::tie(TabSheet1, DBEh1, ADOQuery1, StatusBar1, GroupBox1, ComboBox11, BitBtn11) =
+        results_->add(QStringLiteral("  統   計 "), 1, 1, QStringLiteral("DBEh1"), 4).parts();
+    std::tie(TabSheet2, DBeh2, ADOQuery2, StatusBar2, GroupBox2, ComboBox21, BitBtn21) =
+        results_->add(QStringLiteral("分 類 明 細"), 2, 2, QStringLiteral("DBeh2"), 4).parts();
+    std::tie(TabSheet3, DBEh3, ADOQuery3, StatusBar3, GroupBox3, ComboBox31, BitBtn31) =
+        results_->add(QStringLiteral("全 部 明 細"), 3, 3, QStringLiteral("DBEh3"), 4).parts();
     form_layout()->addWidget(PageControl1, 1);
 
-    Timer1 = one_shot(this, "Timer1", excel_delay_ms);
-    Timer2 = one_shot(this, "Timer2", excel_delay_ms);
-    Timer3 = one_shot(this, "Timer3", excel_delay_ms);
-    Timer21 = one_shot(this, "Timer21", load_delay_ms);
-    Timer31 = one_shot(this, "Timer31", load_delay_ms);
+    Timer1 = make_timer(this, "Timer1", excel_delay_ms);
+    Timer2 = make_timer(this, "Timer2", excel_delay_ms);
+    Timer3 = make_timer(this, "Timer3", excel_delay_ms);
+    Timer21 = make_timer(this, "Timer21", load_delay_ms);
+    Timer31 = make_timer(this, "Timer31", load_delay_ms);
 
     for (int i = 0; i < 3; ++i) {
-        connect(group_of(i), &statform::SearchGroup::search_requested, this, [this, i] { search_tab(i); });
-        connect(grid_of(i), &DataGrid::title_clicked, this, [this, i](int column) { toggle_column_sort(grid_of(i), column); });
+        connect(results_->at(i).search, &SearchGroup::search_requested, this, [this, i] { search_tab(i); });
         connect(excel_timer_of(i), &QTimer::timeout, this, [this, i] { excel_timer(i); });
     }
     connect(BitBtn_excel, &QPushButton::clicked, this, [this] { excel_click(0); });
@@ -122,59 +73,15 @@ Ttable_cenForm::Ttable_cenForm(QWidget* parent) : TtoolcommonForm(parent)
 
 Ttable_cenForm::~Ttable_cenForm() = default;
 
-DataGrid* Ttable_cenForm::grid_of(int tab) const
-{
-    return tab == 0 ? DBEh1 : tab == 1 ? DBeh2 : DBEh3;
-}
-
-RecordSet* Ttable_cenForm::query_of(int tab) const
-{
-    return tab == 0 ? ADOQuery1 : tab == 1 ? ADOQuery2 : ADOQuery3;
-}
-
-statform::SearchGroup* Ttable_cenForm::group_of(int tab) const
-{
-    return tab == 0 ? GroupBox1 : tab == 1 ? GroupBox2 : GroupBox3;
-}
-
-const QStringList& Ttable_cenForm::fields_of(int tab) const
-{
-    return tab == 0 ? tab1_fields : tab == 1 ? tab2_fields : tab3_fields;
-}
-
 QTimer* Ttable_cenForm::excel_timer_of(int tab) const
 {
     return tab == 0 ? Timer1 : tab == 1 ? Timer2 : Timer3;
 }
 
-QString Ttable_cenForm::tab1_search_field(const QStringList& fields) const
-{
-    return GroupBox1->field(fields);
-}
-
-QString Ttable_cenForm::tab2_search_field(const QStringList& fields) const
-{
-    return GroupBox2->field(fields);
-}
-
-QString Ttable_cenForm::tab3_search_field(const QStringList& fields) const
-{
-    return GroupBox3->field(fields);
-}
-
-void Ttable_cenForm::DateTime1KeyPress(QWidget* field)
-{
-    statform::enter_moves_on(field);
-}
-
 void Ttable_cenForm::FormShow()
 {
     TtoolcommonForm::FormShow();
-    TDataModule1* module = TDataModule1::instance();
-    ServerLink* link = module ? &module->ADOConnection : nullptr;
-    ADOQuery1_link = link;
-    ADOQuery2_link = link;
-    ADOQuery3_link = link;
+    ADOQuery1_link = ADOQuery2_link = ADOQuery3_link = server_link();
     const QDate today = app_now().date();
     statform::set_period_value(DateTime1, Time1, today, QTime(0, 0));
     statform::set_period_value(DateTime2, time2, today, QTime(23, 59));
@@ -187,12 +94,7 @@ void Ttable_cenForm::FormShow()
 
 bool Ttable_cenForm::FormShortCut(const QKeyEvent& key)
 {
-    if (TtoolcommonForm::FormShortCut(key))
-        return true;
-    if (key.key() != Qt::Key_F3 || key.modifiers() != Qt::NoModifier)
-        return false;
-    const int shown = PageControl1->currentIndex();
-    return shown >= 0 && group_of(shown)->focus_box(this);
+    return TtoolcommonForm::FormShortCut(key) || results_->focus_search(key);
 }
 
 void Ttable_cenForm::BitBtn1Click()
@@ -242,26 +144,20 @@ void Ttable_cenForm::PageControl1Change(int index)
 
 void Ttable_cenForm::search_tab(int tab)
 {
-    const statform::SearchGroup* group = group_of(tab);
-    grid_search::tab_search(group->combo, grid_of(tab), query_of(tab), group->field(fields_of(tab)), true);
+    const QStringList& fields = tab == 0 ? tab1_fields : tab == 1 ? tab2_fields : tab3_fields;
+    results_->tab_search(tab, fields, true);
 }
 
 void Ttable_cenForm::excel_click(int tab)
 {
-    const RecordSet* query = query_of(tab);
-    if (!query->is_active() || query->is_empty())
-        return;
-    const QString file = statform::ask_excel_file(this);
-    if (file.isEmpty())
-        return;
-    excel_file = file;
-    excel_timer_of(tab)->start();
+    if (statform::ask_tab_excel_file(this, results_->at(tab).query, excel_file))
+        excel_timer_of(tab)->start();
 }
 
 void Ttable_cenForm::excel_timer(int tab)
 {
     excel_timer_of(tab)->stop();
-    auto* dialog = new Texcel_importdialog(grid_of(tab), excel_file, this);
+    auto* dialog = new Texcel_importdialog(results_->at(tab).grid, excel_file, this);
     seam::run_dialog(dialog);
     dialog->deleteLater();
 }

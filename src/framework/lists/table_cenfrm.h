@@ -21,25 +21,22 @@
 // only while its tab is shown: the file is asked in the "excel" folder and,
 // half a second later, the Excel column dialog writes the tab's grid there.
 
+#include "statformparts.h"
 #include "toolcommonfrm.h"
 
 #include <QDateTime>
 #include <QStringList>
 
+#include <memory>
+
 class DataGrid;
 class QComboBox;
-class QLabel;
-class QRadioButton;
 class QStatusBar;
 class QTabWidget;
 class ServerLink;
-class TEdit_new;
-class tdateTimePicker_new;
-namespace statform {
-class SearchGroup;
-}
 
-class Ttable_cenForm : public TtoolcommonForm {
+// The period panel's controls (statform::PeriodFields) are the heir's.
+class Ttable_cenForm : public TtoolcommonForm, protected statform::PeriodFields {
     Q_OBJECT
 public:
     explicit Ttable_cenForm(QWidget* parent = nullptr);
@@ -48,50 +45,15 @@ public:
     static constexpr int excel_delay_ms = 500;
     static constexpr int load_delay_ms = 500;
 
-    // Toolbar: BitBtn_excel (captioned "統計"), BitBtn2 "分類明細", BitBtn3
-    // "全部明細" and BitBtn_close; the other standard buttons are hidden.
-    TBitBtn* BitBtn2 = nullptr;
-    TBitBtn* BitBtn3 = nullptr;
-
-    QFrame* Panel_search1 = nullptr;
-    tdateTimePicker_new* DateTime1 = nullptr;
-    tdateTimePicker_new* Time1 = nullptr;
-    tdateTimePicker_new* DateTime2 = nullptr;
-    tdateTimePicker_new* time2 = nullptr;
-    TEdit_new* Edit_station = nullptr;
-    TBitBtn* BitBtn_stano = nullptr;  // "..."; the heir binds its lookup
-    TBitBtn* BitBtn1 = nullptr;       // "查詢"
-
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;
-    DataGrid* DBEh1 = nullptr;
     RecordSet* ADOQuery1 = nullptr;
-    QStatusBar* StatusBar1 = nullptr;  // four panels of 70 pixels
-    statform::SearchGroup* GroupBox1 = nullptr;
-    QComboBox* ComboBox11 = nullptr;
-    TBitBtn* BitBtn11 = nullptr;
-    QWidget* TabSheet2 = nullptr;
-    DataGrid* DBeh2 = nullptr;
     RecordSet* ADOQuery2 = nullptr;
-    QStatusBar* StatusBar2 = nullptr;
-    statform::SearchGroup* GroupBox2 = nullptr;
-    QComboBox* ComboBox21 = nullptr;
-    TBitBtn* BitBtn21 = nullptr;
-    QWidget* TabSheet3 = nullptr;
-    DataGrid* DBEh3 = nullptr;
     RecordSet* ADOQuery3 = nullptr;
-    QStatusBar* StatusBar3 = nullptr;
-    statform::SearchGroup* GroupBox3 = nullptr;
-    QComboBox* ComboBox31 = nullptr;
-    TBitBtn* BitBtn31 = nullptr;
     // The server link the three queries run on, set by FormShow() (nullptr
     // while there is no data module).
     ServerLink* ADOQuery1_link = nullptr;
     ServerLink* ADOQuery2_link = nullptr;
     ServerLink* ADOQuery3_link = nullptr;
 
-    // Hidden, for the heir.
-    QFrame* Panel_other = nullptr;
     // Excel of tabs 1 to 3, and loading of tabs 2 and 3: 500 ms, one-shot,
     // stopped.
     QTimer* Timer1 = nullptr;
@@ -114,15 +76,48 @@ public:
     // The file the running Excel export of a tab writes.
     QString excel_file;
 
-    QString tab1_search_field(const QStringList& fields) const;
-    QString tab2_search_field(const QStringList& fields) const;
-    QString tab3_search_field(const QStringList& fields) const;
+    QString tab1_search_field(const QStringList& fields) const { return GroupBox1->field(fields); }
+    QString tab2_search_field(const QStringList& fields) const { return GroupBox2->field(fields); }
+    QString tab3_search_field(const QStringList& fields) const { return GroupBox3->field(fields); }
 
     // Enter in the field moves on to the next field; heirs bind it to fields
     // of their own.
-    void DateTime1KeyPress(QWidget* field);
+    void DateTime1KeyPress(QWidget* field) { statform::enter_moves_on(field); }
 
 protected:
+    // Toolbar: BitBtn_excel (captioned "統計"), BitBtn2 "分類明細", BitBtn3
+    // "全部明細" and BitBtn_close; the other standard buttons are hidden.
+    TBitBtn* BitBtn2 = nullptr;
+    TBitBtn* BitBtn3 = nullptr;
+
+    // The period panel, its query button BitBtn1 "查詢".
+    QFrame* Panel_search1 = nullptr;
+
+    // Each tab: its page, its grid over its query, a status bar of four
+    // panels of 70 pixels and its search group.
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    DataGrid* DBEh1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    SearchGroup* GroupBox1 = nullptr;
+    QComboBox* ComboBox11 = nullptr;
+    TBitBtn* BitBtn11 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    DataGrid* DBeh2 = nullptr;
+    QStatusBar* StatusBar2 = nullptr;
+    SearchGroup* GroupBox2 = nullptr;
+    QComboBox* ComboBox21 = nullptr;
+    TBitBtn* BitBtn21 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    DataGrid* DBEh3 = nullptr;
+    QStatusBar* StatusBar3 = nullptr;
+    SearchGroup* GroupBox3 = nullptr;
+    QComboBox* ComboBox31 = nullptr;
+    TBitBtn* BitBtn31 = nullptr;
+
+    // Hidden, for the heir.
+    QFrame* Panel_other = nullptr;
+
     // TtoolcommonForm::FormShow(); the queries on the server link; today
     // 00:00 to 23:59; the focus into DateTime1; the first tab.
     void FormShow() override;
@@ -144,13 +139,10 @@ protected:
     virtual void PageControl1Change(int index);
 
 private:
-    // Tab 0 to 2.
-    DataGrid* grid_of(int tab) const;
-    RecordSet* query_of(int tab) const;
-    statform::SearchGroup* group_of(int tab) const;
-    const QStringList& fields_of(int tab) const;
     QTimer* excel_timer_of(int tab) const;
     void search_tab(int tab);
     void excel_click(int tab);
     void excel_timer(int tab);
+
+    std::unique_ptr<statform::ResultPages> results_;
 };

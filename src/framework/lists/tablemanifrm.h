@@ -9,17 +9,15 @@
 // 查詢 runs BitBtn3Click(): the base keeps the period in date1 and date2;
 // the heir calls it first and then queries by the page shown.
 
+#include "statformparts.h"
 #include "tabletoolfrm.h"
 
 #include <QDateTime>
 
-class QLabel;
-class QPlainTextEdit;
 class QStatusBar;
-class QTabWidget;
-class tdateTimePicker_new;
 
-class Ttablemaniform : public TtabletoolForm {
+// The query pages' controls (statform::WaybillFields) are the heir's.
+class Ttablemaniform : public TtabletoolForm, protected statform::WaybillFields {
     Q_OBJECT
 public:
     explicit Ttablemaniform(QWidget* parent = nullptr);
@@ -27,30 +25,20 @@ public:
 
     static constexpr int status_panels = 10;
 
-    QFrame* Panel8 = nullptr;
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;  // "按運單時間查詢"
-    QLabel* Label1 = nullptr;      // "起始時間"
-    tdateTimePicker_new* DateTime_11 = nullptr;
-    tdateTimePicker_new* time_11 = nullptr;
-    QLabel* Label2 = nullptr;  // "終止時間"
-    tdateTimePicker_new* DateTime_22 = nullptr;
-    tdateTimePicker_new* time_22 = nullptr;
-    QWidget* TabSheet2 = nullptr;  // "按運單號碼查詢"
-    QPlainTextEdit* Memo = nullptr;
-    TBitBtn* BitBtn3 = nullptr;  // "查詢"
-    // Ten panels of 70 pixels, each "0" (statform::panel()).
-    QStatusBar* StatusBar1 = nullptr;
-
     // The period of the last 查詢; invalid before the first press.
     QDateTime date1;
     QDateTime date2;
 
     // Enter in the field moves on to the next field; heirs bind it to fields
     // of their own.
-    void DateTime_11KeyPress(QWidget* field);
+    void DateTime_11KeyPress(QWidget* field) { statform::enter_moves_on(field); }
 
 protected:
+    // Holds the query pages and 查詢.
+    QFrame* Panel8 = nullptr;
+    // Ten panels of 70 pixels, each "0" (statform::panel()).
+    QStatusBar* StatusBar1 = nullptr;
+
     // TtabletoolForm::FormShow(); today 00:00:00 to today 23:59:59 by the
     // program clock.
     void FormShow() override;

@@ -10,37 +10,19 @@
 // search bar under the grid keeps its own search (its 查詢 and Enter in its
 // box search the grid; they never run the statistics).
 
+#include "statformparts.h"
 #include "tabletoolfrm.h"
 
 #include <QDateTime>
 
-class QLabel;
 class QStatusBar;
-class TEdit_new;
-class tdateTimePicker_new;
 
-class TtablestaticForm : public TtabletoolForm {
+// The period panel's controls (statform::PeriodFields) are the heir's.
+class TtablestaticForm : public TtabletoolForm, protected statform::PeriodFields {
     Q_OBJECT
 public:
     explicit TtablestaticForm(QWidget* parent = nullptr);
     ~TtablestaticForm() override;
-
-    // The period panel: "時間" DateTime1 Time1 "至" DateTime2 time2, "站點"
-    // Edit_station BitBtn_stano "..." (no handler in the base), BitBtn1
-    // "統計".
-    QFrame* Panel9 = nullptr;
-    QLabel* Label1 = nullptr;
-    tdateTimePicker_new* DateTime1 = nullptr;
-    tdateTimePicker_new* Time1 = nullptr;
-    QLabel* Label2 = nullptr;
-    tdateTimePicker_new* DateTime2 = nullptr;
-    tdateTimePicker_new* time2 = nullptr;
-    QLabel* Label3 = nullptr;
-    TEdit_new* Edit_station = nullptr;
-    TBitBtn* BitBtn_stano = nullptr;
-    TBitBtn* BitBtn1 = nullptr;
-    // Hidden; for heirs that show totals.
-    QStatusBar* StatusBar2 = nullptr;
 
     // The period of the last 統計: date picker's day with the time picker's
     // time. Invalid before the first press; changing the pickers alone does
@@ -50,9 +32,14 @@ public:
 
     // Enter in the field moves on to the next field, as in the period
     // fields; heirs bind it to fields of their own.
-    void DateTime1KeyPress(QWidget* field);
+    void DateTime1KeyPress(QWidget* field) { statform::enter_moves_on(field); }
 
 protected:
+    // The period panel, its query button BitBtn1 "統計".
+    QFrame* Panel9 = nullptr;
+    // Hidden; for heirs that show totals.
+    QStatusBar* StatusBar2 = nullptr;
+
     // TtabletoolForm::FormShow(); yesterday 08:00 to today 08:00 by the
     // program clock; the focus into DateTime1.
     void FormShow() override;
@@ -60,6 +47,4 @@ protected:
     void BitBtn_searchClick() override;
     // The history search of the grid's search bar.
     void grid_searchClick();
-
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -1,7 +1,9 @@
 #include "toolcommonfrm.h"
 
 #include "bitbtn.h"
+#include "formparts.h"
 #include "localcache.h"
+#include "namedcontrol.h"
 #include "recordset.h"
 
 #include <QFrame>
@@ -14,46 +16,32 @@ TtoolcommonForm::TtoolcommonForm(QWidget* parent) : TcommonForm(parent)
     setObjectName(QStringLiteral("toolcommonForm"));
     setWindowTitle(QStringLiteral("帶工具條"));
 
-    Panel5 = new QFrame(this);
-    Panel5->setObjectName(QStringLiteral("Panel5"));
-    Panel5->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel5 = make_control<QFrame>(this, "Panel5");
     Panel5->setAutoFillBackground(true);
     QPalette toolbar = Panel5->palette();
     toolbar.setColor(QPalette::Window, toolbar.color(QPalette::Light));
     Panel5->setPalette(toolbar);
-    toolbar_layout_ = new QHBoxLayout(Panel5);
-    toolbar_layout_->setContentsMargins(4, 3, 4, 3);
-    toolbar_layout_->setSpacing(2);
-
-    const auto button = [this](const char* name, const QString& caption) {
-        auto* b = new TBitBtn(caption, Panel5);
-        b->setObjectName(QString::fromLatin1(name));
+    toolbar_layout_ = make_toolbar(Panel5, 2);
+    BitBtn_add = make_button<TBitBtn>(Panel5, "BitBtn_add", QStringLiteral("新增"));
+    BitBtn_save = make_button<TBitBtn>(Panel5, "BitBtn_save", QStringLiteral("保存"));
+    BitBtn_edit = make_button<TBitBtn>(Panel5, "BitBtn_edit", QStringLiteral("修改"));
+    BitBtn_delete = make_button<TBitBtn>(Panel5, "BitBtn_delete", QStringLiteral("刪除"));
+    BitBtn_print = make_button<TBitBtn>(Panel5, "BitBtn_print", QStringLiteral("打印"));
+    BitBtn_excel = make_button<TBitBtn>(Panel5, "BitBtn_excel", QStringLiteral("EXCEL"));
+    BitBtn_close = make_button<TBitBtn>(Panel5, "BitBtn_close", QStringLiteral("關閉"));
+    for (TBitBtn* b : Panel5->findChildren<TBitBtn*>(Qt::FindDirectChildrenOnly))
         toolbar_layout_->addWidget(b);
-        return b;
-    };
-    BitBtn_add = button("BitBtn_add", QStringLiteral("新增"));
-    BitBtn_save = button("BitBtn_save", QStringLiteral("保存"));
-    BitBtn_edit = button("BitBtn_edit", QStringLiteral("修改"));
-    BitBtn_delete = button("BitBtn_delete", QStringLiteral("刪除"));
-    BitBtn_print = button("BitBtn_print", QStringLiteral("打印"));
-    BitBtn_excel = button("BitBtn_excel", QStringLiteral("EXCEL"));
-    BitBtn_close = button("BitBtn_close", QStringLiteral("關閉"));
     toolbar_layout_->addStretch(1);
     connect(BitBtn_close, &QPushButton::clicked, this, &TtoolcommonForm::BitBtn_closeClick);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = make_control<QFrame>(this, "Panel1");
     form_layout()->addWidget(Panel5);
     form_layout()->addWidget(Panel1);
 
-    Timer_stagg_control = new QTimer(this);
-    Timer_stagg_control->setObjectName(QStringLiteral("Timer_stagg_control"));
-    Timer_stagg_control->setInterval(rights_delay_ms);
-    Timer_stagg_control->setSingleShot(true);
+    Timer_stagg_control = make_timer(this, "Timer_stagg_control", rights_delay_ms);
     connect(Timer_stagg_control, &QTimer::timeout, this, [this] { Timer_stagg_controlTimer(); });
 
-    ADOQuery_stagg_control = new RecordSet(this);
-    ADOQuery_stagg_control->setObjectName(QStringLiteral("ADOQuery_stagg_control"));
+    ADOQuery_stagg_control = make_control<RecordSet>(this, "ADOQuery_stagg_control");
 }
 
 TtoolcommonForm::~TtoolcommonForm() = default;
@@ -105,6 +93,15 @@ void TtoolcommonForm::apply_button_rights()
             break;
         }
     }
+}
+
+QVBoxLayout* TtoolcommonForm::header_layout()
+{
+    if (!header_layout_) {
+        header_layout_ = new QVBoxLayout(Panel1);
+        header_layout_->setContentsMargins(0, 0, 0, 0);
+    }
+    return header_layout_;
 }
 
 void TtoolcommonForm::BitBtn_closeClick()

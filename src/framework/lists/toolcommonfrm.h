@@ -16,6 +16,7 @@
 #include "commonfrm.h"
 
 class QHBoxLayout;
+class QVBoxLayout;
 class QTimer;
 class RecordSet;
 class TBitBtn;
@@ -29,20 +30,6 @@ public:
     static constexpr int rights_delay_ms = 1000;
     static inline const QString rights_cache = QStringLiteral("stagg_control");
 
-    // The heir's header area, under the toolbar. Empty in the base.
-    QFrame* Panel1 = nullptr;
-    // The toolbar.
-    QFrame* Panel5 = nullptr;
-    // Captions and hints "新增", "保存", "修改", "刪除", "EXCEL", "關閉",
-    // "打印". Only 關閉 has a handler in the base (it closes the window);
-    // each heir binds the ones it uses and hides the others.
-    TBitBtn* BitBtn_add = nullptr;
-    TBitBtn* BitBtn_save = nullptr;
-    TBitBtn* BitBtn_edit = nullptr;
-    TBitBtn* BitBtn_delete = nullptr;
-    TBitBtn* BitBtn_excel = nullptr;
-    TBitBtn* BitBtn_close = nullptr;
-    TBitBtn* BitBtn_print = nullptr;
     // One-shot, started by FormShow().
     QTimer* Timer_stagg_control = nullptr;
     // This window's rows of the button-rights cache; loaded by the first
@@ -58,6 +45,21 @@ public:
     void apply_button_rights();
 
 protected:
+    // The heir's header area, under the toolbar. Empty in the base.
+    QFrame* Panel1 = nullptr;
+    // The toolbar.
+    QFrame* Panel5 = nullptr;
+    // Captions and hints "新增", "保存", "修改", "刪除", "EXCEL", "關閉",
+    // "打印". Only 關閉 has a handler in the base (it closes the window);
+    // each heir binds the ones it uses and hides the others.
+    TBitBtn* BitBtn_add = nullptr;
+    TBitBtn* BitBtn_save = nullptr;
+    TBitBtn* BitBtn_edit = nullptr;
+    TBitBtn* BitBtn_delete = nullptr;
+    TBitBtn* BitBtn_excel = nullptr;
+    TBitBtn* BitBtn_close = nullptr;
+    TBitBtn* BitBtn_print = nullptr;
+
     // TcommonForm::FormShow(), then starts Timer_stagg_control. Heirs call
     // it first.
     void FormShow() override;
@@ -71,7 +73,10 @@ protected:
 
     // The toolbar's row of buttons: heirs insert their own buttons into it.
     QHBoxLayout* toolbar_layout() const { return toolbar_layout_; }
+    // The column of panels in Panel1 (no margins), made at the first call.
+    QVBoxLayout* header_layout();
 
 private:
     QHBoxLayout* toolbar_layout_ = nullptr;
+    QVBoxLayout* header_layout_ = nullptr;
 };

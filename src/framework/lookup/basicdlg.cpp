@@ -3,13 +3,17 @@
 #include "bitbtn.h"
 #include "co_common_excelout_processdlg.h"
 #include "datagrid.h"
-#include "datamodule1.h"
+#include "formparts.h"
 #include "gridcolumns.h"
+#include "gridsearch.h"
+#include "namedcontrol.h"
 #include "recordset.h"
 #include "recordsetmodel.h"
 #include "recordsettools.h"
+#include "searchgroup.h"
 #include "seam.h"
 #include "serverlink.h"
+#include "tablequeries.h"
 #include "tlinkserver_status.h"
 
 
@@ -17,14 +21,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -54,36 +56,6 @@ bool is_character_key(const QKeyEvent* key)
 bool has_rows(const RecordSet* rs)
 {
     return rs && rs->is_active() && !rs->is_empty();
-}
-
-// Keeps the record set's views still until it goes out of scope.
-class Freeze {
-public:
-    explicit Freeze(RecordSet* rs) : rs_(rs) { rs_->disable_controls(); }
-    ~Freeze() { rs_->enable_controls(); }
-    Freeze(const Freeze&) = delete;
-    Freeze& operator=(const Freeze&) = delete;
-
-private:
-    RecordSet* rs_;
-};
-
-// The key of a server table: its primary key columns in key order.
-QStringList primary_key(const QSqlDatabase& db, const QString& table)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("select a.attname from pg_index i"
-                                  " join pg_attribute a on a.attrelid = i.indrelid and a.attnum = any(i.indkey)"
-                                  " where i.indrelid = to_regclass(?) and i.indisprimary"
-                                  " order by array_position(i.indkey::int2[], a.attnum)")))
-        return {};
-    q.addBindValue(table);
-    QStringList keys;
-    if (q.exec())
-        while (q.next())
-            keys << q.value(0).toString();
-    return keys;
 }
 
 // The export engine's progress window with this list's own end messages:
@@ -141,75 +113,46 @@ Tbasicdialog::Tbasicdialog(bool edit_mode_, int caller_, QWidget* parent)
     setWindowTitle(QStringLiteral("基本資料"));
     resize(640, 460);
 
-    auto* client = new QVBoxLayout(Panel1);
-    client->setContentsMargins(0, 0, 0, 0);
-    client->setSpacing(0);
+    auto* client = tight_column(Panel1);
 
-    ADOQuery = new RecordSet(this);
-    ADOQuery->setObjectName(QStringLiteral("ADOQuery"));
-    DBEh = new DataGrid(Panel1);
-    DBEh->setObjectName(QStringLiteral("DBEh"));
+    ADOQuery = make_control<RecordSet>(this, "ADOQuery");
+    DBEh = make_control<DataGrid>(Panel1, "DBEh");
     DBEh->set_record_set(ADOQuery);
     DBEh->installEventFilter(this);
     DBEh->viewport()->installEventFilter(this);
     connect(DBEh, &DataGrid::title_clicked, this, [this](int column) { DBEhTitleClick(column); });
     client->addWidget(DBEh, 1);
 
-    // The search.
-    GroupBox1 = new QGroupBox(QStringLiteral("查詢"), Panel1);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto* group = new QHBoxLayout(GroupBox1);
-    group->setContentsMargins(6, 2, 6, 2);
-    QRadioButton** radio_members[radio_count] = {&Radio_11, &Radio_12, &Radio_13, &Radio_14, &Radio_15};
-    for (int i = 0; i < radio_count; ++i) {
-        const QString name = QStringLiteral("Radio_%1").arg(11 + i);
-        auto* radio = new QRadioButton(name, GroupBox1);
-        radio->setObjectName(name);
-        connect(radio, &QRadioButton::clicked, this, &Tbasicdialog::Radio_11Click);
-        group->addWidget(radio);
-        *radio_members[i] = radio;
-    }
-    Radio_11->setChecked(true);
-    ComboBox_search = new QComboBox(GroupBox1);
-    ComboBox_search->setObjectName(QStringLiteral("ComboBox_search"));
-    ComboBox_search->setEditable(true);
-    // The history grows only by searches that found something.
-    ComboBox_search->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox_search->setMinimumWidth(140);
+    // The search: the box's keys are the dialog's own (eventFilter()).
+    GroupBox1 = new SearchGroup(Panel1, QStringLiteral("GroupBox1"),
+                                SearchGroup::numbered(QStringLiteral("Radio_"), 11, radio_count),
+                                QStringLiteral("ComboBox_search"), QStringLiteral("BitBtn_search"),
+                                QStringLiteral("查找"));
+    GroupBox1->hand_radios_to({&Radio_11, &Radio_12, &Radio_13, &Radio_14, &Radio_15});
+    ComboBox_search = GroupBox1->combo;
     ComboBox_search->installEventFilter(this);
     ComboBox_search->lineEdit()->installEventFilter(this);
-    group->addWidget(ComboBox_search, 1);
-    BitBtn_search = new TBitBtn(QStringLiteral("查找"), GroupBox1);
-    BitBtn_search->setObjectName(QStringLiteral("BitBtn_search"));
+    BitBtn_search = GroupBox1->button;
     connect(BitBtn_search, &QPushButton::clicked, this, [this] { BitBtn_searchClick(); });
-    group->addWidget(BitBtn_search);
     client->addWidget(GroupBox1);
 
     // The buttons of edit mode.
-    Panel4 = new QFrame(Panel1);
-    Panel4->setObjectName(QStringLiteral("Panel4"));
-    Panel4->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    auto* buttons = new QHBoxLayout(Panel4);
-    buttons->setContentsMargins(4, 3, 4, 3);
-    buttons->setSpacing(4);
-    const auto button = [this, buttons](const char* name, const QString& caption) {
-        auto* b = new TBitBtn(caption, Panel4);
-        b->setObjectName(QString::fromLatin1(name));
-        buttons->addWidget(b);
-        return b;
-    };
-    BitBtn_add = button("BitBtn_add", QStringLiteral("新建"));
-    BitBtn_update = button("BitBtn_update", QStringLiteral("修改"));
-    BitBtn_del = button("BitBtn_del", QStringLiteral("刪除"));
-    BitBtn_refresh = button("BitBtn_refresh", QStringLiteral("刷新"));
-    BitBtn_excel = button("BitBtn_excel", QStringLiteral("EXCEL"));
+    Panel4 = make_control<QFrame>(Panel1, "Panel4");
+    QHBoxLayout* buttons = make_toolbar(Panel4, 4);
+    BitBtn_add = make_button<TBitBtn>(Panel4, "BitBtn_add", QStringLiteral("新建"));
+    BitBtn_update = make_button<TBitBtn>(Panel4, "BitBtn_update", QStringLiteral("修改"));
+    BitBtn_del = make_button<TBitBtn>(Panel4, "BitBtn_del", QStringLiteral("刪除"));
+    BitBtn_refresh = make_button<TBitBtn>(Panel4, "BitBtn_refresh", QStringLiteral("刷新"));
+    BitBtn_excel = make_button<TBitBtn>(Panel4, "BitBtn_excel", QStringLiteral("EXCEL"));
     BitBtn_excel->hide();
+    BitBtn_close = make_button<TBitBtn>(Panel4, "BitBtn_close", QStringLiteral("關閉"));
+    for (TBitBtn* b : {BitBtn_add, BitBtn_update, BitBtn_del, BitBtn_refresh, BitBtn_excel})
+        buttons->addWidget(b);
     buttons->addStretch(1);
-    BitBtn_close = button("BitBtn_close", QStringLiteral("關閉"));
+    buttons->addWidget(BitBtn_close);
     client->addWidget(Panel4);
 
-    Panel7 = new QFrame(Panel1);
-    Panel7->setObjectName(QStringLiteral("Panel7"));
+    Panel7 = make_control<QFrame>(Panel1, "Panel7");
     Panel7->setFixedHeight(4);
     client->addWidget(Panel7);
 
@@ -220,21 +163,18 @@ Tbasicdialog::Tbasicdialog(bool edit_mode_, int caller_, QWidget* parent)
     connect(BitBtn_close, &QPushButton::clicked, this, &Tbasicdialog::BitBtn_close1Click);
     connect(BitBtn_excel, &QPushButton::clicked, this, [this] { BitBtn_excelClick(); });
 
-    Timer_num = new QTimer(this);
-    Timer_num->setObjectName(QStringLiteral("Timer_num"));
-    Timer_num->setInterval(count_interval_ms);
+    Timer_num = make_timer(this, "Timer_num", count_interval_ms, false);
     connect(Timer_num, &QTimer::timeout, this, &Tbasicdialog::Timer_numTimer);
     Timer_num->start();
 
-    TDataModule1* module = TDataModule1::instance();
-    ADOQuery_link = module ? &module->ADOConnection : nullptr;
+    ADOQuery_link = server_link();
 }
 
 Tbasicdialog::~Tbasicdialog() = default;
 
 QList<QRadioButton*> Tbasicdialog::radios() const
 {
-    return {Radio_11, Radio_12, Radio_13, Radio_14, Radio_15};
+    return GroupBox1->radios;
 }
 
 QString Tbasicdialog::count_suffix(int count)
@@ -249,19 +189,12 @@ bool Tbasicdialog::open_table(QWidget* window, RecordSet* query, const QString& 
     query->close();
     query->unbind();
     ServerLink* link = ADOQuery_link;
-    DbError error;
-    QSqlDatabase db = link ? link->database(&error) : QSqlDatabase();
     // The name comes from the heir, never from the user.
-    if (!db.isOpen() || !query->open_query(db, QStringLiteral("select * from ") + table, {}, &error)) {
+    if (!link || !open_table_by_key(query, [link](DbError* e) { return link->database(e); }, table)) {
         query->close();
         warn_table_open_failed(window, table);
         return false;
     }
-    QStringList keys = primary_key(db, table);
-    if (keys.isEmpty())
-        for (const FieldDef& f : query->fields())
-            keys << f.name;
-    query->bind_table({[link](DbError* e) { return link->database(e); }, table, keys});
     return true;
 }
 
@@ -272,19 +205,12 @@ void Tbasicdialog::sort_by_column(int column)
 
 QString Tbasicdialog::search_field(const QStringList& list) const
 {
-    const QList<QRadioButton*> all = radios();
-    for (int i = 0; i < all.size(); ++i)
-        if (all.at(i)->isChecked())
-            return list.value(i);
-    return {};
+    return GroupBox1->field(list);
 }
 
 bool Tbasicdialog::not_in_history(const QString& text) const
 {
-    for (int i = 0; i < ComboBox_search->count(); ++i)
-        if (ComboBox_search->itemText(i) == text)
-            return false;
-    return true;
+    return grid_search::not_in_history(text, ComboBox_search);
 }
 
 void Tbasicdialog::FormShow()
@@ -322,11 +248,6 @@ bool Tbasicdialog::DBEhKeyPress(QKeyEvent* key)
 void Tbasicdialog::DBEhTitleClick(int column)
 {
     toggle_column_sort(DBEh, column);
-}
-
-void Tbasicdialog::Radio_11Click()
-{
-    ComboBox_search->setFocus(Qt::OtherFocusReason);
 }
 
 bool Tbasicdialog::ComboBox_searchKeyPress(QKeyEvent* key)
@@ -369,7 +290,7 @@ bool Tbasicdialog::run_search()
     const QString text = ComboBox_search->currentText();
     const int before = rs->record_number();
 
-    Freeze freeze(rs);
+    grid_search::Freeze freeze(rs);
     const int column = grid_column_by_field(DBEh, field);
     if (column < 0)
         return false;
@@ -468,11 +389,8 @@ void Tbasicdialog::Timer_numTimer()
 
 bool Tbasicdialog::event(QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride && FormShortCut(*static_cast<QKeyEvent*>(event))) {
-        event->accept();
-        return true;
-    }
-    return TdialogForm::event(event);
+    return offer_shortcut(event, [this](const QKeyEvent& key) { return FormShortCut(key); })
+        || TdialogForm::event(event);
 }
 
 bool Tbasicdialog::eventFilter(QObject* watched, QEvent* event)

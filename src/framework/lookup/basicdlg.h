@@ -30,10 +30,10 @@
 
 class DataGrid;
 class QComboBox;
-class QGroupBox;
 class QKeyEvent;
 class QRadioButton;
 class RecordSet;
+class SearchGroup;
 class ServerLink;
 class TBitBtn;
 
@@ -49,33 +49,9 @@ public:
     // Timer_num's period.
     static constexpr int count_interval_ms = 1000;
 
-    // The list: read-only, whole rows highlighted.
-    DataGrid* DBEh = nullptr;
     RecordSet* ADOQuery = nullptr;
     // Where open_table() reads (the grid's query is bound to it).
     ServerLink* ADOQuery_link = nullptr;
-
-    // GroupBox1 "查詢": Radio_11 (checked) … Radio_15, ComboBox_search
-    // (editable; its items are the search history) and BitBtn_search "查找".
-    QGroupBox* GroupBox1 = nullptr;
-    QRadioButton* Radio_11 = nullptr;
-    QRadioButton* Radio_12 = nullptr;
-    QRadioButton* Radio_13 = nullptr;
-    QRadioButton* Radio_14 = nullptr;
-    QRadioButton* Radio_15 = nullptr;
-    QComboBox* ComboBox_search = nullptr;
-    TBitBtn* BitBtn_search = nullptr;
-
-    // The buttons of edit mode: 新建, 修改, 刪除, 刷新, EXCEL (hidden), 關閉.
-    QFrame* Panel4 = nullptr;
-    TBitBtn* BitBtn_add = nullptr;
-    TBitBtn* BitBtn_update = nullptr;
-    TBitBtn* BitBtn_del = nullptr;
-    TBitBtn* BitBtn_refresh = nullptr;
-    TBitBtn* BitBtn_excel = nullptr;
-    TBitBtn* BitBtn_close = nullptr;
-    // The thin strip shown in pick mode instead of Panel4.
-    QFrame* Panel7 = nullptr;
 
     // Running from creation until it has seen the grid's list open once.
     QTimer* Timer_num = nullptr;
@@ -108,6 +84,32 @@ public:
     static QString count_suffix(int count);
 
 protected:
+    // GroupBox1 "查詢": Radio_11 (checked) … Radio_15, ComboBox_search
+    // (editable; its items are the search history) and BitBtn_search "查找".
+    // A radio button puts the focus into the box.
+    SearchGroup* GroupBox1 = nullptr;
+    QRadioButton* Radio_11 = nullptr;
+    QRadioButton* Radio_12 = nullptr;
+    QRadioButton* Radio_13 = nullptr;
+    QRadioButton* Radio_14 = nullptr;
+    QRadioButton* Radio_15 = nullptr;
+    QComboBox* ComboBox_search = nullptr;
+    TBitBtn* BitBtn_search = nullptr;
+
+    // The list: read-only, whole rows highlighted.
+    DataGrid* DBEh = nullptr;
+
+    // The buttons of edit mode: 新建, 修改, 刪除, 刷新, EXCEL (hidden), 關閉.
+    QFrame* Panel4 = nullptr;
+    TBitBtn* BitBtn_add = nullptr;
+    TBitBtn* BitBtn_update = nullptr;
+    TBitBtn* BitBtn_del = nullptr;
+    TBitBtn* BitBtn_refresh = nullptr;
+    TBitBtn* BitBtn_excel = nullptr;
+    TBitBtn* BitBtn_close = nullptr;
+    // The thin strip shown in pick mode instead of Panel4.
+    QFrame* Panel7 = nullptr;
+
     // TdialogForm::FormShow(); the focus to BitBtn_add in edit mode, to the
     // grid in pick mode; Radio_11 checked.
     void FormShow() override;
@@ -124,8 +126,6 @@ protected:
     virtual bool DBEhKeyPress(QKeyEvent* key);
     // toggle_column_sort: ascending → descending, anything else → ascending.
     virtual void DBEhTitleClick(int column);
-    // Any of the five radios: focus ComboBox_search.
-    void Radio_11Click();
     // A character key (Enter included) in the search box. Enter: with text
     // the search runs, without it the key is swallowed. True when taken.
     virtual bool ComboBox_searchKeyPress(QKeyEvent* key);

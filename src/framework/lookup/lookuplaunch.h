@@ -2,9 +2,9 @@
 
 // Opening the code/name lookup from a form's "..." button or F4: the
 // lookup runs with caller code 0 and the chosen row's code and name go where
-// the caller says. chosen_code and chosen_name are cleared first, so a
-// lookup closed without a choice changes nothing, however an earlier one
-// ended. Each routine answers whether a row was chosen.
+// the caller says. Each lookup starts without a choice, so one closed
+// without a choice changes nothing, however an earlier one ended. Each
+// routine answers whether a row was chosen.
 
 #include <QString>
 

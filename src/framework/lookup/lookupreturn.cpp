@@ -48,7 +48,7 @@ void clear()
     routes().clear();
 }
 
-bool deliver(int caller_code, const QString& code, const QString& name)
+bool deliver(int caller_code, const Choice& choice)
 {
     const auto it = routes().constFind(caller_code);
     if (it == routes().constEnd()) {
@@ -61,7 +61,7 @@ bool deliver(int caller_code, const QString& code, const QString& name)
     QWidget* window = route.window();
     if (!window || !window->isVisible())
         return false;
-    route.write(window, code, name);
+    route.write(window, choice.code, choice.name);
     return true;
 }
 

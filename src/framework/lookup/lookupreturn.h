@@ -6,8 +6,9 @@
 // writes them into that window's controls. The windows belong to modules
 // above the framework, so each module registers its own codes when the
 // program starts (a window that does not exist in this build registers
-// nothing). Caller code 0 is not routed here: the lookup keeps the choice
-// in chosen_code / chosen_name for the launchers (lookuplaunch.h).
+// nothing). Caller code 0 is not routed here: the lookup dialog keeps that
+// choice itself (Tsearch_basicdialog::choice()) for the launchers
+// (lookuplaunch.h).
 //
 // A route finds its window through the form's variable, which is empty once
 // the window is gone; a window that is gone or no longer shown is not
@@ -22,6 +23,12 @@
 
 namespace lookup_return {
 
+// A row chosen in the lookup: its code and name. An empty code is no choice.
+struct Choice {
+    QString code;
+    QString name;
+};
+
 // The window that the caller code's form variable holds now; nullptr when
 // none is open.
 using WindowFinder = std::function<QWidget*()>;
@@ -34,9 +41,9 @@ void remove(int caller_code);
 bool has(int caller_code);
 void clear();
 
-// Writes by the caller code. False, with nothing written, for a code that
-// has no route (which is logged) or whose window is gone or hidden.
-bool deliver(int caller_code, const QString& code, const QString& name);
+// Writes the choice by the caller code. False, with nothing written, for a
+// code that has no route (which is logged) or whose window is gone or hidden.
+bool deliver(int caller_code, const Choice& choice);
 
 // Sets the text a control shows: an edit's text, an editable combo box's
 // edit text (a fixed one's item of that text), a label's text, or the

@@ -3,6 +3,7 @@
 #include "datagrid.h"
 #include "datamodule_m.h"
 #include "filter.h"
+#include "formparts.h"
 #include "gridcolumns.h"
 #include "localcache.h"
 #include "loginvalues.h"
@@ -20,8 +21,6 @@
 
 #include <algorithm>
 
-QString chosen_code;
-QString chosen_name;
 QPointer<Tsearch_basicdialog> search_basicdialog;
 
 namespace {
@@ -208,9 +207,7 @@ Tsearch_basicdialog::Tsearch_basicdialog(int list_kind_, int caller_code_, QWidg
     BitBtn_search->hide();
     DBEh->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
 
-    Timer_station = new QTimer(this);
-    Timer_station->setObjectName(QStringLiteral("Timer_station"));
-    Timer_station->setInterval(station_timer_ms);
+    Timer_station = make_timer(this, "Timer_station", station_timer_ms, false);
     connect(Timer_station, &QTimer::timeout, this, &Tsearch_basicdialog::Timer_stationTimer);
 
     // A kind without a list shows the dialog's own query, never opened.
@@ -314,14 +311,11 @@ void Tsearch_basicdialog::return_choice()
     const RecordSet* rows = list();
     if (!rows || !rows->is_active())
         return;
-    const QString code = rows->field(code_field).toString();
-    const QString name = rows->field(name_field).toString();
-    if (caller_code == 0) {
-        chosen_code = code;
-        chosen_name = name;
-        return;
-    }
-    lookup_return::deliver(caller_code, code, name);
+    const lookup_return::Choice row{rows->field(code_field).toString(), rows->field(name_field).toString()};
+    if (caller_code == 0)
+        choice_ = row;
+    else
+        lookup_return::deliver(caller_code, row);
 }
 
 void Tsearch_basicdialog::DBEhDblClick()

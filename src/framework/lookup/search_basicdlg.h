@@ -5,7 +5,7 @@
 // area, subject or fee name. The list comes from a shared cache query of the
 // local data module, so it works offline. Every list shows its rows' name
 // (`station`) and code (`stano`); a double click or Enter hands the current
-// row back - into chosen_code / chosen_name for caller code 0, otherwise
+// row back - into the dialog's own choice() for caller code 0, otherwise
 // through the lookup return table (lookupreturn.h) into the calling window.
 //
 // Typing in the search box moves the grid to the first row whose value
@@ -13,6 +13,7 @@
 // only Enter searches, so a long list never slows the typing.
 
 #include "basicdlg.h"
+#include "lookupreturn.h"
 #include "recordset.h"
 
 #include <QPointer>
@@ -23,11 +24,6 @@
 
 class QTimer;
 class TDataModule_m;
-
-// The lookup's shared result for caller code 0. An empty chosen_code after
-// the dialog closed means nothing was chosen.
-extern QString chosen_code;
-extern QString chosen_name;
 
 // --- List kinds -------------------------------------------------------------------
 
@@ -140,8 +136,14 @@ public:
     // for a kind without an entry.
     RecordSet* list() const;
 
-    // Writes the current row's code and name by the caller code; nothing
-    // when the list is closed.
+    // The choice for caller code 0. Empty until a row is chosen, so an empty
+    // code after the dialog closed means nothing was chosen.
+    const lookup_return::Choice& choice() const { return choice_; }
+    QString chosen_code() const { return choice_.code; }
+    QString chosen_name() const { return choice_.name; }
+
+    // Hands the current row's code and name back by the caller code (into
+    // choice() for 0); nothing when the list is closed.
     void return_choice();
     // The search of the box's text in the checked radio's field (names or
     // codes): sorts by that column, then the first row beginning with the
@@ -160,6 +162,7 @@ protected:
 
 private:
     LookupSearch search_;
+    lookup_return::Choice choice_;
 };
 
 // The program's current lookup dialog (set by whoever opens one).

@@ -150,7 +150,7 @@ double serial(const QDate& d)
 
 }  // namespace
 
-class tst_mycomsql : public QObject {
+class tst_listhelpers : public QObject {
     Q_OBJECT
 
 private slots:
@@ -802,5 +802,5 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
 };
 
-QTEST_MAIN(tst_mycomsql)
-#include "tst_mycomsql.moc"
+QTEST_MAIN(tst_listhelpers)
+#include "tst_listhelpers.moc"

@@ -390,6 +390,40 @@ private slots:
         QVERIFY(!list.is_active());
     }
 
+    // A list bound to its table (as the base pick dialog binds it) follows
+    // the server only in memory: the procedure is the one writer.
+    void data_class_mirror_never_writes_a_bound_list()
+    {
+        RecordSet list;
+        QVERIFY(list.open_query(module_->ADOConnection.database(), QStringLiteral("SELECT code, name, c1 FROM test_codes")));
+        ServerLink* link = &module_->ADOConnection;
+        list.bind_table({[link](DbError* e) { return link->database(e); }, QStringLiteral("test_codes"),
+                         {QStringLiteral("code")}});
+        CodeClass save;
+        save.code = QStringLiteral("A1");
+        save.name = QStringLiteral("甲");
+        QCOMPARE(save.save(DataClass::op_add, &list), QStringLiteral("1"));
+        QCOMPARE(list.record_count(), 1);
+        QCOMPARE(list.field(QStringLiteral("code")).toString(), QStringLiteral("A1"));
+        QCOMPARE(count(*db_, QStringLiteral("SELECT count(*) FROM test_codes")), 1);
+
+        save.name = QStringLiteral("甲改");
+        QCOMPARE(save.save(DataClass::op_change, &list), QStringLiteral("1"));
+        QCOMPARE(list.field(QStringLiteral("name")).toString(), QStringLiteral("甲改"));
+        QCOMPARE(list.state(), RecordSet::State::Browse);
+
+        QCOMPARE(save.save(DataClass::op_delete, &list), QStringLiteral("1"));
+        QCOMPARE(list.record_count(), 0);
+        QCOMPARE(count(*db_, QStringLiteral("SELECT count(*) FROM test_codes")), 0);
+        // Still bound: the list's own edits go on reaching the table.
+        QVERIFY(list.is_bound());
+        QVERIFY(list.append());
+        list.set_field(QStringLiteral("code"), QStringLiteral("B2"));
+        list.set_field(QStringLiteral("name"), QStringLiteral("乙"));
+        QVERIFY(list.post());
+        QCOMPARE(count(*db_, QStringLiteral("SELECT count(*) FROM test_codes WHERE code = 'B2'")), 1);
+    }
+
     void data_class_refusals_leave_the_list_alone()
     {
         QVERIFY(db_->exec(QStringLiteral("INSERT INTO test_codes VALUES ('A1', '甲一', '', 0)")));

@@ -324,6 +324,25 @@ private slots:
         QVERIFY(seam.messages().isEmpty());
     }
 
+    // A list that is not bound to the buffer could not take its rows out:
+    // nothing is sent, and the clerk is told that the save failed.
+    void an_unbound_list_sends_nothing_and_says_so()
+    {
+        append({.jobno = "J001"});
+        ScriptedSeam seam;
+        DbError error;
+        QVERIFY(list_->open_query(local(), "SELECT * FROM pod ORDER BY id", {}, &error));
+
+        const PodUploadResult result = upload_pod_rows(nullptr, list_.get());
+
+        QCOMPARE(result.outcome, PodUploadResult::Outcome::Failed);
+        QCOMPARE(list_->record_count(), 1);
+        QCOMPARE(local_count(), 1);
+        QCOMPARE(server_value(db_->spec(), "SELECT count(*) FROM pod").toInt(), 0);
+        QCOMPARE(seam.texts(), QStringList{"保存數據失敗，請重新保存一次！！！"});
+        QCOMPARE(seam.messages().first().title, QString("錯誤"));
+    }
+
     // Chinese, quotes and texts as long as their columns arrive unchanged;
     // the companion's name of the longest station name still fits.
     void odd_values_arrive_unchanged()

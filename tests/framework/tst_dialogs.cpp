@@ -647,13 +647,12 @@ private slots:
         QTRY_VERIFY(area.subWindowList().isEmpty());
     }
 
-    // Without a server link the scan records cannot be opened: the message
-    // names the table, the query is left closed.
-    void open_pod_without_a_server_link()
+    // Without the local database the scan records cannot be opened: the
+    // message names the table, the query is left closed.
+    void open_pod_without_a_local_database()
     {
         ScriptedSeam seam;
         Ts_dialog scan;
-        QCOMPARE(scan.ADOQuery_link, nullptr);
         scan.ADOQuery->load(rows_of({field("JOBNO", FieldKind::Text, 20)}, {{"J001"}}));
         QVERIFY(!scan.open_pod(&scan, scan.ADOQuery, " where stat_code='DF' "));
         QVERIFY(!scan.ADOQuery->is_active());

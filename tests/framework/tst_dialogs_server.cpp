@@ -1,45 +1,27 @@
-// The scan window's query of scan records against a database of the test
-// cluster.
+// The scan window's list of scan records: the local buffer of a workstation
+// folder made as kestrova-admin makes one.
 
 #include "datagrid.h"
 #include "datamodule1.h"
+#include "datamodule_m.h"
 #include "formcontrols.h"
 #include "recordset.h"
 #include "s_dlg.h"
 #include "scriptedseam.h"
+#include "teststation.h"
 #include "testserver.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
 
-// The scan records as the scan windows read them; the statement leaves a
-// table the schema may define already as it is.
-const char* const pod_table = R"(
-CREATE TABLE IF NOT EXISTS pod (
-    mani_id serial PRIMARY KEY,
-    jobno varchar(20),
-    loc_code varchar(10),
-    loc_name varchar(30),
-    stat_code varchar(10),
-    stat_name varchar(30),
-    stat_date timestamp,
-    stat_time varchar(5),
-    remark varchar(60),
-    ctrno varchar(10),
-    ctrname varchar(30),
-    pcs integer,
-    operator varchar(10),
-    n1 varchar(10),
-    isserver boolean,
-    refno varchar(30)
-))";
-
 const char* const pod_rows = R"(
-INSERT INTO pod (jobno, stat_code, stat_name, pcs) VALUES
-    ('J001', 'DF', '地址不詳', 1),
-    ('J002', 'DF', '地址不詳', 2),
-    ('O''3', 'RT', '退件', 3))";
+INSERT INTO pod (mani_id, jobno, stat_code, stat_name, pcs) VALUES
+    ('m1', 'J001', 'DF', '地址不詳', 1),
+    ('m2', 'J002', 'DF', '地址不詳', 2),
+    ('m3', 'O''3', 'RT', '退件', 3))";
 
 QStringList jobnos(RecordSet* rs)
 {
@@ -66,18 +48,28 @@ private slots:
     {
         db_ = std::make_unique<TestDatabase>();
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
-        QString error;
-        QVERIFY2(db_->exec(QString::fromUtf8(pod_table), &error), qPrintable(error));
-        QVERIFY2(db_->exec("DELETE FROM pod", &error), qPrintable(error));
-        QVERIFY2(db_->exec(QString::fromUtf8(pod_rows), &error), qPrintable(error));
+        station_ = std::make_unique<TestStation>(testserver::socket_servername(), db_->name());
+        QVERIFY2(station_->ok(), qPrintable(station_->error()));
         module_ = std::make_unique<TDataModule1>();
         module_->ADOConnection.configure(db_->spec());
+        local_ = std::make_unique<TDataModule_m>();
+        QVERIFY(local_->DataModuleCreate());
+        QSqlQuery q(local_->ADOConnection_m());
+        QVERIFY2(q.exec(QString::fromUtf8(pod_rows)), qPrintable(q.lastError().text()));
     }
 
     void cleanup()
     {
+        local_.reset();
         module_.reset();
+        station_.reset();
         db_.reset();
+    }
+
+    int buffered() const
+    {
+        QSqlQuery q(local_->ADOConnection_m());
+        return q.exec("SELECT count(*) FROM pod") && q.next() ? q.value(0).toInt() : -1;
     }
 
     void open_pod_data()
@@ -129,7 +121,7 @@ private slots:
         delete scan;
     }
 
-    // The heir's own queries open on the same link.
+    // The heir's own queries open the same buffer.
     void open_pod_on_a_lookup_query()
     {
         ScriptedSeam seam;
@@ -139,9 +131,27 @@ private slots:
         QVERIFY(!scan.ADOQuery->is_active());
     }
 
+    // The list is the buffer itself: deleting a row of it deletes the scan
+    // record, and the server is never asked.
+    void the_list_is_bound_to_the_buffer()
+    {
+        ScriptedSeam seam;
+        Ts_dialog scan;
+        module_->ADOConnection.close();
+        QVERIFY(scan.open_pod(&scan, scan.ADOQuery, " where stat_code='DF' "));
+        QVERIFY(scan.ADOQuery->is_bound());
+        QCOMPARE(scan.ADOQuery->record_count(), 2);
+        DbError error;
+        QVERIFY2(scan.ADOQuery->remove(&error), qPrintable(error.text));
+        QCOMPARE(buffered(), 2);
+        QVERIFY(seam.messages().isEmpty());
+    }
+
 private:
     std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<TestStation> station_;
     std::unique_ptr<TDataModule1> module_;
+    std::unique_ptr<TDataModule_m> local_;
 };
 
 QTEST_MAIN(tst_dialogs_server)

@@ -36,3 +36,17 @@ bool confirm_delete_row(RecordSet* record_set, QObject* owner)
     }
     return true;
 }
+
+UnboundEdits::UnboundEdits(RecordSet* record_set) : record_set_(record_set)
+{
+    if (!record_set_)
+        return;
+    binding_ = record_set_->binding();
+    record_set_->unbind();
+}
+
+UnboundEdits::~UnboundEdits()
+{
+    if (record_set_ && binding_.connection)
+        record_set_->bind_table(binding_);
+}

@@ -4,6 +4,7 @@
 #include "datamodule1.h"
 #include "decimal.h"
 #include "recordset.h"
+#include "recordsettools.h"
 #include "seam.h"
 #include "storedproc.h"
 #include "tlinkserver_status.h"
@@ -334,10 +335,11 @@ QString DataClass::save(int operation, RecordSet* list, QObject* window, bool sh
 
 void DataClass::mirror(int operation, RecordSet* list) const
 {
-    // The list only mirrors what the server has stored; it is never written
-    // back from here.
+    // The list only mirrors what the server has stored: a list bound to a
+    // table is changed in memory, never written back from here.
     if (!list || !list->is_active())
         return;
+    UnboundEdits in_memory(list);
     auto write_columns = [&](bool with_key) {
         for (const Binding& b : bindings_) {
             if (b.list_column.isEmpty() || (b.key && !with_key) || list->field_index(b.list_column) < 0)

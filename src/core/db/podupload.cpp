@@ -4,12 +4,12 @@
 #include "decimal.h"
 #include "loginvalues.h"
 #include "recordset.h"
+#include "recordsettools.h"
 #include "rowset.h"
 #include "seam.h"
 #include "d_insertpod.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -185,19 +185,6 @@ private:
     QElapsedTimer held_;
 };
 
-// While the upload deletes rows itself, the list only lets them go; it is
-// bound again on every way out.
-class Unbound {
-public:
-    explicit Unbound(RecordSet* rs) : rs_(rs), binding_(rs->binding()) { rs_->unbind(); }
-    ~Unbound() { rs_->bind_table(binding_); }
-    Unbound(const Unbound&) = delete;
-    Unbound& operator=(const Unbound&) = delete;
-
-private:
-    RecordSet* rs_;
-    TableBinding binding_;
-};
 
 PodUploadResult failed(QObject* window, PodUploadResult result, const QString& error)
 {
@@ -241,13 +228,10 @@ PodUploadResult upload_pod_rows(QObject* window, RecordSet* query, Tinsertpod& p
     PodUploadResult result;
     if (!query || !query->is_active() || query->is_empty())
         return result;
-    if (!query->is_bound()) {
-        // Taking rows out of an unbound list would leave them in the buffer.
-        qWarning() << "upload_pod_rows: the list is not bound to the local table";
-        result.outcome = PodUploadResult::Outcome::Failed;
-        result.error = QStringLiteral("list not bound to the local table");
-        return result;
-    }
+    // Taking rows out of an unbound list would leave them in the buffer, to be
+    // sent again: nothing goes, and the clerk is told.
+    if (!query->is_bound())
+        return failed(window, result, QStringLiteral("the list is not bound to the local table"));
 
     // The grid follows once, at the end, instead of at every row.
     QuietList quiet(query);
@@ -270,7 +254,8 @@ PodUploadResult upload_pod_rows(QObject* window, RecordSet* query, Tinsertpod& p
     BufferDelete buffer(query->binding(), *query);
     if (!buffer.ok())
         return failed(window, result, buffer.error());
-    Unbound unbound(query);
+    // The upload deletes the buffer rows itself; the list only lets them go.
+    UnboundEdits unbound(query);
     QString delete_error;
 
     query->first();

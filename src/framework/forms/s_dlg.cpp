@@ -3,6 +3,7 @@
 #include "datagrid.h"
 #include "formparts.h"
 #include "namedcontrol.h"
+#include "localpod.h"
 #include "recordset.h"
 #include "serverlink.h"
 #include "tlinkserver_status.h"
@@ -105,19 +106,11 @@ bool Ts_dialog::open_pod(QWidget* owner, RecordSet* query, const QString& where_
 {
     if (!query)
         return false;
-    query->close();
-    bool opened = false;
-    if (ADOQuery_link) {
-        DbError error;
-        const QSqlDatabase db = ADOQuery_link->database(&error);
-        opened = !error.is_error()
-            && query->open_query(db, QStringLiteral("select * from pod ") + where_text, values, &error);
-    }
-    if (!opened) {
-        query->close();
-        warn_table_open_failed(owner, QStringLiteral("pod"));
-    }
-    return opened;
+    DbError error;
+    if (open_local_pod(query, where_text, values, &error))
+        return true;
+    warn_table_open_failed(owner, QStringLiteral("pod"));
+    return false;
 }
 
 bool Ts_dialog::eventFilter(QObject* watched, QEvent* event)

@@ -25,11 +25,12 @@ public:
     explicit Ts_dialog(QWidget* parent = nullptr);
     ~Ts_dialog() override;
 
-    // ADOQuery: the scan records DBEh shows. ADOQuery1..3: the heir's own
-    // lookups (its controls bind to them directly). All four are queries of
-    // the server connection: a record set holds rows, not a connection, so
-    // the link is kept beside them, taken from TDataModule1 when the window
-    // is created (nullptr while there is no data module).
+    // ADOQuery: the scan records DBEh shows, from the local buffer (open_pod).
+    // ADOQuery1..3: the heir's own lookups (its controls bind to them
+    // directly), queries of the server connection: a record set holds rows,
+    // not a connection, so the link is kept beside them, taken from
+    // TDataModule1 when the window is created (nullptr while there is no
+    // data module).
     RecordSet* ADOQuery = nullptr;
     RecordSet* ADOQuery1 = nullptr;
     RecordSet* ADOQuery2 = nullptr;
@@ -41,11 +42,13 @@ public:
     QLabel* status_panel(int index) const;
 
     // Closes `query` and opens "select * from pod " followed by `where_text`
-    // on ADOQuery_link, with `values` bound in the order of the "?" in the
-    // text. `where_text` is a fixed condition of the heir (" where
-    // stat_code='DF' "); whatever comes from the user is a bound value. When
-    // the query cannot be opened, "打開數據表失敗！！！(pod)" (title "錯誤") is
-    // shown on `owner`, the query stays closed and the result is false.
+    // on the local scan buffer (open_local_pod), bound to the table by id so
+    // that deleting a row and the upload reach the buffer; `values` are bound
+    // in the order of the "?" in the text. `where_text` is a fixed condition
+    // of the heir (" where stat_code='DF' "); whatever comes from the user is
+    // a bound value. When the query cannot be opened, "打開數據表失敗！！！(pod)"
+    // (title "錯誤") is shown on `owner`, the query stays closed and the
+    // result is false.
     bool open_pod(QWidget* owner, RecordSet* query, const QString& where_text, const QVariantList& values = {});
 
 protected:

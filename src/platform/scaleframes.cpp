@@ -116,71 +116,116 @@ QString parse_weight_stx_frame(const QString& frame)
 
 // ------------------------------------------------------------- readers
 
-bool ScaleFrameReader::start_frame(const QString& piece)
+QStringList ScaleFrameReader::take(const QString& piece)
 {
-    m_waiting_for_frame = piece.size() > max_frame_length;
-    m_frame = m_waiting_for_frame ? QString() : piece;
-    return !m_waiting_for_frame;
+    QStringList readings;
+    for (QChar c : piece)
+        take_char(c, readings);
+    return readings;
 }
 
-bool ScaleFrameReader::append_to_frame(const QString& piece, AfterOverflow after)
+void ScaleFrameReader::begin_frame(QChar c)
 {
-    if (m_waiting_for_frame)
+    begin_frame();
+    m_frame = c;
+}
+
+void ScaleFrameReader::begin_frame()
+{
+    m_frame.clear();
+    m_in_frame = true;
+}
+
+bool ScaleFrameReader::append_to_frame(QChar c)
+{
+    if (!m_in_frame)
         return false;
-    if (m_frame.size() + piece.size() > max_frame_length) {
-        m_frame.clear();
-        m_waiting_for_frame = after == AfterOverflow::NextFrame;
+    if (m_frame.size() >= max_frame_length) {
+        end_frame();
         return false;
     }
-    m_frame += piece;
+    m_frame += c;
     return true;
 }
 
-std::optional<QString> KgSuffixFrameReader::take(const QString& piece)
+void ScaleFrameReader::end_frame()
 {
-    if (piece.startsWith(scale_stx)) {
-        start_frame(piece);
-        return std::nullopt;
+    m_frame.clear();
+    m_in_frame = false;
+}
+
+void KgSuffixFrameReader::take_char(QChar c, QStringList& readings)
+{
+    if (c == scale_stx) {
+        if (in_frame() && !m_read)
+            readings << parse_weight_kg_suffix(m_frame);
+        begin_frame(c);
+        m_read = false;
+        return;
     }
-    if (!append_to_frame(piece, AfterOverflow::NextFrame))
-        return std::nullopt;
-    return parse_weight_kg_suffix(m_frame);
-}
-
-std::optional<QString> Plain2dpFrameReader::take(const QString& piece)
-{
-    return parse_weight_plain_2dp(piece);
-}
-
-std::optional<QString> FieldFrameReader::take(const QString& piece)
-{
-    if (!piece.startsWith(scale_stx)) {
-        append_to_frame(piece, AfterOverflow::NextFrame);
-        return std::nullopt;
+    if (!append_to_frame(c))
+        return;
+    if (m_frame.endsWith(QLatin1String("kg"))) {
+        readings << parse_weight_kg_suffix(m_frame);
+        m_read = true;
     }
-    std::optional<QString> reading;
-    if (!m_frame.isEmpty())
-        reading = m_decimals == 1 ? parse_weight_field_1dp(m_frame) : parse_weight_field_2dp(m_frame);
-    start_frame(piece);
-    return reading;
 }
 
-std::optional<QString> ReversedFrameReader::take(const QString& piece)
+void Plain2dpFrameReader::take_char(QChar c, QStringList& readings)
 {
-    return parse_weight_reversed(piece);
+    if (c.unicode() < 0x20) {
+        if (in_frame() && !scale_trim(m_frame).isEmpty())
+            readings << parse_weight_plain_2dp(m_frame);
+        begin_frame();
+        return;
+    }
+    append_to_frame(c);
 }
 
-std::optional<QString> StxFrameReader::take(const QString& piece)
+void FieldFrameReader::take_char(QChar c, QStringList& readings)
 {
-    // Frames are found by length here, so reading goes on with the next piece.
-    if (!append_to_frame(piece, AfterOverflow::NextPiece) || m_frame.size() < frame_length)
-        return std::nullopt;
-    const QString reading = parse_weight_stx_frame(m_frame);
-    m_frame.remove(0, 1);
-    const qsizetype next = m_frame.indexOf(scale_stx);
+    if (c != scale_stx) {
+        append_to_frame(c);
+        return;
+    }
+    if (in_frame())
+        readings << (m_decimals == 1 ? parse_weight_field_1dp(m_frame) : parse_weight_field_2dp(m_frame));
+    begin_frame(c);
+}
+
+void ReversedFrameReader::read_frame(QStringList& readings)
+{
+    readings << parse_weight_reversed(m_frame);
+    end_frame();
+}
+
+void ReversedFrameReader::take_char(QChar c, QStringList& readings)
+{
+    const bool ends_frame = c == QLatin1Char('=') || c.unicode() < 0x20;
+    if (ends_frame && in_frame())
+        read_frame(readings);
+    if (c == QLatin1Char('='))
+        begin_frame(c);
+    else if (!ends_frame && append_to_frame(c) && m_frame.size() == frame_length)
+        read_frame(readings);
+}
+
+void StxFrameReader::take_char(QChar c, QStringList& readings)
+{
+    if (!in_frame()) {
+        if (c == scale_stx)
+            begin_frame(c);
+        return;
+    }
+    append_to_frame(c);
+    if (m_frame.size() < frame_length)
+        return;
+    readings << parse_weight_stx_frame(m_frame);
+    const qsizetype next = m_frame.indexOf(scale_stx, 1);
     if (next > 0)
         m_frame.remove(0, next);
-    return reading;
+    else
+        end_frame();
 }
 
 std::unique_ptr<ScaleFrameReader> make_scale_frame_reader(const QString& scale_type)

@@ -1,15 +1,14 @@
 #pragma once
 
 // Turning what a scale sends into weight texts. Each scale type assembles
-// frames from the pieces the port delivers (a piece is one read of what had
-// arrived) in its own way and reads a weight text from a frame with one of
-// the parsers below. Everything here is plain text work; the port is
-// elsewhere.
+// frames from the bytes the port delivers in its own way and reads a weight
+// text from a frame with one of the parsers below. Everything here is plain
+// text work; the port is elsewhere.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
-#include <optional>
 
 inline constexpr QChar scale_stx{0x02};
 
@@ -37,71 +36,100 @@ QString parse_weight_reversed(const QString& frame);
 // "1234.50".
 QString parse_weight_stx_frame(const QString& frame);
 
-// Assembles the frames of one scale type and reads them. The frame being
-// collected is kept between pieces. A frame that grows beyond
-// max_frame_length without being read is noise from a scale of another
-// kind (or a line left open): it is dropped rather than kept growing, and
-// where frames begin with STX what follows is dropped up to the next frame,
-// so that no weight is read from the tail of such noise.
+// Assembles the frames of one scale type from the bytes as they arrive and
+// reads each frame once. The rules look at one character at a time, so the
+// readings are the same however the bytes were split into reads: a frame a
+// read, several frames in one, a frame cut anywhere, a byte a read.
+//
+// The frame being collected is kept between reads. A frame that grows beyond
+// max_frame_length without being read is noise from a scale of another kind
+// (or a line left open): it is dropped, and so is what follows up to the next
+// frame, so that no weight is read from the tail of such noise.
 class ScaleFrameReader {
 public:
     static constexpr qsizetype max_frame_length = 1024;
 
     virtual ~ScaleFrameReader() = default;
-    // Takes one piece; returns the weight text when a frame was read.
-    virtual std::optional<QString> take(const QString& piece) = 0;
+    // Takes what one read delivered (a character a byte); returns the weight
+    // texts of the frames it completed, in order.
+    QStringList take(const QString& piece);
+    // The frame being collected; empty between frames.
     const QString& frame() const { return m_frame; }
 
 protected:
-    enum class AfterOverflow { NextPiece, NextFrame };
-    // Both return false when the frame is dropped for growing too long (or,
-    // after that, while it waits for the next frame to start).
-    bool start_frame(const QString& piece);
-    bool append_to_frame(const QString& piece, AfterOverflow after);
+    virtual void take_char(QChar c, QStringList& readings) = 0;
+
+    bool in_frame() const { return m_in_frame; }
+    // A frame beginning with `c`, or an empty one.
+    void begin_frame(QChar c);
+    void begin_frame();
+    // False when the frame grew too long and was dropped; what follows is
+    // then dropped until begin_frame.
+    bool append_to_frame(QChar c);
+    void end_frame();
 
     QString m_frame;
 
 private:
-    bool m_waiting_for_frame = false;
+    bool m_in_frame = false;
 };
 
-// "QVR1": a piece beginning with STX starts a new frame and waits; any other
-// piece is appended and the whole frame is read.
+// "QVR1": STX begins a frame; each time the frame ends in "kg" it is read. A
+// frame that was never read reads "0" when the next one begins.
 class KgSuffixFrameReader : public ScaleFrameReader {
-public:
-    std::optional<QString> take(const QString& piece) override;
+protected:
+    void take_char(QChar c, QStringList& readings) override;
+
+private:
+    bool m_read = false;
 };
 
-// "霽川捷1": every piece is a frame.
+// "霽川捷1": a frame is a line, read at the control character that ends it
+// (lines holding only blanks are no frames). The first line counts whole.
 class Plain2dpFrameReader : public ScaleFrameReader {
 public:
-    std::optional<QString> take(const QString& piece) override;
+    Plain2dpFrameReader() { begin_frame(); }
+
+protected:
+    void take_char(QChar c, QStringList& readings) override;
 };
 
-// "楓渚1" (two implied decimals) and "楓渚4" (one): a piece beginning with
-// STX hands the frame collected so far, when there is one, to the parser and
-// starts the next frame; any other piece is appended and waits.
+// "楓渚1" (two implied decimals) and "楓渚4" (one): STX begins a frame and
+// hands the frame before it to the parser.
 class FieldFrameReader : public ScaleFrameReader {
 public:
     explicit FieldFrameReader(int decimals) : m_decimals(decimals) {}
-    std::optional<QString> take(const QString& piece) override;
+
+protected:
+    void take_char(QChar c, QStringList& readings) override;
 
 private:
     int m_decimals;
 };
 
-// "楓渚2": every piece is a frame.
+// "楓渚2": "=" begins a frame, read when it holds seven characters after the
+// "=": the weight backwards, least significant first, so that a scale sending
+// eight loses only a leading zero. The next "=" or a control character ends
+// a shorter frame.
 class ReversedFrameReader : public ScaleFrameReader {
 public:
-    std::optional<QString> take(const QString& piece) override;
+    static constexpr qsizetype frame_length = 8;  // "=" included
+
+protected:
+    void take_char(QChar c, QStringList& readings) override;
+
+private:
+    void read_frame(QStringList& readings);
 };
 
-// "楓渚3": every piece is appended; from 10 characters on the frame is read,
-// then its first character is dropped and everything up to the next STX.
+// "楓渚3": STX begins a frame of ten characters, read at its tenth. The next
+// frame begins at an STX inside it (a frame cut short), else at the next STX.
 class StxFrameReader : public ScaleFrameReader {
 public:
     static constexpr qsizetype frame_length = 10;
-    std::optional<QString> take(const QString& piece) override;
+
+protected:
+    void take_char(QChar c, QStringList& readings) override;
 };
 
 // The reader of a scale type (compared exactly), or nullptr for a type that

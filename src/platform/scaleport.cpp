@@ -87,13 +87,12 @@ void ScalePort::receive(const QByteArray& piece)
     if (!m_reader)
         return;
     // One character a byte, so that frame positions count bytes.
-    const std::optional<QString> reading = m_reader->take(QString::fromLatin1(piece));
-    if (!reading || !is_weight_text(*reading))
-        return;
-    const std::optional<Decimal> weight = Decimal::parse(*reading);
-    if (!weight)
-        return;
-    m_latest_weight_text = weight->sign() > 0 ? *reading : no_weight;
+    for (const QString& reading : m_reader->take(QString::fromLatin1(piece))) {
+        if (!is_weight_text(reading))
+            continue;
+        if (const std::optional<Decimal> weight = Decimal::parse(reading))
+            m_latest_weight_text = weight->sign() > 0 ? reading : no_weight;
+    }
 }
 
 std::optional<Decimal> ScalePort::next_stable_weight(QString& oldest, QString& newest, QString& middle) const

@@ -2,8 +2,8 @@
 
 // The workstation's one scale port. The weighing windows share it: it is
 // opened when one of them starts weighing and reads weights for all of them.
-// Every piece that arrives is assembled and read by the frame reader of the
-// scale type; the latest weight is kept as text until a window asks for it.
+// Whatever each read delivers goes to the frame reader of the scale type; the
+// latest weight is kept as text until a window asks for it.
 
 #include "decimal.h"
 #include "weigherini.h"
@@ -38,8 +38,8 @@ public:
     void close();
     bool is_open() const;
 
-    // One piece from the port (the bytes of one read). Public so that the
-    // reading rules can be driven without a device.
+    // The bytes of one read; every frame they complete is read in turn.
+    // Public so that the reading rules can be driven without a device.
     void receive(const QByteArray& piece);
 
     // The last weight read, "0.00" when none is above 0.

@@ -89,6 +89,18 @@ Button message(const MessageRequest& request)
     return backend().message(request);
 }
 
+Button escape_button(Buttons buttons)
+{
+    if (buttons.testFlag(Cancel))
+        return Cancel;
+    if (buttons.testFlag(No))
+        return No;
+    const unsigned bits = buttons.toInt();
+    if (bits != 0 && (bits & (bits - 1)) == 0)
+        return Button(bits);
+    return NoButton;
+}
+
 void show_plain(QObject* owner, const QString& text)
 {
     message({owner, Icon::None, application_title(), text, Ok, Ok});

@@ -85,6 +85,11 @@ std::unique_ptr<Backend> make_headless_backend();
 
 Button message(const MessageRequest& request);
 
+// The button that Esc (or closing the box) chooses, whatever the default:
+// Cancel when the box has it, else No, else its only button (an OK box).
+// NoButton when none of these applies.
+Button escape_button(Buttons buttons);
+
 // The standard titles of the program.
 inline const QString title_warning = QStringLiteral("警告");
 inline const QString title_error = QStringLiteral("錯誤");

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <utility>
+
 #include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
@@ -117,6 +120,8 @@ private slots:
 
     void frames_through_a_pty_data();
     void frames_through_a_pty();
+    void frames_whatever_the_split_data();
+    void frames_whatever_the_split();
     void unknown_type_reads_nothing();
     void frame_survives_reopening();
 
@@ -279,18 +284,29 @@ void TestScale::frames_through_a_pty_data()
 
     QTest::newRow("QVR1: STX waits, the next piece is read")
         << "QVR1" << QByteArrayList{stx_byte, "   12.34kg"} << QStringList{"0.00", "12.34"};
+    QTest::newRow("QVR1: a whole frame in one piece")
+        << "QVR1" << QByteArrayList{stx_byte + "   12.34kg\r\n"} << QStringList{"12.34"};
     QTest::newRow("QVR1: the unit arrives last")
         << "QVR1" << QByteArrayList{stx_byte + "   12.5", "0kg"} << QStringList{"0.00", "12.50"};
-    QTest::newRow("QVR1: read again with every piece")
+    QTest::newRow("QVR1: what follows the unit changes nothing")
         << "QVR1" << QByteArrayList{stx_byte, "  7.5kg", "\r\n"} << QStringList{"0.00", "7.5", "7.5"};
-    QTest::newRow("QVR1: a frame without the unit is no weight")
-        << "QVR1" << QByteArrayList{stx_byte, "   12.34kg", stx_byte, "   12.34"}
-        << QStringList{"0.00", "12.34", "12.34", "0.00"};
+    QTest::newRow("QVR1: the last unit of a frame counts")
+        << "QVR1" << QByteArrayList{stx_byte + " 1.00kg", "    2.50kg"} << QStringList{"1.00", "2.50"};
+    QTest::newRow("QVR1: a frame without the unit reads 0 when the next begins")
+        << "QVR1" << QByteArrayList{stx_byte, "   12.34kg", stx_byte, "   12.34", stx_byte}
+        << QStringList{"0.00", "12.34", "12.34", "12.34", "0.00"};
     QTest::newRow("QVR1: zero") << "QVR1" << QByteArrayList{stx_byte, " 3.10kg", stx_byte, " 0.00kg"}
                                 << QStringList{"0.00", "3.10", "3.10", "0.00"};
-    QTest::newRow("霽川捷1: each piece a frame")
-        << "霽川捷1" << QByteArrayList{"1234", "001250", "12.50", "000000"}
+    // Opening the port in the middle of a frame: its tail is no frame.
+    QTest::newRow("QVR1: bytes before the first STX")
+        << "QVR1" << QByteArrayList{"2.50kg\r\n", stx_byte + " 12.50kg"} << QStringList{"0.00", "12.50"};
+    QTest::newRow("霽川捷1: a line is a frame")
+        << "霽川捷1" << QByteArrayList{"1234\r\n", "001250\r", "\n12.50\r\n", "000000\r\n"}
         << QStringList{"12.34", "0012.50", "0012.50", "0.00"};
+    QTest::newRow("霽川捷1: a line is read when it ends")
+        << "霽川捷1" << QByteArrayList{"1234", "\r\n  0875", "\r"} << QStringList{"0.00", "12.34", "08.75"};
+    QTest::newRow("霽川捷1: blank lines are no frames, junk reads 0")
+        << "霽川捷1" << QByteArrayList{"1234\r\n", "   \r\n", "12a4\r\n"} << QStringList{"12.34", "12.34", "0.00"};
     QTest::newRow("楓渚1: a frame is read when the next begins")
         << "楓渚1" << QByteArrayList{stx_byte + "GS,", "001250kg\r\n", stx_byte + "GS,", "000005kg\r\n", stx_byte}
         << QStringList{"0.00", "0.00", "12.50", "12.50", "0.05"};
@@ -299,17 +315,25 @@ void TestScale::frames_through_a_pty_data()
         << QByteArrayList{stx_byte + "GS,001250kg", stx_byte + "GS,000000kg", stx_byte + "GS,0050", stx_byte + "GS,",
                           "000300kg", stx_byte + "GS,0012", stx_byte}
         << QStringList{"0.00", "12.50", "0.00", "0.00", "0.00", "3.00", "0.00"};
+    QTest::newRow("楓渚1: bytes before the first STX")
+        << "楓渚1" << QByteArrayList{"S,001250kg", stx_byte + "GS,000300kg", stx_byte} << QStringList{"0.00", "0.00", "3.00"};
     QTest::newRow("楓渚4: one implied decimal")
         << "楓渚4" << QByteArrayList{stx_byte + "GS,001250kg", stx_byte + "GS,000005kg", stx_byte}
         << QStringList{"0.00", "125.0", "00.5"};
-    QTest::newRow("楓渚2: each piece a frame")
-        << "楓渚2" << QByteArrayList{"=5.210000", "=05.2100", "2100=05.", "x=y", "10000=5.2"}
-        << QStringList{"12.5", "12.50", "12.50", "0.00", "12.5"};
-    // From 10 characters on the frame is read, then cut to the next STX:
-    // with a piece per frame each frame is read one piece late.
+    // A frame starts at "="; what comes before it is the tail of another.
+    QTest::newRow("楓渚2: a frame begins at =")
+        << "楓渚2" << QByteArrayList{"=5.210000", "=05.3100", "2100=05.", "2100", "=y\r", "=5.21\r\n"}
+        << QStringList{"12.5", "13.50", "13.50", "12.50", "0.00", "12.5"};
     QTest::newRow("楓渚3: ten characters make a frame")
-        << "楓渚3" << QByteArrayList{stx_byte + "+01", "2345X\r", stx_byte + "+001234X\r", stx_byte + "+000000X\r"}
-        << QStringList{"0.00", "1234.50", "1234.50", "123.40"};
+        << "楓渚3" << QByteArrayList{stx_byte + "+01", "2345X\r", stx_byte + "+001234X\r", stx_byte + "+000105X\r"}
+        << QStringList{"0.00", "1234.50", "123.40", "10.50"};
+    // A frame cut short is read with the start of the next, which is then
+    // found at its STX.
+    QTest::newRow("楓渚3: a frame cut short")
+        << "楓渚3" << QByteArrayList{stx_byte + "+012345X\r", stx_byte + "+01", stx_byte + "+001234X\r"}
+        << QStringList{"1234.50", "1234.50", "123.40"};
+    QTest::newRow("楓渚3: bytes before the first STX")
+        << "楓渚3" << QByteArrayList{"2345X\r" + stx_byte + "+001", "234X\r\n"} << QStringList{"0.00", "123.40"};
 }
 
 void TestScale::frames_through_a_pty()
@@ -335,6 +359,137 @@ void TestScale::frames_through_a_pty()
     QCOMPARE(seen, latest);
     QVERIFY(port.scale_data_seen());
     // Each write arrived as a piece of its own.
+    QCOMPARE(reads.count(), pieces.size());
+}
+
+namespace {
+
+// The ways the bytes of a stream of frames may come in reads: a frame per
+// read (a UART buffer, a USB-serial adapter), all of them in one, each frame
+// cut in two at every place, reads of a few bytes that straddle frames, and a
+// byte per read.
+QList<std::pair<QString, QByteArrayList>> splittings(const QByteArrayList& frames)
+{
+    const QByteArray stream = frames.join();
+    QList<std::pair<QString, QByteArrayList>> list;
+    list.append({QStringLiteral("a frame per read"), frames});
+    list.append({QStringLiteral("all in one read"), {stream}});
+    for (qsizetype i = 0; i < frames.size(); ++i) {
+        for (qsizetype cut = 1; cut < frames.at(i).size(); ++cut) {
+            QByteArrayList pieces = frames.mid(0, i);
+            pieces << frames.at(i).left(cut) << frames.at(i).mid(cut);
+            pieces += frames.mid(i + 1);
+            list.append({QStringLiteral("frame %1 cut after %2 bytes").arg(i + 1).arg(cut), pieces});
+        }
+    }
+    QByteArrayList fives;
+    for (qsizetype at = 0; at < stream.size(); at += 5)
+        fives << stream.mid(at, 5);
+    list.append({QStringLiteral("reads of 5 bytes"), fives});
+    QByteArrayList bytes;
+    for (char c : stream)
+        bytes << QByteArray(1, c);
+    list.append({QStringLiteral("a byte per read"), bytes});
+    return list;
+}
+
+} // namespace
+
+void TestScale::frames_whatever_the_split_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArrayList>("frames");
+    QTest::addColumn<QByteArrayList>("pieces");
+    // The latest weight once each frame has arrived whole.
+    QTest::addColumn<QStringList>("latest");
+    // Every weight text the frame reader gives, in order.
+    QTest::addColumn<QStringList>("readings");
+
+    struct Stream {
+        QString type;
+        QByteArrayList frames;
+        QStringList latest;
+        QStringList readings;
+    };
+    const QList<Stream> streams{
+        {QStringLiteral("QVR1"),
+         {stx_byte + "   12.34kg\r\n", stx_byte + "  105.2kg\r\n", stx_byte + "    0.00kg\r\n", stx_byte + " 7.50kg\r\n"},
+         {"12.34", "105.2", "0.00", "7.50"},
+         {"12.34", "105.2", "0.00", "7.50"}},
+        // A decimal point in the frame gives no number: the weight stays.
+        {QStringLiteral("霽川捷1"),
+         {"001250\r\n", "  1234\r\n", "12.50\r\n", "000000\r\n", "0875\r"},
+         {"0012.50", "12.34", "12.34", "0.00", "08.75"},
+         {"0012.50", "12.34", "12..50", "0000.00", "08.75"}},
+        // A frame is read when the next begins.
+        {QStringLiteral("楓渚1"),
+         {stx_byte + "GS,001250kg\r\n", stx_byte + "GS,000005kg\r\n", stx_byte + "GS,0012\r\n",
+          stx_byte + "GS,000300kg\r\n", stx_byte},
+         {"0.00", "12.50", "0.05", "0.00", "3.00"},
+         {"12.50", "0.05", "0.00", "3.00"}},
+        {QStringLiteral("楓渚4"),
+         {stx_byte + "GS,001250kg\r\n", stx_byte + "GS,000005kg\r\n", stx_byte},
+         {"0.00", "125.0", "00.5"},
+         {"125.0", "00.5"}},
+        // Seven characters after "=" at most; a line end closes a shorter frame.
+        {QStringLiteral("楓渚2"),
+         {"=05.2100", "=5.210000", "=05.3100", "=5.21\r\n", "=00.0000", "=5.87000"},
+         {"12.50", "12.5", "13.50", "12.5", "0.00", "78.5"},
+         {"12.50", "12.5", "13.50", "12.5", ".00", "78.5"}},
+        {QStringLiteral("楓渚3"),
+         {stx_byte + "+012345X\r", stx_byte + "+001234X\r\n", stx_byte + "+01-345X\r", stx_byte + "+000105X\r"},
+         {"1234.50", "123.40", "0.00", "10.50"},
+         {"1234.50", "123.40", "0", "10.50"}},
+    };
+    for (const Stream& s : streams) {
+        for (const auto& [name, pieces] : splittings(s.frames))
+            QTest::newRow(qPrintable(s.type + QStringLiteral(": ") + name))
+                << s.type << s.frames << pieces << s.latest << s.readings;
+    }
+}
+
+void TestScale::frames_whatever_the_split()
+{
+    QFETCH(QString, type);
+    QFETCH(QByteArrayList, frames);
+    QFETCH(QByteArrayList, pieces);
+    QFETCH(QStringList, latest);
+    QFETCH(QStringList, readings);
+    Pty pty;
+    QVERIFY(pty.ok());
+    ScalePort port;
+    port.set_settings(settings_for(type, pty.path()));
+    QVERIFY(port.open());
+    QSignalSpy reads(serial_of(port), &QSerialPort::readyRead);
+    // The same pieces straight into a reader: each frame is read once.
+    const std::unique_ptr<ScaleFrameReader> reader = make_scale_frame_reader(type);
+    QStringList read;
+
+    QList<qsizetype> frame_ends;
+    qsizetype end = 0;
+    for (const QByteArray& frame : frames)
+        frame_ends << (end += frame.size());
+    qsizetype arrived = 0;
+    for (const QByteArray& piece : pieces) {
+        QVERIFY(send_piece(pty, reads, piece));
+        read += reader->take(QString::fromLatin1(piece));
+        arrived += piece.size();
+        const qsizetype whole = std::count_if(frame_ends.cbegin(), frame_ends.cend(),
+                                              [&](qsizetype e) { return e <= arrived; });
+        const QString before = whole == 0 ? QStringLiteral("0.00") : latest.at(whole - 1);
+        const bool between_frames = whole == 0 ? arrived == 0 : frame_ends.at(whole - 1) == arrived;
+        const QString now = port.latest_weight_text();
+        // Between frames the weight is that of the last whole frame; inside a
+        // frame it may already be the frame's own (its unit or its tenth
+        // character may come before its line end), never anything else.
+        if (between_frames)
+            QVERIFY2(now == before, qPrintable(QStringLiteral("after %1 bytes: %2, not %3").arg(arrived).arg(now, before)));
+        else
+            QVERIFY2(now == before || now == latest.at(whole),
+                     qPrintable(QStringLiteral("after %1 bytes: %2").arg(arrived).arg(now)));
+    }
+    QCOMPARE(port.latest_weight_text(), latest.constLast());
+    QCOMPARE(read, readings);
     QCOMPARE(reads.count(), pieces.size());
 }
 
@@ -379,7 +534,7 @@ void TestScale::frame_survives_reopening()
 
 void TestScale::stable_weight_data()
 {
-    QTest::addColumn<QByteArrayList>("readings");  // 霽川捷1 pieces, one a tick
+    QTest::addColumn<QByteArrayList>("readings");  // 霽川捷1 lines, one a tick
     QTest::addColumn<QStringList>("shown");
 
     QTest::newRow("three equal readings")
@@ -410,8 +565,8 @@ void TestScale::stable_weight()
     QSignalSpy reads(serial_of(port), &QSerialPort::readyRead);
     QString oldest, newest, middle;
     QStringList got;
-    for (const QByteArray& piece : readings) {
-        QVERIFY(send_piece(pty, reads, piece));
+    for (const QByteArray& line : readings) {
+        QVERIFY(send_piece(pty, reads, line + "\r\n"));
         const std::optional<Decimal> weight = port.next_stable_weight(oldest, newest, middle);
         QVERIFY(weight);
         got << weight->to_string(2);
@@ -440,7 +595,7 @@ void TestScale::stable_weight_needs_open_port_and_data()
     QCOMPARE(QStringList({oldest, middle, newest}), QStringList({"0.00", "0.00", "0.00"}));
 
     QSignalSpy reads(serial_of(port), &QSerialPort::readyRead);
-    QVERIFY(send_piece(pty, reads, "0875"));
+    QVERIFY(send_piece(pty, reads, "0875\r\n"));
     std::optional<Decimal> weight;
     for (int tick = 0; tick < 3; ++tick)
         weight = port.next_stable_weight(oldest, newest, middle);

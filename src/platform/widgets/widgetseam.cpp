@@ -29,9 +29,10 @@ public:
         QMessageBox box(to_qt(r.icon), r.title, r.text, buttons, qobject_cast<QWidget*>(r.owner));
         if (default_button != QMessageBox::NoButton)
             box.setDefaultButton(default_button);
-        // Esc picks the default of a question, as the user expects of a "No".
-        if (default_button != QMessageBox::NoButton && buttons.testFlag(default_button))
-            box.setEscapeButton(default_button);
+        // Esc backs out of a question whatever its default: a question that
+        // defaults to OK must not be confirmed by a key meant to cancel.
+        if (const seam::Button escape = seam::escape_button(r.buttons); escape != seam::NoButton)
+            box.setEscapeButton(QMessageBox::StandardButton(escape));
         return seam::Button(box.exec());
     }
 

@@ -6,6 +6,8 @@
 
 #include "datagrid.h"
 #include "datamodule_m.h"
+#include "decimal.h"
+#include "edithelpers.h"
 #include "filter.h"
 #include "formcontrols.h"
 #include "localcache.h"
@@ -74,7 +76,13 @@ bool write_all_caches()
                        {{"R1", "應收", true}, {"P1", "應付", false}})
         && write_cache("dest", plain, {{"D1", "東京"}, {"D2", "大阪"}})
         && write_cache("cust_sector", plain, {{"E1", "交貨甲"}, {"E2", "交貨乙"}, {"E3", "交貨丙"}})
-        && write_cache("product", plain, {{"G1", "文件"}, {"G2", "包裹"}})
+        && write_cache("product",
+                       {text_field("stano"), text_field("station"), text_field("inv_en", 40), text_field("class"),
+                        text_field("tax_way"), text_field("country"), text_field("unit"),
+                        field("price", FieldKind::Decimal, -1, 2)},
+                       {{"G1", "文件", "DOCUMENT", "D", "T1", "TW", "份", dec("0")},
+                        {"G2", "包裹", "PARCEL", "P", "T2", "JP", "件", dec("12.5")},
+                        {"G3", "樣品", QVariant(), "S", "T1", "CN", "個", QVariant()}})
         && write_cache("hub", plain, {{"H1", "北線"}, {"H2", "南線"}})
         && write_cache("area", plain, {{"Q1", "北區"}, {"Q2", "南區"}})
         && write_cache("feelist", plain, {{"F1", "運費"}, {"F2", "保險費"}});
@@ -185,8 +193,66 @@ public:
 
 QPointer<Tlookup_callerform> lookup_callerform;
 
+// A customs item dialog: a chosen product fills eight controls from one row.
+class Tproduct_callerform : public QWidget {
+public:
+    Tproduct_callerform()
+    {
+        setObjectName(QStringLiteral("product_callerform"));
+        auto* layout = new QVBoxLayout(this);
+        for (const char* name : {"Edit_descrno", "Edit_descr", "Edit_descren", "Edit_class", "Edit_tax_way",
+                                 "Edit_country", "edit_price"}) {
+            auto* e = new QLineEdit(this);
+            e->setObjectName(QString::fromLatin1(name));
+            e->setText(QStringLiteral("old"));
+            layout->addWidget(e);
+        }
+        child<QLineEdit>(this, "edit_price")->setMaxLength(10);
+        auto* unit = new QComboBox(this);
+        unit->setObjectName(QStringLiteral("combobox_unit"));
+        unit->setEditable(true);
+        unit->setEditText(QStringLiteral("old"));
+        layout->addWidget(unit);
+    }
+
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const char* name : {"Edit_descrno", "Edit_descr", "Edit_descren", "Edit_class", "Edit_tax_way",
+                                 "Edit_country", "edit_price"})
+            out << child<QLineEdit>(this, name)->text();
+        out << child<QComboBox>(this, "combobox_unit")->currentText();
+        return out;
+    }
+};
+
+QPointer<Tproduct_callerform> product_callerform;
+
 constexpr int remembered_code = 9101;
 constexpr int controls_code = 9102;
+// The product route as a module writes it by hand, and the same through
+// field targets.
+constexpr int product_code = 9103;
+constexpr int product_targets_code = 9104;
+
+// A module's route for the product row: seven texts and the price with two
+// decimals, right-aligned.
+void write_product(QWidget* window, const lookup_return::Choice& choice)
+{
+    const auto text = [window](const char* name, const QString& value) {
+        lookup_return::set_control_text(window->findChild<QWidget*>(QString::fromLatin1(name)), value);
+    };
+    text("Edit_descrno", choice.code);
+    text("Edit_descr", choice.name);
+    text("Edit_descren", choice.row.text(QStringLiteral("inv_en")));
+    text("Edit_class", choice.row.text(QStringLiteral("class")));
+    text("Edit_tax_way", choice.row.text(QStringLiteral("tax_way")));
+    text("Edit_country", choice.row.text(QStringLiteral("country")));
+    text("combobox_unit", choice.row.text(QStringLiteral("unit")));
+    const std::optional<Decimal> price = Decimal::from_variant(choice.row.value(QStringLiteral("price")));
+    set_mask_number(window->findChild<QLineEdit*>(QStringLiteral("edit_price")), 2,
+                    price.value_or(Decimal::from_int(0)));
+}
 
 }  // namespace
 
@@ -211,6 +277,17 @@ private slots:
                                     {{QStringLiteral("Edit_code"), lookup_return::Value::Code},
                                      {QStringLiteral("ComboBox_name"), lookup_return::Value::Name}},
                                     QStringLiteral("Edit_after"));
+        lookup_return::add(
+            product_code, [] { return static_cast<QWidget*>(product_callerform.data()); }, write_product);
+        lookup_return::add_controls(product_targets_code, product_callerform,
+                                    {{QStringLiteral("Edit_descrno"), lookup_return::Value::Code},
+                                     {QStringLiteral("Edit_descr"), lookup_return::Value::Name},
+                                     {QStringLiteral("Edit_descren"), QStringLiteral("inv_en")},
+                                     {QStringLiteral("Edit_class"), QStringLiteral("CLASS")},
+                                     {QStringLiteral("Edit_tax_way"), QStringLiteral("tax_way")},
+                                     {QStringLiteral("Edit_country"), QStringLiteral("country")},
+                                     {QStringLiteral("edit_price"), QStringLiteral("price")},
+                                     {QStringLiteral("combobox_unit"), QStringLiteral("unit")}});
     }
 
     void cleanupTestCase()
@@ -244,7 +321,7 @@ private slots:
         row(8, "交貨方資料", "名稱", "代號", {"E1", "E2", "E3"});
         row(9, "代理資料", "名稱", "代號", {"A1"});
         row(10, "客戶資料", "客戶名稱", "客戶代號", {"A1", "C1"});
-        row(11, "品名資料", "品名", "品名代號", {"G1", "G2"});
+        row(11, "品名資料", "品名", "品名代號", {"G1", "G2", "G3"});
         row(14, "直屬站點資料", "站點", "站點代號", {"S0", "S1", "S4"});
         row(15, "代理站點資料", "站點", "站點代號", {"S3"});
         row(16, "路線資料", "路線", "路線代號", {"H1", "H2"});
@@ -575,6 +652,7 @@ private slots:
             d.return_choice();
             QVERIFY(d.chosen_code().isEmpty());
             QVERIFY(d.chosen_name().isEmpty());
+            QVERIFY(d.choice().row.is_empty());
             d.list()->clear_filter();
         }
         QVERIFY(write_cache("feelist", {text_field("stano"), text_field("station")}, {}));
@@ -698,6 +776,67 @@ private slots:
         }
         if (written)
             QCOMPARE(form->focusWidget(), static_cast<QWidget*>(form->Edit_after));
+    }
+
+    void route_takes_the_chosen_row_data()
+    {
+        QTest::addColumn<int>("caller");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("texts");  // the eight controls, unit last
+        QTest::newRow("by hand") << product_code << "G2"
+                                 << QStringList{"G2", "包裹", "PARCEL", "P", "T2", "JP", "     12.50", "件"};
+        QTest::newRow("by hand, NULL fields") << product_code << "G3"
+                                              << QStringList{"G3", "樣品", "", "S", "T1", "CN", "      0.00", "個"};
+        QTest::newRow("field targets") << product_targets_code << "G2"
+                                       << QStringList{"G2", "包裹", "PARCEL", "P", "T2", "JP", "12.50", "件"};
+        QTest::newRow("field targets, NULL fields") << product_targets_code << "G3"
+                                                    << QStringList{"G3", "樣品", "", "S", "T1", "CN", "", "個"};
+    }
+
+    // A route gets the whole row chosen, not only its code and name: a
+    // product fills eight controls of the calling window from one row.
+    void route_takes_the_chosen_row()
+    {
+        QFETCH(int, caller);
+        QFETCH(QString, code);
+        QFETCH(QStringList, texts);
+
+        auto* form = new Tproduct_callerform;
+        const auto release = qScopeGuard([form] { delete form; });
+        product_callerform = form;
+        QVERIFY(show_active(form));
+        ScriptedSeam seam;
+        seam.on_dialog(act(Act::Enter, code));
+        QVERIFY(open_lookup(11, caller));
+        QCOMPARE(form->texts(), texts);
+    }
+
+    // The launcher for a caller that takes other fields itself: the row as
+    // the list holds it, field names without regard to case.
+    void launcher_hands_over_the_row()
+    {
+        ScriptedSeam seam;
+        seam.on_dialog(act(Act::DoubleClick, QStringLiteral("G2")));
+        lookup_return::Choice choice;
+        QVERIFY(pick_choice(choice, 11));
+        QCOMPARE(choice.code, QStringLiteral("G2"));
+        QCOMPARE(choice.name, QStringLiteral("包裹"));
+        QVERIFY(choice.row.has(QStringLiteral("INV_EN")));
+        QCOMPARE(choice.row.value(QStringLiteral("Inv_En")).toString(), QStringLiteral("PARCEL"));
+        const std::optional<Decimal> price = Decimal::from_variant(choice.row.value(QStringLiteral("price")));
+        QVERIFY(price);
+        QCOMPARE(price->to_string(2), QStringLiteral("12.50"));
+        QCOMPARE(choice.row.text(QStringLiteral("price")), QStringLiteral("12.50"));
+        QCOMPARE(choice.row.fields().size(), 8);
+        QVERIFY(!choice.row.has(QStringLiteral("weight")));
+        QVERIFY(!choice.row.value(QStringLiteral("weight")).isValid());
+        QCOMPARE(choice.row.text(QStringLiteral("weight")), QString());
+
+        // Esc leaves the caller's choice alone.
+        seam.on_dialog(act(Act::Escape));
+        QVERIFY(!pick_choice(choice, 11));
+        QCOMPARE(choice.code, QStringLiteral("G2"));
+        QCOMPARE(choice.row.value(QStringLiteral("unit")).toString(), QStringLiteral("件"));
     }
 
     void unknown_caller_code_is_logged()

@@ -211,15 +211,16 @@ void TDBLookupComboboxEh::showPopup()
 void TDBLookupComboboxEh::focusInEvent(QFocusEvent* event)
 {
     QComboBox::focusInEvent(event);
-    if (is_field_entry(event))
-        field_entered();
+    if (!is_field_entry(this, event))
+        return;
+    field_entered();
+    select_on_entry(this, event);
 }
 
 void TDBLookupComboboxEh::focusOutEvent(QFocusEvent* event)
 {
     QComboBox::focusOutEvent(event);
-    if (is_field_exit(this, event))
-        field_exited();
+    leave_field(this, event, [this] { field_exited(); });
 }
 
 void TDBLookupComboboxEh::field_entered()

@@ -75,11 +75,21 @@ bool TEdit_Multi::is_acceptable(const QString& text)
     return !to_big5(text).contains('?');
 }
 
+void TEdit_Multi::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (is_field_entry(this, event))
+        select_on_entry(this, event);
+}
+
 void TEdit_Multi::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (!is_field_exit(this, event))
-        return;
+    leave_field(this, event, [this] { check(); });
+}
+
+void TEdit_Multi::check()
+{
     const QString trimmed = text().trimmed();
     if (trimmed != text())
         setText(trimmed);

@@ -21,7 +21,9 @@
 // codes); anything else (a blank inside, a quote, a full stop, a control
 // character, a character Big5 lacks) shows FieldRemark + "非法，請重新輸入！！！"
 // (title "警告") and puts the focus back. exited(), the form's exit
-// handler, follows the check.
+// handler, follows the check. Leaving and entering follow the rules of
+// focuscolour.h (another window or MDI child is no exit; entering selects
+// the text).
 
 #include <QLineEdit>
 #include <QVariantList>
@@ -48,9 +50,13 @@ signals:
     void exited();
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The exit check, then exited().
+    void check();
+
     // The condition and its values from the current text.
     QString build(QVariantList* values) const;
 

@@ -4,7 +4,9 @@
 // A control `Self` derives from FieldFocus<Base, Self, paint> and declares
 // the signals entered() and exited(), the form's enter and exit handlers:
 // they are emitted when the focus moves in from or out to another control of
-// the form (focuscolour.h), after Base has handled the focus change.
+// the form (focuscolour.h), after Base has handled the focus change. Entering
+// the field selects its text (not after a click), after entered(), so the
+// text a handler puts there is selected too.
 // entered() comes before the focus colour is painted and exited() before the
 // window colour, so a handler that paints the field is overridden; a control
 // that checks its text on leaving does it in field_left(), after exited(),
@@ -29,9 +31,10 @@ protected:
     void focusInEvent(QFocusEvent* event) override
     {
         Base::focusInEvent(event);
-        if (!is_field_entry(event))
+        if (!is_field_entry(this, event))
             return;
         emit static_cast<Self*>(this)->entered();
+        select_on_entry(this, event);
         if constexpr (paint == FocusPaint::colour)
             paint_focus(this);
     }
@@ -39,10 +42,10 @@ protected:
     void focusOutEvent(QFocusEvent* event) override
     {
         Base::focusOutEvent(event);
-        if (!is_field_exit(this, event))
-            return;
-        emit static_cast<Self*>(this)->exited();
-        if (field_left() && paint == FocusPaint::colour)
-            paint_window(this);
+        leave_field(this, event, [this] {
+            emit static_cast<Self*>(this)->exited();
+            if (field_left() && paint == FocusPaint::colour)
+                paint_window(this);
+        });
     }
 };

@@ -1,5 +1,7 @@
 #include "listonly.h"
 
+#include "focuscolour.h"
+
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -45,7 +47,7 @@ void take_focus_back(QWidget* widget)
         widget,
         [widget] {
             if (widget->isVisible() && widget->isEnabled())
-                widget->setFocus(Qt::OtherFocusReason);
+                focus_field(widget);
         },
         Qt::QueuedConnection);
 }

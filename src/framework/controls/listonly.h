@@ -31,8 +31,8 @@ bool leave_list_only(QComboBox* combo, bool last_key_enter);
 
 // Gives the focus back to `widget` once the focus change in progress has
 // ended (a focus change cannot be turned around from inside its own exit
-// handling). Nothing happens when the widget is gone, hidden or disabled by
-// then.
+// handling), with its text selected for typing it again (focus_field()).
+// Nothing happens when the widget is gone, hidden or disabled by then.
 void take_focus_back(QWidget* widget);
 
 // The Enter flag of the free-text boxes (`last_key_enter`), set after the box

@@ -80,8 +80,7 @@ void TButtonEdit::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
         if (button_usable()) {
             button_click();
-            setFocus(Qt::OtherFocusReason);
-            selectAll();
+            focus_field(this);
         }
         event->accept();
         return;
@@ -92,18 +91,20 @@ void TButtonEdit::keyPressEvent(QKeyEvent* event)
 void TButtonEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    if (is_field_entry(event))
-        emit entered();
+    if (!is_field_entry(this, event))
+        return;
+    emit entered();
+    select_on_entry(this, event);
 }
 
 void TButtonEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (!is_field_exit(this, event))
-        return;
-    if (button_usable())
-        check();
-    emit exited();
+    leave_field(this, event, [this] {
+        if (button_usable())
+            check();
+        emit exited();
+    });
 }
 
 void TButtonEdit::check()

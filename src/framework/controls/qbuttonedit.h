@@ -17,7 +17,9 @@
 //     current row, sort and filter are left alone;
 //  5. in every other case the text, strcurrstano and strcurrstation are
 //     emptied: a typed name is never taken for a choice.
-// Then exited() (the form's exit handler) is emitted.
+// Then exited() (the form's exit handler) is emitted. Going to another
+// window or MDI child is no leaving (focuscolour.h); entering selects the
+// text.
 //
 // The button is square, as high as the edit, and the text ends before it.
 // The button follows the edit's enabled state.

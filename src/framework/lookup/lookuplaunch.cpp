@@ -82,3 +82,12 @@ bool pick_into_controls(QWidget* code_control, QWidget* name_control, int list_k
     lookup_return::set_control_text(name_control, choice.name);
     return true;
 }
+
+bool pick_choice(lookup_return::Choice& choice, int list_kind, QWidget* owner)
+{
+    lookup_return::Choice picked = pick(list_kind, owner);
+    if (picked.code.isEmpty())
+        return false;
+    choice = std::move(picked);
+    return true;
+}

@@ -6,6 +6,8 @@
 // without a choice changes nothing, however an earlier one ended. Each
 // routine answers whether a row was chosen.
 
+#include "lookupreturn.h"
+
 #include <QString>
 
 class QLineEdit;
@@ -24,3 +26,6 @@ bool pick_into_edit(QLineEdit* edit, QString& code, QString& name, int list_kind
 bool pick_code_name(QString& code, QString& name, int list_kind);
 // The first control shows the code, the second the name.
 bool pick_into_controls(QWidget* code_control, QWidget* name_control, int list_kind);
+// The whole choice, for a caller that takes other fields of the row too;
+// `choice` is left alone when nothing was chosen.
+bool pick_choice(lookup_return::Choice& choice, int list_kind, QWidget* owner = nullptr);

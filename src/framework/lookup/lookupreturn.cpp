@@ -26,6 +26,49 @@ QHash<int, Route>& routes()
 
 namespace lookup_return {
 
+Row::Row(QList<FieldDef> fields, QVariantList values) : fields_(std::move(fields)), values_(std::move(values))
+{
+    values_.resize(fields_.size());
+}
+
+int Row::index(const QString& field) const
+{
+    for (int i = 0; i < fields_.size(); ++i)
+        if (fields_.at(i).name.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool Row::has(const QString& field) const
+{
+    return index(field) >= 0;
+}
+
+QVariant Row::value(const QString& field) const
+{
+    const int i = index(field);
+    return i < 0 ? QVariant() : values_.at(i);
+}
+
+QString Row::text(const QString& field) const
+{
+    const int i = index(field);
+    return i < 0 ? QString() : shown_text(values_.at(i), fields_.at(i));
+}
+
+QString target_text(const Target& target, const Choice& choice)
+{
+    switch (target.value) {
+    case Value::Code:
+        return choice.code;
+    case Value::Name:
+        return choice.name;
+    case Value::Field:
+        break;
+    }
+    return choice.row.text(target.field);
+}
+
 void add(int caller_code, WindowFinder window, Writer write)
 {
     if (caller_code == 0 || !window || !write)
@@ -61,7 +104,7 @@ bool deliver(int caller_code, const Choice& choice)
     QWidget* window = route.window();
     if (!window || !window->isVisible())
         return false;
-    route.write(window, choice.code, choice.name);
+    route.write(window, choice);
     return true;
 }
 

@@ -311,7 +311,14 @@ void Tsearch_basicdialog::return_choice()
     const RecordSet* rows = list();
     if (!rows || !rows->is_active())
         return;
-    const lookup_return::Choice row{rows->field(code_field).toString(), rows->field(name_field).toString()};
+    lookup_return::Row whole;
+    if (rows->current() >= 0) {
+        QVariantList values;
+        for (int i = 0; i < rows->fields().size(); ++i)
+            values << rows->field(i);
+        whole = lookup_return::Row(rows->fields(), values);
+    }
+    const lookup_return::Choice row{rows->field(code_field).toString(), rows->field(name_field).toString(), whole};
     if (caller_code == 0)
         choice_ = row;
     else

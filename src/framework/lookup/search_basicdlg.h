@@ -5,8 +5,9 @@
 // area, subject or fee name. The list comes from a shared cache query of the
 // local data module, so it works offline. Every list shows its rows' name
 // (`station`) and code (`stano`); a double click or Enter hands the current
-// row back - into the dialog's own choice() for caller code 0, otherwise
-// through the lookup return table (lookupreturn.h) into the calling window.
+// row (its code, name and other fields) back - into the dialog's own
+// choice() for caller code 0, otherwise through the lookup return table
+// (lookupreturn.h) into the calling window.
 //
 // Typing in the search box moves the grid to the first row whose value
 // begins with the text; for lists of lookup_live_search_limit rows or more
@@ -142,8 +143,9 @@ public:
     QString chosen_code() const { return choice_.code; }
     QString chosen_name() const { return choice_.name; }
 
-    // Hands the current row's code and name back by the caller code (into
-    // choice() for 0); nothing when the list is closed.
+    // Hands the current row (its code, name and every field) back by the
+    // caller code (into choice() for 0); nothing when the list is closed. An
+    // empty list hands back empty texts and no row.
     void return_choice();
     // The search of the box's text in the checked radio's field (names or
     // codes): sorts by that column, then the first row beginning with the

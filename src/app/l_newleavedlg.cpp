@@ -109,7 +109,12 @@ bool Tl_newleave_dialog::open_messages(const QDateTime& now, int days)
     DbError error;
     if (open_latest_notes(ADOQuery, login().login_station_name, now.addDays(-days), now, &error))
         return true;
-    return Tlinkserver_status::report_failure(parentWidget(), error, QString());
+    // The login ends without a word: at start-up there is no window yet that
+    // could reconnect, so the lost-link question would offer what cannot be
+    // done. A link found lost or busy still leaves the program offline.
+    if (Tlinkserver_status::classify_error(error.text) != Tlinkserver_status::other_error)
+        LinkState::instance().set_online(false);
+    return false;
 }
 
 void Tl_newleave_dialog::FormShow()

@@ -37,8 +37,8 @@ public:
 
     // Opens ADOQuery: the notes dated from `days` days before `now` up to
     // `now` whose targets are "所有站點" or contain the user's station name,
-    // newest first. A failure goes to the link handling (a lost link, a
-    // time-out) and otherwise shows nothing; false then.
+    // newest first. A failure shows nothing (a lost link or a time-out only
+    // switches the program offline); false then.
     bool open_messages(const QDateTime& now, int days);
 
     // 詳細留言: a problem shipment ("isproblem" "1") is marked read on the

@@ -14,6 +14,9 @@ int main(int argc, char** argv)
     QFont font(QStringLiteral("Noto Sans CJK TC"));
     font.setPointSize(10);
     QApplication::setFont(font);
+    if (!install_qt_translations())
+        qWarning("Qt's Traditional Chinese translations (qt6-translations-l10n) are missing: standard buttons "
+                 "read in English");
     install_widget_seam();
     install_seam_log_from_environment();
 

@@ -2,6 +2,7 @@
 #include "appclock.h"
 #include "apppath.h"
 #include "big5.h"
+#include "captions.h"
 #include "company.h"
 #include "datamodule1.h"
 #include "datamodule_m.h"
@@ -154,13 +155,10 @@ void Tmainform::set_link_panel(const QString& text)
 
 QString Tmainform::caption_text()
 {
-    QString name = company().company_cname;
-    if (name.trimmed().isEmpty())
-        name = QStringLiteral("ORMX繫統");
     const Decimal balance = prepaid().prepaid_balance;
     if (!balance.is_zero())
-        return balance_caption(name, balance.to_shortest());
-    return name + QStringLiteral(" (V") + file_version_text() + QStringLiteral("版) ");
+        return prepaid_balance_caption(balance);
+    return caption_company_name() + QStringLiteral(" (V") + file_version_text() + QStringLiteral("版) ");
 }
 
 int Tmainform::user_panel_width(const QLabel* label, const QString& text)
@@ -307,7 +305,7 @@ void Tmainform::log_off()
     menu->show_logged_out_menu();
     set_link_panel(server_status_text(0));
     forget_user();
-    link_monitor->stop_heartbeat();
+    link_monitor->end_session();
     if (login_flow())
         logged_in(QStringLiteral("網點："));
     else
@@ -333,7 +331,7 @@ void Tmainform::logged_out()
 {
     // The login dialog's connection may have found the server; without a
     // user the panel still reads offline and no heartbeat runs.
-    link_monitor->stop_heartbeat();
+    link_monitor->end_session();
     set_link_panel(server_status_text(0));
 }
 

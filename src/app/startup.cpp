@@ -17,8 +17,25 @@
 #include "workerthread.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QScreen>
+#include <QTranslator>
+
+bool install_qt_translations()
+{
+    static QTranslator* translator = nullptr;
+    if (translator)
+        return true;
+    auto* loaded = new QTranslator(QCoreApplication::instance());
+    if (!loaded->load(QStringLiteral("qt_zh_TW"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(loaded)) {
+        delete loaded;
+        return false;
+    }
+    translator = loaded;
+    return true;
+}
 
 bool read_server_ini()
 {

@@ -17,6 +17,11 @@ class TDataModule3;
 inline const QString single_instance_mutex_name = QStringLiteral("{52991952-47C3-4B25-A936-9FD9EO5B53ZZ}");
 inline const QString application_title = QStringLiteral("快遞服務系統");
 
+// Loads Qt's own Traditional Chinese texts (qt_zh_TW from Qt's translations
+// folder) so that standard buttons and dialogs speak the program's
+// language. Once per process; false when the file cannot be loaded.
+bool install_qt_translations();
+
 // Reads kestrova.ini and, when the settings are usable, shows the login
 // dialog; false when the dialog was not shown.
 bool read_server_ini();

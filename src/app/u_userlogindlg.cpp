@@ -111,11 +111,21 @@ Tu_userlogindialog::Tu_userlogindialog(QWidget* parent)
     });
 
     set_fields_visible(false);
-    setStyleSheet(QStringLiteral("Tu_userlogindialog { background: #1f4e79; } QLabel { color: white; }"
-                                 " QCheckBox { color: white; }"));
+    // A style sheet reaches every widget below the dialog, the message boxes
+    // it opens too: each rule names the dialog's own widgets.
+    setStyleSheet(QStringLiteral("Tu_userlogindialog { background: #1f4e79; }"
+                                 " QLabel#Label_title, QLabel#Label_status, QLabel#Label_userid,"
+                                 " QLabel#Label_passwd, QLabel#Label_ime, QCheckBox#CheckBox_update"
+                                 " { color: white; }"));
 }
 
-Tu_userlogindialog::~Tu_userlogindialog() = default;
+Tu_userlogindialog::~Tu_userlogindialog()
+{
+    // Closed while still connecting: the thread must not hand its settings
+    // to the link afterwards.
+    if (connect_thread_)
+        connect_thread_->cancel();
+}
 
 QStringList Tu_userlogindialog::input_methods()
 {
@@ -209,7 +219,8 @@ void Tu_userlogindialog::on_login_progress(int code, qintptr detail)
             connect_thread_->resume();
         break;
     case Tt_connect_server::finished:
-        Label_status->setText(login().login_ok ? QStringLiteral("連接成功") : QStringLiteral("連接失敗"));
+        server_connected_ = connect_thread_ && connect_thread_->connected();
+        Label_status->setText(server_connected_ ? QStringLiteral("連接成功") : QStringLiteral("連接失敗"));
         Timer1->start();
         break;
     default:
@@ -220,13 +231,13 @@ void Tu_userlogindialog::on_login_progress(int code, qintptr detail)
 void Tu_userlogindialog::Timer1Timer()
 {
     LinkState::instance().set_online(false);
-    if (login().login_ok) {
+    if (server_connected_) {
         BitBtn_setup->hide();
         LinkState::instance().set_online(true);
     } else {
         BitBtn_setup->show();
         const auto answer = seam::ask(this, QStringLiteral("連接服務器失敗，是否進入本地繫統？"),
-                                      seam::Ok | seam::Cancel, seam::Ok);
+                                      seam::Ok | seam::Cancel, seam::Cancel);
         if (answer == seam::Ok)
             Label_status->setText(QStringLiteral("轉入本地繫統"));
         // On Cancel the settings button would be enabled; it stays disabled

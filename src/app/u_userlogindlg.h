@@ -91,6 +91,9 @@ private:
     WorkerPtr<tcompanythread> company_thread_;
     UserLogin login_check_;
     bool started_ = false;
+    // What this dialog's own connection thread found: it alone decides
+    // between online and local mode.
+    bool server_connected_ = false;
     int boxes_open_ = 0;
     bool close_pending_ = false;
 };

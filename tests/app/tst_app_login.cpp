@@ -22,8 +22,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -76,6 +80,55 @@ QString add_user_sql(const QString& userid, const QString& password)
     return QStringLiteral("INSERT INTO staff (userid, name, passwd, ns_code, station, dept, \"group\", group1, level) "
                           "VALUES (%1, '特員', crypt(%2, gen_salt('bf')), 'NA0', '甲站', 'SELF', 'CLERK', 'na', true)")
         .arg(sql_text(userid), sql_text(scramble_login_password(password)));
+}
+
+// WCAG contrast ratio of two colours (1 to 21).
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](int v) {
+            const double x = v / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colours of text as it was drawn in `area` of `image`: the most common
+// colour is the background, the text is the pixel that stands out most.
+struct DrawnText {
+    QColor background;
+    QColor text;
+    double contrast = 1;
+};
+
+DrawnText drawn_text(const QImage& image, const QRect& area)
+{
+    QHash<QRgb, int> counts;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[image.pixel(x, y) | 0xff000000];
+    DrawnText drawn;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            drawn.background = QColor(it.key());
+        }
+    }
+    drawn.text = drawn.background;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double c = contrast(QColor(it.key()), drawn.background);
+        if (c > drawn.contrast) {
+            drawn.contrast = c;
+            drawn.text = QColor(it.key());
+        }
+    }
+    return drawn;
 }
 
 // Users whose ids and passwords hold what a careless query would take for
@@ -352,6 +405,8 @@ private slots:
         QCOMPARE(run.messages.at(1).text, text_go_local);
         QCOMPARE(run.messages.at(1).title, QStringLiteral("提示"));
         QCOMPARE(run.messages.at(1).buttons, seam::Ok | seam::Cancel);
+        // A question: Enter must not switch to local mode unasked.
+        QCOMPARE(run.messages.at(1).default_button, seam::Cancel);
         QCOMPARE(run.status_with_fields,
                  decline_local_mode ? QStringLiteral("連接失敗") : QStringLiteral("轉入本地繫統"));
         QVERIFY(run.setup_visible);
@@ -535,6 +590,58 @@ private slots:
         QVERIFY(run.login_ok);
         QCOMPARE(login().login_userid, QStringLiteral("CLK"));
         QCOMPARE(login().ime_name, QStringLiteral("fcitx"));
+    }
+
+    // The boxes the dialog opens are its children: none of its own colours
+    // may reach them. Built as the program's message boxes are, with the
+    // dialog as owner, and rendered.
+    void message_boxes_over_the_dialog_are_readable_data()
+    {
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("default_button");
+        QTest::newRow("refused login") << int(QMessageBox::Warning) << text_wrong << int(QMessageBox::Ok)
+                                       << int(QMessageBox::NoButton);
+        QTest::newRow("prepaid reminder")
+            << int(QMessageBox::Information) << QStringLiteral("你的預付款餘額為900，請及時交齊款項！！！")
+            << int(QMessageBox::Ok) << int(QMessageBox::NoButton);
+        QTest::newRow("offline question") << int(QMessageBox::Question) << text_go_local
+                                          << int(QMessageBox::Ok | QMessageBox::Cancel) << int(QMessageBox::Cancel);
+    }
+
+    void message_boxes_over_the_dialog_are_readable()
+    {
+        QFETCH(int, icon);
+        QFETCH(QString, text);
+        QFETCH(int, buttons);
+        QFETCH(int, default_button);
+        Tu_userlogindialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        // The dialog keeps its own look: light text on its dark ground.
+        const QImage own = dialog.grab().toImage();
+        const DrawnText status =
+            drawn_text(own, QRect(dialog.Label_status->mapTo(&dialog, QPoint(0, 0)), dialog.Label_status->size()));
+        QVERIFY2(status.contrast >= 4.5, qPrintable(status.text.name() + " on " + status.background.name()));
+        QVERIFY(status.text.lightness() > status.background.lightness());
+
+        QMessageBox box(QMessageBox::Icon(icon), QStringLiteral("警告"), text, QMessageBox::StandardButtons(buttons),
+                        &dialog);
+        if (default_button != QMessageBox::NoButton)
+            box.setDefaultButton(QMessageBox::StandardButton(default_button));
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), text);
+        const QImage image = box.grab().toImage();
+        const DrawnText drawn = drawn_text(image, QRect(label->mapTo(&box, QPoint(0, 0)), label->size()));
+        QVERIFY2(drawn.contrast >= 4.5, qPrintable(drawn.text.name() + " on " + drawn.background.name()));
+        // The box's own palette, not the dialog's colours.
+        QCOMPARE(drawn.background, box.palette().color(QPalette::Window));
+        box.close();
     }
 
     void esc_cancels_the_login()

@@ -6,6 +6,7 @@
 #include "big5.h"
 #include "company.h"
 #include "d_jb_base_getbase.h"
+#include "datamodule1.h"
 #include "linkmonitor.h"
 #include "linkstate.h"
 #include "logindriver.h"
@@ -16,8 +17,10 @@
 #include "serverlink.h"
 #include "shutdown.h"
 #include "startup.h"
+#include "t_connect_server.h"
 #include "teststation.h"
 #include "testserver.h"
+#include "u_userlogindlg.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -26,6 +29,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QtTest>
 
@@ -68,6 +74,9 @@ struct Session {
     std::unique_ptr<Tmainform> window;
     // Runs once the station exists, before the login.
     std::function<bool()> before_login;
+    // Runs when the login dialog has closed, before the station messages.
+    std::function<bool()> after_login_dialog;
+    bool after_login_dialog_failed = false;
     // Set: the modal form shown after the login dialog is recorded here
     // (and closed).
     bool record_later_dialog = false;
@@ -93,6 +102,8 @@ struct Session {
         LoginRun run;
         seam.on_dialog([&](QDialog* dialog) {
             drive_login_dialog(dialog, {attempt}, options, run);
+            if (after_login_dialog && !after_login_dialog())
+                after_login_dialog_failed = true;
             return dialog->result();
         });
         if (record_later_dialog) {
@@ -120,6 +131,61 @@ struct Session {
         window.reset();
         startup.reset();
     }
+};
+
+// Cuts every connection to the database but the caller's own, as a server
+// restart would.
+bool cut_connections(const TestDatabase& db)
+{
+    return db.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                  "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+}
+
+// A table of `db` locked by a transaction of the test's own, so that a
+// statement of the program on it waits until the test lets it go.
+class HeldTable {
+public:
+    HeldTable(const TestDatabase& db, const QString& table)
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+        holding_ = ServerLink::open(c, db.spec(), nullptr) && c.transaction();
+        ok_ = holding_ && QSqlQuery(c).exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(table));
+    }
+    ~HeldTable()
+    {
+        {
+            QSqlDatabase c = QSqlDatabase::database(name_, false);
+            if (holding_)
+                c.rollback();
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(name_);
+    }
+    bool ok() const { return ok_; }
+    // Statements of other connections waiting for the lock.
+    int waiting() const
+    {
+        QSqlQuery q(QSqlDatabase::database(name_, false));
+        // The activity view is read once per transaction unless cleared.
+        if (!q.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"))
+            || !q.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                   "AND wait_event_type = 'Lock'"))
+            || !q.next())
+            return -1;
+        return q.value(0).toInt();
+    }
+    // Runs `sql` (if any) inside the transaction and commits it.
+    bool release(const QString& sql = QString())
+    {
+        QSqlDatabase c = QSqlDatabase::database(name_, false);
+        holding_ = false;
+        return (sql.isEmpty() || QSqlQuery(c).exec(sql)) && c.commit();
+    }
+
+private:
+    const QString name_ = QStringLiteral("tst_app_mainform.held");
+    bool ok_ = false;
+    bool holding_ = false;
 };
 
 int open_children(Tmainform* w)
@@ -194,7 +260,7 @@ private slots:
 
     void station_messages_after_the_login_data()
     {
-        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("sql");  // "cut": the link is cut after the login
         QTest::addColumn<int>("code");
         QTest::addColumn<QStringList>("dialogs");
         const QString message = QStringLiteral(
@@ -206,8 +272,10 @@ private slots:
                                                           << QStringList{"l_newleave_dialog"};
         QTest::newRow("only older messages") << message.arg("3 days", "所有站點") << -1 << QStringList{};
         QTest::newRow("messages for other stations") << message.arg("1 hour", "乙站;") << -1 << QStringList{};
-        // The login does not count: the program ends.
+        // The login does not count: the program ends, without a word.
         QTest::newRow("messages unreadable") << "DROP TABLE mark" << 0 << QStringList{};
+        // No question: with no main window yet, nothing could reconnect.
+        QTest::newRow("link lost while reading them") << "cut" << 0 << QStringList{};
     }
 
     void station_messages_after_the_login()
@@ -219,11 +287,16 @@ private slots:
         Session s;
         QVERIFY(s.db.ok());
         QString error;
-        QVERIFY2(s.db.exec(sql, &error), qPrintable(error));
+        if (sql == QLatin1String("cut"))
+            s.after_login_dialog = [&s] { return cut_connections(s.db); };
+        else
+            QVERIFY2(s.db.exec(sql, &error), qPrintable(error));
         s.record_later_dialog = true;
         QCOMPARE(s.start(seam, {"CLK", "clk1"}), code == -1);
+        QVERIFY(!s.after_login_dialog_failed);
         QCOMPARE(s.code, code);
         QCOMPARE(s.later_dialogs, dialogs);
+        QCOMPARE(seam.texts(), QStringList());
     }
 
     void one_window_per_form_and_at_most_ten()
@@ -342,6 +415,69 @@ private slots:
                                             QStringLiteral("現在將升級軟件，繫統即將關閉，是否繼續？")}));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 5000);
         set_upgrade_pending(false);
+    }
+
+    // A reconnect still running at the log-off ends during the next login:
+    // it shows nothing and changes nothing; the login decides online or
+    // local mode from its own connection.
+    void reconnect_ending_during_the_next_login_data()
+    {
+        QTest::addColumn<bool>("reconnect_succeeds");
+        QTest::newRow("reconnect fails") << false;
+        QTest::newRow("reconnect succeeds") << true;
+    }
+
+    void reconnect_ending_during_the_next_login()
+    {
+        QFETCH(bool, reconnect_succeeds);
+        ScriptedSeam seam;
+        Session s;
+        QVERIFY(s.start(seam, {"CLK", "clk1"}));
+        Tmainform* w = s.window.get();
+
+        // The reconnect goes to another database, where it waits for the
+        // user table; the next login reads the station's settings anew.
+        TestDatabase other;
+        QVERIFY(other.ok());
+        HeldTable held(other, QStringLiteral("staff"));
+        QVERIFY(held.ok());
+        ServerSettings settings = server_settings();
+        settings.database = other.name();
+        set_server_settings(settings);
+        LinkState::instance().set_online(false);
+        w->reconnect();
+        QVERIFY(w->link_monitor->reconnect_running());
+        const QPointer<Tt_connect_server> reconnecting = w->link_monitor->connect_thread();
+        QVERIFY(QTest::qWaitFor([&] { return held.waiting() == 1; }, 10000));
+
+        LoginOptions options;
+        options.update = false;
+        LoginRun run;
+        options.before_attempts = [&](Tu_userlogindialog*) {
+            // The login has connected on its own; now the reconnect ends.
+            QVERIFY(held.release(reconnect_succeeds ? QString()
+                                                    : QStringLiteral("ALTER TABLE staff RENAME TO staff_gone")));
+            QVERIFY(QTest::qWaitFor([&] { return reconnecting.isNull() || reconnecting->isFinished(); }, 15000));
+            QTest::qWait(100);
+        };
+        seam.on_dialog([&](QDialog* dialog) {
+            drive_login_dialog(dialog, {{"ADM", "adm1"}}, options, run);
+            return dialog->result();
+        });
+        w->log_off();
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(seam.texts(), QStringList());
+        QVERIFY(login().login_ok);
+        QVERIFY(login().login_online);
+        QCOMPARE(login().login_userid, QStringLiteral("ADM"));
+        QCOMPARE(w->StatusBar1_panel[1]->text(), QStringLiteral("服務器狀態：連線"));
+        QCOMPARE(w->StatusBar1_panel[3]->text(), QStringLiteral("網點：甲中心"));
+        QVERIFY(!w->link_monitor->reconnect_running());
+        // The window's connection is the login's, not the reconnect's.
+        DbError error;
+        QSqlQuery q(TDataModule1::instance()->ADOConnection.database(&error));
+        QVERIFY(q.exec(QStringLiteral("SELECT current_database()")) && q.next());
+        QCOMPARE(q.value(0).toString(), s.db.name());
     }
 
     void log_off_and_on()

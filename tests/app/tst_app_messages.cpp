@@ -243,14 +243,45 @@ private slots:
         QCOMPARE(seam.texts(), QStringList{});
     }
 
+    // At start-up there is no main window to reconnect from: whatever the
+    // failure, the login ends without a message or a question; a lost or
+    // busy link leaves the program offline.
+    void query_failure_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("online");
+        QTest::newRow("no such table") << "DROP TABLE mark" << true;
+        QTest::newRow("link lost") << "" << false;
+        QTest::newRow("statement time-out")
+            << "INSERT INTO mark (isproblem, \"date\", subject, dialog, ctrname)"
+               " VALUES ('2', localtimestamp - interval '1 hour', '全體', '內容', '所有站點');"
+               " ALTER TABLE mark RENAME TO mark_rows;"
+               " CREATE FUNCTION mark_timeout() RETURNS boolean LANGUAGE plpgsql AS $$ BEGIN"
+               " RAISE EXCEPTION 'canceling statement due to statement timeout' USING ERRCODE = 'query_canceled';"
+               " END $$;"
+               " CREATE VIEW mark AS SELECT * FROM mark_rows WHERE mark_timeout()"
+            << false;
+    }
+
     void query_failure()
     {
-        QVERIFY(db_->exec(QStringLiteral("DROP TABLE mark")));
+        QFETCH(QString, sql);
+        QFETCH(bool, online);
+        QString error;
+        if (sql.isEmpty()) {
+            // The window's connection is open and then cut, as a server
+            // restart would.
+            QVERIFY(module_->ADOConnection.database().isOpen());
+            QVERIFY(db_->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                             "WHERE datname = current_database() AND pid <> pg_backend_pid()")));
+        } else {
+            QVERIFY2(db_->exec(sql, &error), qPrintable(error));
+        }
         ScriptedSeam seam;
         QVERIFY(!show_latest_messages(nullptr));
         QCOMPARE(seam.dialogs(), QStringList{});
-        // The login ends without a message of its own.
         QCOMPARE(seam.texts(), QStringList{});
+        QCOMPARE(login().login_online.load(), online);
     }
 
     // ------------------------------------------------------------ the dialog

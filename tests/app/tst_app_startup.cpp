@@ -14,10 +14,16 @@
 #include "testserver.h"
 #include "u_userlogindlg.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -64,7 +70,7 @@ class ProgressWindow : public QObject {
 public:
     QList<int> codes;
     Tt_connect_server* thread = nullptr;
-    QList<bool> login_ok_at_code;
+    QList<bool> connected_at_code;
 
 protected:
     void customEvent(QEvent* event) override
@@ -73,7 +79,7 @@ protected:
             return;
         const auto* m = static_cast<ThreadMessageEvent*>(event);
         codes << m->wparam();
-        login_ok_at_code << login().login_ok.load();
+        connected_at_code << (thread && thread->connected());
         // What the window does after a box: wake the waiting thread.
         if ((m->wparam() == Tt_connect_server::failed || m->wparam() == Tt_connect_server::not_resolved) && thread)
             thread->resume();
@@ -278,15 +284,18 @@ private slots:
 
         ServerLink link(QStringLiteral("test.connect"));
         ProgressWindow window;
-        login().login_ok = true;
+        // The thread's result is its own: the shared login result is the
+        // login's to write.
+        login().login_ok = !ok;
         window.thread = new Tt_connect_server(&window, link, false);
         QCOMPARE(window.thread->message_number(), 1127);
         QTRY_VERIFY_WITH_TIMEOUT(window.codes.contains(Tt_connect_server::finished), 30000);
         QVERIFY(window.thread->wait(10000));
         QCOMPARE(window.codes, codes);
-        QCOMPARE(login().login_ok.load(), ok);
+        QCOMPARE(window.thread->connected(), ok);
+        QCOMPARE(login().login_ok.load(), !ok);
         // The result is written before the message that tells it.
-        QCOMPARE(window.login_ok_at_code.last(), ok);
+        QCOMPARE(window.connected_at_code.last(), ok);
         QCOMPARE(link.is_configured(), ok);
         if (ok) {
             DbError error;
@@ -298,6 +307,34 @@ private slots:
         if (settings.iswww && ok)
             QCOMPARE(server_settings().servername, QStringLiteral("127.0.0.1,") + qEnvironmentVariable("KESTROVA_TEST_PGPORT"));
         delete window.thread;
+    }
+
+    // Standard buttons and dialogs speak Chinese once Qt's own translations
+    // are loaded; the scripts install them, so a missing file is a failure.
+    void standard_texts_are_chinese_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << "取消";
+        QTest::newRow("yes") << int(QMessageBox::Yes) << "是";
+        QTest::newRow("no") << int(QMessageBox::No) << "否";
+    }
+
+    void standard_texts_are_chinese()
+    {
+        QFETCH(int, button);
+        QFETCH(QString, text);
+        QVERIFY2(install_qt_translations(), qPrintable(QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        // Loaded once however often it is asked for.
+        QVERIFY(install_qt_translations());
+        QMessageBox box(QMessageBox::Question, QStringLiteral("提示"), QStringLiteral("？"),
+                        QMessageBox::StandardButton(button));
+        QAbstractButton* shown = box.button(QMessageBox::StandardButton(button));
+        QVERIFY(shown);
+        QCOMPARE(shown->text().remove(QLatin1Char('&')).section(QLatin1Char('('), 0, 0), text);
+        QFileDialog files;
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        QCOMPARE(files.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
     }
 
     void reconnect_reports_to_the_main_window()

@@ -3,6 +3,7 @@
 // with the same network, for a server that stops and starts again.
 
 #include "admin_server.h"
+#include "captions.h"
 #include "company.h"
 #include "datamodule1.h"
 #include "decimal.h"
@@ -16,6 +17,7 @@
 #include "testserver.h"
 #include "version.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -40,9 +42,9 @@ ServerSettings settings_for(const ConnectionSpec& spec)
     return settings;
 }
 
-QString caption_with(const QString& balance)
+QString caption_with(const QString& balance, const QString& company = QStringLiteral("甲網快遞"))
 {
-    return QStringLiteral("甲網快遞 (V") + program_version() + QStringLiteral("版)－－－您當前的餘額：") + balance
+    return company + QStringLiteral(" (V") + program_version() + QStringLiteral("版)－－－您當前的餘額：") + balance
          + QStringLiteral("元");
 }
 
@@ -65,6 +67,53 @@ bool cut_connections(const TestDatabase& db)
     return db.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                                   "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
 }
+
+// A table locked by a transaction of the test's own, so that a statement of
+// the program on it waits until the test lets it go.
+class HeldTable {
+public:
+    HeldTable(const TestDatabase& db, const QString& table)
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+        holding_ = ServerLink::open(c, db.spec(), nullptr) && c.transaction();
+        ok_ = holding_ && QSqlQuery(c).exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(table));
+    }
+    ~HeldTable()
+    {
+        {
+            QSqlDatabase c = QSqlDatabase::database(name_, false);
+            if (holding_)
+                c.rollback();
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(name_);
+    }
+    bool ok() const { return ok_; }
+    // Statements of other connections waiting for the lock.
+    int waiting() const
+    {
+        QSqlQuery q(QSqlDatabase::database(name_, false));
+        // The activity view is read once per transaction unless cleared.
+        if (!q.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"))
+            || !q.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                   "AND wait_event_type = 'Lock'"))
+            || !q.next())
+            return -1;
+        return q.value(0).toInt();
+    }
+    // Runs `sql` (if any) inside the transaction and commits it.
+    bool release(const QString& sql = QString())
+    {
+        QSqlDatabase c = QSqlDatabase::database(name_, false);
+        holding_ = false;
+        return (sql.isEmpty() || QSqlQuery(c).exec(sql)) && c.commit();
+    }
+
+private:
+    const QString name_ = QStringLiteral("tst_heartbeat.held");
+    bool ok_ = false;
+    bool holding_ = false;
+};
 
 }  // namespace
 
@@ -235,6 +284,33 @@ private slots:
         }
         QVERIFY(login().login_online);
         QVERIFY(seam.texts().isEmpty());
+    }
+
+    // The balance caption names the company as the main window's caption
+    // does: its name, or "ORMX繫統" while none is known.
+    void prepaid_caption_names_the_company_data()
+    {
+        QTest::addColumn<QString>("cname");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("company name") << "乙網快遞" << "乙網快遞";
+        QTest::newRow("no company name") << "" << "ORMX繫統";
+        QTest::newRow("blank company name") << "   " << "ORMX繫統";
+    }
+
+    void prepaid_caption_names_the_company()
+    {
+        QFETCH(QString, cname);
+        QFETCH(QString, shown);
+        CompanyValues values;
+        values.company_cname = cname;
+        set_company(values);
+        ScriptedSeam seam;
+        QSignalSpy caption(monitor_.get(), &LinkMonitor::caption_changed);
+        QVERIFY(tick(*monitor_));
+        QVERIFY(tick(*monitor_));
+        QCOMPARE(caption.size(), 1);
+        QCOMPARE(caption.at(0).at(0).toString(), caption_with(QStringLiteral("900"), shown));
+        QCOMPARE(caption.at(0).at(0).toString(), prepaid_balance_caption(Decimal::from_int(900)));
     }
 
     // Only the heartbeat's words take the program offline.
@@ -469,6 +545,69 @@ private slots:
         monitor_->start_heartbeat();
         QVERIFY(tick(*monitor_));
         QVERIFY(monitor_->Timer_link->isActive());
+    }
+
+    // A reconnect still running when the user logs off ends while the next
+    // login runs: no box, no heartbeat, and neither the link, the online
+    // state nor the login's result change. Until the next user's session
+    // begins, nothing starts another reconnect or the heartbeat.
+    void reconnect_ending_after_log_off_data()
+    {
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("it fails") << false;
+        QTest::newRow("it succeeds") << true;
+    }
+
+    void reconnect_ending_after_log_off()
+    {
+        QFETCH(bool, succeeds);
+        TestDatabase other;
+        QVERIFY(other.ok());
+        HeldTable held(other, QStringLiteral("staff"));
+        QVERIFY(held.ok());
+        set_server_settings(settings_for(other.spec()));
+        LinkState::instance().set_online(false);
+        const int generation = module_->ADOConnection.generation();
+        ScriptedSeam seam;
+        monitor_->reconnect();
+        const QPointer<Tt_connect_server> thread = monitor_->connect_thread();
+        QVERIFY(thread);
+        // Its probe waits for the user table.
+        QVERIFY(QTest::qWaitFor([&] { return held.waiting() == 1; }, wait_ms));
+
+        monitor_->end_session();
+        QVERIFY(!monitor_->reconnect_running());
+        // What the next login decided meanwhile.
+        login().login_ok = true;
+        QVERIFY(held.release(succeeds ? QString() : QStringLiteral("ALTER TABLE staff RENAME TO staff_gone")));
+        QVERIFY(QTest::qWaitFor([&] { return thread.isNull() || thread->isFinished(); }, wait_ms));
+        QTest::qWait(100);
+        QCOMPARE(seam.texts(), QStringList());
+        QVERIFY(!monitor_->Timer_link->isActive());
+        QVERIFY(!monitor_->reconnect_running());
+        QVERIFY(login().login_ok);
+        QVERIFY(!login().login_online);
+        QCOMPARE(module_->ADOConnection.generation(), generation);
+
+        // Logged off: a question's Yes cannot reconnect, its No starts no
+        // heartbeat.
+        seam.answer(seam::Yes);
+        QVERIFY(!ask_reconnect(nullptr));
+        QVERIFY(!monitor_->connect_thread());
+        seam.answer(seam::No);
+        QVERIFY(!handle_db_error(nullptr, QStringLiteral("連接失敗：x")));
+        QVERIFY(!monitor_->Timer_link->isActive());
+        monitor_->reconnect();
+        QVERIFY(!monitor_->connect_thread());
+
+        // The next user's session reconnects again.
+        monitor_->start_heartbeat();
+        set_server_settings(settings_for(db_->spec()));
+        monitor_->reconnect();
+        QVERIFY(monitor_->reconnect_running());
+        QVERIFY(reconnect_done(*monitor_));
+        QCOMPARE(seam.texts().last(), connected);
+        QVERIFY(login().login_online);
     }
 
     void closing_ends_the_heartbeat_and_its_connection()

@@ -30,6 +30,11 @@ LinkMonitor::LinkMonitor(QObject* window, ServerLink& link, QObject* parent)
     Timer_link->setInterval(heartbeat_interval_ms);
     connect(Timer_link, &QTimer::timeout, this, &LinkMonitor::Timer_linkTimer);
 
+    install_hooks();
+}
+
+void LinkMonitor::install_hooks()
+{
     LinkState& state = LinkState::instance();
     state.start_reconnect = [this] { reconnect(); };
     state.restart_heartbeat = [this] {
@@ -52,6 +57,10 @@ LinkMonitor::~LinkMonitor()
 
 void LinkMonitor::start_heartbeat()
 {
+    if (session_ended_) {
+        session_ended_ = false;
+        install_hooks();
+    }
     // Started now so that it waits ready when the first tick comes.
     if (!heartbeat_)
         heartbeat_.reset(new linkserver_thread(this, link_));
@@ -64,6 +73,23 @@ void LinkMonitor::stop_heartbeat()
     pending_mode_.reset();
     if (check_outstanding_)
         discard_reports_ = true;
+}
+
+void LinkMonitor::end_session()
+{
+    stop_heartbeat();
+    session_ended_ = true;
+    // Questions asked during the next login (a failed call of its own) must
+    // neither reconnect nor restart the heartbeat of nobody.
+    LinkState& state = LinkState::instance();
+    state.start_reconnect = nullptr;
+    state.restart_heartbeat = nullptr;
+    if (connect_thread_) {
+        connect_thread_->cancel();
+        // Released: it ends on its own and its reports go nowhere.
+        connect_thread_.reset();
+    }
+    reconnect_running_ = false;
 }
 
 void LinkMonitor::Timer_linkTimer()
@@ -100,10 +126,10 @@ void LinkMonitor::dispatch_check()
 
 void LinkMonitor::reconnect()
 {
-    if (login().login_online)
+    if (login().login_online || session_ended_)
         return;
-    // The connection thread reconfigures the shared link and writes
-    // login_ok: a second one at the same time would race the first.
+    // The connection thread reconfigures the shared link: a second one at
+    // the same time would race the first.
     if (reconnect_running_)
         return;
     reconnect_running_ = true;
@@ -174,10 +200,13 @@ void LinkMonitor::on_link_status(qintptr status)
 void LinkMonitor::on_connect_progress(int code, qintptr detail)
 {
     Q_UNUSED(detail);
+    // Posted by a reconnect cancelled at a log-off before its release.
+    if (!reconnect_running_ || !connect_thread_)
+        return;
     switch (code) {
     case Tt_connect_server::finished:
         reconnect_running_ = false;
-        if (login().login_ok) {
+        if (connect_thread_->connected()) {
             LinkState::instance().set_online(true);
             seam::information(window_, QStringLiteral("連接服務器成功！！！"));
         } else {
@@ -188,8 +217,7 @@ void LinkMonitor::on_connect_progress(int code, qintptr detail)
         break;
     case Tt_connect_server::failed:
         // The result follows with `finished`.
-        if (connect_thread_)
-            connect_thread_->resume();
+        connect_thread_->resume();
         break;
     case Tt_connect_server::not_resolved:
         seam::error(window_, QStringLiteral("(解析域名失敗！！！)"));

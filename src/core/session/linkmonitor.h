@@ -35,7 +35,7 @@ public:
     // `window`: owner of the boxes (the main window); `link`: the server
     // connection the reconnect proves and the heartbeat thread copies its
     // settings from. Fills LinkState's start_reconnect and restart_heartbeat
-    // hooks while it lives.
+    // hooks while a user is logged in.
     LinkMonitor(QObject* window, ServerLink& link, QObject* parent = nullptr);
     ~LinkMonitor() override;
 
@@ -45,8 +45,15 @@ public:
 
     // Switches Timer_link on / off. After stop_heartbeat the reports of a
     // check still running are dropped (the user has logged off).
+    // start_heartbeat also begins a user's session after end_session.
     void start_heartbeat();
     void stop_heartbeat();
+    // The user logs off: the heartbeat stops and a reconnect still running
+    // is cancelled and its result dropped (no box, no heartbeat, no change
+    // of the link or the online state), since the next login decides those
+    // from its own connection. Until start_heartbeat no reconnect starts and
+    // the lost-link question's No restarts nothing.
+    void end_session();
     // Timer_linkTimer: one heartbeat tick (public for tests).
     void Timer_linkTimer();
     // A tick's check has been asked for and has not reported its end.
@@ -69,6 +76,7 @@ protected:
     void customEvent(QEvent* event) override;
 
 private:
+    void install_hooks();
     void on_link_status(qintptr status);
     void on_connect_progress(int code, qintptr detail);
     // Starts the mode waiting for the heartbeat thread when it can take it.
@@ -83,4 +91,5 @@ private:
     bool check_outstanding_ = false;
     bool discard_reports_ = false;
     bool reconnect_running_ = false;
+    bool session_ended_ = false;
 };

@@ -1,5 +1,6 @@
 #include "linkserver_thread.h"
 
+#include "captions.h"
 #include "company.h"
 #include "dberror.h"
 #include "decimal.h"
@@ -140,7 +141,7 @@ bool linkserver_thread::check_prepaid(const QString& station_code, DbError* erro
         set_prepaid(values);
         {
             QMutexLocker lock(&request_mutex_);
-            caption_ = balance_caption(company().company_cname, paid.to_shortest());
+            caption_ = prepaid_balance_caption(paid);
         }
         report(1, receiving_off);
     } else if (*difference <= Decimal()) {

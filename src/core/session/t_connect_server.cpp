@@ -1,6 +1,5 @@
 #include "t_connect_server.h"
 
-#include "loginvalues.h"
 #include "serverlink.h"
 
 #include <QHostInfo>
@@ -68,15 +67,19 @@ QString Tt_connect_server::last_error() const
     return last_error_;
 }
 
-QString Tt_connect_server::resolve_server_address()
+void Tt_connect_server::cancel()
 {
-    return resolve_host(server_settings().server_www);
+    QMutexLocker lock(&publish_mutex_);
+    terminate_worker();
 }
 
-bool Tt_connect_server::connect_server(bool by_name)
+QString Tt_connect_server::resolve_server_address(const ServerSettings& settings)
 {
-    Q_UNUSED(by_name);
-    const ServerSettings settings = server_settings();
+    return resolve_host(settings.server_www);
+}
+
+bool Tt_connect_server::connect_server(const ServerSettings& settings)
+{
     const ConnectionSpec spec = connection_spec(settings, settings.servername);
     bool ok = false;
     {
@@ -98,36 +101,43 @@ bool Tt_connect_server::connect_server(bool by_name)
         report_and_wait(failed);
         return false;
     }
+    QMutexLocker lock(&publish_mutex_);
+    // Cancelled (the user logged off): a login may own the link by now.
+    if (stop_requested())
+        return false;
     connection_.configure(spec);
     return true;
 }
 
 void Tt_connect_server::run()
 {
-    LoginValues& values = login();
-    values.login_ok = false;
     report(started);
-    const ServerSettings settings = server_settings();
+    ServerSettings settings = server_settings();
     bool ok = false;
     if (settings.iswww) {
         report(resolving);
-        const QString address = resolve_server_address();
+        const QString address = resolve_server_address(settings);
         if (address.isEmpty()) {
             report_and_wait(not_resolved);
         } else {
-            ServerSettings resolved = settings;
-            resolved.servername = address;
             // A port given with the server name still applies to the address.
             const ServerAddress original = parse_server_name(settings.servername);
+            settings.servername = address;
             if (original.valid && original.port != ConnectionSpec().port)
-                resolved.servername += QStringLiteral(",%1").arg(original.port);
-            set_server_settings(resolved);
+                settings.servername += QStringLiteral(",%1").arg(original.port);
+            {
+                // The address stands in for the server name from now on,
+                // unless a log-off has cancelled this thread.
+                QMutexLocker lock(&publish_mutex_);
+                if (!stop_requested())
+                    set_server_settings(settings);
+            }
             report(connecting_by_name);
-            ok = connect_server(true);
+            ok = connect_server(settings);
         }
     } else {
-        ok = connect_server(false);
+        ok = connect_server(settings);
     }
-    values.login_ok = ok && !stop_requested();
+    connected_ = ok && !stop_requested();
     report(finished);
 }

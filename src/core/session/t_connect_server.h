@@ -3,6 +3,8 @@
 // The connection thread: proves the server with a connection of its own and,
 // on success, hands the proven settings to the server link, reporting each
 // step to its window (the login dialog, or the main window on a reconnect).
+// Its result is its own (connected()): a login and a reconnect that overlap
+// must not decide each other's online state through a shared value.
 
 #include "serversettings.h"
 #include "workerthread.h"
@@ -35,14 +37,26 @@ public:
     // The driver's text of the last failure, for the log.
     QString last_error() const;
 
+    // The result: the server answered and the link took the settings.
+    // Written before `finished` is posted.
+    bool connected() const { return connected_.load(); }
+
+    // Stops the thread; once this returns it no longer changes the link nor
+    // the server settings, whatever its connection attempt does.
+    void cancel();
+
 protected:
     void run() override;
 
 private:
-    QString resolve_server_address();
-    bool connect_server(bool by_name);
+    QString resolve_server_address(const ServerSettings& settings);
+    bool connect_server(const ServerSettings& settings);
 
     ServerLink& connection_;
     mutable QMutex error_mutex_;
     QString last_error_;
+    // Held while the thread hands its result to the shared link and
+    // settings, so that cancel() cannot fall between the check and the write.
+    QMutex publish_mutex_;
+    std::atomic<bool> connected_{false};
 };

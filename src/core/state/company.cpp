@@ -186,11 +186,16 @@ QString balance_caption(const QString& company_name, const QString& balance)
          + QStringLiteral("元");
 }
 
-QString main_window_caption()
+QString caption_company_name()
 {
     const QString name = company().company_cname;
+    return name.trimmed().isEmpty() ? QStringLiteral("ORMX繫統") : name;
+}
+
+QString main_window_caption()
+{
     const QString version = file_version_text();
-    if (!name.trimmed().isEmpty())
-        return name + QStringLiteral(" (V-") + version + QStringLiteral(")版");
-    return QStringLiteral("ORMX繫統 (V") + version + QStringLiteral(")版");
+    if (!company().company_cname.trimmed().isEmpty())
+        return caption_company_name() + QStringLiteral(" (V-") + version + QStringLiteral(")版");
+    return caption_company_name() + QStringLiteral(" (V") + version + QStringLiteral(")版");
 }

@@ -105,6 +105,9 @@ bool version_is_newer(const QString& wanted, const QString& have);
 // The main window's caption as the company row gives it: the company's name
 // and the program version, or "ORMX繫統" when no company name is known.
 QString main_window_caption();
+// The company's name as captions show it: the name from the company values,
+// or "ORMX繫統" while it is empty or blank (no company row was read).
+QString caption_company_name();
 // The caption that shows a prepaid balance: `company_name` (V<version>版)
 // －－－您當前的餘額：<balance>元.
 QString balance_caption(const QString& company_name, const QString& balance);

@@ -1,7 +1,9 @@
 #include "u_userlogindlg.h"
+
 #include "combohelpers.h"
 #include "company.h"
 #include "datamodule1.h"
+#include "focuscolour.h"
 #include "linkstate.h"
 #include "loginvalues.h"
 #include "namedcontrol.h"
@@ -245,7 +247,7 @@ void Tu_userlogindialog::Timer1Timer()
     }
     login_check_.reset_failures();
     set_fields_visible(true);
-    Edit_userid->setFocus();
+    focus_field(Edit_userid);
 }
 
 void Tu_userlogindialog::BitBtn_okClick()
@@ -278,7 +280,7 @@ void Tu_userlogindialog::BitBtn_okClick()
         break;
     }
     seam::warning(this, text);
-    Edit_userid->setFocus();
+    focus_field(Edit_userid);
     if (result.ends_login)
         done(QDialog::Rejected);
 }

@@ -46,6 +46,10 @@ void drive_login_dialog(QDialog* dialog, const Attempts& attempts, const LoginOp
         run.passwords_after << d->Edit_passwd->text();
         if (d->isVisible() && d->Panel_login->isVisible() && d->focusWidget() != d->Edit_userid)
             run.focus_back_in_userid = false;
+        // Typing again replaces the refused id.
+        if (d->isVisible() && d->Panel_login->isVisible()
+            && d->Edit_userid->selectedText() != d->Edit_userid->text())
+            run.userid_selected_after_refusal = false;
     }
     run.open_after_attempts = d->isVisible() && d->Panel_login->isVisible();
     if (run.open_after_attempts)

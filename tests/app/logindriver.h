@@ -40,6 +40,7 @@ struct LoginRun {
     QStringList passwords_after;
     // After every refused attempt the focus was in the user id.
     bool focus_back_in_userid = true;
+    bool userid_selected_after_refusal = true;
     QString status_with_fields;  // the status label when the fields came
     bool setup_visible = false;
     bool setup_enabled = false;

@@ -266,6 +266,7 @@ private slots:
         QCOMPARE(run.attempts_made, 3);
         QVERIFY(!run.open_after_attempts);
         QVERIFY(run.focus_back_in_userid);
+        QVERIFY(run.userid_selected_after_refusal);
         for (const ShownMessage& m : run.messages)
             QCOMPARE(m.title, QStringLiteral("警告"));
         QCOMPARE(run.login_ok, logged_in);

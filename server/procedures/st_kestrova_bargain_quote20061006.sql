@@ -24,7 +24,10 @@ DROP FUNCTION IF EXISTS st_kestrova_bargain_quote20061006;
 -- return_value: 1 no contract in force, 2 no route or the route's scheme
 -- has no areas, 3 the destination is in no area of the scheme or the area
 -- has no price; otherwise 0 with bargain_no, charge (cents) and cur (the
--- route's currency).  On a code the outputs are returned as they came.
+-- route's currency).  On a code charge and cur are returned as they came;
+-- bargain_no too on code 1, and on codes 2 and 3 it names the contract in
+-- force that could not price the shipment (the price request tells the user
+-- so).
 CREATE FUNCTION st_kestrova_bargain_quote20061006(
     OUT   return_value integer,
     IN    clno varchar,
@@ -72,6 +75,7 @@ BEGIN
         return_value := 1;
         RETURN;
     END IF;
+    bargain_no := v_bargain.bargain_no;
 
     SELECT c.bargain_childno, c.hub_area, c.bargain_type, c.bargain_cur INTO v_route
       FROM bargain_child c
@@ -143,7 +147,6 @@ BEGIN
             ELSE v_row.price END;
     END IF;
 
-    bargain_no := v_bargain.bargain_no;
     charge := round(v_price, 2);
     cur := coalesce(v_route.bargain_cur, '');
 END

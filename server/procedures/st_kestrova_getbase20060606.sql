@@ -14,7 +14,7 @@ DROP FUNCTION IF EXISTS st_kestrova_getbase20060606;
 -- return_value 0; for a kind the client does not request, 1 and a cursor
 -- without rows or columns.  isnetwork_stano, tablename and operator are
 -- part of the client's call; no row set depends on them.  Staff rows carry
--- the stored bcrypt hash (offline login checks against it), never a
+-- the stored password hash (offline login checks against it), never a
 -- readable password.  Every value reaches the queries as a bound variable.
 CREATE FUNCTION st_kestrova_getbase20060606(
     OUT return_value integer,

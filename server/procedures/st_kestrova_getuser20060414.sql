@@ -2,12 +2,13 @@ DROP FUNCTION IF EXISTS st_kestrova_getuser20060414;
 
 -- Online login.  userid is matched trimmed and without regard to case,
 -- passwd is the scrambled password the client sends and is checked against
--- the bcrypt hash in staff.passwd.  rs1 holds the user's row, or no row when
--- the user is unknown, has no password or the password is wrong; a user whose
--- level is false is returned all the same, because the client tells that case
--- apart.  The station columns come from a left join so that a user whose
--- station is missing still gets a row (with an empty network code, which the
--- client refuses with its own message).  return_value is always 0.
+-- the hash in staff.passwd (kestrova_passwd_matches).  rs1 holds the user's
+-- row, or no row when the user is unknown, has no password or the password
+-- is wrong; a user whose level is false is returned all the same, because
+-- the client tells that case apart.  The station columns come from a left
+-- join so that a user whose station is missing still gets a row (with an
+-- empty network code, which the client refuses with its own message).
+-- return_value is always 0.
 CREATE FUNCTION st_kestrova_getuser20060414(
     OUT return_value integer,
     IN  userid varchar,
@@ -31,12 +32,9 @@ BEGIN
       FROM staff s
      WHERE upper(s.userid) = upper(btrim(st_kestrova_getuser20060414.userid));
 
-    IF v_userid IS NULL OR v_hash IS NULL OR v_hash !~ '^\$2[abxy]\$' THEN
-        -- Spend the same time as a real check, so the answer's delay does
-        -- not tell which user ids exist.
-        PERFORM crypt(coalesce(st_kestrova_getuser20060414.passwd, ''), gen_salt('bf', 10));
-        v_userid := NULL;
-    ELSIF crypt(coalesce(st_kestrova_getuser20060414.passwd, ''), v_hash) <> v_hash THEN
+    -- An unknown user is checked against no hash, which takes the time of
+    -- a real check.
+    IF NOT kestrova_passwd_matches(st_kestrova_getuser20060414.passwd, v_hash) THEN
         v_userid := NULL;
     END IF;
 

@@ -47,7 +47,11 @@ DROP FUNCTION IF EXISTS st_kestrova_quote_quote20070514;
 -- the file's scheme or the area has no line; 11 no contract in force (price
 -- type 2); 13 the contract has no route, zone or price for the shipment
 -- (price type 2); otherwise 0 with charge, cur and bargain_no set.  With a
--- code the outputs come back as they were sent.
+-- code charge and cur come back as they were sent, and so does bargain_no
+-- except on code 1: there it names the contract in force that was tried
+-- and could not price the shipment, or is empty when no contract was tried,
+-- so that the client can tell a contract customer that neither his
+-- contract nor a quote file prices it.
 CREATE FUNCTION st_kestrova_quote_quote20070514(
     OUT   return_value integer,
     IN    clno_type integer,
@@ -78,6 +82,7 @@ DECLARE
     v_file     record;
     v_area     varchar;
     v_amount   numeric;
+    v_tried    varchar := '';
 BEGIN
     return_value := 0;
 
@@ -99,6 +104,9 @@ BEGIN
             return_value := CASE v_contract.return_value WHEN 1 THEN 11 ELSE 13 END;
             RETURN;
         END IF;
+        IF v_contract.return_value <> 1 THEN
+            v_tried := v_contract.bargain_no;
+        END IF;
     END IF;
 
     SELECT CASE WHEN st_kestrova_quote_quote20070514.clno_type = 2 THEN c.discnt_out ELSE c.discnt END
@@ -113,6 +121,7 @@ BEGIN
      WHERE q.quoteno = v_fileno;
     IF NOT FOUND THEN
         return_value := 1;
+        bargain_no := v_tried;
         RETURN;
     END IF;
 

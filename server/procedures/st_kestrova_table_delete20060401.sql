@@ -1,9 +1,9 @@
 DROP FUNCTION IF EXISTS st_kestrova_table_delete20060401;
 
 -- A delete guarded by the user's own password.  passwd is the scrambled
--- password the client sends, checked against the bcrypt hash of the
--- operator's staff row: return_value 1 when it does not match (nothing is
--- deleted).  tablename names what is deleted by the name the client uses for
+-- password the client sends, checked against the hash of the operator's
+-- staff row (kestrova_passwd_matches): return_value 1 when it does not
+-- match (nothing is deleted).  tablename names what is deleted by the name the client uses for
 -- it; only the names below are known, each mapped to its table and to how
 -- its row is found, so no text of the call ever becomes SQL.  With isok false
 -- only the password is checked.  Every delete is written to the log.
@@ -28,8 +28,7 @@ BEGIN
     SELECT s.passwd INTO v_hash
       FROM staff s
      WHERE upper(s.userid) = upper(btrim(st_kestrova_table_delete20060401.operator));
-    IF v_hash IS NULL OR v_hash !~ '^\$2[abxy]\$'
-       OR crypt(coalesce(st_kestrova_table_delete20060401.passwd, ''), v_hash) <> v_hash THEN
+    IF NOT kestrova_passwd_matches(st_kestrova_table_delete20060401.passwd, v_hash) THEN
         return_value := 1;
         RETURN;
     END IF;

@@ -5,10 +5,11 @@ DROP FUNCTION IF EXISTS st_kestrova_yd_jobno_consin_save20060930;
 -- compared trimmed and without regard to case: a known receiver is
 -- updated, a new one added, in one statement on the book's unique key, so
 -- two workstations saving the same receiver at once leave one row.
--- Company, uniform number and Chinese address take the values sent; the
--- English company and address, city and state keep what the book holds
--- when they come empty (the waybill dialogs do not fill them).  enaddr2 is
--- the clerk's station for a new row; last_num counts the saves.
+-- A field sent empty (after trimming) keeps what the book holds: a clerk
+-- who leaves the company or address blank on a waybill, and the dialogs
+-- that never send the English address, must not wipe what an earlier save
+-- stored.  A new receiver stores such a field as NULL.  enaddr2 is the
+-- clerk's station for a new row; last_num counts the saves.
 -- return_value 0 for a new receiver, 1 for an update.
 CREATE FUNCTION st_kestrova_yd_jobno_consin_save20060930(
     OUT return_value integer,
@@ -38,9 +39,9 @@ BEGIN
     INSERT INTO consin AS c (id, consin, unifyno, cnaddr, consinee, tel, enconsin1, enaddr3, city, state,
                              enaddr2, update_date, update_name, last_date, last_num)
     VALUES (btrim(coalesce(st_kestrova_yd_jobno_consin_save20060930.clno, '')),
-            btrim(st_kestrova_yd_jobno_consin_save20060930.consin),
-            btrim(st_kestrova_yd_jobno_consin_save20060930.unifyno),
-            btrim(st_kestrova_yd_jobno_consin_save20060930.cnaddr),
+            nullif(btrim(st_kestrova_yd_jobno_consin_save20060930.consin), ''),
+            nullif(btrim(st_kestrova_yd_jobno_consin_save20060930.unifyno), ''),
+            nullif(btrim(st_kestrova_yd_jobno_consin_save20060930.cnaddr), ''),
             btrim(coalesce(st_kestrova_yd_jobno_consin_save20060930.consinee, '')),
             btrim(coalesce(st_kestrova_yd_jobno_consin_save20060930.tel, '')),
             nullif(btrim(st_kestrova_yd_jobno_consin_save20060930.enconsin1), ''),
@@ -50,9 +51,9 @@ BEGIN
             v_station, localtimestamp(0),
             btrim(st_kestrova_yd_jobno_consin_save20060930.operator), localtimestamp(0), 1)
     ON CONFLICT ((upper(id)), (upper(tel)), (upper(consinee))) DO UPDATE
-       SET consin      = excluded.consin,
-           unifyno     = excluded.unifyno,
-           cnaddr      = excluded.cnaddr,
+       SET consin      = coalesce(excluded.consin, c.consin),
+           unifyno     = coalesce(excluded.unifyno, c.unifyno),
+           cnaddr      = coalesce(excluded.cnaddr, c.cnaddr),
            enconsin1   = coalesce(excluded.enconsin1, c.enconsin1),
            enaddr3     = coalesce(excluded.enaddr3, c.enaddr3),
            city        = coalesce(excluded.city, c.city),

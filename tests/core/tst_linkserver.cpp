@@ -7,6 +7,7 @@
 #include "datamodule1.h"
 #include "linkstate.h"
 #include "loginvalues.h"
+#include "mycommon.h"
 #include "privatecluster.h"
 #include "recordset.h"
 #include "scriptedseam.h"
@@ -513,23 +514,46 @@ private slots:
 
     void delete_with_password_data()
     {
+        // The user's password as set before the delete ("" the test
+        // network's "clk1"); "old:" in front stores it as hashes were stored
+        // before passwords were digested.
+        QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("table");
         QTest::addColumn<bool>("confirm");
         QTest::addColumn<bool>("result");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<bool>("deleted");
-        QTest::newRow("right password") << "clk1" << "折讓" << true << true << QStringList() << true;
-        QTest::newRow("wrong password") << "CLK1" << "折讓" << true << false << QStringList{QStringLiteral("密碼錯誤")} << false;
-        QTest::newRow("empty password") << "" << "折讓" << true << false << QStringList{QStringLiteral("密碼錯誤")} << false;
-        QTest::newRow("table not on the list") << "clk1" << "staff" << true << false << QStringList() << false;
-        QTest::newRow("sql in the table name") << "clk1" << "artrans; drop table staff" << true << false << QStringList()
-                                               << false;
-        QTest::newRow("not confirmed") << "clk1" << "折讓" << false << true << QStringList() << false;
+        const QStringList wrong{QStringLiteral("密碼錯誤")};
+        QTest::newRow("right password") << "" << "clk1" << "折讓" << true << true << QStringList() << true;
+        QTest::newRow("wrong password") << "" << "CLK1" << "折讓" << true << false << wrong << false;
+        QTest::newRow("empty password") << "" << "" << "折讓" << true << false << wrong << false;
+        QTest::newRow("table not on the list") << "" << "clk1" << "staff" << true << false << QStringList() << false;
+        QTest::newRow("sql in the table name") << "" << "clk1" << "artrans; drop table staff" << true << false
+                                               << QStringList() << false;
+        QTest::newRow("not confirmed") << "" << "clk1" << "折讓" << false << true << QStringList() << false;
+
+        // Every character of a long password counts, also past the 36 that
+        // fill the 72 bytes bcrypt reads.
+        const QString p30 = QStringLiteral("abcdefghij0123456789ABCDEFGHIJ");
+        const QString p60 = p30 + QStringLiteral("KLMNOPQRST9876543210klmnopqrst");
+        const QString p60_last = p60.left(59) + QLatin1Char('u');
+        const QString cjk30 = QString(30, QChar(0x5bc6));  // 密 x 30
+        QTest::newRow("30 characters") << p30 << p30 << "折讓" << true << true << QStringList() << true;
+        QTest::newRow("60 characters") << p60 << p60 << "折讓" << true << true << QStringList() << true;
+        QTest::newRow("60, the last one differs") << p60 << p60_last << "折讓" << true << false << wrong << false;
+        QTest::newRow("60, only the first 36 typed") << p60 << p60.left(36) << "折讓" << true << false << wrong
+                                                     << false;
+        QTest::newRow("30 Chinese characters") << cjk30 << cjk30 << "折讓" << true << true << QStringList() << true;
+        QTest::newRow("old hash, right password") << "old:" + p30 << p30 << "折讓" << true << true << QStringList()
+                                                  << true;
+        QTest::newRow("old hash, wrong password") << "old:" + p30 << "x" + p30.mid(1) << "折讓" << true << false << wrong
+                                                  << false;
     }
 
     void delete_with_password()
     {
+        QFETCH(QString, stored);
         QFETCH(QString, password);
         QFETCH(QString, table);
         QFETCH(bool, confirm);
@@ -537,6 +561,19 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(bool, deleted);
         QVERIFY(db_->exec(QStringLiteral("INSERT INTO artrans (id, clno, refee) VALUES (41, 'CA1', 12.50)")));
+        if (!stored.isEmpty()) {
+            // Scrambled passwords are hexadecimal: safe inside the statement.
+            const bool old_hash = stored.startsWith(QLatin1String("old:"));
+            const QString scrambled = scramble_login_password(old_hash ? stored.mid(4) : stored);
+            QString error;
+            QVERIFY2(db_->exec(old_hash ? QStringLiteral("UPDATE staff SET passwd = crypt('%1', gen_salt('bf', 4)) "
+                                                         "WHERE userid = 'CLK'")
+                                                  .arg(scrambled)
+                                        : QStringLiteral("UPDATE staff SET passwd = '%1' WHERE userid = 'CLK'")
+                                                  .arg(scrambled),
+                               &error),
+                     qPrintable(error));
+        }
         login().login_userid = QStringLiteral("CLK");
         login().login_station_code = QStringLiteral("NA0");
         login().login_network = QStringLiteral("na");

@@ -956,7 +956,7 @@ private slots:
             const QString p = staff.value(r, QStringLiteral("passwd")).toString();
             if (p.isEmpty())
                 continue;
-            QVERIFY2(p.startsWith(QStringLiteral("$2")), qPrintable(p));
+            QVERIFY2(p.startsWith(QStringLiteral("sha256:$2")), qPrintable(p));
             QVERIFY(p != QLatin1String("clk1") && p != QLatin1String("adm1"));
             ++hashes;
         }

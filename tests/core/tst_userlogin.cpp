@@ -8,6 +8,7 @@
 #include "d_jb_base_getbase.h"
 #include "datamodule1.h"
 #include "loginvalues.h"
+#include "mycommon.h"
 #include "scriptedseam.h"
 #include "serverlink.h"
 #include "teststation.h"
@@ -201,6 +202,88 @@ private slots:
         QCOMPARE(bool(login().login_ok), login_ok);
         // The rules tell; only the window shows.
         QCOMPARE(seam.texts(), QStringList());
+    }
+
+    // Long passwords, online and offline: every character counts, up to the
+    // longest the login's edit takes, also past the 72 bytes bcrypt reads
+    // (36 characters, scrambled). Hashes stored before passwords were
+    // digested ("old") keep working.
+    void long_passwords_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<bool>("old_hash");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+
+        const QString p30 = QStringLiteral("abcdefghij0123456789ABCDEFGHIJ");
+        const QString p60 = p30 + QStringLiteral("KLMNOPQRST9876543210klmnopqrst");
+        QString p60_last = p60;
+        p60_last[59] = QLatin1Char('u');
+        QString cjk30;
+        for (int i = 0; i < 30; ++i)
+            cjk30 += i % 2 ? QChar(0x78bc) : QChar(0x5bc6);  // 密碼…
+        const QString cjk30_last = cjk30.left(29) + QChar(0x6587);
+        // A QLineEdit's limit, which the login's password edit keeps; each
+        // of these characters is two bytes in Big5.
+        const QString longest(32767, QChar(0x78bc));
+        const QString longest_last = longest.left(32766) + QChar(0x5bc6);
+
+        for (const bool online : {true, false}) {
+            const char* mode = online ? "online" : "offline";
+            auto row = [&](const char* name, bool old_hash, const QString& stored, const QString& typed, bool ok) {
+                QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(mode), QLatin1String(name))))
+                    << online << old_hash << stored << typed << ok;
+            };
+            row("30 characters", false, p30, p30, true);
+            row("60 characters", false, p60, p60, true);
+            row("60, the last one differs", false, p60, p60_last, false);
+            row("60, only the first 36 typed", false, p60, p60.left(36), false);
+            row("60, one more typed", false, p60, p60 + QLatin1Char('x'), false);
+            row("30 Chinese characters", false, cjk30, cjk30, true);
+            row("30 Chinese, the last one differs", false, cjk30, cjk30_last, false);
+            row("the longest the login takes", false, longest, longest, true);
+            row("the longest, the last one differs", false, longest, longest_last, false);
+            row("old hash, right password", true, p30, p30, true);
+            row("old hash, wrong password", true, p30, p30.left(29), false);
+        }
+    }
+
+    void long_passwords()
+    {
+        QFETCH(bool, online);
+        QFETCH(bool, old_hash);
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+
+        TestDatabase db;
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        // The scrambled text is hexadecimal: safe inside the statement.
+        const QString scrambled = scramble_login_password(stored);
+        QString error;
+        QVERIFY2(db.exec(old_hash ? QStringLiteral("UPDATE staff SET passwd = crypt('%1', gen_salt('bf', 4)) "
+                                                   "WHERE userid = 'CLK'")
+                                            .arg(scrambled)
+                                  : QStringLiteral("UPDATE staff SET passwd = '%1' WHERE userid = 'CLK'").arg(scrambled),
+                         &error),
+                 qPrintable(error));
+        TestStation station(testserver::socket_servername(), db.name());
+        QVERIFY2(station.ok(), qPrintable(station.error()));
+        set_app_dir(station.path());
+        if (!online)
+            QVERIFY(download_staff_cache(db, station));
+        TDataModule1 module;
+        module.ADOConnection.configure(db.spec());
+
+        login().login_online = online;
+        login().login_ok = true;
+        login().login_userid = before_login;
+        UserLogin check;
+        const UserLogin::Result r = check.check(QStringLiteral("CLK"), typed);
+        const Outcome refused = online ? Outcome::WrongUserOrPassword : Outcome::LocalCheckFailed;
+        QCOMPARE(outcome_name(r.outcome), outcome_name(accepted ? Outcome::Accepted : refused));
+        QCOMPARE(login().login_userid, accepted ? QStringLiteral("CLK") : before_login);
     }
 };
 

@@ -30,6 +30,8 @@ namespace {
 // ZA, paid by the sender, parcels) and OTH (zone columns over ZC, MIN rows
 // at 1 and 3 kg, a MAX unit price from 3 kg); HT3 from September 2024
 // without end, route H1 per piece over ZC.  HT0 of CB1 is not effective.
+// CT1 has no quote file, only HT5 from 2024 (route H1 over ZA, parcels to
+// Q1 only).
 const char pricing_rows[] = R"SQL(
 INSERT INTO quote_area (quoteno, quotename, remark, loc_code, userid) VALUES ('ZC', '合同分區', '', 'NA2', 'ADM');
 INSERT INTO hub_area (hub, area, areaname, operator) VALUES ('ZC', '01區', '一區', 'ADM'), ('ZC', '02區', '二區', 'ADM');
@@ -46,14 +48,17 @@ INSERT INTO quote (quoteno, clno, type, dest, wt_break1, wt_break2, hub, igram, 
 UPDATE cust SET discnt = 101, discnt_out = 102 WHERE clno = 'CA1';
 UPDATE cust SET discnt = 102 WHERE clno = 'CB1';
 UPDATE cust SET discnt = 103 WHERE clno = 'NA3';
-INSERT INTO cust (clno, cname, loc_code, discnt) VALUES ('CN1', '無報價', 'NA0', NULL), ('CX1', '錯報價', 'NA0', 999);
+INSERT INTO cust (clno, cname, loc_code, discnt) VALUES ('CN1', '無報價', 'NA0', NULL), ('CX1', '錯報價', 'NA0', 999),
+    ('CT1', '合同客戶', 'NA0', NULL);
 INSERT INTO bargain (bargain_no, bargain_name, bargain_type, clno, isavail, date_start, date_end) VALUES
     ('HT1', '甲合同',   'AA', 'CA1', true,  '2024-01-01', '2024-12-31'),
     ('HT3', '甲新合同', 'AA', 'CA1', true,  '2024-09-01', '1899-12-30'),
-    ('HT0', '未生效',   'AA', 'CB1', false, '2024-01-01', NULL);
+    ('HT0', '未生效',   'AA', 'CB1', false, '2024-01-01', NULL),
+    ('HT5', '合同無報價', 'AA', 'CT1', true, '2024-01-01', NULL);
 INSERT INTO bargain_child (bargain_no, bargain_childno, bargain_childname, hub_area, bargain_type, bargain_cur) VALUES
     ('HT1', 'H1', '陸運', 'ZA', 'B', 'USD'), ('HT1', 'OTH', '其他', 'ZC', 'A', 'RMB'),
-    ('HT3', 'H1', '陸運', 'ZC', 'D', 'RMB'), ('HT0', 'H1', '陸運', 'ZA', 'B', 'USD');
+    ('HT3', 'H1', '陸運', 'ZC', 'D', 'RMB'), ('HT0', 'H1', '陸運', 'ZA', 'B', 'USD'),
+    ('HT5', 'H1', '陸運', 'ZA', 'B', 'USD');
 INSERT INTO bargain_detail (bargain_no, bargain_childno, bargain_type, pptype, type, class, dest, wt_break1, wt_break2,
                             igram, iunit, ngram, nunit, direct_weig, direct_area1, direct_area2) VALUES
     ('HT1', 'H1',  'B', 'PP', 'SPX', 'MIN', 'Q1', 0, 10, 1, 100, 1, 10, 0,  0,  0),
@@ -61,8 +66,9 @@ INSERT INTO bargain_detail (bargain_no, bargain_childno, bargain_type, pptype, t
     ('HT1', 'OTH', 'A', 'PP', 'SPX', 'MIN', '',   0, 0,  0, 0,   0, 0,  3,  30, 35),
     ('HT1', 'OTH', 'A', 'PP', 'SPX', 'MAX', '',   0, 0,  0, 0,   0, 0,  3,  8,  9),
     ('HT3', 'H1',  'D', 'PP', 'SPX', 'MIN', '',   0, 0,  0, 0,   0, 0,  99, 77, 78),
-    ('HT0', 'H1',  'B', 'PP', 'SPX', 'MIN', 'Q1', 0, 10, 1, 500, 1, 10, 0,  0,  0);
-INSERT INTO bargain_audit (bargain_no, clno) VALUES ('HT1', 'CA1'), ('HT3', 'ca1'), ('HT0', 'CB1');
+    ('HT0', 'H1',  'B', 'PP', 'SPX', 'MIN', 'Q1', 0, 10, 1, 500, 1, 10, 0,  0,  0),
+    ('HT5', 'H1',  'B', 'PP', 'SPX', 'MIN', 'Q1', 0, 10, 1, 100, 1, 10, 0,  0,  0);
+INSERT INTO bargain_audit (bargain_no, clno) VALUES ('HT1', 'CA1'), ('HT3', 'ca1'), ('HT0', 'CB1'), ('HT5', 'CT1');
 )SQL";
 
 // Stand-ins that answer a chosen return code (table fake_code), so the
@@ -232,6 +238,7 @@ private slots:
         const QString no_area = QStringLiteral("此目的地沒有設置批價批價區域！！！");
         const QString no_contract = QStringLiteral("此客戶沒有生效的合同號！！！");
         const QString no_zone = QStringLiteral("此目的地沒有設置批價區域！！！");
+        const QString no_price = QStringLiteral("此客戶的合同沒有此路線、目的地或產品的價格，也沒有設置批價檔！！！");
 
         // Quote file 101 by weight (price type 0: the file only).
         row("below the first weight", ca1, d1, spx, "0.5", none, pp, 1, 0, 1, y24, none, ok, "10.00", rmb, none, none);
@@ -293,6 +300,29 @@ private slots:
         row("the contract asked for wins", ca1, d1, spx, "3", "H1", pp, 2, 1, 1, "2024-10-01", QStringLiteral("HT1"),
             ok, "120.00", usd, QStringLiteral("HT1"), none);
         row("contract without the route", ca1, d1, spx, "3", "XX", pp, 1, 2, 1, "2025-03-01", none, "14", kept, old,
+            none, no_zone);
+        // A contract customer without a quote file: when the contract cannot
+        // price the shipment, the warning says that neither list can.
+        const QString ct1 = QStringLiteral("CT1");
+        row("contract only: priced", ct1, d1, spx, "3", "H1", pp, 1, 1, 1, y24, none, ok, "120.00", usd,
+            QStringLiteral("HT5"), none);
+        row("contract only: zone missing", ct1, "D2", spx, "3", "H1", pp, 1, 1, 1, y24, "X9", "2", kept, old, "X9",
+            no_price);
+        row("contract only: destination in no zone", ct1, "D3", spx, "3", "H1", pp, 1, 1, 1, y24, none, "2", kept, old,
+            none, no_price);
+        row("contract only: product missing", ct1, d1, "DOX", "3", "H1", pp, 1, 1, 1, y24, none, "2", kept, old, none,
+            no_price);
+        row("contract only: route missing", ct1, d1, spx, "3", "XX", pp, 1, 1, 1, y24, none, "2", kept, old, none,
+            no_price);
+        row("contract only: collect not priced", ct1, d1, spx, "3", "H1", "CC", 1, 1, 1, y24, none, "2", kept, old,
+            none, no_price);
+        row("contract only: deliveries", ct1, "D2", spx, "3", "H1", pp, 1, 1, 2, y24, none, "2", kept, old, none,
+            no_price);
+        row("contract only: contract not asked", ct1, d1, spx, "3", "H1", pp, 1, 0, 1, y24, none, "2", kept, old, none,
+            no_file);
+        row("contract only: before the contract", ct1, d1, spx, "3", "H1", pp, 1, 1, 1, "2023-06-01", none, "2", kept,
+            old, none, no_file);
+        row("contract only: contract alone refuses", ct1, "D2", spx, "3", "H1", pp, 1, 2, 1, y24, none, "14", kept, old,
             none, no_zone);
     }
 
@@ -530,6 +560,86 @@ private slots:
         QCOMPARE(kept.enaddr3, QStringLiteral("1 OLD RD"));
         QCOMPARE(kept.city, QStringLiteral("高雄市"));
         QCOMPARE(consignee_of(QStringLiteral("CA1")).consin, QStringLiteral("新公司"));
+    }
+
+    // A save that sends a field empty (or blank) keeps what the book holds
+    // in that field, whichever field it is; the fields sent filled replace
+    // theirs.
+    void consignee_empty_fields_keep_the_book_data()
+    {
+        QTest::addColumn<QStringList>("blank");  // fields sent as "  "
+        const QStringList all{"consin", "unifyno", "cnaddr", "enconsin1", "enaddr3", "city", "state"};
+        for (const QString& field : all)
+            QTest::newRow(qPrintable(field)) << QStringList{field};
+        QTest::newRow("all of them") << all;
+        QTest::newRow("none") << QStringList();
+    }
+
+    void consignee_empty_fields_keep_the_book()
+    {
+        QFETCH(QStringList, blank);
+        QVERIFY(db_->exec(QStringLiteral(
+            "INSERT INTO consin (id, consinee, tel, consin, unifyno, cnaddr, enconsin1, enaddr3, city, state) "
+            "VALUES ('CA1', '王小明', '02-5555-0001', '舊公司', '87654321', '高雄市舊路1號', 'OLD CO', "
+            "'1 OLD RD', '高雄市', '臺灣')")));
+        const Consignee stored = consignee_of(QStringLiteral("CA1"));
+        QCOMPARE(stored.rows, 1);
+
+        Tyd_jobno_consinsave save;
+        QCOMPARE(save.prepare_proc(*link_), QStringLiteral("1"));
+        fill_consignee(save, QStringLiteral("CA1"));
+        save.enconsin1 = QStringLiteral("NEW CO");
+        save.enaddr3 = QStringLiteral("9 NEW RD");
+        save.recity = QStringLiteral("臺北市");
+        save.restate = QStringLiteral("北部");
+        const QString empty = QStringLiteral("  ");
+        QString* fields[] = {&save.consin, &save.unifyno, &save.cnaddr, &save.enconsin1,
+                             &save.enaddr3, &save.recity, &save.restate};
+        const QStringList names{"consin", "unifyno", "cnaddr", "enconsin1", "enaddr3", "city", "state"};
+        QStringList sent;
+        for (int i = 0; i < names.size(); ++i) {
+            if (blank.contains(names.at(i)))
+                *fields[i] = empty;
+            sent << *fields[i];
+        }
+        QCOMPARE(save.save_consignee(), QStringLiteral("1"));
+
+        const Consignee after = consignee_of(QStringLiteral("CA1"));
+        QCOMPARE(after.rows, 1);
+        QCOMPARE(after.last_num, stored.last_num + 1);
+        const QStringList before_values{stored.consin, stored.unifyno, stored.cnaddr, stored.enconsin1,
+                                        stored.enaddr3, stored.city, stored.state};
+        const QStringList after_values{after.consin, after.unifyno, after.cnaddr, after.enconsin1,
+                                       after.enaddr3, after.city, after.state};
+        for (int i = 0; i < names.size(); ++i) {
+            const QString expected = blank.contains(names.at(i)) ? before_values.at(i) : sent.at(i);
+            QVERIFY2(after_values.at(i) == expected,
+                     qPrintable(names.at(i) + QStringLiteral(": ") + after_values.at(i)));
+        }
+    }
+
+    // A new receiver sent with empty fields is stored with those fields
+    // empty; a later save fills them.
+    void consignee_new_with_empty_fields()
+    {
+        Tyd_jobno_consinsave save;
+        QCOMPARE(save.prepare_proc(*link_), QStringLiteral("1"));
+        fill_consignee(save, QStringLiteral("CA1"));
+        save.consin = QStringLiteral(" ");
+        save.unifyno.clear();
+        QCOMPARE(save.save_consignee(), QStringLiteral("1"));
+        Consignee first = consignee_of(QStringLiteral("CA1"));
+        QCOMPARE(first.rows, 1);
+        QCOMPARE(first.consin, QString());
+        QCOMPARE(first.unifyno, QString());
+        QCOMPARE(first.cnaddr, QStringLiteral("臺北市收路9號"));
+
+        save.consin = QStringLiteral(" 收件公司 ");
+        QCOMPARE(save.save_consignee(), QStringLiteral("1"));
+        Consignee second = consignee_of(QStringLiteral("CA1"));
+        QCOMPARE(second.consin, QStringLiteral("收件公司"));
+        QCOMPARE(second.unifyno, QString());
+        QCOMPARE(second.last_num, 2);
     }
 
     // Two workstations save the same new receiver at once: the second waits

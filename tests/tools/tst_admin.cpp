@@ -302,9 +302,10 @@ private slots:
         QVERIFY2(read_error.isEmpty(), qPrintable(read_error));
         QVERIFY(logins.size() >= 10);
 
-        // The server keeps salted hashes, never what the client sends.
+        // The server keeps salted hashes of the digest of what the client
+        // sends, never what it sends.
         const QStringList hashes = strings(column(db, QStringLiteral("SELECT coalesce(passwd, '') FROM staff")));
-        static const QRegularExpression bcrypt(QStringLiteral("^\\$2[ab]\\$\\d\\d\\$"));
+        static const QRegularExpression bcrypt(QStringLiteral("^sha256:\\$2[ab]\\$\\d\\d\\$"));
         for (const Login& login : logins) {
             const QString hash = scalar(db, QStringLiteral("SELECT passwd FROM staff WHERE upper(userid) = upper('%1')")
                                                 .arg(login.userid))
@@ -343,6 +344,47 @@ private slots:
             QVERIFY2(plain, qPrintable(db_error.text));
             QCOMPARE(plain->row_count(), 0);
         }
+    }
+
+    // The passwords a network's logins file sets count in full, however
+    // long, also past the 72 bytes bcrypt reads.
+    void load_network_sets_long_passwords()
+    {
+        const QString db = fresh_name(QStringLiteral("long"));
+        RUN_OK(admin(QStringList{QStringLiteral("init-server")} + target(db)));
+        const QString p60 = QStringLiteral("abcdefghij0123456789ABCDEFGHIJKLMNOPQRST9876543210klmnopqrst");
+        const QString p60_other = p60.left(59) + QLatin1Char('u');
+        const QString cjk30 = QString(30, QChar(0x5bc6));  // 密 x 30
+        QTemporaryDir dir;
+        const QString logins = dir.filePath(QStringLiteral("logins.txt"));
+        QFile f(logins);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("CLK\t%1\tclerk\nADM\t%2\tadmin\nNBU\t%3\tclerk of nb\n")
+                    .arg(p60, p60_other, cjk30)
+                    .toUtf8());
+        f.close();
+        const QString network = QDir(qEnvironmentVariable("KESTROVA_SOURCE_DIR"))
+                                    .filePath(QStringLiteral("tests/fixtures/network.sql"));
+        RUN_OK(admin(QStringList{QStringLiteral("load-network"), network, QStringLiteral("--logins"), logins}
+                     + target(db)));
+
+        ServerLink link(QStringLiteral("tst_admin.long"));
+        link.configure(testserver::superuser_spec(db));
+        Tgetuser getuser(&link);
+        auto rows_for = [&](const QString& userid, const QString& password) {
+            getuser.userid = userid;
+            getuser.passwd = scramble_login_password(password);
+            DbError error;
+            const std::optional<RowSet> rows = getuser.fetch(&error);
+            return rows ? rows->row_count() : -1;
+        };
+        QCOMPARE(rows_for(QStringLiteral("CLK"), p60), 1);
+        QCOMPARE(rows_for(QStringLiteral("CLK"), p60_other), 0);
+        QCOMPARE(rows_for(QStringLiteral("CLK"), p60.left(36)), 0);
+        QCOMPARE(rows_for(QStringLiteral("ADM"), p60_other), 1);
+        QCOMPARE(rows_for(QStringLiteral("ADM"), p60), 0);
+        QCOMPARE(rows_for(QStringLiteral("NBU"), cjk30), 1);
+        QCOMPARE(rows_for(QStringLiteral("NBU"), cjk30.left(29) + QLatin1Char('x')), 0);
     }
 
     // --------------------------------------------------------- init-station

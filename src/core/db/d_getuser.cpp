@@ -5,7 +5,7 @@
 Tgetuser::Tgetuser(ServerLink* link) : DataClass(QStringLiteral("st_kestrova_getuser20060414;1"), link, 1)
 {
     text("@userid", userid, 30);
-    text("@passwd", passwd, 100);
+    text("@passwd", passwd, scrambled_password_size);
     unused_spares(4, 3);
 }
 

@@ -5,6 +5,14 @@
 
 #include "dataclass.h"
 
+// The width of every "@passwd" that carries a scrambled password: the
+// scrambled form of the longest password the login takes. Its password edit
+// keeps a line edit's limit of 32767 characters; a character is at most two
+// bytes in Big5, and the scrambler writes each byte combined with a 16-bit
+// key word, in up to four hexadecimal digits. A narrower parameter would cut
+// a long password before the server sees it.
+constexpr int scrambled_password_size = 32767 * 2 * 4;
+
 class Tgetuser : public DataClass {
 public:
     explicit Tgetuser(ServerLink* link = nullptr);

@@ -1,9 +1,11 @@
 #include "d_table_delete.h"
 
+#include "d_getuser.h"
+
 Ttable_delete::Ttable_delete(ServerLink* link) : DataClass(QStringLiteral("st_kestrova_table_delete20060401;1"), link)
 {
     boolean("@isok", isok);
-    text("@passwd", passwd, 50);
+    text("@passwd", passwd, scrambled_password_size);
     text("@jobno", jobno, 30);
     text("@name", name, 30);
     text("@loc_code", loc_code, 20);

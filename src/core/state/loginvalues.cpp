@@ -1,5 +1,6 @@
 #include "loginvalues.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 
 #include <crypt.h>
@@ -33,13 +34,21 @@ void reset_login_values()
 
 bool login_hash_matches(const QString& scrambled, const QString& stored_hash)
 {
-    // Only what the server writes: a bcrypt hash. crypt() would also take
-    // the weak old schemes, which a cache file must not bring in.
+    // Only what the server writes: a bcrypt hash, of the scrambled text
+    // itself (older passwords) or, behind "sha256:", of its SHA-256 digest in
+    // lower-case hexadecimal, so that every character of a long password
+    // counts. crypt() would also take the weak old schemes, which a cache
+    // file must not bring in.
     static const QRegularExpression bcrypt(QStringLiteral("^\\$2[abxy]\\$\\d\\d\\$[./A-Za-z0-9]{53}$"));
-    if (!bcrypt.match(stored_hash).hasMatch())
+    static const QString digest_prefix = QStringLiteral("sha256:");
+    const bool digested = stored_hash.startsWith(digest_prefix);
+    const QString bcrypt_hash = digested ? stored_hash.mid(digest_prefix.size()) : stored_hash;
+    if (!bcrypt.match(bcrypt_hash).hasMatch())
         return false;
-    const QByteArray key = scrambled.toUtf8();
-    const QByteArray setting = stored_hash.toLatin1();
+    const QByteArray key = digested
+        ? QCryptographicHash::hash(scrambled.toUtf8(), QCryptographicHash::Sha256).toHex()
+        : scrambled.toUtf8();
+    const QByteArray setting = bcrypt_hash.toLatin1();
     // crypt_data is large (tens of KiB): not for the stack of a GUI handler.
     auto data = std::make_unique<crypt_data>();
     const char* hashed = crypt_r(key.constData(), setting.constData(), data.get());

@@ -29,7 +29,8 @@ LoginValues& login();
 void reset_login_values();
 
 // The offline password check: true when `scrambled` (the typed password in
-// its scrambled form) hashes to `stored_hash`, the bcrypt hash the server
-// keeps and the staff cache carries. Any other kind of stored value never
-// matches.
+// its scrambled form) hashes to `stored_hash`, the hash the server keeps
+// and the staff cache carries: bcrypt of the scrambled text, or "sha256:"
+// and bcrypt of its SHA-256 digest (hexadecimal). Any other kind of stored
+// value never matches.
 bool login_hash_matches(const QString& scrambled, const QString& stored_hash);

@@ -19,6 +19,7 @@
 #include "startup.h"
 #include "t_connect_server.h"
 #include "teststation.h"
+#include "heldtable.h"
 #include "testserver.h"
 #include "u_userlogindlg.h"
 
@@ -141,52 +142,6 @@ bool cut_connections(const TestDatabase& db)
                                   "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
 }
 
-// A table of `db` locked by a transaction of the test's own, so that a
-// statement of the program on it waits until the test lets it go.
-class HeldTable {
-public:
-    HeldTable(const TestDatabase& db, const QString& table)
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
-        holding_ = ServerLink::open(c, db.spec(), nullptr) && c.transaction();
-        ok_ = holding_ && QSqlQuery(c).exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(table));
-    }
-    ~HeldTable()
-    {
-        {
-            QSqlDatabase c = QSqlDatabase::database(name_, false);
-            if (holding_)
-                c.rollback();
-            c.close();
-        }
-        QSqlDatabase::removeDatabase(name_);
-    }
-    bool ok() const { return ok_; }
-    // Statements of other connections waiting for the lock.
-    int waiting() const
-    {
-        QSqlQuery q(QSqlDatabase::database(name_, false));
-        // The activity view is read once per transaction unless cleared.
-        if (!q.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"))
-            || !q.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                   "AND wait_event_type = 'Lock'"))
-            || !q.next())
-            return -1;
-        return q.value(0).toInt();
-    }
-    // Runs `sql` (if any) inside the transaction and commits it.
-    bool release(const QString& sql = QString())
-    {
-        QSqlDatabase c = QSqlDatabase::database(name_, false);
-        holding_ = false;
-        return (sql.isEmpty() || QSqlQuery(c).exec(sql)) && c.commit();
-    }
-
-private:
-    const QString name_ = QStringLiteral("tst_app_mainform.held");
-    bool ok_ = false;
-    bool holding_ = false;
-};
 
 int open_children(Tmainform* w)
 {

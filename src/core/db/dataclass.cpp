@@ -166,8 +166,7 @@ void DataClass::unused_spares(int texts, int numbers, int text_size)
 
 void DataClass::operation_param(const char* name)
 {
-    Binding& b = integer(name, operation_);
-    operation_index_ = b.index;
+    integer(name, operation_);
 }
 
 void DataClass::add_refusal(int code, const QString& result, const QString& message)
@@ -195,7 +194,7 @@ ServerLink* DataClass::link_for_call() const
 {
     if (link_)
         return link_;
-    return TDataModule1::instance() ? &TDataModule1::instance()->ADOConnection : nullptr;
+    return TDataModule1::server_link();
 }
 
 bool DataClass::is_prepared() const
@@ -212,18 +211,30 @@ QString DataClass::prepare_proc(ServerLink& link)
 
 QString DataClass::prepare()
 {
-    ServerLink* link = link_for_call();
-    if (!link)
-        return QStringLiteral("沒有服務器連接");
-    auto made = std::make_unique<StoredProc>(*link, QString(), procedure_, signature_);
     DbError error;
-    if (!made->prepare(&error))
-        return error.text;
-    proc = std::move(made);
-    return QStringLiteral("1");
+    return prepare_here(&error) ? QStringLiteral("1") : error.text;
 }
 
-bool DataClass::bind_values()
+std::unique_ptr<StoredProc> DataClass::make_proc() const
+{
+    ServerLink* link = link_for_call();
+    return link ? std::make_unique<StoredProc>(*link, QString(), procedure_, signature_) : nullptr;
+}
+
+bool DataClass::prepare_here(DbError* error)
+{
+    std::unique_ptr<StoredProc> made = make_proc();
+    if (!made) {
+        *error = DbError::link(QStringLiteral("沒有服務器連接"));
+        return false;
+    }
+    if (!made->prepare(error))
+        return false;
+    proc = std::move(made);
+    return true;
+}
+
+void DataClass::bind_values()
 {
     proc->close();
     for (const Binding& b : bindings_) {
@@ -232,7 +243,6 @@ bool DataClass::bind_values()
             continue;
         proc->set_value_at(b.index, b.send_empty || !b.get ? empty_value(p.type) : b.get());
     }
-    return true;
 }
 
 bool DataClass::call(DbError* error)
@@ -241,17 +251,8 @@ bool DataClass::call(DbError* error)
     DbError& err = error ? *error : local;
     err = DbError();
     last_return_value_ = 0;
-    if (!proc) {
-        ServerLink* link = link_for_call();
-        if (!link) {
-            err = DbError::link(QStringLiteral("沒有服務器連接"));
-            return false;
-        }
-        auto made = std::make_unique<StoredProc>(*link, QString(), procedure_, signature_);
-        if (!made->prepare(&err))
-            return false;
-        proc = std::move(made);
-    }
+    if (!proc && !prepare_here(&err))
+        return false;
     bind_values();
     if (!proc->exec_proc(&err))
         return false;
@@ -264,10 +265,8 @@ bool DataClass::call(QObject* window, const QString& failure_text)
     last_return_value_ = 0;
     if (!proc) {
         // Reported to the user by the preparation itself.
-        ServerLink* link = link_for_call();
-        std::unique_ptr<StoredProc> made =
-            link ? std::make_unique<StoredProc>(*link, QString(), procedure_, signature_) : nullptr;
-        if (!made || !Tlinkserver_status::prepare_proc(window, made, true))
+        std::unique_ptr<StoredProc> made = make_proc();
+        if (!Tlinkserver_status::prepare_proc(window, made, true))
             return false;
         proc = std::move(made);
     }

@@ -161,14 +161,17 @@ private:
     template <class T>
     Binding& bind(ProcParam param, T& field);
     ServerLink* link_for_call() const;
-    bool bind_values();
+    // A procedure object on the link of the next call; nullptr without one.
+    std::unique_ptr<StoredProc> make_proc() const;
+    // Makes and prepares `proc` on that link.
+    bool prepare_here(DbError* error);
+    void bind_values();
     void mirror(int operation, RecordSet* list) const;
 
     const QString procedure_;
     ServerLink* link_;
     std::shared_ptr<ProcSignature> signature_;
     std::deque<Binding> bindings_;
-    int operation_index_ = -1;
     qint32 operation_ = 0;
     QList<Refusal> refusals_;
     QString save_failed_;

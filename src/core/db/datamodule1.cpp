@@ -30,6 +30,11 @@ TDataModule1* TDataModule1::instance()
     return live_module;
 }
 
+ServerLink* TDataModule1::server_link()
+{
+    return live_module ? &live_module->ADOConnection : nullptr;
+}
+
 QList<std::pair<QString, DataClass*>> TDataModule1::components()
 {
     return {

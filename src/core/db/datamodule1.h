@@ -22,6 +22,8 @@ public:
 
     // The live module, or nullptr before it is created and after it is gone.
     static TDataModule1* instance();
+    // The live module's server link (ADOConnection), or nullptr.
+    static ServerLink* server_link();
 
     // True when no row of `table` has `value` in `field` (a LIKE comparison,
     // so "%" and "_" in the value match as wildcards, without regard to case).

@@ -18,8 +18,8 @@ const QString latest_notes_sql = QStringLiteral(
 
 QSqlDatabase server_connection(DbError* error)
 {
-    if (TDataModule1* module = TDataModule1::instance())
-        return module->ADOConnection.database(error);
+    if (ServerLink* link = TDataModule1::server_link())
+        return link->database(error);
     *error = DbError::link(QStringLiteral("沒有服務器連接"));
     return {};
 }

@@ -10,16 +10,10 @@
 
 namespace {
 
-ServerLink* server_link()
-{
-    TDataModule1* module = TDataModule1::instance();
-    return module ? &module->ADOConnection : nullptr;
-}
-
 bool open_on_server(QObject* window, RecordSet* query, const QString& sql, const QVariantList& values,
                     const QString& failure_text)
 {
-    ServerLink* link = server_link();
+    ServerLink* link = TDataModule1::server_link();
     if (!link || !query)
         return Tlinkserver_status::report_failure(window, DbError::link(QStringLiteral("沒有服務器連接")), failure_text);
     DbError error;

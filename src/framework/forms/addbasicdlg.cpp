@@ -1,11 +1,12 @@
 #include "addbasicdlg.h"
 
+#include "datamodule1.h"
 #include "decimal.h"
 #include "formparts.h"
 #include "namedcontrol.h"
 #include "recordset.h"
-#include "serverlink.h"
 #include "seam.h"
+#include "serverlink.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -93,7 +94,7 @@ Taddbasicdialog::~Taddbasicdialog() = default;
 
 bool Taddbasicdialog::is_count_zero(QWidget* owner, const QString& count_sql, const QVariantList& values)
 {
-    ADOQuery1_link = server_link();
+    ADOQuery1_link = TDataModule1::server_link();
     ADOQuery1->close();
     bool opened = false;
     if (ADOQuery1_link) {

@@ -1,6 +1,5 @@
 #include "formparts.h"
 
-#include "datamodule1.h"
 #include "namedcontrol.h"
 
 #include <QFrame>
@@ -19,12 +18,6 @@ QTimer* make_timer(QObject* owner, const char* name, int interval_ms, bool singl
     timer->setInterval(interval_ms);
     timer->setSingleShot(single_shot);
     return timer;
-}
-
-ServerLink* server_link()
-{
-    TDataModule1* module = TDataModule1::instance();
-    return module ? &module->ADOConnection : nullptr;
 }
 
 QPushButton* make_close_button(QWidget* window, const char* name)

@@ -20,13 +20,9 @@ class QPushButton;
 class QTimer;
 class QVBoxLayout;
 class QWidget;
-class ServerLink;
 
 // A stopped timer named `name` on `owner`.
 QTimer* make_timer(QObject* owner, const char* name, int interval_ms, bool single_shot = true);
-
-// The server link of TDataModule1; nullptr while there is no data module.
-ServerLink* server_link();
 
 // The zero-size button of a window, outside its layout: not a tab stop and
 // never the default; its click closes the window (close_window()).

@@ -1,9 +1,10 @@
 #include "s_dlg.h"
 
 #include "datagrid.h"
+#include "datamodule1.h"
 #include "formparts.h"
-#include "namedcontrol.h"
 #include "localpod.h"
+#include "namedcontrol.h"
 #include "recordset.h"
 #include "serverlink.h"
 #include "tlinkserver_status.h"
@@ -44,7 +45,7 @@ Ts_dialog::Ts_dialog(QWidget* parent) : TdialogForm(parent)
     ADOQuery1 = make_control<RecordSet>(this, "ADOQuery1");
     ADOQuery2 = make_control<RecordSet>(this, "ADOQuery2");
     ADOQuery3 = make_control<RecordSet>(this, "ADOQuery3");
-    ADOQuery_link = server_link();
+    ADOQuery_link = TDataModule1::server_link();
 
     auto* client = tight_column(Panel1);
     Panel2 = make_control<QFrame>(Panel1, "Panel2");

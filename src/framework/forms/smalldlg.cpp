@@ -1,5 +1,6 @@
 #include "smalldlg.h"
 
+#include "datamodule1.h"
 #include "formparts.h"
 #include "namedcontrol.h"
 #include "recordset.h"
@@ -26,7 +27,7 @@ Tsmalldialog::~Tsmalldialog() = default;
 void Tsmalldialog::FormShow()
 {
     TdialogForm::FormShow();
-    ADOQuery_link = server_link();
+    ADOQuery_link = TDataModule1::server_link();
 }
 
 void Tsmalldialog::BitBtn_closeClick()

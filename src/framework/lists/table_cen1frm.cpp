@@ -2,6 +2,7 @@
 #include "appclock.h"
 #include "bitbtn.h"
 #include "datagrid.h"
+#include "datamodule1.h"
 #include "datetimepicker_new.h"
 #include "formparts.h"
 #include "gridcolumns.h"
@@ -62,7 +63,7 @@ QTimer* Ttable_cen1Form::excel_timer_of(int tab) const
 void Ttable_cen1Form::FormShow()
 {
     TtoolcommonForm::FormShow();
-    ADOQuery1_link = ADOQuery2_link = server_link();
+    ADOQuery1_link = ADOQuery2_link = TDataModule1::server_link();
     const QDate today = app_now().date();
     statform::set_period_value(DateTime1, Time1, today, QTime(0, 0));
     statform::set_period_value(DateTime2, time2, today, QTime(23, 59));

@@ -3,6 +3,7 @@
 #include "bitbtn.h"
 #include "comboboxlist.h"
 #include "datagrid.h"
+#include "datamodule1.h"
 #include "datetimepicker_new.h"
 #include "formparts.h"
 #include "namedcontrol.h"
@@ -91,7 +92,7 @@ QString Ttable_cen2Form::search_field(int tab, const QStringList& fields) const
 void Ttable_cen2Form::FormShow()
 {
     TtoolcommonForm::FormShow();
-    ADOQuery1_link = ADOQuery2_link = server_link();
+    ADOQuery1_link = ADOQuery2_link = TDataModule1::server_link();
     PageControl1->setCurrentIndex(0);
     PageControl2->setCurrentIndex(0);
     const QDate today = app_now().date();

@@ -2,6 +2,7 @@
 #include "appclock.h"
 #include "bitbtn.h"
 #include "datagrid.h"
+#include "datamodule1.h"
 #include "datetimepicker_new.h"
 #include "edit_new.h"
 #include "excel_importdlg.h"
@@ -81,7 +82,7 @@ QTimer* Ttable_cenForm::excel_timer_of(int tab) const
 void Ttable_cenForm::FormShow()
 {
     TtoolcommonForm::FormShow();
-    ADOQuery1_link = ADOQuery2_link = ADOQuery3_link = server_link();
+    ADOQuery1_link = ADOQuery2_link = ADOQuery3_link = TDataModule1::server_link();
     const QDate today = app_now().date();
     statform::set_period_value(DateTime1, Time1, today, QTime(0, 0));
     statform::set_period_value(DateTime2, time2, today, QTime(23, 59));

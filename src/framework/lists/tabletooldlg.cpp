@@ -1,6 +1,7 @@
 #include "tabletooldlg.h"
 #include "bitbtn.h"
 #include "datagrid.h"
+#include "datamodule1.h"
 #include "formparts.h"
 #include "namedcontrol.h"
 
@@ -55,7 +56,7 @@ TtabletoolDialog::~TtabletoolDialog() = default;
 void TtabletoolDialog::FormShow()
 {
     TdialogForm::FormShow();
-    ADOQuery_link = server_link();
+    ADOQuery_link = TDataModule1::server_link();
 }
 
 bool TtabletoolDialog::FormShortCut(const QKeyEvent& key)

@@ -1,6 +1,7 @@
 #include "tabletoolfrm.h"
 #include "bitbtn.h"
 #include "datagrid.h"
+#include "datamodule1.h"
 #include "formparts.h"
 #include "namedcontrol.h"
 #include "recordset.h"
@@ -74,7 +75,7 @@ TtabletoolForm::~TtabletoolForm() = default;
 void TtabletoolForm::FormShow()
 {
     TtoolcommonForm::FormShow();
-    ADOQuery_link = server_link();
+    ADOQuery_link = TDataModule1::server_link();
 }
 
 bool TtabletoolForm::FormShortCut(const QKeyEvent& key)

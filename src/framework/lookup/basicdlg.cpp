@@ -3,6 +3,7 @@
 #include "bitbtn.h"
 #include "co_common_excelout_processdlg.h"
 #include "datagrid.h"
+#include "datamodule1.h"
 #include "formparts.h"
 #include "gridcolumns.h"
 #include "gridsearch.h"
@@ -10,8 +11,8 @@
 #include "recordset.h"
 #include "recordsetmodel.h"
 #include "recordsettools.h"
-#include "searchgroup.h"
 #include "seam.h"
+#include "searchgroup.h"
 #include "serverlink.h"
 #include "tablequeries.h"
 #include "tlinkserver_status.h"
@@ -167,7 +168,7 @@ Tbasicdialog::Tbasicdialog(bool edit_mode_, int caller_, QWidget* parent)
     connect(Timer_num, &QTimer::timeout, this, &Tbasicdialog::Timer_numTimer);
     Timer_num->start();
 
-    ADOQuery_link = server_link();
+    ADOQuery_link = TDataModule1::server_link();
 }
 
 Tbasicdialog::~Tbasicdialog() = default;

@@ -564,6 +564,10 @@ bool parse_xml(const QByteArray& bytes, std::unique_ptr<Node>* root, QString* er
             *error = QStringLiteral("a document type declaration is not allowed");
             return false;
         case QXmlStreamReader::StartElement: {
+            if (stack.size() >= size_t(max_xml_depth)) {
+                *error = QStringLiteral("elements nested deeper than %1 levels").arg(max_xml_depth);
+                return false;
+            }
             auto n = std::make_unique<Node>();
             n->name = r.qualifiedName().toString();
             const QXmlStreamAttributes attrs = r.attributes();

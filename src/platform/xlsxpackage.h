@@ -119,7 +119,12 @@ struct Node {
     static std::unique_ptr<Node> text_node(const QString& text);
 };
 
-// Parses a part into its root element. False with `error` on malformed XML.
+// Elements nested deeper than this are refused: the tree is freed, copied
+// and written by recursion, and no part of a real workbook comes near it.
+constexpr int max_xml_depth = 256;
+
+// Parses a part into its root element. False with `error` on malformed XML
+// or elements nested deeper than max_xml_depth.
 bool parse_xml(const QByteArray& bytes, std::unique_ptr<Node>* root, QString* error);
 // Writes a document with its standalone declaration. `hook`, when given, is
 // asked first for each element and may write it itself (returning true).

@@ -2,15 +2,28 @@
 
 #include "xlsxpackage.h"
 
+#include "xlsframes.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QProcess>
 #include <QXmlStreamReader>
 
 #include <freexl.h>
 
+#include <csignal>
 #include <cmath>
+#include <cstring>
 #include <functional>
+
+#include <sys/resource.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 namespace {
 
@@ -420,143 +433,349 @@ bool XlsxSource::load(int index, const Store& store, QString* error)
 
 // -------------------------------------------------------------------- .xls
 
-class XlsSource final : public WorkbookReader::Source
+// FreeXL runs in kestrova-xls (xls_main.cpp), one short-lived process per
+// sheet read, with limits on its memory and time, since a crafted file makes
+// it read out of bounds; the frames it writes become cells here.
+QString xls_failure(const QString& why)
 {
-public:
-    ~XlsSource() override
-    {
-        if (m_handle)
-            freexl_close(m_handle);
-    }
-    bool open(const QString& path, const WorkbookReader::Limits& limits, QString* error);
-    QStringList sheet_names() const override { return m_names; }
-    bool load(int index, const Store& store, QString* error) override;
-
-private:
-    const void* m_handle = nullptr;
-    QStringList m_names;
-};
+    return QStringLiteral("無法讀取Excel文件：") + why;
+}
 
 QString freexl_error(int code)
 {
     switch (code) {
     case FREEXL_FILE_NOT_FOUND:
-        return QStringLiteral("the file cannot be opened");
+        return QStringLiteral("文件無法打開");
     case FREEXL_INSUFFICIENT_MEMORY:
-        return QStringLiteral("out of memory");
+        return QStringLiteral("文件需要的記憶體超過上限");
     case FREEXL_CRAFTED_FILE:
-        return QStringLiteral("the file is damaged or crafted");
+        return QStringLiteral("文件已損壞");
     case FREEXL_UNSUPPORTED_CHARSET:
     case FREEXL_INVALID_CHARACTER:
-        return QStringLiteral("the file's text cannot be decoded");
+        return QStringLiteral("文件的文字無法解碼");
     default:
-        return QStringLiteral("a damaged legacy workbook (FreeXL code %1)").arg(code);
+        return QStringLiteral("文件已損壞（FreeXL代碼 %1）").arg(code);
     }
+}
+
+QString xls_program()
+{
+    static const QString name = QStringLiteral("kestrova-xls");
+    if (QCoreApplication::instance()) {
+        const QFileInfo beside(QDir(QCoreApplication::applicationDirPath()).filePath(name));
+        if (beside.isFile() && beside.isExecutable())
+            return beside.filePath();
+    }
+#ifdef KESTROVA_XLS_BUILD_PATH
+    const QFileInfo built(QStringLiteral(KESTROVA_XLS_BUILD_PATH));
+    if (built.isFile() && built.isExecutable())
+        return built.filePath();
+#endif
+    return {};
+}
+
+// Little-endian fields of one frame's payload.
+class Fields
+{
+public:
+    explicit Fields(QByteArrayView bytes) : m_bytes(bytes) {}
+    bool ok() const { return m_ok; }
+    quint64 take(int size)
+    {
+        if (m_pos + size > m_bytes.size()) {
+            m_ok = false;
+            return 0;
+        }
+        quint64 v = 0;
+        for (int i = 0; i < size; ++i)
+            v |= quint64(quint8(m_bytes[m_pos + i])) << (8 * i);
+        m_pos += size;
+        return v;
+    }
+    QString rest()
+    {
+        const QString s = QString::fromUtf8(m_bytes.sliced(m_pos));
+        m_pos = m_bytes.size();
+        return s;
+    }
+
+private:
+    QByteArrayView m_bytes;
+    qsizetype m_pos = 0;
+    bool m_ok = true;
+};
+
+class XlsSource final : public WorkbookReader::Source
+{
+public:
+    bool open(const QString& path, const WorkbookReader::Limits& limits, QString* error);
+    QStringList sheet_names() const override { return m_names; }
+    bool load(int index, const Store& store, QString* error) override;
+
+private:
+    struct Placed {
+        int row;
+        int col;
+        Cell cell;
+    };
+    // Runs the child for `sheet` (from 0) and hands each cell to `store`;
+    // the names it lists are kept. False with a reason when the child fails,
+    // crashes, runs out of time or `store` refuses a cell.
+    bool run(int sheet, const Store& store, QString* error);
+
+    QString m_path;
+    WorkbookReader::Limits m_limits;
+    QStringList m_names;
+    // The cells of sheet 1, read along with the names when opening; the
+    // first selection of that sheet takes them instead of reading again.
+    std::vector<Placed> m_first;
+    bool m_first_ready = false;
+};
+
+// The FreeXL cell of a 'C' frame by the reader's rules; false with a reason
+// for a damaged value.
+bool xls_cell(quint8 type, Fields& f, int row, int col, Cell* cell, QString* error)
+{
+    switch (type) {
+    case FREEXL_CELL_INT:
+        cell->kind = Kind::Number;
+        cell->number = qint32(quint32(f.take(4)));
+        break;
+    case FREEXL_CELL_DOUBLE: {
+        const quint64 bits = f.take(8);
+        double v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        cell->kind = std::isfinite(v) ? Kind::Number : Kind::Error;
+        cell->number = v;
+        if (cell->kind == Kind::Error)
+            cell->text = QStringLiteral("#NUM!");
+        break;
+    }
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+        cell->text = f.rest();
+        cell->kind = cell->text.isEmpty() ? Kind::Empty : Kind::Text;
+        break;
+    case FREEXL_CELL_DATE:
+    case FREEXL_CELL_DATETIME:
+    case FREEXL_CELL_TIME: {
+        const QString t = f.rest();
+        QDateTime when;
+        if (type == FREEXL_CELL_DATE)
+            when = QDateTime(QDate::fromString(t, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+        else if (type == FREEXL_CELL_DATETIME)
+            when = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        else
+            when = QDateTime(pure_time_day, QTime::fromString(t, QStringLiteral("HH:mm:ss")));
+        if (!when.isValid()) {
+            *error = xls_failure(QStringLiteral("儲存格 %1 的日期已損壞").arg(xlsx::ref_text(row, col)));
+            return false;
+        }
+        cell->kind = Kind::DateTime;
+        cell->when = when;
+        cell->number = xlsx::serial_of(when, false);
+        cell->text = WorkbookReader::date_text(when);
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+QString xls_step_error(xlsframes::XlsStep step, int code, int row, int col, int sheet)
+{
+    using xlsframes::XlsStep;
+    if (code == FREEXL_INSUFFICIENT_MEMORY) // at any step: the child's limit was reached
+        return freexl_error(code);
+    switch (step) {
+    case XlsStep::Open:
+        return freexl_error(code);
+    case XlsStep::Password:
+        return QStringLiteral("文件有密碼保護");
+    case XlsStep::Sheets:
+        return QStringLiteral("無法讀取工作表");
+    case XlsStep::Select:
+        return QStringLiteral("無法選取第%1個工作表").arg(sheet + 1);
+    case XlsStep::Dimensions:
+        return QStringLiteral("無法讀取第%1個工作表").arg(sheet + 1);
+    case XlsStep::Cell:
+        return QStringLiteral("儲存格 %1 無法讀取：%2").arg(xlsx::ref_text(row + 1, col + 1), freexl_error(code));
+    }
+    return freexl_error(code);
+}
+
+bool XlsSource::run(int sheet, const Store& store, QString* error)
+{
+    const QString program = xls_program();
+    if (program.isEmpty()) {
+        *error = xls_failure(QStringLiteral("找不到讀取程式 kestrova-xls"));
+        return false;
+    }
+    const qint64 memory = m_limits.max_xls_memory_bytes;
+    const int msecs = std::max(1, m_limits.max_xls_msecs);
+    const rlim_t cpu_seconds = rlim_t(msecs / 1000 + 1);
+
+    QProcess child;
+    child.setProgram(program);
+    child.setArguments({m_path, QString::number(sheet)});
+    child.setStandardInputFile(QProcess::nullDevice());
+    child.setStandardErrorFile(QProcess::nullDevice());
+    // Runs in the child between fork and exec: only async-signal-safe calls.
+    child.setChildProcessModifier([memory, cpu_seconds] {
+        rlimit lim{};
+#ifndef __SANITIZE_ADDRESS__ // the sanitizer reserves far more address space
+        if (memory > 0) {
+            lim.rlim_cur = lim.rlim_max = rlim_t(memory);
+            setrlimit(RLIMIT_AS, &lim);
+        }
+#endif
+        lim.rlim_cur = cpu_seconds;
+        lim.rlim_max = cpu_seconds + 1;
+        setrlimit(RLIMIT_CPU, &lim);
+        lim.rlim_cur = lim.rlim_max = 0; // a crash leaves no core file in the user's folder
+        setrlimit(RLIMIT_CORE, &lim);
+#ifdef __linux__
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+    });
+    const QDeadlineTimer deadline(msecs);
+    child.start(QIODevice::ReadOnly);
+    if (!child.waitForStarted(std::max<qint64>(1, deadline.remainingTime()))) {
+        *error = xls_failure(QStringLiteral("讀取程式無法啟動"));
+        return false;
+    }
+    const auto stop = [&child](QString* why, const QString& text) {
+        child.kill();
+        child.waitForFinished(-1);
+        *why = xls_failure(text);
+        return false;
+    };
+
+    QStringList names;
+    QByteArray buffer;
+    qsizetype pos = 0;
+    bool ended = false;
+    bool refused = false;
+    QString failure;
+    for (;;) {
+        buffer += child.readAllStandardOutput();
+        while (!ended && !refused && buffer.size() - pos >= 5) {
+            Fields head(QByteArrayView(buffer).sliced(pos, 5));
+            const char tag = char(head.take(1));
+            const quint32 length = quint32(head.take(4));
+            if (length > xlsframes::max_payload)
+                return stop(error, QStringLiteral("讀取程式的輸出已損壞"));
+            if (buffer.size() - pos - 5 < qsizetype(length))
+                break;
+            Fields f(QByteArrayView(buffer).sliced(pos + 5, length));
+            pos += 5 + qsizetype(length);
+            if (tag == xlsframes::tag_sheet) {
+                names.append(f.rest());
+            } else if (tag == xlsframes::tag_cell) {
+                const int row = int(f.take(4)) + 1;
+                const int col = int(f.take(2)) + 1;
+                const quint8 type = quint8(f.take(1));
+                Cell cell;
+                if (!f.ok() || row > xlsx::max_rows || col > xlsx::max_cols)
+                    return stop(error, QStringLiteral("讀取程式的輸出已損壞"));
+                if (!xls_cell(type, f, row, col, &cell, &failure) || !f.ok()) {
+                    refused = true;
+                    if (failure.isEmpty())
+                        failure = xls_failure(QStringLiteral("讀取程式的輸出已損壞"));
+                } else if (cell.kind != Kind::Empty && !store(row, col, std::move(cell))) {
+                    refused = true;
+                    failure = xls_failure(QStringLiteral("第%1個工作表的儲存格太多").arg(sheet + 1));
+                }
+            } else if (tag == xlsframes::tag_error) {
+                const auto step = xlsframes::XlsStep(f.take(1));
+                const int code = int(qint32(quint32(f.take(4))));
+                const int row = int(f.take(4));
+                const int col = int(f.take(2));
+                refused = true;
+                failure = xls_failure(xls_step_error(step, code, row, col, sheet));
+            } else if (tag == xlsframes::tag_end) {
+                ended = true;
+            } else {
+                return stop(error, QStringLiteral("讀取程式的輸出已損壞"));
+            }
+        }
+        if (refused) {
+            child.kill();
+            child.waitForFinished(-1);
+            *error = failure;
+            return false;
+        }
+        buffer.remove(0, pos);
+        pos = 0;
+        if (child.state() == QProcess::NotRunning && child.bytesAvailable() == 0)
+            break;
+        if (deadline.hasExpired())
+            return stop(error, QStringLiteral("讀取超過%1秒，已中止").arg((msecs + 999) / 1000));
+        if (!child.waitForReadyRead(std::max<qint64>(1, deadline.remainingTime())) && child.state() != QProcess::NotRunning
+            && child.bytesAvailable() == 0)
+            child.waitForFinished(std::max<qint64>(1, deadline.remainingTime()));
+    }
+    if (child.exitStatus() == QProcess::CrashExit) {
+        // A child over its processor time is ended by SIGXCPU (or SIGKILL at
+        // the hard limit); anything else is FreeXL going wrong on this file.
+        if (child.exitCode() == SIGXCPU || (child.exitCode() == SIGKILL && deadline.hasExpired()))
+            *error = xls_failure(QStringLiteral("讀取超過%1秒，已中止").arg((msecs + 999) / 1000));
+        else
+            *error = xls_failure(QStringLiteral("文件已損壞，讀取程式異常結束"));
+        return false;
+    }
+    if (!ended || child.exitCode() != 0 || buffer.size() != 0) {
+        *error = xls_failure(QStringLiteral("讀取程式的輸出已損壞"));
+        return false;
+    }
+    m_names = names;
+    return true;
 }
 
 bool XlsSource::open(const QString& path, const WorkbookReader::Limits& limits, QString* error)
 {
     if (QFileInfo(path).size() > limits.max_total_bytes) {
-        *error = QStringLiteral("the workbook is larger than the size limit");
+        *error = xls_failure(QStringLiteral("文件大於大小上限"));
         return false;
     }
-    const int rc = freexl_open(QFile::encodeName(path).constData(), &m_handle);
-    if (rc != FREEXL_OK) {
-        if (m_handle)
-            freexl_close(m_handle);
-        m_handle = nullptr;
-        *error = freexl_error(rc);
+    m_path = path;
+    m_limits = limits;
+    const qint64 cap = limits.max_cells;
+    m_first.clear();
+    if (!run(0, [&](int r, int c, Cell&& cell) {
+            if (qint64(m_first.size()) >= cap)
+                return false;
+            m_first.push_back({r, c, std::move(cell)});
+            return true;
+        }, error))
         return false;
-    }
-    unsigned int info = 0;
-    if (freexl_get_info(m_handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED) {
-        *error = QStringLiteral("the workbook is password protected");
-        return false;
-    }
-    unsigned int count = 0;
-    if (freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
-        *error = QStringLiteral("the workbook's sheets cannot be read");
-        return false;
-    }
-    for (unsigned int i = 0; i < count && i < 0xFFFF; ++i) {
-        const char* name = nullptr;
-        if (freexl_get_worksheet_name(m_handle, static_cast<unsigned short>(i), &name) != FREEXL_OK) {
-            *error = QStringLiteral("the workbook's sheets cannot be read");
-            return false;
-        }
-        m_names.append(QString::fromUtf8(name ? name : ""));
-    }
+    m_first_ready = true;
     return true;
 }
 
 bool XlsSource::load(int index, const Store& store, QString* error)
 {
-    if (freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index)) != FREEXL_OK) {
-        *error = QStringLiteral("sheet %1 cannot be selected").arg(index + 1);
-        return false;
-    }
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (freexl_worksheet_dimensions(m_handle, &rows, &cols) != FREEXL_OK) {
-        *error = QStringLiteral("sheet %1 cannot be read").arg(index + 1);
-        return false;
-    }
-    rows = std::min<unsigned int>(rows, xlsx::max_rows);
-    for (unsigned int r = 0; r < rows; ++r) {
-        for (unsigned short c = 0; c < cols && c < xlsx::max_cols; ++c) {
-            FreeXL_CellValue v;
-            const int rc = freexl_get_cell_value(m_handle, r, c, &v);
-            if (rc != FREEXL_OK) {
-                *error = QStringLiteral("cell %1 cannot be read: %2")
-                             .arg(xlsx::ref_text(int(r) + 1, c + 1), freexl_error(rc));
+    if (index == 0 && m_first_ready) {
+        m_first_ready = false;
+        auto cells = std::move(m_first);
+        m_first.clear();
+        for (Placed& p : cells)
+            if (!store(p.row, p.col, std::move(p.cell))) {
+                *error = xls_failure(QStringLiteral("第1個工作表的儲存格太多"));
                 return false;
             }
-            Cell cell;
-            switch (v.type) {
-            case FREEXL_CELL_INT:
-                cell.kind = Kind::Number;
-                cell.number = v.value.int_value;
-                break;
-            case FREEXL_CELL_DOUBLE:
-                cell.kind = std::isfinite(v.value.double_value) ? Kind::Number : Kind::Error;
-                cell.number = v.value.double_value;
-                if (cell.kind == Kind::Error)
-                    cell.text = QStringLiteral("#NUM!");
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-                cell.text = QString::fromUtf8(v.value.text_value ? v.value.text_value : "");
-                cell.kind = cell.text.isEmpty() ? Kind::Empty : Kind::Text;
-                break;
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME: {
-                const QString t = QString::fromUtf8(v.value.text_value ? v.value.text_value : "");
-                QDateTime when;
-                if (v.type == FREEXL_CELL_DATE)
-                    when = QDateTime(QDate::fromString(t, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-                else if (v.type == FREEXL_CELL_DATETIME)
-                    when = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                else
-                    when = QDateTime(pure_time_day, QTime::fromString(t, QStringLiteral("HH:mm:ss")));
-                if (!when.isValid()) {
-                    *error = QStringLiteral("cell %1 holds a damaged date").arg(xlsx::ref_text(int(r) + 1, c + 1));
-                    return false;
-                }
-                cell.kind = Kind::DateTime;
-                cell.when = when;
-                cell.number = xlsx::serial_of(when, false);
-                cell.text = WorkbookReader::date_text(when);
-                break;
-            }
-            default:
-                break;
-            }
-            if (cell.kind != Kind::Empty && !store(int(r) + 1, c + 1, std::move(cell))) {
-                *error = QStringLiteral("sheet %1 has too many cells").arg(index + 1);
-                return false;
-            }
-        }
+        return true;
+    }
+    m_first_ready = false;
+    m_first.clear();
+    const QStringList names = m_names;
+    if (!run(index, store, error))
+        return false;
+    if (m_names != names) { // the file changed under the reader
+        m_names = names;
+        *error = xls_failure(QStringLiteral("文件在讀取期間被更改"));
+        return false;
     }
     return true;
 }

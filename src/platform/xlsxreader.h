@@ -58,7 +58,12 @@
 // as file paths. Every part read from a zip is capped (Limits); a part or a
 // whole workbook that inflates beyond the cap, a cell reference beyond the
 // sheet's grid, malformed XML or a damaged .xls make open() or select_sheet()
-// fail with a reason, never a crash. An object serves one thread at a time.
+// fail with a reason, never a crash. FreeXL itself is not safe on crafted
+// files, so it runs in a child process, kestrova-xls (found beside the
+// program, else in the build tree), one per sheet read, with limits on its
+// address space and its time; a .xls that makes it crash, hang or grow fails
+// with "無法讀取Excel文件：" and the reason. An object serves one thread at a
+// time.
 class WorkbookReader
 {
 public:
@@ -68,6 +73,11 @@ public:
         qint64 max_part_bytes = 64ll * 1024 * 1024;   // one inflated xlsx part
         qint64 max_total_bytes = 256ll * 1024 * 1024; // all parts read by one open
         qint64 max_cells = 2'000'000;                 // cells kept for one sheet
+        // The .xls reading process: its address space, and its time (wall
+        // clock, and processor time rounded up to the next second). A full
+        // BIFF8 sheet (65,536 by 256 cells) takes FreeXL about 300 MB.
+        qint64 max_xls_memory_bytes = 1024ll * 1024 * 1024;
+        int max_xls_msecs = 60'000;
     };
 
     WorkbookReader();

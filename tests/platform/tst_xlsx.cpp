@@ -8,9 +8,11 @@
 #include "xlsxtemplate.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <xlsxwriter.h>
 
@@ -182,6 +184,53 @@ struct Output {
     }
 };
 
+// The BIFF records of legacy.xls: their offsets and types. xlwt writes the
+// workbook stream first, in one run of sectors right after the 512-byte
+// compound-file header, so the records are walked from there.
+QList<QPair<qsizetype, quint16>> legacy_records(const QByteArray& xls)
+{
+    QList<QPair<qsizetype, quint16>> records;
+    for (qsizetype at = 512; at + 4 <= xls.size();) {
+        const quint16 type = qFromLittleEndian<quint16>(xls.constData() + at);
+        const quint16 length = qFromLittleEndian<quint16>(xls.constData() + at + 2);
+        if (type == 0 && length == 0)
+            break;
+        records.append({at, type});
+        at += 4 + length;
+    }
+    return records;
+}
+
+// legacy.xls with the first BIFF record of `type` changed; empty when there
+// is none.
+QByteArray patched_legacy_xls(quint16 type, const std::function<void(QByteArray& xls, qsizetype record)>& change)
+{
+    QByteArray xls = read_file(fixture(QStringLiteral("legacy.xls")));
+    for (const auto& [at, t] : legacy_records(xls))
+        if (t == type) {
+            change(xls, at);
+            return xls;
+        }
+    return {};
+}
+
+// Sheet 1 of legacy.xls claiming the largest grid BIFF8 has, 65,536 rows by
+// 256 columns: still a valid workbook, but FreeXL then holds and walks 16.7
+// million cells (about 300 MB and a second or more).
+QByteArray full_size_legacy_xls()
+{
+    return patched_legacy_xls(0x0200, [](QByteArray& xls, qsizetype at) { // DIMENSIONS
+        qToLittleEndian<quint32>(65536, xls.data() + at + 4 + 4);         // last row + 1
+        qToLittleEndian<quint16>(256, xls.data() + at + 4 + 10);          // last column + 1
+    });
+}
+
+// `depth` elements nested in each other.
+QString nested(int depth)
+{
+    return QStringLiteral("<a>").repeated(depth) + QStringLiteral("</a>").repeated(depth);
+}
+
 lxw_datetime lxw_when(int y, int mo, int d, int h = 0, int mi = 0, double s = 0)
 {
     return lxw_datetime{y, mo, d, h, mi, s};
@@ -218,6 +267,9 @@ private slots:
     void reads_legacy_xls();
     void number_texts_data();
     void number_texts();
+    void xls_failures_end_only_the_child_data();
+    void xls_failures_end_only_the_child();
+    void xls_full_size_sheet_fits_the_default_limits();
 
     void fills_values_and_keeps_the_template();
     void fills_styles_row_heights_and_borders();
@@ -229,6 +281,8 @@ private slots:
     void failed_fill_leaves_the_target_untouched();
     void refuses_bad_templates_data();
     void refuses_bad_templates();
+    void deep_nesting_is_refused_not_recursed_data();
+    void deep_nesting_is_refused_not_recursed();
 };
 
 bool TestXlsx::write_cells_workbook(const QString& file, bool constant_memory)
@@ -540,6 +594,7 @@ void TestXlsx::refuses_damaged_input_data()
     row("part inflating beyond its cap", padded, mb);
     row("parts inflating beyond the total cap", padded, 8 * mb, 2 * mb);
     row("more cells than the cap", path(QStringLiteral("shared.xlsx")), 8 * mb, 8 * mb, 20);
+    row("more cells than the cap in an xls", fixture(QStringLiteral("legacy.xls")), 8 * mb, 8 * mb, 5);
     row("truncated xls", file("half.xls", xls.left(xls.size() / 2)));
     row("xls header only", file("head.xls", xls.left(512)));
 }
@@ -634,6 +689,81 @@ void TestXlsx::number_texts()
     QFETCH(double, number);
     QFETCH(QString, text);
     QCOMPARE(WorkbookReader::number_text(number), text);
+}
+
+void TestXlsx::xls_failures_end_only_the_child_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("memory");
+    QTest::addColumn<int>("msecs");
+    QTest::addColumn<QString>("reason");
+
+    const auto file = [&](const char* name, const QByteArray& bytes) {
+        const QString p = path(QString::fromLatin1(name));
+        if (bytes.isEmpty() || !write_file(p, bytes))
+            qFatal("cannot build %s", name);
+        return p;
+    };
+    // The NUMBER record before the BOOLERR record (the TRUE cell) says it is
+    // two bytes longer than it is: FreeXL then takes bytes inside the BOOLERR
+    // for the next record and goes astray (a segmentation fault in
+    // freexl_open, every time).
+    QByteArray crash_bytes = read_file(fixture(QStringLiteral("legacy.xls")));
+    const auto records = legacy_records(crash_bytes);
+    bool patched = false;
+    for (qsizetype i = 1; i < records.size() && !patched; ++i)
+        if (records[i].second == 0x0205 && records[i - 1].second == 0x0203) {
+            qToLittleEndian<quint16>(14 + 2, crash_bytes.data() + records[i - 1].first + 2);
+            patched = true;
+        }
+    const QString crashing = file("crashing.xls", patched ? crash_bytes : QByteArray());
+    const QString full = file("full-size.xls", full_size_legacy_xls());
+    const WorkbookReader::Limits defaults;
+
+    QTest::newRow("FreeXL crashes") << crashing << defaults.max_xls_memory_bytes << defaults.max_xls_msecs
+                                    << QStringLiteral("文件已損壞，讀取程式異常結束");
+    QTest::newRow("more memory than the limit") << full << qint64(128) * 1024 * 1024 << defaults.max_xls_msecs
+                                                << QStringLiteral("文件需要的記憶體超過上限");
+    QTest::newRow("longer than the time limit") << full << defaults.max_xls_memory_bytes << 100
+                                                << QStringLiteral("讀取超過1秒，已中止");
+}
+
+void TestXlsx::xls_failures_end_only_the_child()
+{
+    QFETCH(QString, file);
+    QFETCH(qint64, memory);
+    QFETCH(int, msecs);
+    QFETCH(QString, reason);
+
+    WorkbookReader::Limits limits;
+    limits.max_xls_memory_bytes = memory;
+    limits.max_xls_msecs = msecs;
+    WorkbookReader reader;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!reader.open(file, limits));
+    QVERIFY2(clock.elapsed() < 20'000, "the child was not stopped");
+    QCOMPARE(reader.error_text(), QStringLiteral("無法讀取Excel文件：") + reason);
+    QVERIFY(!reader.is_open());
+    QCOMPARE(reader.cell_text(1, 1), QString());
+
+    // The program lives on, and the same reader reads a good workbook.
+    QVERIFY2(reader.open(fixture(QStringLiteral("legacy.xls"))), qPrintable(reader.error_text()));
+    QCOMPARE(reader.cell_text(2, 2), QStringLiteral("M001"));
+    QVERIFY(reader.select_sheet(2));
+    QCOMPARE(reader.cell_text(1, 1), QStringLiteral("second"));
+}
+
+void TestXlsx::xls_full_size_sheet_fits_the_default_limits()
+{
+    const QString full = path(QStringLiteral("full-size-default.xls"));
+    QVERIFY(write_file(full, full_size_legacy_xls()));
+    WorkbookReader reader;
+    QVERIFY2(reader.open(full), qPrintable(reader.error_text()));
+    QCOMPARE(reader.row_count(), 10);
+    QCOMPARE(reader.column_count(), 12);
+    QCOMPARE(reader.cell_text(2, 2), QStringLiteral("M001"));
+    QCOMPARE(reader.cell_text(10, 5), QStringLiteral("-12.75"));
 }
 
 // ------------------------------------------------------------------ filler
@@ -939,6 +1069,73 @@ void TestXlsx::refuses_bad_templates()
     t.set_text(1, 1, QStringLiteral("x")); // harmless on a template that is not open
     QVERIFY(!t.save_as(path(QStringLiteral("never.xlsx"))));
     QVERIFY(!QFile::exists(path(QStringLiteral("never.xlsx"))));
+}
+
+void TestXlsx::deep_nesting_is_refused_not_recursed_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("in_styles");
+    QTest::addColumn<bool>("accepted");
+
+    const auto package = [&](const char* name, const std::function<void(Package&)>& change) {
+        Package p;
+        p.sheet_data = QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>");
+        change(p);
+        const QString f = path(QString::fromLatin1(name));
+        if (!p.write(f))
+            qFatal("cannot build %s", name);
+        return f;
+    };
+    const auto in_sheet = [](int depth) {
+        return [depth](Package& p) {
+            p.sheet_tail = QStringLiteral("<extLst><ext uri=\"{deep}\">") + nested(depth) + QStringLiteral("</ext></extLst>");
+        };
+    };
+    QTest::newRow("sheet, 200,000 levels") << package("deep-sheet.xlsx", in_sheet(200'000)) << false << false;
+    QTest::newRow("styles, 200,000 levels") << package("deep-styles.xlsx", [](Package& p) {
+        p.num_fmts = nested(200'000);
+    }) << true << false;
+    // Deeper than any real part, within the limit: carried over as it was.
+    QTest::newRow("sheet, 200 levels") << package("nested-sheet.xlsx", in_sheet(200)) << false << true;
+}
+
+void TestXlsx::deep_nesting_is_refused_not_recursed()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, in_styles);
+    QFETCH(bool, accepted);
+
+    // The reader streams through any depth.
+    WorkbookReader reader;
+    QVERIFY2(reader.open(file), qPrintable(reader.error_text()));
+    QCOMPARE(reader.cell_text(1, 1), QStringLiteral("7"));
+
+    XlsxTemplate t;
+    const QString out = path(QStringLiteral("deep-out.xlsx"));
+    QFile::remove(out);
+    const QString refusal = QStringLiteral("elements nested deeper than %1 levels").arg(xlsx::max_xml_depth);
+    if (!accepted && !in_styles) {
+        QVERIFY(!t.open(file));
+        QVERIFY2(t.error_text().contains(refusal), qPrintable(t.error_text()));
+        return;
+    }
+    QVERIFY2(t.open(file), qPrintable(t.error_text()));
+    t.set_text(1, 1, QStringLiteral("x"));
+    t.set_border(1, 1, 1, 1); // reads the style sheet
+    QCOMPARE(t.save_as(out), accepted);
+    if (!accepted) {
+        QVERIFY2(t.error_text().contains(refusal), qPrintable(t.error_text()));
+        QVERIFY(!QFile::exists(out));
+        return;
+    }
+    Output o;
+    QVERIFY(o.load(out));
+    QCOMPARE(o.cell(QStringLiteral("A1"))->child(u"is")->child(u"t")->children.front()->text, QStringLiteral("x"));
+    QVERIFY(o.all_edges_thin(QStringLiteral("A1")));
+    int depth = 0;
+    for (const xlsx::Node* n = o.sheet->child(u"extLst")->child(u"ext")->child(u"a"); n; n = n->child(u"a"))
+        ++depth;
+    QCOMPARE(depth, 200);
 }
 
 QTEST_GUILESS_MAIN(TestXlsx)

@@ -7,7 +7,7 @@ kv_packages=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev libqt6sql6-psql libqt6sql6-sqlite qt6-multimedia-dev qt6-serialport-dev qt6-translations-l10n
   libpq-dev libsqlite3-dev libcrypt-dev libbenchmark-dev libxlsxwriter-dev libzip-dev libfreexl-dev
-  postgresql-15 postgresql-client-15
+  postgresql-15 postgresql-client-15 openssl
   fonts-noto-cjk xvfb xauth
 )
 
@@ -69,6 +69,33 @@ kv_pg_init() {
   chmod 700 "$data"
   kv_pg "$kv_pgbin/initdb" -D "$data" -U postgres --auth-local=trust --auth-host=scram-sha-256 \
     --encoding=UTF8 --locale=C.UTF-8 >/dev/null
+}
+
+# kv_pg_tls DATADIR CERTDIR: a certificate authority of the cluster's own
+# (CERTDIR/root.crt, what stations name as sslrootcert) and a server
+# certificate it signs for localhost and 127.0.0.1; the cluster then offers
+# TLS. CERTDIR/server.crt is a copy of the server's certificate (public); the
+# authority's key is thrown away, so nothing else can be signed with it.
+kv_pg_tls() {
+  local data=$1 dir=$2
+  mkdir -p "$dir"
+  (
+    set -e
+    umask 077
+    cd "$dir"
+    openssl req -x509 -newkey rsa:2048 -nodes -days 3650 -subj "/CN=kestrova cluster authority" \
+      -keyout root.key -out root.crt 2>/dev/null
+    openssl req -newkey rsa:2048 -nodes -subj "/CN=localhost" -keyout server.key -out server.csr 2>/dev/null
+    printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\n' >server.ext
+    openssl x509 -req -in server.csr -CA root.crt -CAkey root.key -CAcreateserial -days 3650 \
+      -extfile server.ext -out server.crt 2>/dev/null
+    install -m 600 server.key "$data/server.key"
+    install -m 644 server.crt "$data/server.crt"
+    rm -f root.key root.srl server.key server.csr server.ext
+    chmod 644 root.crt server.crt
+  )
+  if [ "$(id -u)" = 0 ]; then chown postgres: "$data/server.key" "$data/server.crt"; fi
+  printf 'ssl = on\n' >>"$data/postgresql.conf"
 }
 
 # kv_pg_start DATADIR SOCKETDIR PORT [extra server options]

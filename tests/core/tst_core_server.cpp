@@ -7,6 +7,8 @@
 #include "datamodule1.h"
 #include "decimal.h"
 #include "mycommon.h"
+#include "pgcall.h"
+#include "recordset.h"
 #include "serverlink.h"
 #include "storedproc.h"
 #include "testserver.h"
@@ -15,6 +17,12 @@
 #include <QThread>
 #include <QTimeZone>
 #include <QtTest>
+
+#include <libpq-fe.h>
+#include <signal.h>
+#include <sys/socket.h>
+
+#include <functional>
 
 namespace {
 
@@ -32,6 +40,26 @@ QString show(ServerLink& link, const QString& setting)
     if (!q.exec(QStringLiteral("SHOW ") + setting) || !q.next())
         return {};
     return q.value(0).toString();
+}
+
+// The server's log file (in its data folder, where scripts/test starts it)
+// as the superuser reads it: its size, or the part from `from` on.
+qint64 server_log_size(ServerLink& admin)
+{
+    pgcall::Reply reply;
+    if (!pgcall::exec(admin.database(), QStringLiteral("SELECT (pg_stat_file('server.log')).size"), {}, &reply, nullptr))
+        return -1;
+    return reply.value(0, 0).toLongLong();
+}
+
+QString server_log_since(ServerLink& admin, qint64 from)
+{
+    pgcall::Reply reply;
+    const qint64 to = server_log_size(admin);
+    if (!pgcall::exec(admin.database(), QStringLiteral("SELECT pg_read_file('server.log', ?, ?)"),
+                      {QString::number(from), QString::number(to - from)}, &reply, nullptr))
+        return {};
+    return reply.value(0, 0).toString();
 }
 
 // Test-only procedures for the error paths, created in each test database.
@@ -265,6 +293,181 @@ private slots:
         QVERIFY(!insert.exec_proc(&error));
         QCOMPARE(error.kind, DbError::Kind::Link);
         QVERIFY(error.text.contains(QStringLiteral("連接失敗")));
+    }
+
+    // The server logs the statement of every failed call; neither a password
+    // nor any other value may be part of it.
+    void failing_calls_leave_no_value_in_the_server_log_data()
+    {
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<QString>("sent");  // what travels for the secret
+        QTest::addColumn<QString>("logged");  // proves the failing statement was logged
+        QTest::addColumn<std::function<bool(TestDatabase&, ServerLink&, const QString&)>>("fail");
+        const QString password = QStringLiteral("Pw-7h3x9q");
+        QTest::newRow("login procedure")
+            << password << scramble_login_password(password) << QStringLiteral("st_kestrova_getuser20060414")
+            << std::function<bool(TestDatabase&, ServerLink&, const QString&)>(
+                   [](TestDatabase& db, ServerLink& link, const QString& secret) {
+                       // The procedure fails inside: its table is gone.
+                       if (!db.exec(QStringLiteral("ALTER TABLE staff RENAME TO staff_gone")))
+                           return false;
+                       StoredProc proc = make_proc(link, QStringLiteral("st_kestrova_getuser20060414;1"));
+                       proc.set_value(QStringLiteral("@userid"), QStringLiteral("CLK"));
+                       proc.set_value(QStringLiteral("@passwd"), scramble_login_password(secret));
+                       return !proc.open();
+                   });
+        QTest::newRow("duplicate key") << QStringLiteral("K9z4w1") << QStringLiteral("K9z4w1")
+                                       << QStringLiteral("st_test_insert")
+                                       << std::function<bool(TestDatabase&, ServerLink&, const QString&)>(
+                                              [](TestDatabase&, ServerLink& link, const QString& secret) {
+                                                  StoredProc proc = make_proc(link, QStringLiteral("st_test_insert;1"));
+                                                  proc.set_value(QStringLiteral("@code"), secret);
+                                                  return proc.exec_proc() && !proc.exec_proc();
+                                              });
+        QTest::newRow("list query") << QStringLiteral("Q5u8v2m") << QStringLiteral("Q5u8v2m")
+                                    << QStringLiteral("no_such_table")
+                                    << std::function<bool(TestDatabase&, ServerLink&, const QString&)>(
+                                           [](TestDatabase&, ServerLink& link, const QString& secret) {
+                                               RecordSet rows;
+                                               return !rows.open_query(
+                                                   link.database(),
+                                                   QStringLiteral("SELECT * FROM no_such_table WHERE code = ?"), {secret});
+                                           });
+    }
+
+    void failing_calls_leave_no_value_in_the_server_log()
+    {
+        QFETCH(QString, secret);
+        QFETCH(QString, sent);
+        QFETCH(QString, logged);
+        using Fail = std::function<bool(TestDatabase&, ServerLink&, const QString&)>;
+        QFETCH(Fail, fail);
+        ServerLink admin(QStringLiteral("test.admin"));
+        admin.configure(testserver::superuser_spec(db_->name()));
+        const qint64 from = server_log_size(admin);
+        QVERIFY(from >= 0);
+        QVERIFY(fail(*db_, *link_, secret));
+        // The statements as logged, with any parameter values the server
+        // adds to them (the server's own error detail may quote a value).
+        QStringList statements;
+        for (const QString& line : server_log_since(admin, from).split(QLatin1Char('\n'))) {
+            if (line.contains(QLatin1String("STATEMENT:")) || line.contains(QLatin1String("parameters:")))
+                statements.append(line);
+        }
+        const QString logged_text = statements.join(QLatin1Char('\n'));
+        QVERIFY2(logged_text.contains(logged), qPrintable(logged_text.right(2000)));
+        QVERIFY2(!logged_text.contains(secret), qPrintable(logged_text.right(2000)));
+        QVERIFY2(!logged_text.contains(sent), qPrintable(logged_text.right(2000)));
+    }
+
+    // A server that stops answering while the socket stays up (its process
+    // stalled) ends the call as a lost link by the program's own deadline.
+    void a_stalled_server_ends_the_call_as_a_lost_link()
+    {
+        StoredProc proc = make_proc(*link_, QStringLiteral("st_kestrova_linkserver20051110;1"));
+        QVERIFY(proc.exec_proc());
+        const int pid = backend_pid(*link_);
+        QVERIFY(pid > 0);
+        const int deadline = pgcall::deadline_ms();
+        pgcall::set_deadline_ms(1500);
+        QVERIFY(::kill(pid, SIGSTOP) == 0);
+        struct Resume {
+            int pid;
+            int deadline;
+            ~Resume()
+            {
+                ::kill(pid, SIGCONT);
+                pgcall::set_deadline_ms(deadline);
+            }
+        } resume{pid, deadline};
+        QElapsedTimer clock;
+        clock.start();
+        DbError error;
+        QVERIFY(!proc.exec_proc(&error));
+        QCOMPARE(error.kind, DbError::Kind::Link);
+        QVERIFY2(error.text.contains(QStringLiteral("連接失敗")), qPrintable(error.text));
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        // The stalled connection is given up; the next call opens a new one.
+        QVERIFY2(proc.exec_proc(&error), qPrintable(error.text));
+        QVERIFY(backend_pid(*link_) != pid);
+    }
+
+    // However the link breaks, the failure is a lost link: decided from the
+    // connection, not from the words of the message.
+    void a_broken_link_is_told_by_the_connection_data()
+    {
+        QTest::addColumn<std::function<void(TestDatabase&, ServerLink&)>>("breaking");
+        QTest::newRow("server ends the backend")
+            << std::function<void(TestDatabase&, ServerLink&)>([](TestDatabase& db, ServerLink& link) {
+                   db.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend_pid(link)));
+               });
+        QTest::newRow("socket closed under the program")
+            << std::function<void(TestDatabase&, ServerLink&)>([](TestDatabase&, ServerLink& link) {
+                   ::shutdown(PQsocket(pgcall::native_connection(link.database())), SHUT_RDWR);
+               });
+    }
+
+    void a_broken_link_is_told_by_the_connection()
+    {
+        using Breaking = std::function<void(TestDatabase&, ServerLink&)>;
+        QFETCH(Breaking, breaking);
+        StoredProc proc = make_proc(*link_, QStringLiteral("st_kestrova_linkserver20051110;1"));
+        QVERIFY(proc.exec_proc());
+        breaking(*db_, *link_);
+        DbError error;
+        QVERIFY(!proc.exec_proc(&error));
+        QCOMPARE(error.kind, DbError::Kind::Link);
+        QVERIFY2(error.text.startsWith(QStringLiteral("連接失敗")), qPrintable(error.text));
+    }
+
+    // TLS as kestrova.ini asks for it, against the test cluster's own
+    // certificate authority.
+    void tls_as_the_settings_file_asks_data()
+    {
+        QTest::addColumn<QString>("sslmode");
+        QTest::addColumn<QString>("root");  // "root", "leaf" or "" (none)
+        QTest::addColumn<bool>("connects");
+        QTest::addColumn<bool>("encrypted");
+        QTest::newRow("verify-full with the authority") << QStringLiteral("verify-full") << QStringLiteral("root") << true << true;
+        QTest::newRow("verify-full with a certificate that signs nothing") << QStringLiteral("verify-full") << QStringLiteral("leaf") << false << false;
+        QTest::newRow("verify-full without a root certificate") << QStringLiteral("verify-full") << QStringLiteral("") << false << false;
+        QTest::newRow("unset: prefer") << QStringLiteral("") << QStringLiteral("") << true << true;
+        QTest::newRow("disable") << QStringLiteral("disable") << QStringLiteral("") << true << false;
+    }
+
+    void tls_as_the_settings_file_asks()
+    {
+        QFETCH(QString, sslmode);
+        QFETCH(QString, root);
+        QFETCH(bool, connects);
+        QFETCH(bool, encrypted);
+        const QString root_file = qEnvironmentVariable("KESTROVA_TEST_SSLROOTCERT");
+        if (root_file.isEmpty())
+            QSKIP("the test cluster offers no TLS (KESTROVA_TEST_SSLROOTCERT unset)");
+        ServerSettings settings;
+        settings.database = db_->name();
+        settings.userid = testserver::tcp_user();
+        settings.passwd = scramble_ini_password(testserver::tcp_password());
+        settings.sslmode = sslmode;
+        if (root == QLatin1String("root"))
+            settings.sslrootcert = root_file;
+        else if (root == QLatin1String("leaf"))
+            settings.sslrootcert = qEnvironmentVariable("KESTROVA_TEST_SSL_LEAF");
+        else
+            settings.sslrootcert = QDir(QDir::tempPath()).filePath(QStringLiteral("kestrova-no-such-root.crt"));
+        ServerLink tcp(QStringLiteral("test.tls"));
+        tcp.configure(connection_spec(settings, QStringLiteral("localhost,") + qEnvironmentVariable("KESTROVA_TEST_PGPORT")));
+        DbError error;
+        QSqlDatabase db = tcp.database(&error);
+        QCOMPARE(!error.is_error(), connects);
+        if (!connects) {
+            QCOMPARE(error.kind, DbError::Kind::Link);
+            return;
+        }
+        pgcall::Reply reply;
+        QVERIFY(pgcall::exec(db, QStringLiteral("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()"), {}, &reply,
+                             &error));
+        QCOMPARE(reply.value(0, 0).toBool(), encrypted);
     }
 
     void a_new_generation_reopens_the_gui_connection()

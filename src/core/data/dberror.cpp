@@ -1,5 +1,7 @@
 #include "dberror.h"
 
+#include "pgcall.h"
+
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -74,9 +76,8 @@ bool connection_is_lost(const QSqlDatabase& db)
 {
     if (!db.isValid() || !db.isOpen())
         return true;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+    if (!pgcall::is_postgres(db))
         return false;
-    auto* conn = *static_cast<PGconn* const*>(handle.data());
+    PGconn* conn = pgcall::native_connection(db);
     return !conn || PQstatus(conn) == CONNECTION_BAD;
 }

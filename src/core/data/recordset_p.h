@@ -228,7 +228,8 @@ struct RecordSet::Impl {
     bool key_indexes(QList<int>* keys, DbError* error) const;
     // Takes the stored values of the posted row back from the database
     // (serial keys, defaults).
-    void take_back(const QSqlRecord& record, const QSqlQuery& query);
+    // Stores the values of a row read back after a change into the buffer.
+    void take_back(const QStringList& names, const QVariantList& values);
     bool sql_insert(DbError* error);
     // WHERE of an UPDATE or DELETE: the key (its values before the edit) and,
     // for an UPDATE, the values the changed fields had, so that a row someone

@@ -1,6 +1,7 @@
 // The SQL of a record set: opening a query, the table binding, and the
 // INSERT/UPDATE/DELETE a bound record set sends before it changes its rows.
 
+#include "pgcall.h"
 #include "recordset_p.h"
 
 #include <QDateTime>
@@ -15,10 +16,7 @@ namespace {
 
 const QString stale_row_error = QStringLiteral("記錄已被其他用戶修改或刪除");
 
-bool is_postgres(const QSqlDatabase& db)
-{
-    return db.driverName().startsWith(QLatin1String("QPSQL"));
-}
+using pgcall::is_postgres;
 
 QString quote_identifier(QString name, bool postgres)
 {
@@ -92,6 +90,16 @@ bool execute(QSqlQuery& query, const QString& sql, const QVariantList& values)
 // or deleted it first.
 bool run_changing(QSqlDatabase& db, const QString& sql, const QVariantList& values, DbError* error)
 {
+    if (is_postgres(db)) {
+        pgcall::Reply reply;
+        if (!pgcall::exec(db, sql, values, &reply, error))
+            return false;
+        if (reply.rows_affected() == 0) {
+            *error = DbError::other(stale_row_error);
+            return false;
+        }
+        return true;
+    }
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!execute(query, sql, values)) {
@@ -105,13 +113,58 @@ bool run_changing(QSqlDatabase& db, const QString& sql, const QVariantList& valu
     return true;
 }
 
+QStringList record_names(const QSqlRecord& record)
+{
+    QStringList names;
+    for (int c = 0; c < record.count(); ++c)
+        names.append(record.fieldName(c));
+    return names;
+}
+
+QVariantList record_values(const QSqlQuery& query)
+{
+    QVariantList values;
+    for (int c = 0; c < query.record().count(); ++c)
+        values.append(query.value(c));
+    return values;
+}
+
 }  // namespace
 
 bool RecordSet::open_query(const QSqlDatabase& db, const QString& sql, const QVariantList& values, DbError* error)
 {
+    const bool pg = is_postgres(db);
+    if (pg) {
+        QVariantList parameters;
+        for (const QVariant& v : values)
+            parameters.append(sql_parameter(v, true));
+        pgcall::Reply reply;
+        DbError e;
+        if (!pgcall::exec(db, sql, parameters, &reply, &e)) {
+            if (error)
+                *error = e;
+            return false;
+        }
+        if (!reply.returns_rows()) {
+            if (error)
+                *error = DbError::other(QStringLiteral("查詢沒有返回記錄"));
+            return false;
+        }
+        QList<FieldDef> fields = reply.fields();
+        const int n = reply.row_count();
+        QList<QVariantList> columns(fields.size());
+        for (qsizetype f = 0; f < fields.size(); ++f) {
+            columns[f].reserve(n);
+            for (int r = 0; r < n; ++r)
+                columns[f].append(reply.value(r, int(f)));
+        }
+        d->install(std::move(fields), std::move(columns), n);
+        if (error)
+            *error = DbError();
+        return true;
+    }
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    const bool pg = is_postgres(db);
     // PostgreSQL's numeric arrives as text and becomes Decimal; SQLite keeps
     // money in integers and its REAL columns arrive as doubles.
     query.setNumericalPrecisionPolicy(pg ? QSql::HighPrecision : QSql::LowPrecisionDouble);
@@ -200,13 +253,13 @@ bool RecordSet::Impl::key_indexes(QList<int>* keys, DbError* error) const
     return true;
 }
 
-void RecordSet::Impl::take_back(const QSqlRecord& record, const QSqlQuery& query)
+void RecordSet::Impl::take_back(const QStringList& names, const QVariantList& values)
 {
-    for (int c = 0; c < record.count(); ++c) {
-        const int i = q->field_index(record.fieldName(c));
+    for (qsizetype c = 0; c < names.size(); ++c) {
+        const int i = q->field_index(names.at(c));
         if (i < 0)
             continue;
-        const QVariant raw = normalise_sql_value(query.value(c), fields.at(i));
+        const QVariant raw = normalise_sql_value(values.at(c), fields.at(i));
         const auto v = convert_unscaled(raw, fields.at(i));
         buffer[i] = v ? *v : raw;
     }
@@ -234,19 +287,28 @@ bool RecordSet::Impl::sql_insert(DbError* error)
     else
         sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
             + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-    if (pg)
+    if (pg) {
         sql += QStringLiteral(" RETURNING *");
+        pgcall::Reply reply;
+        if (!pgcall::exec(db, sql, values, &reply, error))
+            return false;
+        if (reply.row_count() > 0) {
+            QStringList names;
+            QVariantList row;
+            for (int c = 0; c < reply.column_count(); ++c) {
+                names.append(reply.fields().at(c).name);
+                row.append(reply.value(0, c));
+            }
+            take_back(names, row);
+        }
+        return true;
+    }
     QSqlQuery query(db);
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!execute(query, sql, values)) {
         *error = sql_error(query, db);
         return false;
-    }
-    if (pg) {
-        if (query.next())
-            take_back(query.record(), query);
-        return true;
     }
     const QVariant rowid = query.lastInsertId();
     if (!rowid.isValid())
@@ -256,7 +318,7 @@ bool RecordSet::Impl::sql_insert(DbError* error)
     const QString sql_reread = QStringLiteral("SELECT * FROM ") + quote_table(binding.table, pg)
         + QStringLiteral(" WHERE rowid = ?");
     if (execute(reread, sql_reread, {rowid}) && reread.next())
-        take_back(reread.record(), reread);
+        take_back(record_names(reread.record()), record_values(reread));
     return true;
 }
 

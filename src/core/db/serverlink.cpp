@@ -1,8 +1,9 @@
 #include "serverlink.h"
 
+#include "pgcall.h"
+
 #include <QCoreApplication>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QThread>
 #include <QTimeZone>
 
@@ -33,17 +34,13 @@ bool is_gui_thread()
     return !app || QThread::currentThread() == app->thread();
 }
 
-bool set_time_zone(QSqlDatabase& db)
+bool set_time_zone(QSqlDatabase& db, DbError* error)
 {
     const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
-    if (!zone.isEmpty()) {
-        QSqlQuery q(db);
-        if (q.prepare(QStringLiteral("SELECT set_config('TimeZone', ?, false)"))) {
-            q.addBindValue(zone);
-            if (q.exec())
-                return true;
-        }
-    }
+    if (!zone.isEmpty() && pgcall::exec(db, QStringLiteral("SELECT set_config('TimeZone', ?, false)"), {zone}, nullptr, error))
+        return true;
+    if (error->kind == DbError::Kind::Link)
+        return false;
     // The server does not know the zone's name: fall back to today's offset.
     const int offset = QDateTime::currentDateTime().offsetFromUtc();
     const int minutes = qAbs(offset) / 60;
@@ -51,8 +48,7 @@ bool set_time_zone(QSqlDatabase& db)
                              .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
                              .arg(minutes / 60, 2, 10, QLatin1Char('0'))
                              .arg(minutes % 60, 2, 10, QLatin1Char('0'));
-    QSqlQuery q(db);
-    return q.exec(text);
+    return pgcall::exec(db, text, {}, nullptr, error);
 }
 
 }  // namespace
@@ -144,16 +140,24 @@ bool ServerLink::open(QSqlDatabase& db, const ConnectionSpec& spec, DbError* err
     db.setDatabaseName(spec.database);
     db.setUserName(spec.user);
     db.setPassword(spec.password);
-    db.setConnectOptions(spec.connect_options());
+    QString problem;
+    const QString options = spec.connect_options(&problem);
+    if (!problem.isEmpty()) {
+        if (error)
+            *error = DbError::link(problem);
+        return false;
+    }
+    db.setConnectOptions(options);
     if (!db.open()) {
         if (error)
             *error = DbError::link(db.lastError().text().trimmed());
         return false;
     }
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SET statement_timeout = %1").arg(statement_timeout_ms)) || !set_time_zone(db)) {
+    DbError failed;
+    if (!pgcall::exec(db, QStringLiteral("SET statement_timeout = %1").arg(statement_timeout_ms), {}, nullptr, &failed)
+        || !set_time_zone(db, &failed)) {
         if (error)
-            *error = DbError::from_sql(q.lastError(), db);
+            *error = failed;
         db.close();
         return false;
     }

@@ -3,6 +3,9 @@
 #include "inifile.h"
 #include "mycommon.h"
 
+#include "apppath.h"
+
+#include <QDir>
 #include <QStringList>
 
 namespace {
@@ -26,6 +29,8 @@ ServerSettings ServerSettings::read(const IniFile& ini)
     s.iswww = ini.read_string(section, QStringLiteral("iswww")).trimmed() == QLatin1String("1");
     s.server_www = ini.read_string(section, QStringLiteral("server_www"));
     s.timeout = parse_timeout(ini.read_string(section, QStringLiteral("timeout")));
+    s.sslmode = ini.read_string(section, QStringLiteral("sslmode")).trimmed();
+    s.sslrootcert = ini.read_string(section, QStringLiteral("sslrootcert")).trimmed();
     return s;
 }
 
@@ -71,12 +76,31 @@ ConnectionSpec connection_spec(const ServerSettings& settings, const QString& se
     spec.user = settings.userid.trimmed();
     spec.password = unscramble_ini_password(settings.passwd);
     spec.connect_timeout = settings.timeout;
+    if (!settings.sslmode.isEmpty())
+        spec.ssl_mode = settings.sslmode;
+    if (!settings.sslrootcert.isEmpty())
+        spec.ssl_root_cert = QDir::isAbsolutePath(settings.sslrootcert) ? settings.sslrootcert
+                                                                        : app_path(settings.sslrootcert);
     return spec;
 }
 
-QString ConnectionSpec::connect_options() const
+QString ConnectionSpec::connect_options(QString* problem) const
 {
     QStringList options;
+    // The driver joins the options with blanks into libpq's connection
+    // string: every value is quoted, so a value can add no option of its own.
+    auto quoted = [](QString value) {
+        value.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        value.replace(QLatin1Char('\''), QLatin1String("\\'"));
+        return QLatin1Char('\'') + value + QLatin1Char('\'');
+    };
+    for (const QString* value : {&ssl_mode, &ssl_root_cert}) {
+        if (value->contains(QLatin1Char(';'))) {
+            if (problem)
+                *problem = QStringLiteral("連接設定不可含有分號：%1").arg(*value);
+            return {};
+        }
+    }
     // libpq waits at least 2 seconds whatever it is told.
     options << QStringLiteral("connect_timeout=%1").arg(qMax(2, connect_timeout));
     options << QStringLiteral("application_name=kestrova");
@@ -85,6 +109,9 @@ QString ConnectionSpec::connect_options() const
                 << QStringLiteral("keepalives_interval=%1").arg(keepalive_interval)
                 << QStringLiteral("keepalives_count=%1").arg(keepalive_count)
                 << QStringLiteral("tcp_user_timeout=%1").arg(tcp_user_timeout_ms);
+        options << QStringLiteral("sslmode=") + quoted(ssl_mode.isEmpty() ? QStringLiteral("prefer") : ssl_mode);
+        if (!ssl_root_cert.isEmpty())
+            options << QStringLiteral("sslrootcert=") + quoted(ssl_root_cert);
     }
     return options.join(QLatin1Char(';'));
 }

@@ -15,6 +15,12 @@ struct ServerSettings {
     bool iswww = false;
     QString server_www;
     int timeout = default_timeout;
+    // TLS of the link: libpq's ssl mode ("prefer" when unset, so a station
+    // without TLS on its server keeps working) and the root certificate that
+    // "verify-ca" and "verify-full" check the server against (a path relative
+    // to the program's folder, or absolute).
+    QString sslmode;
+    QString sslrootcert;
 
     static constexpr int default_timeout = 7;
 
@@ -32,10 +38,14 @@ struct ConnectionSpec {
     QString user;
     QString password;  // plain
     int connect_timeout = ServerSettings::default_timeout;
+    QString ssl_mode = QStringLiteral("prefer");
+    QString ssl_root_cert;  // absolute path, or empty for libpq's default
 
     bool is_socket() const { return host.startsWith(QLatin1Char('/')); }
-    // libpq connection options shared by every connection of the program.
-    QString connect_options() const;
+    // libpq connection options shared by every connection of the program, as
+    // Qt's driver takes them (separated by ";"). Empty with `problem` set when
+    // a setting cannot be expressed (a ";" in a path).
+    QString connect_options(QString* problem = nullptr) const;
 };
 
 // "host", "host,port", "host:port", or a socket folder (optionally with a port

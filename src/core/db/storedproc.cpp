@@ -1,14 +1,13 @@
 #include "storedproc.h"
 
 #include "decimal.h"
+#include "pgcall.h"
 #include "rowset.h"
 #include "serverlink.h"
 
 #include <QDateTime>
 
 #include <cstdio>
-#include <QSqlError>
-#include <QSqlRecord>
 
 #include <cmath>
 
@@ -165,14 +164,12 @@ QString StoredProc::function_name() const
 
 bool StoredProc::is_prepared() const
 {
-    return query_ && prepared_serial_ != 0 && prepared_serial_ == link_.connection_serial();
+    return prepared_serial_ != 0 && prepared_serial_ == link_.connection_serial();
 }
 
 void StoredProc::close()
 {
     row_sets_.clear();
-    if (query_)
-        query_->finish();
 }
 
 bool StoredProc::prepare(DbError* error)
@@ -188,9 +185,8 @@ bool StoredProc::prepare(DbError* error)
 bool StoredProc::ensure_prepared(QSqlDatabase& db, DbError* error)
 {
     const quint64 serial = link_.connection_serial();
-    if (query_ && prepared_serial_ == serial && serial != 0)
+    if (prepared_serial_ == serial && serial != 0)
         return true;
-    query_.reset();
     prepared_serial_ = 0;
 
     if (!signature_) {
@@ -198,32 +194,18 @@ bool StoredProc::ensure_prepared(QSqlDatabase& db, DbError* error)
         return false;
     }
 
-    QSqlQuery exists(db);
-    if (!exists.prepare(QStringLiteral(
-            "SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_proc p "
-            "JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
-            "WHERE p.proname = ? AND n.nspname = ANY (current_schemas(false)))"))) {
-        *error = DbError::from_sql(exists.lastError(), db);
+    pgcall::Reply exists;
+    if (!pgcall::exec(db,
+                      QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_proc p "
+                                     "JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
+                                     "WHERE p.proname = ? AND n.nspname = ANY (current_schemas(false)))"),
+                      {signature_->function}, &exists, error))
         return false;
-    }
-    exists.addBindValue(signature_->function);
-    if (!exists.exec() || !exists.next()) {
-        *error = DbError::from_sql(exists.lastError(), db);
-        return false;
-    }
-    if (!exists.value(0).toBool()) {
+    if (!exists.value(0, 0).toBool()) {
         *error = DbError::other(QStringLiteral("服務器上沒有存儲過程%1").arg(procedure_));
         return false;
     }
-
-    auto query = std::make_unique<QSqlQuery>(db);
-    query->setNumericalPrecisionPolicy(QSql::HighPrecision);
-    query->setForwardOnly(true);
-    if (!query->prepare(call_text())) {
-        *error = DbError::from_sql(query->lastError(), db);
-        return false;
-    }
-    query_ = std::move(query);
+    call_text_ = call_text();
     column_params_.clear();
     prepared_serial_ = serial;
     return true;
@@ -293,9 +275,8 @@ const RowSet& StoredProc::result() const
     return row_sets_.isEmpty() ? empty : row_sets_.first();
 }
 
-bool StoredProc::bind(DbError* error)
+bool StoredProc::bind(QVariantList* sent, DbError* error) const
 {
-    int position = 0;
     for (int i = 0; i < signature_->params.size(); ++i) {
         const ProcParam& p = signature_->params.at(i);
         if (!p.is_sent())
@@ -306,7 +287,7 @@ bool StoredProc::bind(DbError* error)
             *error = DbError::other(no_value_error.arg(p.name, problem));
             return false;
         }
-        query_->bindValue(position++, sql);
+        sent->append(sql);
     }
     return true;
 }
@@ -318,70 +299,65 @@ bool StoredProc::exec_proc(DbError* error)
     err = {};
     close();
     QSqlDatabase db = link_.database(&err);
-    if (err.is_error() || !ensure_prepared(db, &err) || !bind(&err))
+    QVariantList sent;
+    if (err.is_error() || !ensure_prepared(db, &err) || !bind(&sent, &err))
         return false;
 
     const bool with_cursors = signature_->row_sets > 0;
-    if (with_cursors && !db.transaction()) {
-        err = DbError::from_sql(db.lastError(), db);
+    if (with_cursors && !pgcall::exec(db, QStringLiteral("BEGIN"), {}, nullptr, &err))
         return false;
-    }
-    auto fail = [&](const QSqlError& sql_error) {
-        err = DbError::from_sql(sql_error, db);
-        if (with_cursors && !connection_is_lost(db))
-            db.rollback();
-        query_->finish();
+    auto fail = [&](const DbError& e) {
+        err = e;
+        row_sets_.clear();
+        if (with_cursors && err.kind != DbError::Kind::Link) {
+            DbError ignored;
+            pgcall::exec(db, QStringLiteral("ROLLBACK"), {}, nullptr, &ignored);
+        }
         return false;
     };
-    if (!query_->exec())
-        return fail(query_->lastError());
-    if (!query_->next())
-        return fail(query_->lastError());
+    pgcall::Reply reply;
+    DbError e;
+    if (!pgcall::exec(db, call_text_, sent, &reply, &e))
+        return fail(e);
+    if (reply.row_count() < 1)
+        return fail(DbError::other(QStringLiteral("存儲過程%1沒有返回結果").arg(procedure_)));
 
     if (column_params_.isEmpty()) {
         // The row's shape is fixed by the function: map its columns once.
-        const QSqlRecord record = query_->record();
-        for (int c = 0; c < record.count(); ++c)
-            column_params_.append(signature_->index_of(record.fieldName(c)));
+        for (const FieldDef& f : reply.fields())
+            column_params_.append(signature_->index_of(f.name));
     }
     const int columns = int(column_params_.size());
     const int first_cursor = columns - signature_->row_sets;
     QStringList cursors;
-    for (int c = 0; c < columns; ++c) {
+    for (int c = 0; c < columns && c < reply.column_count(); ++c) {
         if (c >= first_cursor) {
-            cursors << query_->value(c).toString();
+            cursors << reply.value(0, c).toString();
             continue;
         }
         const int index = column_params_.at(c);
         if (index < 0)
             continue;
-        QVariant v = query_->value(c);
+        QVariant v = reply.value(0, c);
         if (signature_->params.at(index).type == ParamType::Decimal) {
             if (const auto d = Decimal::from_variant(v))
                 v = d->to_variant();
         }
         values_[index] = std::move(v);
     }
-    query_->finish();
 
     for (const QString& cursor : cursors) {
         if (cursor.isEmpty()) {
             row_sets_.append(RowSet());
             continue;
         }
-        QSqlQuery fetch(db);
-        fetch.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        fetch.setForwardOnly(true);
-        if (!fetch.exec(QStringLiteral("FETCH ALL FROM ") + quote_identifier(cursor))) {
-            row_sets_.clear();
-            return fail(fetch.lastError());
-        }
-        row_sets_.append(RowSet::from_query(fetch));
+        pgcall::Reply rows;
+        if (!pgcall::exec(db, QStringLiteral("FETCH ALL FROM ") + quote_identifier(cursor), {}, &rows, &e))
+            return fail(e);
+        row_sets_.append(rows.to_row_set());
     }
-    if (with_cursors && !db.commit()) {
-        row_sets_.clear();
-        return fail(db.lastError());
-    }
+    if (with_cursors && !pgcall::exec(db, QStringLiteral("COMMIT"), {}, nullptr, &e))
+        return fail(e);
     return true;
 }
 

@@ -9,12 +9,12 @@
 #include "procsignature.h"
 #include "rowset.h"
 
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
 
+class QSqlDatabase;
 class ServerLink;
 
 class StoredProc {
@@ -64,7 +64,7 @@ public:
 
 private:
     bool ensure_prepared(QSqlDatabase& db, DbError* error);
-    bool bind(DbError* error);
+    bool bind(QVariantList* sent, DbError* error) const;
     QString call_text() const;
 
     ServerLink& link_;
@@ -72,7 +72,7 @@ private:
     const QString procedure_;
     std::shared_ptr<const ProcSignature> signature_;
     QVariantList values_;
-    std::unique_ptr<QSqlQuery> query_;
+    QString call_text_;
     quint64 prepared_serial_ = 0;
     QList<int> column_params_;  // result column -> parameter, -1 for none
     QList<RowSet> row_sets_;

@@ -1,0 +1,77 @@
+#pragma once
+
+// Statements on a server connection through libpq itself, beneath the QtSql
+// connection that owns it. Qt's PostgreSQL driver writes bound values into the
+// text of an EXECUTE, which the server logs whenever a statement fails; here
+// the values travel out of line. A call also has a deadline of its own, so a
+// server that stops answering (its process stalled, the socket still alive)
+// ends the call as a lost link instead of blocking the caller, and a lost link
+// is decided from the connection's state rather than from the message text.
+
+#include "dberror.h"
+#include "rowset.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QSqlDatabase;
+struct pg_conn;
+struct pg_result;
+
+namespace pgcall {
+
+// How long a call may hear nothing from the server before the link counts as
+// lost. Longer than the server's statement time-out, so a slow statement ends
+// there first with its own error.
+int deadline_ms();
+void set_deadline_ms(int ms);
+
+// The answer to one statement.
+class Reply {
+public:
+    Reply();
+    ~Reply();
+    Reply(Reply&&) noexcept;
+    Reply& operator=(Reply&&) noexcept;
+
+    bool returns_rows() const;
+    int row_count() const;
+    int column_count() const;
+    // Rows changed by an INSERT, UPDATE or DELETE; -1 when not told.
+    qint64 rows_affected() const;
+    const QList<FieldDef>& fields() const { return fields_; }
+    // A value in the program's types: numeric as Decimal, NULL as a null of
+    // the column's type.
+    QVariant value(int row, int column) const;
+    RowSet to_row_set() const;
+
+private:
+    friend bool exec(const QSqlDatabase&, const QString&, const QVariantList&, Reply*, DbError*);
+    struct Free {
+        void operator()(pg_result* r) const;
+    };
+    std::unique_ptr<pg_result, Free> result_;
+    QList<FieldDef> fields_;
+    QList<unsigned> types_;
+};
+
+// libpq's connection beneath a connection of Qt's PostgreSQL driver, or null.
+pg_conn* native_connection(const QSqlDatabase& db);
+
+// True when `db` is a connection of Qt's PostgreSQL driver.
+bool is_postgres(const QSqlDatabase& db);
+
+// Runs one statement with "?" placeholders (outside quotes and comments), the
+// values bound in order: a null value is NULL, anything else its text, which
+// the server casts to the type the statement gives the parameter. `reply`
+// may be null when the rows are not wanted.
+bool exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values, Reply* reply, DbError* error);
+
+// The statement with "?" placeholders numbered "$1", "$2" …; `count` receives
+// how many there are.
+QString numbered_placeholders(const QString& sql, int* count);
+
+}  // namespace pgcall

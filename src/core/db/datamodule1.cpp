@@ -1,6 +1,7 @@
 #include "datamodule1.h"
 
 #include "apppath.h"
+#include "pgcall.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -64,12 +65,11 @@ bool TDataModule1::key_is_free(const QString& table, const QString& field, const
     QSqlDatabase db = ADOConnection.database(&error);
     if (error.is_error())
         return true;
-    QSqlQuery ADOQuery_key(db);
+    pgcall::Reply ADOQuery_key;
     // ESCAPE '' keeps a backslash in a code an ordinary character.
-    if (!ADOQuery_key.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2::text ILIKE ? ESCAPE ''").arg(t, f)))
+    if (!pgcall::exec(db, QStringLiteral("SELECT count(*) FROM %1 WHERE %2::text ILIKE ? ESCAPE ''").arg(t, f), {value},
+                      &ADOQuery_key, &error)
+        || ADOQuery_key.row_count() < 1)
         return true;
-    ADOQuery_key.addBindValue(value);
-    if (!ADOQuery_key.exec() || !ADOQuery_key.next())
-        return true;
-    return ADOQuery_key.value(0).toLongLong() < 1;
+    return ADOQuery_key.value(0, 0).toLongLong() < 1;
 }

@@ -1,6 +1,7 @@
 #include "notes.h"
 
 #include "datamodule1.h"
+#include "pgcall.h"
 #include "recordset.h"
 
 #include <QSqlError>
@@ -46,18 +47,11 @@ bool mark_note_read(qint64 id, DbError* error)
     QSqlDatabase db = server_connection(&err);
     if (err.is_error())
         return false;
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("UPDATE mark SET isread = true WHERE id = ?"))) {
-        err = DbError::from_sql(query.lastError(), db);
+    pgcall::Reply reply;
+    if (!pgcall::exec(db, QStringLiteral("UPDATE mark SET isread = true WHERE id = ?"), {QString::number(id)}, &reply,
+                      &err))
         return false;
-    }
-    query.addBindValue(id);
-    if (!query.exec()) {
-        err = DbError::from_sql(query.lastError(), db);
-        return false;
-    }
-    if (query.numRowsAffected() == 0) {
+    if (reply.rows_affected() == 0) {
         err = DbError::other(QStringLiteral("記錄已被其他用戶刪除"));
         return false;
     }

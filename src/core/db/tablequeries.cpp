@@ -1,34 +1,31 @@
 #include "tablequeries.h"
 
+#include "pgcall.h"
 #include "recordset.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
+
 
 QStringList table_key_columns(const QSqlDatabase& db, const QString& table, DbError* error)
 {
     DbError local;
     DbError& err = error ? *error : local;
     err = DbError();
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
     // regclass reads the name as SQL would: quoted, it is one identifier
     // whatever it holds, and a table that does not exist is the server's
     // error rather than an empty key.
-    if (query.prepare(QStringLiteral("select a.attname from pg_index i"
+    pgcall::Reply reply;
+    if (!pgcall::exec(db,
+                      QStringLiteral("select a.attname from pg_index i"
                                      " join pg_attribute a on a.attrelid = i.indrelid and a.attnum = any(i.indkey)"
                                      " where i.indrelid = ?::regclass and i.indisprimary"
-                                     " order by array_position(i.indkey::int2[], a.attnum)"))) {
-        query.addBindValue(quote_sql_name(table));
-        if (query.exec()) {
-            QStringList keys;
-            while (query.next())
-                keys.append(query.value(0).toString());
-            return keys;
-        }
-    }
-    err = DbError::from_sql(query.lastError(), db);
-    return {};
+                                     " order by array_position(i.indkey::int2[], a.attnum)"),
+                      {quote_sql_name(table)}, &reply, &err))
+        return {};
+    QStringList keys;
+    for (int r = 0; r < reply.row_count(); ++r)
+        keys.append(reply.value(r, 0).toString());
+    return keys;
 }
 
 bool open_table_by_key(RecordSet* rows, const std::function<QSqlDatabase(DbError*)>& connection,

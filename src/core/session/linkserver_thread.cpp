@@ -4,6 +4,7 @@
 #include "company.h"
 #include "dberror.h"
 #include "decimal.h"
+#include "pgcall.h"
 #include "serverlink.h"
 #include "d_linkserver.h"
 #include "version.h"
@@ -116,23 +117,17 @@ bool linkserver_thread::check_link(DbError* error)
 bool linkserver_thread::check_prepaid(const QString& station_code, DbError* error)
 {
     const QSqlDatabase db = own_->database();
-    QSqlQuery q(db);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.prepare(QStringLiteral("SELECT c.balance - coalesce(c.balance1, 0), c.balance1, c.balance FROM cust c "
-                                  "WHERE upper(c.clno) = upper(?) AND c.quotype"))) {
-        *error = DbError::from_sql(q.lastError(), db);
+    pgcall::Reply q;
+    if (!pgcall::exec(db,
+                      QStringLiteral("SELECT c.balance - coalesce(c.balance1, 0), c.balance1, c.balance FROM cust c "
+                                     "WHERE upper(c.clno) = upper(?) AND c.quotype"),
+                      {station_code}, &q, error))
         return false;
-    }
-    q.addBindValue(station_code);
-    if (!q.exec()) {
-        *error = DbError::from_sql(q.lastError(), db);
-        return false;
-    }
-    if (!q.next())
+    if (q.row_count() < 1)
         return true;
-    const std::optional<Decimal> difference = Decimal::from_variant(q.value(0));
-    const Decimal paid = Decimal::from_variant(q.value(1)).value_or(Decimal());
-    const std::optional<Decimal> minimum = Decimal::from_variant(q.value(2));
+    const std::optional<Decimal> difference = Decimal::from_variant(q.value(0, 0));
+    const Decimal paid = Decimal::from_variant(q.value(0, 1)).value_or(Decimal());
+    const std::optional<Decimal> minimum = Decimal::from_variant(q.value(0, 2));
     if (!difference || !minimum)
         return true;
     if (*difference > Decimal() && *minimum > Decimal()) {

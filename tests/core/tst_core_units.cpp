@@ -707,6 +707,59 @@ private slots:
         QCOMPARE(any_tcp_option, keepalives);
     }
 
+    // The TLS settings reach libpq as one quoted value each: a quote or a
+    // blank in a path cannot add an option of its own, and a ";" (which the
+    // driver reads as a separator) is refused.
+    void tls_options_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("sslmode");
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QStringList>("expected");  // empty: refused
+        QTest::newRow("unset is prefer") << QStringLiteral("10.0.0.5") << QString() << QString()
+                                         << QStringList{QStringLiteral("sslmode='prefer'")};
+        QTest::newRow("verify-full with a root")
+            << QStringLiteral("db.example.com") << QStringLiteral("verify-full") << QStringLiteral("/etc/kv/root.crt")
+            << QStringList{QStringLiteral("sslmode='verify-full'"), QStringLiteral("sslrootcert='/etc/kv/root.crt'")};
+        QTest::newRow("quote, blank and backslash in the path")
+            << QStringLiteral("10.0.0.5") << QStringLiteral("require") << QStringLiteral("/a b/it's\\x.crt")
+            << QStringList{QStringLiteral("sslmode='require'"), QStringLiteral("sslrootcert='/a b/it\\'s\\\\x.crt'")};
+        QTest::newRow("a value that would add an option")
+            << QStringLiteral("10.0.0.5") << QStringLiteral("disable sslmode=allow") << QString()
+            << QStringList{QStringLiteral("sslmode='disable sslmode=allow'")};
+        QTest::newRow("semicolon refused") << QStringLiteral("10.0.0.5") << QStringLiteral("require")
+                                           << QStringLiteral("/x;host=evil") << QStringList();
+        QTest::newRow("socket: no TLS options") << QStringLiteral("/run/postgresql") << QStringLiteral("verify-full")
+                                                << QStringLiteral("/etc/kv/root.crt") << QStringList();
+    }
+
+    void tls_options()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, sslmode);
+        QFETCH(QString, root);
+        QFETCH(QStringList, expected);
+        ServerSettings settings;
+        settings.sslmode = sslmode;
+        settings.sslrootcert = root;
+        const ConnectionSpec spec = connection_spec(settings, host);
+        QString problem;
+        const QString options = spec.connect_options(&problem);
+        const QStringList parts = options.split(QLatin1Char(';'));
+        QStringList tls;
+        for (const QString& p : parts) {
+            if (p.startsWith(QLatin1String("ssl")))
+                tls.append(p);
+        }
+        if (expected.isEmpty() && !spec.is_socket()) {
+            QVERIFY(options.isEmpty());
+            QVERIFY(problem.contains(QStringLiteral("分號")));
+            return;
+        }
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QCOMPARE(tls, expected);
+    }
+
     // ------------------------------------------------- procedures and values
 
     void normalise_procedure_name_data()

@@ -21,7 +21,8 @@ CREATE FUNCTION st_kestrova_getuser20060414(
     IN  n2 numeric,
     IN  n3 numeric,
     OUT rs1 refcursor)
-LANGUAGE plpgsql AS $$
+-- Runs as its owner: only the owner may run the password check.
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     v_userid varchar;
     v_hash   varchar;

@@ -47,7 +47,8 @@ CREATE FUNCTION st_kestrova_insertpod20060119(
     IN  stat_name1 varchar,
     IN  visible boolean,
     IN  isserver boolean)
-LANGUAGE plpgsql AS $$
+-- Runs as its owner: stations may not write pod themselves.
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 -- The conflict targets name columns that are also arguments.
 #variable_conflict use_column
 DECLARE

@@ -20,7 +20,9 @@ CREATE FUNCTION st_kestrova_table_delete20060401(
     IN  memo varchar,
     IN  c1 varchar, IN c2 varchar, IN c3 varchar, IN c4 varchar, IN c5 varchar,
     IN  n1 numeric, IN n2 numeric, IN n3 numeric, IN n4 numeric)
-LANGUAGE plpgsql AS $$
+-- Runs as its owner: stations may not delete from artrans or write the log
+-- themselves; the password check is the right this delete asks for.
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     v_hash varchar;
     v_id   integer;

@@ -24,7 +24,8 @@ CREATE FUNCTION st_kestrova_yd_jobno_consin_save20060930(
     IN  recity varchar,
     IN  restate varchar,
     IN  operator varchar)
-LANGUAGE plpgsql AS $$
+-- Runs as its owner: stations may not write consin themselves.
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 -- Plain names in the statement below are the book's columns; the
 -- parameters are always written with the function's name.
 #variable_conflict use_column

@@ -109,6 +109,12 @@ int Startup::start()
     register_modules();
 
     dm1_ = std::make_unique<TDataModule1>();
+    // A file without the schema this program knows would fail later, at the
+    // first scan or upload: the clerk is told now, and nothing is written.
+    if (const QString problem = TDataModule_m::schema_problem(TDataModule_m::database_path()); !problem.isEmpty()) {
+        seam::show_plain(nullptr, problem);
+        return 1;
+    }
     dm_m_ = std::make_unique<TDataModule_m>();
     if (!dm_m_->DataModuleCreate())
         return 1;

@@ -2,10 +2,15 @@
 
 #include "big5.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
+#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,8 +53,9 @@ bool has_line_break(const QString& s)
 
 } // namespace
 
-IniFile::IniFile(const QString& path)
+IniFile::IniFile(const QString& path, Access access)
     : m_path(path)
+    , m_access(access)
 {
 }
 
@@ -139,9 +145,14 @@ bool IniFile::save()
     QString text;
     for (const Line& line : std::as_const(m_lines))
         text += line.text + newline;
-    QSaveFile file(m_path);
     const QByteArray bytes = text.toUtf8();
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    bool ok = false;
+    if (m_access == Access::OwnerOnly) {
+        ok = save_owner_only(bytes);
+    } else {
+        QSaveFile file(m_path);
+        ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    }
     if (ok) {
         m_stamp = stamp_of(m_path);
     } else {
@@ -149,6 +160,29 @@ bool IniFile::save()
         m_loaded = false;
     }
     return ok;
+}
+
+bool IniFile::save_owner_only(const QByteArray& bytes)
+{
+    // QSaveFile gives a new file the umask's rights and an existing one its
+    // old rights; a temporary file starts as 0600, before any byte is in it.
+    const QFileInfo target(m_path);
+    QTemporaryFile temp(QDir(target.absolutePath()).filePath(QStringLiteral(".") + target.fileName()
+                                                             + QStringLiteral(".XXXXXX")));
+    temp.setAutoRemove(false);
+    if (!temp.open())
+        return false;
+    const QString temp_path = temp.fileName();
+    const bool written = temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        && temp.write(bytes) == bytes.size() && temp.flush() && ::fsync(temp.handle()) == 0;
+    temp.close();
+    if (!written
+        || std::rename(QFile::encodeName(temp_path).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
+            != 0) {
+        QFile::remove(temp_path);
+        return false;
+    }
+    return true;
 }
 
 qsizetype IniFile::find_section(const QString& section) const

@@ -26,11 +26,17 @@ QString ini_entry_name(const QString& text);
 // - The file is read again whenever it changed on disk since the last read, so
 //   several objects on one path see each other's writes.
 //
+// - A file that holds a secret (kestrova.ini's password) is opened OwnerOnly:
+//   every write leaves it readable by its owner alone (0600), and the data
+//   never sits in a file others could open, not even for a moment.
+//
 // One object is not meant to be shared between threads; give each its own.
 class IniFile
 {
 public:
-    explicit IniFile(const QString& path);
+    enum class Access { Shared, OwnerOnly };
+
+    explicit IniFile(const QString& path, Access access = Access::Shared);
 
     QString path() const { return m_path; }
     bool exists() const;
@@ -91,7 +97,10 @@ private:
     qsizetype section_end(qsizetype header) const;
     qsizetype find_key(qsizetype header, const QString& key) const;
 
+    bool save_owner_only(const QByteArray& bytes);
+
     QString m_path;
+    Access m_access = Access::Shared;
     mutable QList<Line> m_lines;
     mutable bool m_crlf = false;
     mutable bool m_loaded = false;

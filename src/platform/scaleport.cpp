@@ -90,8 +90,10 @@ void ScalePort::receive(const QByteArray& piece)
     for (const QString& reading : m_reader->take(QString::fromLatin1(piece))) {
         if (!is_weight_text(reading))
             continue;
-        if (const std::optional<Decimal> weight = Decimal::parse(reading))
-            m_latest_weight_text = weight->sign() > 0 ? reading : no_weight;
+        // A weight text too long for any number is as much noise as one above
+        // the limit.
+        const std::optional<Decimal> weight = Decimal::parse(reading);
+        m_latest_weight_text = weight && weight->sign() > 0 && *weight <= max_weight() ? reading : no_weight;
     }
 }
 

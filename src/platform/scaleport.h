@@ -21,6 +21,9 @@ class ScalePort : public QObject {
     Q_OBJECT
 public:
     static inline const QString no_weight = QStringLiteral("0.00");
+    // The heaviest weight a scan record can hold (numeric(9,2) kilograms). A
+    // frame reading more is noise, not a weight, and reads as no weight.
+    static Decimal max_weight() { return Decimal(999999999, 2); }
 
     explicit ScalePort(QObject* parent = nullptr);
     ~ScalePort() override;
@@ -42,7 +45,8 @@ public:
     // Public so that the reading rules can be driven without a device.
     void receive(const QByteArray& piece);
 
-    // The last weight read, "0.00" when none is above 0.
+    // The last weight read, "0.00" when none is above 0 (or when the last
+    // frame read more than max_weight()).
     const QString& latest_weight_text() const { return m_latest_weight_text; }
     // Data have arrived since the port was opened.
     bool scale_data_seen() const { return m_scale_data_seen; }

@@ -35,14 +35,23 @@ int failure(const QString& message)
 
 const char* usage = R"(Commands:
   init-server                 create or upgrade the server and customs databases
+                              and the station role kestrova_station
   load-demo                   load the demo network (once)
   load-network FILE.sql...    load a network from SQL files (once each);
                               --logins FILE sets its users' passwords
-  init-station DIR            create or update a workstation folder
+  create-station-login NAME   create (or update) a login for workstations, a
+                              member of kestrova_station; its password is
+                              taken from KESTROVA_STATION_PASSWORD
+  init-station DIR            create or update a workstation folder whose
+                              kestrova.ini logs in as --station-user, which
+                              must be a station login (checked on the server
+                              through --server/--user); --allow-owner writes a
+                              superuser or the owner all the same
 
 The server password is taken from PGPASSWORD; the password written
-(scrambled) into a workstation's kestrova.ini from KESTROVA_STATION_PASSWORD,
-or PGPASSWORD when that is not set.)";
+(scrambled) into a workstation's kestrova.ini from KESTROVA_STATION_PASSWORD
+(with --allow-owner and no --station-user: PGPASSWORD when that is not set).
+kestrova.ini is written readable by its owner only.)";
 
 }  // namespace
 
@@ -73,11 +82,23 @@ int main(int argc, char** argv)
                                       QStringLiteral("SERVERNAME written for the workstation (default: --server)."),
                                       QStringLiteral("server"));
     QCommandLineOption station_user(QStringLiteral("station-user"),
-                                    QStringLiteral("USERID written for the workstation (default: --user)."),
+                                    QStringLiteral("USERID written for the workstation: a station login."),
                                     QStringLiteral("user"));
+    QCommandLineOption allow_owner(QStringLiteral("allow-owner"),
+                                   QStringLiteral("init-station: write USERID unchecked, even a superuser or the "
+                                                  "owner (default USERID then: --user)."));
     QCommandLineOption timeout(QStringLiteral("timeout"), QStringLiteral("Connect time-out of the workstation."),
                                QStringLiteral("seconds"), QStringLiteral("7"));
-    parser.addOptions({server, user, database, customs, logins, station_server, station_user, timeout});
+    QCommandLineOption sslmode(QStringLiteral("sslmode"),
+                               QStringLiteral("init-station: TLS of the workstation's link (libpq's ssl mode; "
+                                              "verify-full on a real network)."),
+                               QStringLiteral("mode"));
+    QCommandLineOption sslrootcert(QStringLiteral("sslrootcert"),
+                                   QStringLiteral("init-station: the certificate of the authority that signed the "
+                                                  "server's certificate."),
+                                   QStringLiteral("file"));
+    parser.addOptions({server, user, database, customs, logins, station_server, station_user, allow_owner, timeout,
+                       sslmode, sslrootcert});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (see above)."));
     parser.process(app);
 
@@ -123,6 +144,14 @@ int main(int argc, char** argv)
         ServerAdmin admin(target, log_line);
         return admin.load_network(label, files, users) ? 0 : failure(admin.error());
     }
+    if (command == QLatin1String("create-station-login")) {
+        if (args.size() != 2)
+            return failure(QStringLiteral("create-station-login needs one login name"));
+        ServerAdmin admin(target, log_line);
+        return admin.create_station_login(args.at(1), qEnvironmentVariable("KESTROVA_STATION_PASSWORD"))
+            ? 0
+            : failure(admin.error());
+    }
     if (command == QLatin1String("init-station")) {
         if (args.size() != 2)
             return failure(QStringLiteral("init-station needs one folder"));
@@ -130,14 +159,50 @@ int main(int argc, char** argv)
         o.folder = args.at(1);
         o.servername = parser.isSet(station_server) ? parser.value(station_server) : parser.value(server);
         o.database = parser.value(database);
-        o.userid = parser.isSet(station_user) ? parser.value(station_user) : parser.value(user);
-        o.password = qEnvironmentVariable("KESTROVA_STATION_PASSWORD", qEnvironmentVariable("PGPASSWORD"));
+        o.allow_owner = parser.isSet(allow_owner);
+        o.check_server = target.server;
+        if (parser.isSet(station_user)) {
+            o.userid = parser.value(station_user);
+            o.password = qEnvironmentVariable("KESTROVA_STATION_PASSWORD");
+        } else if (o.allow_owner) {
+            o.userid = parser.value(user);
+            o.password = qEnvironmentVariable("KESTROVA_STATION_PASSWORD", qEnvironmentVariable("PGPASSWORD"));
+        } else {
+            return failure(QStringLiteral("init-station needs --station-user, a station login "
+                                          "(kestrova-admin create-station-login NAME)"));
+        }
         bool ok = false;
         o.timeout = parser.value(timeout).toInt(&ok);
         if (!ok || o.timeout <= 0)
             return failure(QStringLiteral("invalid time-out \"%1\"").arg(parser.value(timeout)));
+        static const QStringList ssl_modes = {QStringLiteral("disable"), QStringLiteral("allow"),
+                                              QStringLiteral("prefer"),  QStringLiteral("require"),
+                                              QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+        o.ssl_mode = parser.value(sslmode);
+        if (!o.ssl_mode.isEmpty() && !ssl_modes.contains(o.ssl_mode))
+            return failure(QStringLiteral("invalid ssl mode \"%1\" (one of %2)").arg(o.ssl_mode, ssl_modes.join(u' ')));
+        if (parser.isSet(sslrootcert)) {
+            const QFileInfo root(parser.value(sslrootcert));
+            if (!root.isFile() || !root.isReadable())
+                return failure(QStringLiteral("cannot read the root certificate %1").arg(root.filePath()));
+            o.ssl_root_cert = root.absoluteFilePath();
+        }
         StationAdmin admin(log_line);
         return admin.init_station(o) ? 0 : failure(admin.error());
+    }
+    // A damaged local database: its readable rows into a new one.
+    if (command == QLatin1String("salvage-station")) {
+        if (args.size() != 2)
+            return failure(QStringLiteral("salvage-station needs one folder"));
+        StationAdmin admin(log_line);
+        StationAdmin::SalvageReport report;
+        if (!admin.salvage_station(args.at(1), &report))
+            return failure(admin.error());
+        log_line(QStringLiteral("saved %1 rows, lost %2; the damaged file is kept as %3")
+                     .arg(report.saved)
+                     .arg(report.lost)
+                     .arg(report.kept_as));
+        return 0;
     }
     err() << "kestrova-admin: unknown command \"" << command << "\"" << Qt::endl;
     err() << parser.helpText() << Qt::endl;

@@ -8,8 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <libpq-fe.h>
 
 namespace {
 
@@ -58,6 +61,64 @@ QString quote_ident(const QString& name)
     QString n = name;
     n.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString quote_literal(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+// The password as the server stores it (a SCRAM verifier, by the server's
+// password_encryption), made on this side: role statements take no bound
+// values, and the clear text must never be statement text the server may log.
+QString encrypted_password(const QSqlDatabase& db, const QString& user, const QString& password, QString* error)
+{
+    const QVariant handle = db.driver()->handle();
+    // Qt 6 names the handle's type by what the PGconn typedef stands for.
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)) {
+        *error = QStringLiteral("not a PostgreSQL connection");
+        return {};
+    }
+    PGconn* conn = *static_cast<PGconn* const*>(handle.data());
+    char* encrypted = PQencryptPasswordConn(conn, password.toUtf8().constData(), user.toUtf8().constData(), nullptr);
+    if (!encrypted) {
+        *error = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        return {};
+    }
+    const QString result = QString::fromUtf8(encrypted);
+    PQfreemem(encrypted);
+    return result;
+}
+
+// What makes a role more than a station: "" when nothing, else the reason.
+QString owner_power(const QSqlDatabase& db, const QString& role, QString* error)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral(
+        "SELECT r.rolsuper, r.rolcreaterole, "
+        "       pg_has_role(r.oid, d.datdba, 'MEMBER'), "
+        "       EXISTS (SELECT 1 FROM pg_class c WHERE c.relnamespace = 'public'::regnamespace "
+        "                  AND pg_has_role(r.oid, c.relowner, 'MEMBER')) "
+        "  FROM pg_roles r, pg_database d WHERE r.rolname = ? AND d.datname = current_database()"));
+    q.addBindValue(role);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return {};
+    }
+    if (!q.next())
+        return QStringLiteral("is not a login of this server");
+    if (q.value(0).toBool())
+        return QStringLiteral("is a superuser");
+    if (q.value(2).toBool())
+        return QStringLiteral("owns the database");
+    if (q.value(3).toBool())
+        return QStringLiteral("owns the program's tables");
+    if (q.value(1).toBool())
+        return QStringLiteral("may create roles");
+    return {};
 }
 
 }  // namespace
@@ -220,6 +281,17 @@ bool ServerAdmin::apply_schema(const QString& database, const QString& migration
         ++count;
     }
     log_(QStringLiteral("%1: %2 procedures applied").arg(database).arg(count));
+
+    // Re-created procedures and new tables get the station's rights by the
+    // one rule (server/migrations/0010_station_role.sql).
+    QSqlQuery grants(db);
+    if (!grants.exec(QStringLiteral("SELECT to_regprocedure('kestrova_grant_station()') IS NOT NULL")) || !grants.next())
+        return fail(grants.lastError().text());
+    if (grants.value(0).toBool()) {
+        if (!grants.exec(QStringLiteral("SELECT kestrova_grant_station()")))
+            return fail(QStringLiteral("station rights of %1 failed: %2").arg(database, grants.lastError().text()));
+        log_(QStringLiteral("%1: station rights applied").arg(database));
+    }
     return true;
 }
 
@@ -301,4 +373,98 @@ bool ServerAdmin::load_demo()
     if (!read_error.isEmpty())
         return fail(read_error);
     return load_network(QStringLiteral("demo"), builtin_files(QStringLiteral("server/demo")), logins);
+}
+
+bool ServerAdmin::create_station_login(const QString& name, const QString& password)
+{
+    if (name.trimmed().isEmpty() || name != name.trimmed())
+        return fail(QStringLiteral("invalid login name \"%1\"").arg(name));
+    if (password.isEmpty())
+        return fail(QStringLiteral("no password for the station login: set KESTROVA_STATION_PASSWORD"));
+    if (name.compare(target_.server.user, Qt::CaseSensitive) == 0)
+        return fail(QStringLiteral("\"%1\" is the login that administers the server, not a station login").arg(name));
+    AdminConnection conn(target_.server, QStringLiteral("admin.login"));
+    if (!conn.ok())
+        return fail(QStringLiteral("cannot open database %1 at %2: %3")
+                        .arg(target_.server.database, describe(target_.server), conn.error().text));
+    QSqlDatabase db = conn.db();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT (SELECT count(*) FROM pg_roles WHERE rolname = ?), "
+                             "       (SELECT count(*) FROM pg_roles WHERE rolname = ?)"));
+    q.addBindValue(station_role);
+    q.addBindValue(name);
+    if (!q.exec() || !q.next())
+        return fail(q.lastError().text());
+    if (q.value(0).toInt() == 0)
+        return fail(QStringLiteral("the role %1 does not exist: run init-server first").arg(station_role));
+    const bool exists = q.value(1).toInt() > 0;
+    if (exists) {
+        const QString power = owner_power(db, name, &error_);
+        if (!error_.isEmpty())
+            return false;
+        if (!power.isEmpty())
+            return fail(QStringLiteral("\"%1\" %2; a station login must not be").arg(name, power));
+    }
+    QString why;
+    const QString verifier = encrypted_password(db, name, password, &why);
+    if (verifier.isEmpty())
+        return fail(QStringLiteral("cannot encrypt the password: %1").arg(why));
+    // Only what a login needs: a new role has no other attribute, and naming
+    // one in ALTER ROLE would ask for a superuser.
+    const QString attributes = QStringLiteral("LOGIN INHERIT PASSWORD %1").arg(quote_literal(verifier));
+    QSqlQuery create(db);
+    bool created = false;
+    if (!exists) {
+        created = create.exec(QStringLiteral("CREATE ROLE %1 %2 IN ROLE %3")
+                                  .arg(quote_ident(name), attributes, quote_ident(station_role)));
+        // Another admin may have created it meanwhile: then it is updated.
+        if (!created && create.lastError().nativeErrorCode() != QLatin1String("42710"))
+            return fail(QStringLiteral("cannot create the login %1: %2").arg(name, create.lastError().text()));
+    }
+    if (!created) {
+        QSqlQuery alter(db);
+        if (!alter.exec(QStringLiteral("ALTER ROLE %1 %2").arg(quote_ident(name), attributes))
+            || !alter.exec(QStringLiteral("GRANT %1 TO %2").arg(quote_ident(station_role), quote_ident(name))))
+            return fail(QStringLiteral("cannot update the login %1: %2").arg(name, alter.lastError().text()));
+    }
+    log_(QStringLiteral("%1 login %2 (member of %3)").arg(created ? QStringLiteral("created") : QStringLiteral("updated"),
+                                                         name, station_role));
+    return true;
+}
+
+bool ServerAdmin::check_station_login(const ConnectionSpec& admin, const QString& userid, QString* error)
+{
+    AdminConnection conn(admin, QStringLiteral("admin.check"));
+    if (!conn.ok()) {
+        *error = QStringLiteral("cannot check USERID \"%1\" on database %2 at %3: %4")
+                     .arg(userid, admin.database, describe(admin), conn.error().text);
+        return false;
+    }
+    QString why;
+    const QString power = owner_power(conn.db(), userid, &why);
+    if (!why.isEmpty()) {
+        *error = why;
+        return false;
+    }
+    if (!power.isEmpty()) {
+        *error = QStringLiteral("USERID \"%1\" %2: a workstation logs in with a station login "
+                                "(kestrova-admin create-station-login); --allow-owner writes it all the same")
+                     .arg(userid, power);
+        return false;
+    }
+    QSqlQuery q(conn.db());
+    q.prepare(QStringLiteral("SELECT pg_has_role(?, ?, 'MEMBER')"));
+    q.addBindValue(userid);
+    q.addBindValue(station_role);
+    if (!q.exec() || !q.next()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    if (!q.value(0).toBool()) {
+        *error = QStringLiteral("USERID \"%1\" is not a member of %2: create it with kestrova-admin "
+                                "create-station-login")
+                     .arg(userid, station_role);
+        return false;
+    }
+    return true;
 }

@@ -24,6 +24,9 @@ struct Login {
 // blank lines and lines starting with '#' are skipped.
 QList<Login> parse_logins(const QString& text);
 
+// The group role every workstation login belongs to (server/migrations).
+inline const QString station_role = QStringLiteral("kestrova_station");
+
 class ServerAdmin {
 public:
     using Log = std::function<void(const QString&)>;
@@ -38,8 +41,17 @@ public:
     bool load_network(const QString& label, const QStringList& sql_files, const QList<Login>& logins);
     // The built-in demo network.
     bool load_demo();
+    // A login for workstations, a member of the station role (made by
+    // init-server): created, or given the password and the membership
+    // again when it exists. Refuses a superuser or the owner's own login.
+    bool create_station_login(const QString& name, const QString& password);
 
     const QString& error() const { return error_; }
+
+    // Whether `userid` may go into a workstation's kestrova.ini: a member of
+    // the station role, neither a superuser, nor able to create roles, nor
+    // the owner of the database or of its tables. Asked through `admin`.
+    static bool check_station_login(const ConnectionSpec& admin, const QString& userid, QString* error);
 
     // The built-in files below a folder of the repository (e.g.
     // "server/migrations"), sorted by name.

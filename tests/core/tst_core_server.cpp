@@ -360,6 +360,37 @@ private slots:
         QVERIFY2(!logged_text.contains(sent), qPrintable(logged_text.right(2000)));
     }
 
+    // A value that cannot travel is refused as the row's data (a caller sets
+    // such a row aside), never cut short or sent changed.
+    void values_that_cannot_travel_are_refused_as_data_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<QString>("param");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("sqlstate");
+        QTest::newRow("NUL in a text") << QStringLiteral("st_test_insert;1") << QStringLiteral("@code")
+                                       << QVariant(QStringLiteral("A1") + QChar(0) + QStringLiteral("B")) << QStringLiteral("22021");
+        QTest::newRow("30 February") << QStringLiteral("st_kestrova_linkserver20051110;1") << QStringLiteral("@currdate")
+                                     << QVariant(QStringLiteral("2026-02-30 10:00:00")) << QStringLiteral("22023");
+    }
+
+    void values_that_cannot_travel_are_refused_as_data()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(QString, param);
+        QFETCH(QVariant, value);
+        QFETCH(QString, sqlstate);
+        StoredProc proc = make_proc(*link_, procedure);
+        QVERIFY(proc.set_value(param, value));
+        DbError error;
+        QVERIFY(!proc.exec_proc(&error));
+        QCOMPARE(error.kind, DbError::Kind::Other);
+        QCOMPARE(error.sqlstate, sqlstate);
+        RecordSet rows;
+        QVERIFY(rows.open_query(link_->database(), QStringLiteral("SELECT count(*) FROM test_keys")));
+        QCOMPARE(rows.value(0, 0).toLongLong(), 0);
+    }
+
     // A server that stops answering while the socket stays up (its process
     // stalled) ends the call as a lost link by the program's own deadline.
     void a_stalled_server_ends_the_call_as_a_lost_link()

@@ -3,8 +3,10 @@
 // away mid-upload a cluster of this test's own.
 
 #include "admin_server.h"
+#include "d_insertpod.h"
 #include "datamodule1.h"
 #include "datamodule_m.h"
+#include "localpod.h"
 #include "loginvalues.h"
 #include "podupload.h"
 #include "privatecluster.h"
@@ -15,6 +17,7 @@
 #include "testserver.h"
 #include "teststation.h"
 
+#include <QLockFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -42,7 +45,24 @@ struct Scan {
     QString ctrname = QStringLiteral("台中站");
     qlonglong n2 = 1250;  // hundredths
     QString stat_date = QStringLiteral("2024-03-05 00:00:00");
+    qlonglong pcs = 1;
 };
+
+// Rows an old buffer can hold that no server stores, each with the reason it
+// is set aside for.
+struct Poison {
+    Scan scan;
+    QString reason;
+};
+QList<Poison> poison_rows()
+{
+    return {
+        {{.jobno = QStringLiteral("P0") + QChar(0) + QStringLiteral("1")}, QStringLiteral("文字含有控制字元")},
+        {{.jobno = "P002", .n2 = 100000000000}, QStringLiteral("重量超出範圍")},  // 1e9 kg
+        {{.jobno = "P003", .pcs = 3000000000}, QStringLiteral("件數超出範圍")},
+        {{.jobno = "P004", .stat_date = "2024-02-30 00:00:00"}, QStringLiteral("日期無效")},
+    };
+}
 
 // A count or a text from the server, as the superuser, on its own connection.
 QVariant server_value(const ConnectionSpec& spec, const QString& sql)
@@ -266,7 +286,8 @@ private slots:
             append({.jobno = QString("J00%1").arg(i), .isserver = i == 3 ? "1" : "0"});
         if (server_fails) {
             QVERIFY(db_->exec("CREATE FUNCTION fail_j003() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                              "IF NEW.jobno = 'J003' THEN RAISE EXCEPTION 'disk full'; END IF; RETURN NEW; END $$"));
+                              "IF NEW.jobno = 'J003' THEN RAISE EXCEPTION 'disk full' USING ERRCODE = 'disk_full'; END IF; "
+                              "RETURN NEW; END $$"));
             QVERIFY(db_->exec("CREATE TRIGGER fail_j003 BEFORE INSERT ON pod FOR EACH ROW EXECUTE FUNCTION fail_j003()"));
         } else {
             QVERIFY(exec_local("CREATE TRIGGER keep_j003 BEFORE DELETE ON pod WHEN old.jobno = 'J003' "
@@ -391,8 +412,17 @@ private slots:
 
         constexpr int rows = 80;
         QStringList ids;
-        for (int i = 0; i < rows; ++i)
-            ids << append({.jobno = QString("K%1").arg(i, 3, 10, QLatin1Char('0'))});
+        // Poison rows among them, two before the stop and two near the end.
+        const QList<Poison> poisons = poison_rows();
+        const QList<int> poison_at = {3, 9, 72, 78};
+        QStringList poison_ids;
+        for (int i = 0; i < rows; ++i) {
+            const int p = int(poison_at.indexOf(i));
+            if (p >= 0)
+                poison_ids << append_unchecked(poisons.at(p).scan);
+            else
+                ids << append({.jobno = QString("K%1").arg(i, 3, 10, QLatin1Char('0'))});
+        }
         ScriptedSeam seam;
         QVERIFY(open_list());
 
@@ -419,27 +449,248 @@ private slots:
 
         QVERIFY(stopped);
         QCOMPARE(result.outcome, PodUploadResult::Outcome::Failed);
-        QCOMPARE(seam.messages().size(), 1);
+        // The lost link stops the upload with the failure; the rows set aside
+        // before it are told after it.
+        QCOMPARE(seam.texts().size(), 2);
         QCOMPARE(seam.messages().first().text, failed_text);
         QVERIFY(result.taken >= 15 && result.taken < rows);
+        QVERIFY(result.set_aside >= 2);
+        QVERIFY(seam.texts().at(1).contains(QString("%1 條記錄被拒收").arg(result.set_aside)));
 
         QVERIFY2(cluster.start(), qPrintable(cluster.error()));
         const QStringList local_after_stop = local_ids();
         const QStringList server_after_stop = server_list(spec, "SELECT mani_id FROM pod");
-        QCOMPARE(int(local_after_stop.size()), rows - result.taken);
+        QCOMPARE(int(local_after_stop.size()), rows - result.taken - result.set_aside);
         for (const QString& id : ids)
             QVERIFY2(server_after_stop.count(id) + (local_after_stop.contains(id) ? 1 : 0) >= 1, qPrintable(id));
         QCOMPARE(QSet<QString>(server_after_stop.begin(), server_after_stop.end()).size(), server_after_stop.size());
+        for (int i = 0; i < poison_ids.size(); ++i)
+            QCOMPARE(local_after_stop.contains(poison_ids.at(i)), i >= result.set_aside);
 
         use_server(spec);
         const PodUploadResult resumed = upload_pod_rows(nullptr, list_.get());
-        QVERIFY2(resumed.ok(), qPrintable(resumed.error));
+        QCOMPARE(resumed.outcome, PodUploadResult::Outcome::Refused);
+        QCOMPARE(resumed.set_aside, int(poisons.size()) - result.set_aside);
         QCOMPARE(local_count(), 0);
+        QStringList refused;
+        for (int i = 0; i < poisons.size(); ++i)
+            refused << poison_ids.at(i) + ":" + poisons.at(i).reason;
+        QCOMPARE(refused_rows(), refused);
         QCOMPARE(server_list(spec, "SELECT mani_id FROM pod"), [&] {
             QStringList sorted = ids;
             sorted.sort();
             return sorted;
         }());
+    }
+
+
+    // Rows no server stores (a NUL in a text, a weight of 1e9 kg, 3e9
+    // pieces, 30 February) between sound ones: one upload takes every sound
+    // row, sets the others aside with their reasons and says so; they stay
+    // listed as refused and never go again.
+    void poison_rows_are_set_aside()
+    {
+        const QList<Poison> poisons = poison_rows();
+        QStringList sound;
+        QStringList refused;
+        for (int i = 0; i < poisons.size(); ++i) {
+            sound << QString("J00%1").arg(i);
+            append({.jobno = sound.last()});
+            refused << append_unchecked(poisons.at(i).scan) + ":" + poisons.at(i).reason;
+        }
+        sound << "J009";
+        append({.jobno = "J009"});
+        ScriptedSeam seam;
+        QVERIFY(open_list());
+
+        const PodUploadResult result = upload_pod_rows(nullptr, list_.get());
+
+        QCOMPARE(result.outcome, PodUploadResult::Outcome::Refused);
+        QVERIFY(!result.ok());
+        QCOMPARE(result.taken, 5);
+        QCOMPARE(result.set_aside, 4);
+        QCOMPARE(list_->record_count(), 0);
+        QCOMPARE(local_count(), 0);
+        QCOMPARE(server_list(db_->spec(), "SELECT jobno FROM pod"), sound);
+        QCOMPARE(refused_rows(), refused);
+        QCOMPARE(seam.messages().size(), 1);
+        QCOMPARE(seam.messages().first().icon, seam::Icon::Warning);
+        const QString told = seam.messages().first().text;
+        QVERIFY2(told.startsWith("已上傳 5 條記錄；4 條記錄被拒收"), qPrintable(told));
+        for (const Poison& p : poisons)
+            QVERIFY2(told.contains(p.reason), qPrintable(told));
+
+        // The list of refused rows, as the program opens it.
+        TDataModule_m module;
+        QVERIFY(module.DataModuleCreate());
+        RecordSet listed;
+        DbError error;
+        QVERIFY2(open_refused_pod(&listed, &error), qPrintable(error.text));
+        QCOMPARE(listed.record_count(), 4);
+        QCOMPARE(listed.field("reason").toString(), poisons.last().reason);
+        QCOMPARE(listed.field("jobno").toString(), QString("P004"));
+        QVERIFY(!listed.field("refused_at").toString().isEmpty());
+
+        // Nothing is left to send again.
+        seam.clear();
+        QVERIFY(open_list());
+        QCOMPARE(list_->record_count(), 0);
+        const PodUploadResult again = upload_pod_rows(nullptr, list_.get());
+        QVERIFY(again.ok());
+        QCOMPARE(again.taken + again.set_aside, 0);
+        QCOMPARE(refused_rows(), refused);
+        QVERIFY(seam.messages().isEmpty());
+    }
+
+    // The server's answer to one row decides: a refusal of its data sets the
+    // row aside with the server's reason and the upload goes on; anything
+    // that would refuse every row alike stops it with the rows kept.
+    void server_failures_data()
+    {
+        QTest::addColumn<QString>("errcode");
+        QTest::addColumn<bool>("set_aside");
+        QTest::newRow("check violation") << "check_violation" << true;
+        QTest::newRow("numeric out of range") << "numeric_value_out_of_range" << true;
+        QTest::newRow("invalid text") << "character_not_in_repertoire" << true;
+        QTest::newRow("unique violation") << "unique_violation" << true;
+        QTest::newRow("raised by the procedure") << "raise_exception" << true;
+        QTest::newRow("disk full") << "disk_full" << false;
+        QTest::newRow("no right") << "insufficient_privilege" << false;
+        QTest::newRow("no such procedure") << "undefined_function" << false;
+        QTest::newRow("statement time-out") << "query_canceled" << false;
+        QTest::newRow("deadlock") << "deadlock_detected" << false;
+        QTest::newRow("server shutting down") << "admin_shutdown" << false;
+    }
+
+    void server_failures()
+    {
+        QFETCH(QString, errcode);
+        QFETCH(bool, set_aside);
+        QString list_mani_id_of_j003;
+        for (int i = 1; i <= 5; ++i) {
+            const QString id = append({.jobno = QString("J00%1").arg(i)});
+            if (i == 3)
+                list_mani_id_of_j003 = id;
+        }
+        QVERIFY(db_->exec("CREATE FUNCTION fail_j003() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "IF NEW.jobno = 'J003' THEN RAISE EXCEPTION 'J003 is not wanted' USING ERRCODE = '"
+                          + errcode + "'; END IF; RETURN NEW; END $$"));
+        QVERIFY(db_->exec("CREATE TRIGGER fail_j003 BEFORE INSERT ON pod FOR EACH ROW EXECUTE FUNCTION fail_j003()"));
+        ScriptedSeam seam;
+        QVERIFY(open_list());
+
+        const PodUploadResult result = upload_pod_rows(nullptr, list_.get());
+
+        QCOMPARE(seam.messages().size(), 1);
+        if (set_aside) {
+            QCOMPARE(result.outcome, PodUploadResult::Outcome::Refused);
+            QCOMPARE(result.taken, 4);
+            QCOMPARE(result.set_aside, 1);
+            // The server's words, without its "ERROR:".
+            const QString reason = result.set_aside_rows.first().reason;
+            QVERIFY2(reason.endsWith("J003 is not wanted") && !reason.contains("ERROR"), qPrintable(reason));
+            QCOMPARE(local_count(), 0);
+            QCOMPARE(refused_rows(), QStringList{list_mani_id_of_j003 + ":" + reason});
+            QVERIFY(seam.texts().first().contains("J003（DF）：" + reason));
+        } else {
+            QCOMPARE(result.outcome, PodUploadResult::Outcome::Failed);
+            QCOMPARE(result.taken, 2);
+            QCOMPARE(local_jobnos(), (QStringList{"J003", "J004", "J005"}));
+            QCOMPARE(refused_rows(), QStringList());
+            QCOMPARE(seam.texts().first(), failed_text);
+        }
+        QCOMPARE(server_value(db_->spec(), "SELECT count(*) FROM pod").toInt(), set_aside ? 4 : 2);
+    }
+
+    // Two uploads of one buffer at once (a window and the scanner-gun
+    // collector): the second waits a moment and says that one is running,
+    // sending nothing and failing nothing; once the first has ended, the
+    // second's list, which still shows the rows the first took, sends none
+    // of them again.
+    void one_upload_at_a_time()
+    {
+        QVERIFY(db_->exec("CREATE TABLE attempts (mani_id text)"));
+        QVERIFY(db_->exec("CREATE FUNCTION attempt() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "INSERT INTO attempts VALUES (NEW.mani_id); PERFORM pg_sleep(0.01); RETURN NEW; END $$"));
+        QVERIFY(db_->exec("CREATE TRIGGER attempt BEFORE INSERT ON pod FOR EACH ROW EXECUTE FUNCTION attempt()"));
+        // Long enough to outlast the second one's wait.
+        const int rows = upload_wait_ms / 10 + 100;
+        for (int i = 0; i < rows; ++i)
+            append({.jobno = QString("K%1").arg(i, 4, 10, QLatin1Char('0'))});
+        ScriptedSeam seam;
+        QVERIFY(open_list());  // the second upload's list
+
+        std::atomic<bool> first_done{false};
+        PodUploadResult first;
+        std::thread collector([&] {
+            const QString name = QStringLiteral("tst_podupload.collector");
+            {
+                ThreadConnection server(module_->ADOConnection);
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                if (TDataModule_m::open_local(db, station_->file(QStringLiteral("datas/kestrova.db")))) {
+                    RecordSet list;
+                    DbError error;
+                    if (list.open_query(db, "SELECT * FROM pod ORDER BY id", {}, &error)) {
+                        list.bind_table({[name](DbError*) { return QSqlDatabase::database(name, false); }, "pod", {"id"}});
+                        Tinsertpod proc(&module_->ADOConnection);
+                        first = upload_pod_rows(nullptr, &list, proc, station_name);
+                    }
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+            first_done = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(server_value(db_->spec(), "SELECT count(*) FROM attempts").toInt() > 0, 10000);
+
+        const PodUploadResult second = upload_pod_rows(nullptr, list_.get());
+        const bool first_running = !first_done;
+        collector.join();
+
+        QVERIFY(first_running);
+        QCOMPARE(second.outcome, PodUploadResult::Outcome::Busy);
+        QCOMPARE(second.taken, 0);
+        QCOMPARE(list_->record_count(), rows);
+        QCOMPARE(seam.texts(), QStringList{upload_busy_text});
+        QCOMPARE(seam.messages().first().icon, seam::Icon::Warning);
+        QVERIFY2(first.ok(), qPrintable(first.error));
+        QCOMPARE(first.taken, rows);
+        QCOMPARE(local_count(), 0);
+
+        seam.clear();
+        const PodUploadResult late = upload_pod_rows(nullptr, list_.get());
+        QVERIFY2(late.ok(), qPrintable(late.error));
+        QCOMPARE(late.taken, 0);
+        QCOMPARE(list_->record_count(), 0);
+        QVERIFY(seam.messages().isEmpty());
+        QCOMPARE(server_value(db_->spec(), "SELECT count(*) FROM attempts").toInt(), rows);
+        QCOMPARE(server_value(db_->spec(), "SELECT count(DISTINCT mani_id) FROM pod").toInt(), rows);
+    }
+
+    // Another program's upload holds the workstation's lock file: this one
+    // says that one is running and sends nothing until it is free.
+    void a_lock_held_elsewhere_means_busy()
+    {
+        append({.jobno = "J001"});
+        ScriptedSeam seam;
+        QVERIFY(open_list());
+        QLockFile other(station_->file(QStringLiteral("datas/pod_upload.lock")));
+        QVERIFY(other.tryLock(0));
+
+        QElapsedTimer waited;
+        waited.start();
+        PodUploadResult result = upload_pod_rows(nullptr, list_.get());
+
+        QCOMPARE(result.outcome, PodUploadResult::Outcome::Busy);
+        QVERIFY(waited.elapsed() >= upload_wait_ms - 100);
+        QCOMPARE(seam.texts(), QStringList{upload_busy_text});
+        QCOMPARE(local_count(), 1);
+        QCOMPARE(server_value(db_->spec(), "SELECT count(*) FROM pod").toInt(), 0);
+
+        other.unlock();
+        result = upload_pod_rows(nullptr, list_.get());
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(local_count(), 0);
     }
 
 private:
@@ -463,12 +714,12 @@ private:
         QSqlQuery q(local());
         q.prepare("INSERT INTO pod (mani_id, jobno, refno, bagno, stat_code, stat_name, stat_date, stat_time, "
                   "\"date\", loc_code, loc_name, ctrno, ctrname, pcs, n1, n2, c1, c2, dest, operator, manino, "
-                  "isserver, remark) VALUES (?, ?, '', '', ?, ?, ?, '0930', ?, 'NA2', ?, 'NC2', ?, 1, 0, ?, '', ?, ?, "
+                  "isserver, remark) VALUES (?, ?, '', '', ?, ?, ?, '0930', ?, 'NA2', ?, 'NC2', ?, ?, 0, ?, '', ?, ?, "
                   "'ADM', 'kx', ?, ?)");
         const QString id = s.mani_id.isEmpty() ? new_record_id(s.jobno.isEmpty() ? QStringLiteral("B1") : s.jobno)
                                                : s.mani_id;
         for (const QVariant& v : QVariantList{id, s.jobno, s.stat_code, s.stat_name, s.stat_date, s.stat_date,
-                                              s.loc_name, s.ctrname, s.n2, s.c2, s.dest, s.isserver, s.remark})
+                                              s.loc_name, s.ctrname, s.pcs, s.n2, s.c2, s.dest, s.isserver, s.remark})
             q.addBindValue(v);
         if (!q.exec())
             qWarning() << q.lastError().text();
@@ -497,6 +748,24 @@ private:
         return out;
     }
     QStringList local_jobnos() const { return local_column("jobno"); }
+    // Appends a row the buffer's checks would refuse, as an old buffer holds it.
+    QString append_unchecked(const Scan& s)
+    {
+        exec_local("PRAGMA ignore_check_constraints = ON");
+        const QString id = append(s);
+        exec_local("PRAGMA ignore_check_constraints = OFF");
+        return id;
+    }
+    // The rows set aside, "mani_id:reason", by id.
+    QStringList refused_rows() const
+    {
+        QStringList out;
+        QSqlQuery q(local());
+        q.exec("SELECT mani_id, reason FROM pod_refused ORDER BY id");
+        while (q.next())
+            out << q.value(0).toString() + ":" + q.value(1).toString();
+        return out;
+    }
     QStringList local_ids() const { return local_column("mani_id"); }
     int local_count() const { return int(local_column("id").size()); }
 

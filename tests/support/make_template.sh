@@ -1,16 +1,31 @@
 #!/usr/bin/env bash
 # Builds the database every server test clones: the schema, the procedures
-# and the fixture network. Usage: make_template.sh ADMIN FIXTURE_DIR
+# and the fixture network, and the station login the program under test logs
+# in with. Usage: make_template.sh ADMIN FIXTURE_DIR
 set -euo pipefail
 admin=$1 fixtures=$2
 : "${KESTROVA_TEST_PGHOST:?no test cluster: run the tests through scripts/test}"
 port=${KESTROVA_TEST_PGPORT:?}
 user=${KESTROVA_TEST_PGUSER:-postgres}
+station=kestrova_test_station
+psql_q() { psql -q -X -h "$KESTROVA_TEST_PGHOST" -p "$port" -U "$user" -v ON_ERROR_STOP=1 "$@" >/dev/null; }
 for db in kestrova_template customs_template; do
-  psql -q -h "$KESTROVA_TEST_PGHOST" -p "$port" -U "$user" -d postgres -v ON_ERROR_STOP=1 \
-    -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" >/dev/null
+  psql_q -d postgres -c "DROP DATABASE IF EXISTS $db WITH (FORCE)"
 done
 "$admin" --server "$KESTROVA_TEST_PGHOST,$port" --user "$user" --database kestrova_template \
   --customs-database customs_template init-server
 "$admin" --server "$KESTROVA_TEST_PGHOST,$port" --user "$user" --database kestrova_template \
   load-network "$fixtures/network.sql" --logins "$fixtures/logins.txt"
+# Roles belong to the cluster: made once, its password set again each run.
+# Over TCP it takes the password of the run's TCP login, so the tests that go
+# through TCP log in as a station too.
+KESTROVA_STATION_PASSWORD=${KESTROVA_TEST_TCP_PASSWORD:-$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')} \
+  "$admin" --server "$KESTROVA_TEST_PGHOST,$port" --user "$user" --database kestrova_template \
+  create-station-login "$station" >/dev/null
+# Tables a test makes for itself (as the superuser) stand in for the
+# program's; the test's station login may use them. Only the test login,
+# and only objects made after the template: the program's own tables keep
+# the station role's rights alone.
+psql_q -d kestrova_template \
+  -c "ALTER DEFAULT PRIVILEGES FOR ROLE \"$user\" IN SCHEMA public GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO $station" \
+  -c "ALTER DEFAULT PRIVILEGES FOR ROLE \"$user\" IN SCHEMA public GRANT USAGE, SELECT ON SEQUENCES TO $station"

@@ -6,6 +6,7 @@
 #include "admin_station.h"
 #include "datamodule1.h"
 #include "inifile.h"
+#include "localcache.h"
 #include "mycommon.h"
 #include "serverlink.h"
 #include "storedproc.h"
@@ -21,6 +22,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -389,6 +392,17 @@ private slots:
 
     // --------------------------------------------------------- init-station
 
+    static QFileDevice::Permissions owner_only() { return QFileDevice::ReadOwner | QFileDevice::WriteOwner; }
+    // The permission bits as the file system holds them (Qt adds the
+    // "User" flags of the process to the "Owner" ones).
+    static QFileDevice::Permissions mode_of(const QString& path)
+    {
+        return QFileInfo(path).permissions()
+            & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+               | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
+               | QFileDevice::ExeOther);
+    }
+
     void init_station_data()
     {
         QTest::addColumn<QStringList>("extra");
@@ -398,24 +412,26 @@ private slots:
         QTest::addColumn<QString>("userid");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("timeout");
+        const QString station = testserver::station_user;
+        const QStringList as_station{QStringLiteral("--station-user"), station};
         QTest::newRow("station password")
-            << QStringList() << QStringLiteral("Stn#2024") << QStringLiteral("pg-secret") << QStringLiteral("db.example.com,5433")
-            << QStringLiteral("station") << QStringLiteral("Stn#2024") << QStringLiteral("7");
-        QTest::newRow("Chinese password") << QStringList() << QStringLiteral("站台密碼1") << QStringLiteral("-")
-                                          << QStringLiteral("db.example.com,5433") << QStringLiteral("station")
-                                          << QStringLiteral("站台密碼1") << QStringLiteral("7");
-        QTest::newRow("server password when no station password")
-            << QStringList() << QStringLiteral("-") << QStringLiteral("pg-secret") << QStringLiteral("db.example.com,5433")
-            << QStringLiteral("station") << QStringLiteral("pg-secret") << QStringLiteral("7");
-        QTest::newRow("no password at all") << QStringList() << QStringLiteral("-") << QStringLiteral("-")
-                                            << QStringLiteral("db.example.com,5433") << QStringLiteral("station")
-                                            << QString() << QStringLiteral("7");
-        QTest::newRow("own server name, user and time-out")
-            << QStringList{QStringLiteral("--station-server"), QStringLiteral("10.0.0.9:5434"),
-                           QStringLiteral("--station-user"), QStringLiteral("clerk"), QStringLiteral("--timeout"),
-                           QStringLiteral("12")}
-            << QStringLiteral("pw") << QStringLiteral("-") << QStringLiteral("10.0.0.9:5434") << QStringLiteral("clerk")
+            << as_station << QStringLiteral("Stn#2024") << QStringLiteral("pg-secret") << server() << station
+            << QStringLiteral("Stn#2024") << QStringLiteral("7");
+        QTest::newRow("Chinese password") << as_station << QStringLiteral("站台密碼1") << QStringLiteral("-")
+                                          << server() << station << QStringLiteral("站台密碼1") << QStringLiteral("7");
+        // The administrator's password is not the station's.
+        QTest::newRow("no station password, server password set")
+            << as_station << QStringLiteral("-") << QStringLiteral("pg-secret") << server() << station << QString()
+            << QStringLiteral("7");
+        QTest::newRow("own server name and time-out")
+            << as_station + QStringList{QStringLiteral("--station-server"), QStringLiteral("10.0.0.9:5434"),
+                                        QStringLiteral("--timeout"), QStringLiteral("12")}
+            << QStringLiteral("pw") << QStringLiteral("-") << QStringLiteral("10.0.0.9:5434") << station
             << QStringLiteral("pw") << QStringLiteral("12");
+        // Only when asked for: the administrator's own login and password.
+        QTest::newRow("owner allowed") << QStringList{QStringLiteral("--allow-owner")} << QStringLiteral("-")
+                                       << QStringLiteral("pg-secret") << server() << user()
+                                       << QStringLiteral("pg-secret") << QStringLiteral("7");
     }
 
     void init_station()
@@ -427,6 +443,8 @@ private slots:
         QFETCH(QString, userid);
         QFETCH(QString, password);
         QFETCH(QString, timeout);
+        TestDatabase db;
+        QVERIFY2(db.ok(), qPrintable(db.error()));
         QTemporaryDir dir;
         // A folder that does not exist yet, two levels down.
         const QString folder = dir.filePath(QStringLiteral("stations/tpe"));
@@ -435,20 +453,23 @@ private slots:
             env.insert(QStringLiteral("KESTROVA_STATION_PASSWORD"), station_password);
         if (pg_password != QLatin1String("-"))
             env.insert(QStringLiteral("PGPASSWORD"), pg_password);
-        const QStringList args = QStringList{QStringLiteral("init-station"), folder, QStringLiteral("--server"),
-                                             QStringLiteral("db.example.com,5433"), QStringLiteral("--user"),
-                                             QStringLiteral("station"), QStringLiteral("--database"),
-                                             QStringLiteral("kestrova_tpe")}
+        const QStringList args = QStringList{QStringLiteral("init-station"), folder, QStringLiteral("--server"), server(),
+                                             QStringLiteral("--user"), user(), QStringLiteral("--database"), db.name()}
             + extra;
+        const QString ini_path = QDir(folder).filePath(QStringLiteral("kestrova.ini"));
 
         for (int round = 0; round < 2; ++round) {
-            // Running it again over an existing folder keeps it working.
+            // Running it again over an existing folder keeps it working, and
+            // makes a file others could read private again.
+            if (round == 1)
+                QVERIFY(QFile::setPermissions(ini_path, owner_only() | QFileDevice::ReadGroup | QFileDevice::ReadOther));
             RUN_OK(admin(args, env));
-            const IniFile ini(QDir(folder).filePath(QStringLiteral("kestrova.ini")));
+            QCOMPARE(mode_of(ini_path), owner_only());
+            const IniFile ini(ini_path);
             QVERIFY(ini.exists());
             const QString section = QStringLiteral("KESTROVA");
             QCOMPARE(ini.read_string(section, QStringLiteral("SERVERNAME")), servername);
-            QCOMPARE(ini.read_string(section, QStringLiteral("DATABASE")), QStringLiteral("kestrova_tpe"));
+            QCOMPARE(ini.read_string(section, QStringLiteral("DATABASE")), db.name());
             QCOMPARE(ini.read_string(section, QStringLiteral("USERID")), userid);
             QCOMPARE(ini.read_string(section, QStringLiteral("timeout")), timeout);
             const QString passwd = ini.read_string(section, QStringLiteral("PASSWD"));
@@ -458,6 +479,8 @@ private slots:
             const QStringList keys = ini.keys(section);
             QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
             QCOMPARE(ini.sections(), QStringList{section});
+            // No temporary file of the private write is left behind.
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kestrova.ini")});
 
             for (const char* sub : {"report_kestrova", "templet", "wav", "datas"})
                 QVERIFY2(QFileInfo(QDir(folder).filePath(QString::fromLatin1(sub))).isDir(), sub);
@@ -485,6 +508,171 @@ private slots:
         }
     }
 
+    // The link's TLS goes into the file as given; without the options the
+    // file's own settings stay.
+    void init_station_writes_tls_settings()
+    {
+        TestDatabase db;
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("station"));
+        const QString root = dir.filePath(QStringLiteral("root.crt"));
+        QFile cert(root);
+        QVERIFY(cert.open(QIODevice::WriteOnly));
+        cert.write("-----BEGIN CERTIFICATE-----\n");
+        cert.close();
+        QProcessEnvironment env = clean_environment();
+        env.insert(QStringLiteral("KESTROVA_STATION_PASSWORD"), QStringLiteral("pw"));
+        const QStringList args{QStringLiteral("init-station"), folder, QStringLiteral("--server"), server(),
+                               QStringLiteral("--user"), user(), QStringLiteral("--database"), db.name(),
+                               QStringLiteral("--station-user"), testserver::station_user};
+        RUN_OK(admin(args + QStringList{QStringLiteral("--sslmode"), QStringLiteral("verify-full"),
+                                        QStringLiteral("--sslrootcert"), root},
+                     env));
+        const QString ini_path = QDir(folder).filePath(QStringLiteral("kestrova.ini"));
+        const QString section = QStringLiteral("KESTROVA");
+        QCOMPARE(IniFile(ini_path).read_string(section, QStringLiteral("sslmode")), QStringLiteral("verify-full"));
+        QCOMPARE(IniFile(ini_path).read_string(section, QStringLiteral("sslrootcert")), QFileInfo(root).absoluteFilePath());
+        RUN_OK(admin(args, env));
+        QCOMPARE(IniFile(ini_path).read_string(section, QStringLiteral("sslmode")), QStringLiteral("verify-full"));
+    }
+
+    // USERID must be a station login: nothing more, nothing less.
+    void init_station_refuses_more_than_a_station_data()
+    {
+        QTest::addColumn<QString>("userid");  // <owner>, <plain>: roles the test makes
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the superuser that ran init-server") << user() << QStringLiteral("is a superuser");
+        QTest::newRow("the database's owner") << QStringLiteral("<owner>") << QStringLiteral("owns the database");
+        QTest::newRow("a login outside the station role")
+            << QStringLiteral("<plain>") << QStringLiteral("is not a member of kestrova_station");
+        QTest::newRow("no such login") << QStringLiteral("kadm_nobody") << QStringLiteral("is not a login");
+    }
+
+    void init_station_refuses_more_than_a_station()
+    {
+        QFETCH(QString, userid);
+        QFETCH(QString, message);
+        TestDatabase db;
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        const QString tag = QString::number(QCoreApplication::applicationPid());
+        const QString owner = QStringLiteral("kadm_owner_") + tag;
+        const QString plain = QStringLiteral("kadm_plain_") + tag;
+        for (const QString& role : {owner, plain}) {
+            testserver::run_sql(QStringLiteral("postgres"), QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+            QVERIFY(testserver::run_sql(QStringLiteral("postgres"), QStringLiteral("CREATE ROLE %1 LOGIN").arg(role)));
+        }
+        QVERIFY(testserver::run_sql(QStringLiteral("postgres"),
+                                    QStringLiteral("ALTER DATABASE \"%1\" OWNER TO %2").arg(db.name(), owner)));
+        userid.replace(QStringLiteral("<owner>"), owner).replace(QStringLiteral("<plain>"), plain);
+
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("station"));
+        QProcessEnvironment env = clean_environment();
+        env.insert(QStringLiteral("KESTROVA_STATION_PASSWORD"), QStringLiteral("pw"));
+        const QStringList args{QStringLiteral("init-station"), folder,         QStringLiteral("--server"), server(),
+                               QStringLiteral("--user"),       user(),         QStringLiteral("--database"),
+                               db.name(),                      QStringLiteral("--station-user"), userid};
+        const AdminRun refused = admin(args, env);
+        QCOMPARE(refused.code, 1);
+        QVERIFY2(refused.err.contains(message), qPrintable(refused.err));
+        QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("kestrova.ini"))));
+        // Said plainly, it is written all the same.
+        if (userid != QLatin1String("kadm_nobody")) {
+            RUN_OK(admin(args + QStringList{QStringLiteral("--allow-owner")}, env));
+            QCOMPARE(IniFile(QDir(folder).filePath(QStringLiteral("kestrova.ini")))
+                         .read_string(QStringLiteral("KESTROVA"), QStringLiteral("USERID")),
+                     userid);
+        }
+        testserver::run_sql(QStringLiteral("postgres"), QStringLiteral("ALTER DATABASE \"%1\" OWNER TO \"%2\"").arg(db.name(), user()));
+        for (const QString& role : {owner, plain})
+            testserver::run_sql(QStringLiteral("postgres"), QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+    }
+
+    // A login made by create-station-login logs in over TCP with its password
+    // and has the station role's rights, no more.
+    void create_station_login()
+    {
+        TestDatabase db;
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        const QString login = QStringLiteral("kadm_station_%1").arg(QCoreApplication::applicationPid());
+        testserver::run_sql(QStringLiteral("postgres"), QStringLiteral("DROP ROLE IF EXISTS %1").arg(login));
+        QProcessEnvironment env = clean_environment();
+        const QStringList args = QStringList{QStringLiteral("create-station-login"), login} + target(db.name());
+
+        const AdminRun no_password = admin(args, env);
+        QCOMPARE(no_password.code, 1);
+        QVERIFY2(no_password.err.contains(QStringLiteral("KESTROVA_STATION_PASSWORD")), qPrintable(no_password.err));
+
+        for (const QString& password : {QStringLiteral("first 'pw'"), QStringLiteral("第二個密碼")}) {
+            // Again over an existing login: the password changes.
+            env.insert(QStringLiteral("KESTROVA_STATION_PASSWORD"), password);
+            RUN_OK(admin(args, env));
+            QCOMPARE(scalar(db.name(), QStringLiteral("SELECT pg_has_role('%1', 'kestrova_station', 'MEMBER') "
+                                                      "AND NOT rolsuper AND NOT rolcreaterole AND rolcanlogin "
+                                                      "FROM pg_roles WHERE rolname = '%1'")
+                                           .arg(login))
+                         .toBool(),
+                     true);
+            ConnectionSpec spec = testserver::superuser_spec(db.name());
+            spec.host = QStringLiteral("127.0.0.1");
+            spec.user = login;
+            spec.password = password;
+            const QString name = QStringLiteral("tst_admin.login");
+            bool opened = false;
+            {
+                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+                DbError error;
+                opened = ServerLink::open(c, spec, &error);
+                if (!opened)
+                    qWarning("%s", qPrintable(error.text));
+                c.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+            QVERIFY(opened);
+        }
+        // Neither the administrator's own login nor a superuser becomes one.
+        for (const QString& other : {user(), QStringLiteral("kestrova_tcp")}) {
+            const AdminRun refused = admin(QStringList{QStringLiteral("create-station-login"), other} + target(db.name()), env);
+            QCOMPARE(refused.code, 1);
+            QVERIFY2(refused.err.contains(QStringLiteral("administers the server"))
+                         || refused.err.contains(QStringLiteral("is a superuser")),
+                     qPrintable(refused.err));
+        }
+        testserver::run_sql(QStringLiteral("postgres"), QStringLiteral("DROP ROLE IF EXISTS %1").arg(login));
+    }
+
+    // The files that hold secrets are readable by their owner alone; the
+    // other caches keep the usual rights.
+    void staff_cache_is_owner_only_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("secret");
+        QTest::newRow("staff") << QStringLiteral("staff") << true;
+        QTest::newRow("STAFF spelled otherwise") << QStringLiteral("Staff") << true;
+        QTest::newRow("dest") << QStringLiteral("dest") << false;
+    }
+
+    void staff_cache_is_owner_only()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, secret);
+        const mode_t previous = ::umask(022);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(table + QStringLiteral(".cache"));
+        RowSet rows;
+        rows.set_fields({FieldDef{QStringLiteral("userid"), FieldKind::Text, 20, 0},
+                         FieldDef{QStringLiteral("passwd"), FieldKind::Text, 100, 0}});
+        rows.append_row({QStringLiteral("admin"), QStringLiteral("sha256:$2a$10$abcdefghijklmnopqrstuv")});
+        QString error;
+        for (int round = 0; round < 2; ++round) {
+            // Written again over an existing file, too.
+            QVERIFY2(write_cache_file(path, rows, &error), qPrintable(error));
+            QCOMPARE(mode_of(path), secret ? owner_only() : owner_only() | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        }
+        ::umask(previous);
+    }
+
     // --------------------------------------------------------------- errors
 
     void failures_data()
@@ -499,14 +687,27 @@ private slots:
             << QStringList{QStringLiteral("--server"), QStringLiteral("127.0.0.1,1"), QStringLiteral("load-demo")} << 1
             << QStringLiteral("at 127.0.0.1:1");
         QTest::newRow("init-station below a regular file")
-            << QStringList{QStringLiteral("init-station"), QStringLiteral("<file>/station")} << 1
+            << QStringList{QStringLiteral("init-station"), QStringLiteral("<file>/station"), QStringLiteral("--allow-owner")} << 1
             << QStringLiteral("cannot create folder");
         QTest::newRow("init-station, bad time-out")
             << QStringList{QStringLiteral("init-station"), QStringLiteral("<dir>/station"), QStringLiteral("--timeout"),
-                           QStringLiteral("0")}
+                           QStringLiteral("0"), QStringLiteral("--allow-owner")}
             << 1 << QStringLiteral("invalid time-out");
+        QTest::newRow("init-station, unknown ssl mode")
+            << QStringList{QStringLiteral("init-station"), QStringLiteral("<dir>/station"), QStringLiteral("--sslmode"),
+                           QStringLiteral("verify-all"), QStringLiteral("--allow-owner")}
+            << 1 << QStringLiteral("invalid ssl mode");
+        QTest::newRow("init-station, root certificate missing")
+            << QStringList{QStringLiteral("init-station"), QStringLiteral("<dir>/station"), QStringLiteral("--sslrootcert"),
+                           QStringLiteral("<dir>/none.crt"), QStringLiteral("--allow-owner")}
+            << 1 << QStringLiteral("cannot read the root certificate");
         QTest::newRow("init-station without a folder") << QStringList{QStringLiteral("init-station")} << 1
                                                        << QStringLiteral("needs one folder");
+        QTest::newRow("init-station without a station login")
+            << QStringList{QStringLiteral("init-station"), QStringLiteral("<dir>/station")} << 1
+            << QStringLiteral("needs --station-user");
+        QTest::newRow("create-station-login without a name") << QStringList{QStringLiteral("create-station-login")}
+                                                             << 1 << QStringLiteral("needs one login name");
         QTest::newRow("bad server name") << QStringList{QStringLiteral("--server"), QStringLiteral("db,abc"),
                                                         QStringLiteral("init-server")}
                                          << 1 << QStringLiteral("invalid server");

@@ -3,11 +3,15 @@
 #include "apppath.h"
 #include "seam.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QtDebug>
+
+#include <optional>
 
 namespace {
 
@@ -124,6 +128,53 @@ bool TDataModule_m::open_local(QSqlDatabase& db, const QString& path)
     return false;
 }
 
+QString TDataModule_m::schema_problem(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+    const QString name = QStringLiteral("kestrova.local.version");
+    std::optional<int> version;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        if (open_local(db, path)) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
+                version = q.value(0).toInt();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!version)
+        return {};
+    if (*version == 0)
+        return QStringLiteral("本地數據庫 %1 沒有版本，不是本程序的數據庫（可能是空檔或已損壞）！\n"
+                              "請用 kestrova-admin salvage-station 救回其中的記錄，或用 init-station 重建。")
+            .arg(QDir::toNativeSeparators(path));
+    if (*version < schema_version)
+        return QStringLiteral("本地數據庫 %1 的版本（%2）比本程序的（%3）舊！\n請先用 kestrova-admin init-station 升級。")
+            .arg(QDir::toNativeSeparators(path))
+            .arg(*version)
+            .arg(schema_version);
+    if (*version > schema_version)
+        return QStringLiteral("本地數據庫 %1 的版本（%2）比本程序的（%3）新！\n請使用新版本的程序。")
+            .arg(QDir::toNativeSeparators(path))
+            .arg(*version)
+            .arg(schema_version);
+    return {};
+}
+
+qint64 TDataModule_m::compaction_room(qint64 file_bytes)
+{
+    // VACUUM builds the compacted copy in a temporary file (as large as the
+    // content, in the temporary folder, which may be this file system) and
+    // then writes every page of it through the WAL beside the database, which
+    // grows to the content's size before the checkpoint folds it back into
+    // the file. Twice the file, and a margin for everything else that writes
+    // here meanwhile, is what it can take at its peak.
+    constexpr qint64 margin = 16 * 1024 * 1024;
+    return 2 * file_bytes + margin;
+}
+
 TDataModule_m::CompactResult TDataModule_m::compact_local_db(const QSqlDatabase& db, const QString& password)
 {
     CompactResult result;
@@ -134,6 +185,20 @@ TDataModule_m::CompactResult TDataModule_m::compact_local_db(const QSqlDatabase&
     if (!db.isOpen()) {
         result.error = QStringLiteral("the local database is not open");
         return result;
+    }
+    {
+        const QFileInfo file(db.databaseName());
+        if (file.isFile()) {
+            const qint64 bytes = file.size() + QFileInfo(file.filePath() + QStringLiteral("-wal")).size();
+            const QStorageInfo disk(file.absolutePath());
+            if (disk.isValid() && disk.bytesAvailable() < compaction_room(bytes)) {
+                result.outcome = CompactOutcome::DiskFull;
+                result.error = QStringLiteral("not compacted: %1 bytes free, %2 needed")
+                                   .arg(disk.bytesAvailable())
+                                   .arg(compaction_room(bytes));
+                return result;
+            }
+        }
     }
     // Start-up must not wait for another program: no busy time-out here.
     QSqlError error = run(db, QStringLiteral("PRAGMA busy_timeout = 0"));

@@ -57,6 +57,16 @@ public:
     // The database file below the application folder.
     static QString database_path();
 
+    // The local schema this program is built for (PRAGMA user_version, the
+    // highest server/local/NNNN_*.sql that kestrova-admin applies).
+    static constexpr int schema_version = 2;
+    // Why the program cannot use the database file at `path`, or an empty
+    // text: no version (a 0-byte or schema-less file), an older one (the
+    // workstation folder was not upgraded) or a newer one (the file belongs
+    // to a later program). A missing or unreadable file gives an empty text
+    // here; DataModuleCreate() reports it with its own message.
+    static QString schema_problem(const QString& path);
+
     // Opens the database and compacts it; on failure shows why and answers
     // false, and the program must end:
     //   no file                          "數據庫文件不存在！"
@@ -80,7 +90,7 @@ public:
         Compacted,
         Busy,      // another connection holds the file: skipped at once
         ReadOnly,  // the file or its folder cannot be written
-        DiskFull,  // no room for the compacted copy
+        DiskFull,  // no room for the compacted copy (not even tried when the disk lacks it)
         Failed,    // anything else: the error is unexpected
     };
     struct CompactResult {
@@ -101,7 +111,11 @@ public:
     // gets back its normal locking and busy time-out. The local database
     // has no password: a non-empty one is refused (Failed) without touching
     // the file.
+    // It is not tried (DiskFull) when the file's file system has less free
+    // room than compaction_room() asks for.
     static CompactResult compact_local_db(const QSqlDatabase& db, const QString& password = {});
+    // The free bytes a compaction of a database of `file_bytes` needs.
+    static qint64 compaction_room(qint64 file_bytes);
     // What start-up's compaction gave.
     const CompactResult& last_compaction() const { return last_compaction_; }
 

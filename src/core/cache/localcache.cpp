@@ -699,13 +699,14 @@ bool read_file(const QString& path, QList<FieldDef>* fields, QList<QVariantList>
     return true;
 }
 
-// A new, empty file of a name no other writer uses, in `dir`.
-QString create_temporary(const QString& dir, const QString& base, QString* why)
+// A new, empty file of a name no other writer uses, in `dir`; `mode` before
+// the umask.
+QString create_temporary(const QString& dir, const QString& base, mode_t mode, QString* why)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name = QStringLiteral("%1/.%2.%3.tmp")
                                  .arg(dir, base, QString::number(QRandomGenerator::global()->generate64(), 36));
-        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             ::close(fd);
             return name;
@@ -890,7 +891,10 @@ bool write_cache_file(const QString& path, const RowSet& rows, QString* error)
         return false;
     }
     QString why;
-    const QString temp = create_temporary(dir, target.fileName(), &why);
+    // The staff cache holds the password hashes: readable by the owner alone
+    // from the moment the file exists, so the rename keeps it so.
+    const bool secret = table_of_path(path).compare(QLatin1String("staff"), Qt::CaseInsensitive) == 0;
+    const QString temp = create_temporary(dir, target.fileName(), secret ? 0600 : 0666, &why);
     if (temp.isEmpty()) {
         set_error(error, error_write.arg(shown, why));
         return false;

@@ -16,3 +16,18 @@ class RecordSet;
 // list deletes it from the buffer and the upload can take rows out. On
 // failure the query is left closed and unbound and `error` says why.
 bool open_local_pod(RecordSet* query, const QString& where_text, const QVariantList& values, DbError* error);
+
+// Device input (a scanner gun, a scanner file, a scale) as the buffer keeps
+// it: without NUL and the other control characters, which the buffer's checks
+// refuse and the server cannot store.
+QString clean_scan_text(const QString& text);
+
+// Posts the row being appended or edited in a list opened by open_local_pod,
+// its texts cleaned as device input first. What the buffer's checks refuse
+// (a weight or a piece count out of range, a date that is no date) fails the
+// post with the reason in `error`, and the row is not stored.
+bool post_local_pod(RecordSet* query, DbError* error);
+
+// Opens the rows uploads set aside (table pod_refused, the buffer's columns
+// with `reason` and `refused_at`), the latest first.
+bool open_refused_pod(RecordSet* query, DbError* error);

@@ -441,6 +441,13 @@ bool exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values
         if (!v.isValid() || v.isNull())
             continue;
         held[i] = parameter_text(v);
+        // libpq would end the value at a NUL and store the rest silently
+        // lost; the server refuses the character in any text anyway.
+        if (held[i].contains('\0')) {
+            err = DbError::from_sqlstate(QStringLiteral("22021"),
+                                         QStringLiteral("第%1個參數含有空字符（0x00）").arg(i + 1), false);
+            return false;
+        }
         params[i] = held[i].constData();
     }
 

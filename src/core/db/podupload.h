@@ -8,25 +8,70 @@
 // reaches it twice (the answer was lost, or the row could not be taken out of
 // the buffer) is answered "already there" and is not stored again; such a
 // row then leaves the buffer like any taken row. Whatever stops an upload,
-// every row is on the server once or still in the buffer.
+// every row is on the server once, still in the buffer, or set aside in
+// pod_refused.
+//
+// A lost link stops the upload and keeps every row not yet taken. A row the
+// server refuses on its data (or one that fails the buffer's own checks,
+// which an old buffer can still hold) is set aside in pod_refused with the
+// reason, so that it never holds up the rows after it nor a later upload.
+//
+// One upload runs at a time per workstation (a lock file beside the buffer,
+// and a lock within the process); another one waits a moment, then says that
+// one is running and sends nothing.
 
+#include "dberror.h"
+
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 class QObject;
 class RecordSet;
 class Tinsertpod;
 
+// What became of one row: a plain value, decided from the call alone.
+struct PodRowOutcome {
+    enum class Kind {
+        Taken,         // stored now: the row leaves the buffer
+        AlreadyThere,  // stored before: the row leaves the buffer
+        Kept,          // return value 1: the row stays and goes again next time
+        SetAside,      // refused on its data: the row moves to pod_refused
+        Stop,          // the call failed for a reason not in the row: the upload stops
+    };
+    Kind kind = Kind::Taken;
+    QString reason;  // SetAside: the server's reason; Stop: the error
+};
+// The outcome of one call: its return value, or the failure (`error`).
+// Only failures that name the row's values set it aside (SQLSTATE classes 22
+// "data exception", 23 "integrity constraint", and P0001, a procedure's own
+// RAISE); a lost link, a time-out, a missing right or procedure, a full disk
+// would refuse every row alike and stop the upload instead.
+PodRowOutcome pod_row_outcome(const std::optional<int>& answer, const DbError& error);
+
+// A row moved to pod_refused by an upload.
+struct SetAsideRow {
+    QString mani_id;
+    QString jobno;
+    QString stat_code;
+    QString reason;
+};
+
 struct PodUploadResult {
     enum class Outcome {
         Uploaded,  // every row taken; the list is empty
-        Refused,   // the end was reached, but the server refused `refused` rows: they stay
-        Failed,    // a call or a local delete failed: the row where it happened and the rest stay
+        Refused,   // the end was reached, but rows were kept (`refused`) or set aside (`set_aside`)
+        Failed,    // the link, a call or a local write failed: the row where it happened and the rest stay
         Offline,   // the program is offline: nothing was sent
+        Busy,      // another upload of this workstation was running: nothing was sent
     };
     Outcome outcome = Outcome::Uploaded;
-    int taken = 0;    // rows the server stored now or had stored before
-    int refused = 0;  // rows kept because the server refused them
-    QString error;    // the failure of a Failed upload
+    int taken = 0;      // rows the server stored now or had stored before
+    int refused = 0;    // rows kept because the server answered 1
+    int set_aside = 0;  // rows moved to pod_refused (listed in set_aside_rows)
+    QList<SetAsideRow> set_aside_rows;
+    QString error;  // the failure of a Failed upload
 
     // Only an upload that left nothing behind is a success.
     bool ok() const { return outcome == Outcome::Uploaded; }
@@ -48,10 +93,19 @@ PodCompanion pod_companion(const QString& stat_code, const QString& c2, const QS
 // module's ADOStored_insertpod, as the logged-in user's station. `query`
 // must be bound to the local table pod by its key id, so that taking a row
 // out of the list deletes it from the buffer. On return the list holds the
-// refused rows and, after a failure, the rows not yet taken. A failed call
-// or local delete shows "保存數據失敗，請重新保存一次！！！" (錯誤) once; a
-// later upload of the same rows takes up where this one stopped. Offline
-// nothing is sent and nothing shown (the caller offers to reconnect first).
+// kept rows and, after a failure, the rows not yet taken; rows another list
+// took out of the buffer meanwhile leave the list unsent.
+// A failure that stops the upload (a lost link, a local write) shows
+// "保存數據失敗，請重新保存一次！！！" (錯誤) once; a later upload of the same
+// rows takes up where this one stopped. Rows set aside are told in one
+// warning (how many went up, how many were refused and why). Another upload
+// running shows upload_busy_text (警告). Offline nothing is sent and nothing
+// shown (the caller offers to reconnect first).
 PodUploadResult upload_pod_rows(QObject* window, RecordSet* query);
 // The same with the procedure and the station name given.
 PodUploadResult upload_pod_rows(QObject* window, RecordSet* query, Tinsertpod& proc, const QString& station_name);
+
+// What the clerk is told when another upload of the workstation is running.
+extern const QString upload_busy_text;
+// How long an upload waits for another one to end before it says so.
+inline constexpr int upload_wait_ms = 2000;

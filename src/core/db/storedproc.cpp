@@ -284,7 +284,9 @@ bool StoredProc::bind(QVariantList* sent, DbError* error) const
         QVariant sql;
         QString problem;
         if (!value_to_sql_text(p, values_.value(i), &sql, &problem)) {
-            *error = DbError::other(no_value_error.arg(p.name, problem));
+            // The row's own data is wrong, as the server would have said
+            // (invalid_parameter_value): a caller sets the row aside.
+            *error = DbError::from_sqlstate(QStringLiteral("22023"), no_value_error.arg(p.name, problem), false);
             return false;
         }
         sent->append(sql);

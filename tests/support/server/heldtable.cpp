@@ -8,7 +8,7 @@
 HeldTable::HeldTable(const TestDatabase& db, const QString& table)
 {
     QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
-    holding_ = ServerLink::open(c, db.spec(), nullptr) && c.transaction();
+    holding_ = ServerLink::open(c, db.superuser_spec(), nullptr) && c.transaction();
     ok_ = holding_ && QSqlQuery(c).exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(table));
 }
 

@@ -33,7 +33,8 @@ QString tcp_servername()
 
 QString tcp_user()
 {
-    return qEnvironmentVariable("KESTROVA_TEST_TCP_USER");
+    // make_template.sh gives the station login the password of the TCP login.
+    return station_user;
 }
 
 QString tcp_password()
@@ -49,6 +50,13 @@ ConnectionSpec superuser_spec(const QString& database)
     spec.user = qEnvironmentVariable("KESTROVA_TEST_PGUSER", QStringLiteral("postgres"));
     spec.database = database;
     spec.connect_timeout = 10;
+    return spec;
+}
+
+ConnectionSpec station_spec(const QString& database)
+{
+    ConnectionSpec spec = superuser_spec(database);
+    spec.user = station_user;
     return spec;
 }
 

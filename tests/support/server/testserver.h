@@ -2,7 +2,10 @@
 
 // The test cluster started by scripts/test (KESTROVA_TEST_PG* variables):
 // each TestDatabase is a database of its own, cloned from the template that
-// holds the schema, the procedures and the fixture network.
+// holds the schema, the procedures and the fixture network. The program
+// under test logs in as a workstation does, with a station login (a member
+// of the station role, made by make_template.sh); the superuser only sets
+// up fixtures.
 
 #include "serversettings.h"
 
@@ -17,10 +20,15 @@ bool available(QString* why = nullptr);
 // The socket folder and port of the cluster, as kestrova.ini writes them.
 QString socket_servername();
 QString tcp_servername();
+// The station login and its password (over TCP; the socket trusts).
 QString tcp_user();
 QString tcp_password();
+// The station login of the tests: a member of the station role only.
+inline const QString station_user = QStringLiteral("kestrova_test_station");
 // A connection spec to a database of the cluster as the superuser.
 ConnectionSpec superuser_spec(const QString& database);
+// The same as the tests' station login, through the socket.
+ConnectionSpec station_spec(const QString& database);
 // Runs one statement in a database as the superuser; false on error.
 bool run_sql(const QString& database, const QString& sql, QString* error = nullptr);
 
@@ -37,7 +45,10 @@ public:
     bool ok() const { return ok_; }
     const QString& error() const { return error_; }
     const QString& name() const { return name_; }
-    ConnectionSpec spec() const { return testserver::superuser_spec(name_); }
+    // As a workstation logs in: the station login.
+    ConnectionSpec spec() const { return testserver::station_spec(name_); }
+    // For fixtures only.
+    ConnectionSpec superuser_spec() const { return testserver::superuser_spec(name_); }
     bool exec(const QString& sql, QString* error = nullptr) const { return testserver::run_sql(name_, sql, error); }
 
 private:

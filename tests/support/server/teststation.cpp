@@ -1,6 +1,7 @@
 #include "teststation.h"
 
 #include "admin_station.h"
+#include "testserver.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,8 +14,9 @@ TestStation::TestStation(const QString& servername, const QString& database, con
     o.folder = dir_.path();
     o.servername = servername;
     o.database = database;
-    o.userid = userid;
+    o.userid = userid.isEmpty() ? testserver::station_user : userid;
     o.password = password;
+    o.check_server = testserver::superuser_spec(database);
     ok_ = dir_.isValid() && runtime_.isValid() && admin.init_station(o);
     if (!ok_)
         error_ = admin.error();
@@ -42,5 +44,6 @@ QString TestStation::file(const QString& relative) const
 bool TestStation::write_ini(const QByteArray& content) const
 {
     QFile f(file(QStringLiteral("kestrova.ini")));
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(content) == content.size();
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(content) == content.size()
+        && f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

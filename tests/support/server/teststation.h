@@ -13,8 +13,10 @@
 class TestStation {
 public:
     // A folder whose kestrova.ini points at `spec` (servername as the ini
-    // holds it) and whose local database has the current schema.
-    TestStation(const QString& servername, const QString& database, const QString& userid = QStringLiteral("postgres"),
+    // holds it) and whose local database has the current schema. USERID is
+    // the tests' station login unless given; it is checked to be a station
+    // login as kestrova-admin checks it.
+    TestStation(const QString& servername, const QString& database, const QString& userid = QString(),
                 const QString& password = QString());
     ~TestStation();
 
@@ -22,7 +24,8 @@ public:
     const QString& error() const { return error_; }
     QString path() const { return dir_.path(); }
     QString file(const QString& relative) const;
-    // Rewrites kestrova.ini as given (raw bytes).
+    // Rewrites kestrova.ini as given (raw bytes), owner-only as the admin
+    // writes it.
     bool write_ini(const QByteArray& content) const;
 
 private:

@@ -7,6 +7,7 @@
 #include "datamodule1.h"
 #include "datamodule_m.h"
 #include "localpod.h"
+#include "pgcall.h"
 #include "loginvalues.h"
 #include "podupload.h"
 #include "privatecluster.h"
@@ -23,6 +24,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <signal.h>
 #include <thread>
 
 namespace {
@@ -483,6 +485,54 @@ private slots:
         }());
     }
 
+
+    // The server's process stalls mid-upload (stopped, its socket still
+    // up): the program's own deadline ends the upload as a lost link, and
+    // once the server runs again nothing is lost or stored twice.
+    void server_stalled_mid_upload()
+    {
+        QVERIFY(db_->exec("CREATE FUNCTION slow() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "PERFORM pg_sleep(0.02); RETURN NEW; END $$"));
+        QVERIFY(db_->exec("CREATE TRIGGER slow AFTER INSERT ON pod FOR EACH ROW EXECUTE FUNCTION slow()"));
+        constexpr int rows = 60;
+        QStringList ids;
+        for (int i = 0; i < rows; ++i)
+            ids << append({.jobno = QString("S%1").arg(i, 3, 10, QLatin1Char('0'))});
+        ScriptedSeam seam;
+        QVERIFY(open_list());
+        pgcall::Reply pid_reply;
+        QVERIFY(pgcall::exec(module_->ADOConnection.database(), "SELECT pg_backend_pid()", {}, &pid_reply, nullptr));
+        const int pid = pid_reply.value(0, 0).toInt();
+        const int deadline = pgcall::deadline_ms();
+        pgcall::set_deadline_ms(1500);
+        std::atomic<bool> stalled{false};
+        std::thread staller([&] {
+            for (int tries = 0; tries < 2000 && !stalled; ++tries) {
+                if (server_value(db_->spec(), "SELECT count(*) FROM pod").toInt() >= 20)
+                    stalled = ::kill(pid, SIGSTOP) == 0;
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        const PodUploadResult result = upload_pod_rows(nullptr, list_.get());
+        staller.join();
+        ::kill(pid, SIGCONT);
+        pgcall::set_deadline_ms(deadline);
+
+        QVERIFY(stalled);
+        QCOMPARE(result.outcome, PodUploadResult::Outcome::Failed);
+        QVERIFY2(result.error.contains(QStringLiteral("連接失敗")), qPrintable(result.error));
+        QCOMPARE(seam.messages().size(), 1);
+        QCOMPARE(seam.messages().first().text, failed_text);
+        QVERIFY(result.taken >= 20 && result.taken < rows);
+        QCOMPARE(local_count(), rows - result.taken);
+
+        const PodUploadResult resumed = upload_pod_rows(nullptr, list_.get());
+        QCOMPARE(resumed.outcome, PodUploadResult::Outcome::Uploaded);
+        QCOMPARE(local_count(), 0);
+        ids.sort();
+        QCOMPARE(server_list(db_->spec(), "SELECT mani_id FROM pod WHERE stat_code = 'DF'"), ids);
+    }
 
     // Rows no server stores (a NUL in a text, a weight of 1e9 kg, 3e9
     // pieces, 30 February) between sound ones: one upload takes every sound

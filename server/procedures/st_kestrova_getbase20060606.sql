@@ -35,6 +35,8 @@ DECLARE
     v_scheme boolean;
 BEGIN
     return_value := 0;
+    -- Named, so the caller fetches it in the round trip of the call.
+    rs1 := 'rs1';
 
     CASE st_kestrova_getbase20060606."index"
     WHEN 0 THEN   -- company: the row of the network

@@ -28,6 +28,8 @@ DECLARE
     v_hash   varchar;
 BEGIN
     return_value := 0;
+    -- Named, so the caller fetches it in the round trip of the call.
+    rs1 := 'rs1';
 
     SELECT s.userid, s.passwd INTO v_userid, v_hash
       FROM staff s

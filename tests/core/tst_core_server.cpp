@@ -69,6 +69,21 @@ LANGUAGE plpgsql AS $$ BEGIN PERFORM pg_sleep(seconds); return_value := 0; END $
 CREATE TABLE test_keys (code varchar(10) PRIMARY KEY);
 CREATE FUNCTION st_test_insert(OUT return_value integer, IN code varchar)
 LANGUAGE plpgsql AS $$ BEGIN INSERT INTO test_keys VALUES (st_test_insert.code); return_value := 1; END $$;
+CREATE SEQUENCE test_calls;
+CREATE TABLE test_rows (n integer);
+CREATE FUNCTION st_test_rows(OUT return_value integer, IN named boolean, OUT rs1 refcursor, OUT rs2 refcursor)
+LANGUAGE plpgsql SECURITY DEFINER AS $$
+BEGIN
+    PERFORM nextval('test_calls');
+    INSERT INTO test_rows VALUES (1);
+    IF named THEN
+        rs1 := 'rs1';
+        rs2 := 'rs2';
+    END IF;
+    OPEN rs1 FOR SELECT t.n FROM test_rows t;
+    OPEN rs2 FOR SELECT 'x'::varchar(3) AS t;
+    return_value := 5;
+END $$;
 CREATE FUNCTION st_test_outputs(OUT return_value integer, INOUT amount numeric, OUT note varchar,
                                 OUT rs1 refcursor, OUT rs2 refcursor)
 LANGUAGE plpgsql AS $$
@@ -99,6 +114,7 @@ std::shared_ptr<const ProcSignature> signature_of(const QString& procedure)
          {ret(), decimal(QStringLiteral("@amount"), 9, 2, D::InputOutput), text(QStringLiteral("@note"), 20, D::Output)},
          2},
         {QStringLiteral("st_test_missing20990101"), {ret()}, 0},
+        {QStringLiteral("st_test_rows"), {ret(), boolean(QStringLiteral("@named"))}, 2},
     };
     for (const ProcSignature& s : tests) {
         if (s.function == name)
@@ -253,6 +269,36 @@ private slots:
         QSqlQuery q(link_->database());
         QVERIFY(q.exec(QStringLiteral("SELECT now() = statement_timestamp()")) && q.next());
         QVERIFY(q.value(0).toBool());
+    }
+
+    // Row sets named rs1, rs2 … come back in the round trip of the call: the
+    // procedure runs once. Otherwise the call is rolled back and runs again
+    // the long way, so its work is still done once.
+    void row_sets_come_with_the_call_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("named cursors: one round trip") << true << 1;
+        QTest::newRow("unnamed cursors: again, the long way") << false << 2;
+    }
+
+    void row_sets_come_with_the_call()
+    {
+        QFETCH(bool, named);
+        QFETCH(int, runs);
+        StoredProc proc = make_proc(*link_, QStringLiteral("st_test_rows;1"));
+        proc.set_value(QStringLiteral("@named"), named);
+        DbError error;
+        QVERIFY2(proc.open(&error), qPrintable(error.text));
+        QCOMPARE(proc.return_value(), 5);
+        QCOMPARE(proc.row_sets().size(), 2);
+        QCOMPARE(proc.row_sets().at(0).row_count(), 1);
+        QCOMPARE(proc.row_sets().at(1).value(0, QStringLiteral("t")).toString(), QStringLiteral("x"));
+        RecordSet check;
+        QVERIFY(check.open_query(link_->database(),
+                                 QStringLiteral("SELECT (SELECT last_value FROM test_calls), count(*) FROM test_rows")));
+        QCOMPARE(check.value(0, 0).toInt(), runs);
+        QCOMPARE(check.value(0, 1).toInt(), 1);
     }
 
     void preparation_fails_for_a_missing_function()

@@ -508,6 +508,8 @@ private slots:
         QVERIFY(save.save_consignee().contains(QStringLiteral("保存失敗 boom")));
 
         QVERIFY(db_->exec(QStringLiteral("DROP FUNCTION st_kestrova_quote_quote20070514")));
+        // The procedures a connection has are read once per connection.
+        link_->configure(link_->spec());
         Tquote_quote missing;
         const QString prepared = missing.prepare_proc(*link_);
         QVERIFY(prepared != QLatin1String("1"));

@@ -418,112 +418,249 @@ QString numbered_placeholders(const QString& sql, int* count)
     return out;
 }
 
+namespace {
+
+// One exchange with the server on a connection of Qt's driver: statements
+// sent with their values out of line, answers read under the deadline of
+// silence. Qt's driver gets its blocking connection back at the end.
+class Exchange {
+public:
+    Exchange(const QSqlDatabase& db, DbError* error) : err_(*error), conn_(connection_of(db))
+    {
+        err_ = {};
+        if (!conn_ || PQstatus(conn_) == CONNECTION_BAD) {
+            err_ = DbError::link(conn_ ? error_text(conn_, nullptr) : QStringLiteral("服務器連接已關閉"));
+            conn_ = nullptr;
+            return;
+        }
+        // Non-blocking while statements go out, so a server that stops
+        // reading cannot hold the caller past its deadline.
+        PQsetnonblocking(conn_, 1);
+    }
+    ~Exchange()
+    {
+        if (conn_) {
+            if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF)
+                PQexitPipelineMode(conn_);
+            PQsetnonblocking(conn_, 0);
+        }
+    }
+    Exchange(const Exchange&) = delete;
+    Exchange& operator=(const Exchange&) = delete;
+
+    bool ok() const { return conn_ != nullptr; }
+    PGconn* conn() const { return conn_; }
+
+    bool send(const QString& sql, const QVariantList& values)
+    {
+        int count = 0;
+        const QByteArray text = numbered_placeholders(sql, &count).toUtf8();
+        if (count != values.size()) {
+            err_ = DbError::other(QStringLiteral("語句需要%1個參數，給了%2個").arg(count).arg(values.size()));
+            return false;
+        }
+        std::vector<QByteArray> held(values.size());
+        std::vector<const char*> params(values.size(), nullptr);
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const QVariant& v = values.at(i);
+            if (!v.isValid() || v.isNull())
+                continue;
+            held[i] = parameter_text(v);
+            // libpq would end the value at a NUL and lose the rest silently;
+            // the server refuses the character in any text anyway.
+            if (held[i].contains('\0')) {
+                err_ = DbError::from_sqlstate(QStringLiteral("22021"),
+                                              QStringLiteral("第%1個參數含有空字符（0x00）").arg(i + 1), false);
+                return false;
+            }
+            params[i] = held[i].constData();
+        }
+        if (!PQsendQueryParams(conn_, text.constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr,
+                               0)) {
+            err_ = failure(conn_, nullptr);
+            return false;
+        }
+        return true;
+    }
+
+    bool flush()
+    {
+        for (;;) {
+            const int flushed = PQflush(conn_);
+            if (flushed == 0)
+                return true;
+            if (flushed < 0) {
+                err_ = failure(conn_, nullptr);
+                return false;
+            }
+            if (!wait_socket(conn_, POLLIN | POLLOUT, deadline_))
+                return timed_out();
+            if (!PQconsumeInput(conn_)) {
+                err_ = failure(conn_, nullptr);
+                return false;
+            }
+        }
+    }
+
+    // The next result, waiting for it; null at the end of a statement's
+    // results or when the deadline passed (then `error` says so).
+    PGresult* next(bool* timed)
+    {
+        *timed = false;
+        while (PQisBusy(conn_)) {
+            if (!wait_socket(conn_, POLLIN, deadline_)) {
+                *timed = true;
+                timed_out();
+                return nullptr;
+            }
+            if (!PQconsumeInput(conn_))
+                break;  // PQgetResult reports the broken link
+        }
+        return PQgetResult(conn_);
+    }
+
+    bool timed_out()
+    {
+        abandon(conn_);
+        err_ = DbError::link(QStringLiteral("服務器%1毫秒內沒有回應").arg(call_deadline_ms.load()));
+        return false;
+    }
+
+    bool broken() const { return PQstatus(conn_) == CONNECTION_BAD; }
+
+private:
+    DbError& err_;
+    PGconn* conn_;
+    QDeadlineTimer deadline_{call_deadline_ms.load()};
+};
+
+bool is_error_status(ExecStatusType status)
+{
+    return status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE || status == PGRES_NONFATAL_ERROR;
+}
+
+}  // namespace
+
+void Reply::take(pg_result* result)
+{
+    fields_.clear();
+    types_.clear();
+    result_.reset(result);
+    if (result && PQresultStatus(result) == PGRES_TUPLES_OK) {
+        const int columns = PQnfields(result);
+        for (int c = 0; c < columns; ++c) {
+            fields_.append(field_of(result, c));
+            types_.append(PQftype(result, c));
+        }
+    }
+}
+
 bool exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values, Reply* reply, DbError* error)
 {
     DbError local;
     DbError& err = error ? *error : local;
-    err = {};
-    PGconn* conn = connection_of(db);
-    if (!conn || PQstatus(conn) == CONNECTION_BAD) {
-        err = DbError::link(conn ? error_text(conn, nullptr) : QStringLiteral("服務器連接已關閉"));
+    Exchange x(db, &err);
+    if (!x.ok() || !x.send(sql, values) || !x.flush())
         return false;
-    }
-    int count = 0;
-    const QByteArray text = numbered_placeholders(sql, &count).toUtf8();
-    if (count != values.size()) {
-        err = DbError::other(QStringLiteral("語句需要%1個參數，給了%2個").arg(count).arg(values.size()));
-        return false;
-    }
-    std::vector<QByteArray> held(values.size());
-    std::vector<const char*> params(values.size(), nullptr);
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const QVariant& v = values.at(i);
-        if (!v.isValid() || v.isNull())
-            continue;
-        held[i] = parameter_text(v);
-        // libpq would end the value at a NUL and store the rest silently
-        // lost; the server refuses the character in any text anyway.
-        if (held[i].contains('\0')) {
-            err = DbError::from_sqlstate(QStringLiteral("22021"),
-                                         QStringLiteral("第%1個參數含有空字符（0x00）").arg(i + 1), false);
-            return false;
-        }
-        params[i] = held[i].constData();
-    }
-
-    QDeadlineTimer deadline(call_deadline_ms.load());
-    auto timed_out = [&] {
-        abandon(conn);
-        err = DbError::link(QStringLiteral("服務器%1毫秒內沒有回應").arg(call_deadline_ms.load()));
-        return false;
-    };
-    // Non-blocking while the statement goes out, so a server that stops
-    // reading cannot hold the caller past its deadline; Qt's driver expects a
-    // blocking connection back.
-    PQsetnonblocking(conn, 1);
-    struct Restore {
-        PGconn* conn;
-        ~Restore() { PQsetnonblocking(conn, 0); }
-    } restore{conn};
-    if (!PQsendQueryParams(conn, text.constData(), int(params.size()), nullptr, params.data(), nullptr, nullptr, 0)) {
-        err = failure(conn, nullptr);
-        return false;
-    }
-    for (;;) {
-        const int flushed = PQflush(conn);
-        if (flushed == 0)
-            break;
-        if (flushed < 0) {
-            err = failure(conn, nullptr);
-            return false;
-        }
-        if (!wait_socket(conn, POLLIN | POLLOUT, deadline))
-            return timed_out();
-        if (!PQconsumeInput(conn)) {
-            err = failure(conn, nullptr);
-            return false;
-        }
-    }
-
-    std::unique_ptr<PGresult, Reply::Free> kept;
+    PGresult* kept = nullptr;
     DbError first_error;
     for (;;) {
-        while (PQisBusy(conn)) {
-            if (!wait_socket(conn, POLLIN, deadline))
-                return timed_out();
-            if (!PQconsumeInput(conn))
-                break;  // PQgetResult reports the broken link
+        bool timed = false;
+        PGresult* res = x.next(&timed);
+        if (timed) {
+            PQclear(kept);
+            return false;
         }
-        PGresult* res = PQgetResult(conn);
         if (!res)
             break;
-        const ExecStatusType status = PQresultStatus(res);
-        if (status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE || status == PGRES_NONFATAL_ERROR) {
+        if (is_error_status(PQresultStatus(res))) {
             if (!first_error.is_error())
-                first_error = failure(conn, res);
+                first_error = failure(x.conn(), res);
             PQclear(res);
         } else {
-            kept.reset(res);
+            PQclear(kept);
+            kept = res;
         }
-        if (PQstatus(conn) == CONNECTION_BAD)
+        if (x.broken())
             break;
     }
-    if (first_error.is_error() || PQstatus(conn) == CONNECTION_BAD) {
-        err = first_error.is_error() ? first_error : failure(conn, nullptr);
+    if (first_error.is_error() || x.broken()) {
+        PQclear(kept);
+        err = first_error.is_error() ? first_error : failure(x.conn(), nullptr);
         return false;
     }
-    if (reply) {
-        reply->fields_.clear();
-        reply->types_.clear();
-        if (kept && PQresultStatus(kept.get()) == PGRES_TUPLES_OK) {
-            const int columns = PQnfields(kept.get());
-            for (int c = 0; c < columns; ++c) {
-                reply->fields_.append(field_of(kept.get(), c));
-                reply->types_.append(PQftype(kept.get(), c));
-            }
-        }
-        reply->result_ = std::move(kept);
+    if (reply)
+        reply->take(kept);
+    else
+        PQclear(kept);
+    return true;
+}
+
+bool exec_pipeline(const QSqlDatabase& db, const QList<Statement>& statements, std::vector<Reply>* replies, DbError* error,
+                   int* failed_at)
+{
+    DbError local;
+    DbError& err = error ? *error : local;
+    if (failed_at)
+        *failed_at = -1;
+    Exchange x(db, &err);
+    if (!x.ok())
+        return false;
+    if (!PQenterPipelineMode(x.conn())) {
+        err = failure(x.conn(), nullptr);
+        return false;
     }
+    for (const Statement& s : statements) {
+        if (!x.send(s.sql, s.values))
+            return false;
+    }
+    if (!PQpipelineSync(x.conn())) {
+        err = failure(x.conn(), nullptr);
+        return false;
+    }
+    if (!x.flush())
+        return false;
+
+    std::vector<Reply> answers(statements.size());
+    DbError first_error;
+    int index = 0;
+    for (;;) {
+        bool timed = false;
+        PGresult* res = x.next(&timed);
+        if (timed)
+            return false;
+        if (!res) {
+            if (x.broken())
+                break;
+            ++index;  // the end of one statement's results
+            continue;
+        }
+        const ExecStatusType status = PQresultStatus(res);
+        if (status == PGRES_PIPELINE_SYNC) {
+            PQclear(res);
+            break;
+        }
+        if (is_error_status(status)) {
+            if (!first_error.is_error()) {
+                first_error = failure(x.conn(), res);
+                if (failed_at)
+                    *failed_at = index;
+            }
+            PQclear(res);
+        } else if (status == PGRES_PIPELINE_ABORTED || index >= int(answers.size())) {
+            PQclear(res);
+        } else {
+            answers[index].take(res);
+        }
+        if (x.broken())
+            break;
+    }
+    if (first_error.is_error() || x.broken()) {
+        err = first_error.is_error() ? first_error : failure(x.conn(), nullptr);
+        return false;
+    }
+    if (replies)
+        *replies = std::move(answers);
     return true;
 }
 

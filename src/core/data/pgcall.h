@@ -16,6 +16,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 class QSqlDatabase;
 struct pg_conn;
@@ -28,6 +29,11 @@ namespace pgcall {
 // there first with its own error.
 int deadline_ms();
 void set_deadline_ms(int ms);
+
+struct Statement {
+    QString sql;
+    QVariantList values;
+};
 
 // The answer to one statement.
 class Reply {
@@ -50,6 +56,8 @@ public:
 
 private:
     friend bool exec(const QSqlDatabase&, const QString&, const QVariantList&, Reply*, DbError*);
+    friend bool exec_pipeline(const QSqlDatabase&, const QList<Statement>&, std::vector<Reply>*, DbError*, int*);
+    void take(pg_result* result);
     struct Free {
         void operator()(pg_result* r) const;
     };
@@ -69,6 +77,13 @@ bool is_postgres(const QSqlDatabase& db);
 // the server casts to the type the statement gives the parameter. `reply`
 // may be null when the rows are not wanted.
 bool exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values, Reply* reply, DbError* error);
+
+// Runs the statements in one round trip (libpq's pipeline mode), as one
+// transaction: every statement or none. On failure `failed_at` receives the
+// index of the statement that failed (-1 when the link broke first) and
+// nothing is kept; otherwise `replies` holds one reply per statement.
+bool exec_pipeline(const QSqlDatabase& db, const QList<Statement>& statements, std::vector<Reply>* replies,
+                   DbError* error, int* failed_at = nullptr);
 
 // The statement with "?" placeholders numbered "$1", "$2" …; `count` receives
 // how many there are.

@@ -3,6 +3,7 @@
 #include "pgcall.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QThread>
 #include <QTimeZone>
@@ -34,14 +35,9 @@ bool is_gui_thread()
     return !app || QThread::currentThread() == app->thread();
 }
 
-bool set_time_zone(QSqlDatabase& db, DbError* error)
+// Today's offset from UTC, for a zone the server does not know by name.
+bool set_time_zone_offset(QSqlDatabase& db, DbError* error)
 {
-    const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
-    if (!zone.isEmpty() && pgcall::exec(db, QStringLiteral("SELECT set_config('TimeZone', ?, false)"), {zone}, nullptr, error))
-        return true;
-    if (error->kind == DbError::Kind::Link)
-        return false;
-    // The server does not know the zone's name: fall back to today's offset.
     const int offset = QDateTime::currentDateTime().offsetFromUtc();
     const int minutes = qAbs(offset) / 60;
     const QString text = QStringLiteral("SET TIME ZONE INTERVAL '%1%2:%3' HOUR TO MINUTE")
@@ -133,6 +129,36 @@ quint64 ServerLink::connection_serial() const
     return gui_serial_;
 }
 
+bool ServerLink::function_exists(const QSqlDatabase& db, const QString& function, bool* exists, DbError* error)
+{
+    const quint64 serial = connection_serial();
+    {
+        QMutexLocker lock(&mutex_);
+        const auto known = functions_.constFind(serial);
+        if (known != functions_.cend() && known->contains(function)) {
+            *exists = true;
+            return true;
+        }
+    }
+    const QString in_path = QStringLiteral(
+        "SELECT DISTINCT p.proname FROM pg_catalog.pg_proc p "
+        "JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
+        "WHERE n.nspname = ANY (current_schemas(false))");
+    pgcall::Reply names;
+    if (!pgcall::exec(db, in_path, {}, &names, error))
+        return false;
+    QSet<QString> found;
+    for (int r = 0; r < names.row_count(); ++r)
+        found.insert(names.value(r, 0).toString());
+    *exists = found.contains(function);
+    QMutexLocker lock(&mutex_);
+    // Only live connections matter: a thread's own and the GUI thread's.
+    if (functions_.size() > 16)
+        functions_.clear();
+    functions_.insert(serial, std::move(found));
+    return true;
+}
+
 bool ServerLink::open(QSqlDatabase& db, const ConnectionSpec& spec, DbError* error)
 {
     db.setHostName(spec.host);
@@ -147,15 +173,33 @@ bool ServerLink::open(QSqlDatabase& db, const ConnectionSpec& spec, DbError* err
             *error = DbError::link(problem);
         return false;
     }
-    db.setConnectOptions(options);
-    if (!db.open()) {
+    // The session's settings travel with the connection request instead of
+    // costing round trips after it.
+    const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    static const QRegularExpression zone_name(QStringLiteral("^[A-Za-z0-9_+\\-/]+$"));
+    const bool zone_by_name = zone_name.match(zone).hasMatch();
+    auto session = [&](bool with_zone) {
+        QString settings = QStringLiteral("-c statement_timeout=%1").arg(statement_timeout_ms);
+        if (with_zone)
+            settings += QStringLiteral(" -c TimeZone=") + zone;
+        return options + QStringLiteral(";options='") + settings + QLatin1Char('\'');
+    };
+    db.setConnectOptions(session(zone_by_name));
+    bool opened = db.open();
+    bool zone_set = zone_by_name;
+    if (!opened && zone_by_name && db.lastError().text().contains(QLatin1String("TimeZone"))) {
+        // The server does not know the zone's name.
+        db.setConnectOptions(session(false));
+        opened = db.open();
+        zone_set = false;
+    }
+    if (!opened) {
         if (error)
             *error = DbError::link(db.lastError().text().trimmed());
         return false;
     }
     DbError failed;
-    if (!pgcall::exec(db, QStringLiteral("SET statement_timeout = %1").arg(statement_timeout_ms), {}, nullptr, &failed)
-        || !set_time_zone(db, &failed)) {
+    if (!zone_set && !set_time_zone_offset(db, &failed)) {
         if (error)
             *error = failed;
         db.close();

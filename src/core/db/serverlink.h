@@ -9,7 +9,9 @@
 #include "dberror.h"
 #include "serversettings.h"
 
+#include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -46,6 +48,12 @@ public:
     // it changes whenever that connection is (re)opened.
     quint64 connection_serial() const;
 
+    // Whether the server has `function` (a normalised procedure name) on the
+    // calling thread's connection. The names are read once per connection,
+    // so preparing many procedures costs one round trip; a name not among
+    // them is asked for again (it may be newer than the list).
+    bool function_exists(const QSqlDatabase& db, const QString& function, bool* exists, DbError* error);
+
     // Opens `db` (already added with the QPSQL driver) with the program's
     // connection settings.
     static bool open(QSqlDatabase& db, const ConnectionSpec& spec, DbError* error);
@@ -64,6 +72,8 @@ private:
     QSqlDatabase gui_db_;
     int gui_generation_ = -1;
     quint64 gui_serial_ = 0;
+    // Function names by connection serial.
+    QHash<quint64, QSet<QString>> functions_;
 };
 
 // A worker thread's own connection, for as long as the object lives. It is

@@ -194,14 +194,10 @@ bool StoredProc::ensure_prepared(QSqlDatabase& db, DbError* error)
         return false;
     }
 
-    pgcall::Reply exists;
-    if (!pgcall::exec(db,
-                      QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_proc p "
-                                     "JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
-                                     "WHERE p.proname = ? AND n.nspname = ANY (current_schemas(false)))"),
-                      {signature_->function}, &exists, error))
+    bool exists = false;
+    if (!link_.function_exists(db, signature_->function, &exists, error))
         return false;
-    if (!exists.value(0, 0).toBool()) {
+    if (!exists) {
         *error = DbError::other(QStringLiteral("服務器上沒有存儲過程%1").arg(procedure_));
         return false;
     }
@@ -294,36 +290,10 @@ bool StoredProc::bind(QVariantList* sent, DbError* error) const
     return true;
 }
 
-bool StoredProc::exec_proc(DbError* error)
+bool StoredProc::take_outputs(const pgcall::Reply& reply, QStringList* cursors)
 {
-    DbError local;
-    DbError& err = error ? *error : local;
-    err = {};
-    close();
-    QSqlDatabase db = link_.database(&err);
-    QVariantList sent;
-    if (err.is_error() || !ensure_prepared(db, &err) || !bind(&sent, &err))
-        return false;
-
-    const bool with_cursors = signature_->row_sets > 0;
-    if (with_cursors && !pgcall::exec(db, QStringLiteral("BEGIN"), {}, nullptr, &err))
-        return false;
-    auto fail = [&](const DbError& e) {
-        err = e;
-        row_sets_.clear();
-        if (with_cursors && err.kind != DbError::Kind::Link) {
-            DbError ignored;
-            pgcall::exec(db, QStringLiteral("ROLLBACK"), {}, nullptr, &ignored);
-        }
-        return false;
-    };
-    pgcall::Reply reply;
-    DbError e;
-    if (!pgcall::exec(db, call_text_, sent, &reply, &e))
-        return fail(e);
     if (reply.row_count() < 1)
-        return fail(DbError::other(QStringLiteral("存儲過程%1沒有返回結果").arg(procedure_)));
-
+        return false;
     if (column_params_.isEmpty()) {
         // The row's shape is fixed by the function: map its columns once.
         for (const FieldDef& f : reply.fields())
@@ -331,10 +301,9 @@ bool StoredProc::exec_proc(DbError* error)
     }
     const int columns = int(column_params_.size());
     const int first_cursor = columns - signature_->row_sets;
-    QStringList cursors;
     for (int c = 0; c < columns && c < reply.column_count(); ++c) {
         if (c >= first_cursor) {
-            cursors << reply.value(0, c).toString();
+            cursors->append(reply.value(0, c).toString());
             continue;
         }
         const int index = column_params_.at(c);
@@ -347,7 +316,79 @@ bool StoredProc::exec_proc(DbError* error)
         }
         values_[index] = std::move(v);
     }
+    return true;
+}
 
+bool StoredProc::exec_proc(DbError* error)
+{
+    DbError local;
+    DbError& err = error ? *error : local;
+    err = {};
+    close();
+    QSqlDatabase db = link_.database(&err);
+    QVariantList sent;
+    if (err.is_error() || !ensure_prepared(db, &err) || !bind(&sent, &err))
+        return false;
+    const QString no_result = QStringLiteral("存儲過程%1沒有返回結果").arg(procedure_);
+    QStringList cursors;
+
+    if (signature_->row_sets == 0) {
+        pgcall::Reply reply;
+        if (!pgcall::exec(db, call_text_, sent, &reply, &err))
+            return false;
+        if (!take_outputs(reply, &cursors)) {
+            err = DbError::other(no_result);
+            return false;
+        }
+        return true;
+    }
+
+    // The procedure names its row sets rs1, rs2 … so that they are fetched in
+    // the same round trip as the call, in one transaction.
+    QList<pgcall::Statement> statements{{call_text_, sent}};
+    for (int i = 1; i <= signature_->row_sets; ++i)
+        statements.append({QStringLiteral("FETCH ALL FROM ") + quote_identifier(QStringLiteral("rs%1").arg(i)), {}});
+    std::vector<pgcall::Reply> replies;
+    int failed_at = -1;
+    if (pgcall::exec_pipeline(db, statements, &replies, &err, &failed_at)) {
+        if (!take_outputs(replies.front(), &cursors)) {
+            err = DbError::other(no_result);
+            return false;
+        }
+        for (int i = 1; i <= signature_->row_sets; ++i)
+            row_sets_.append(cursors.value(i - 1).isEmpty() ? RowSet() : replies.at(i).to_row_set());
+        return true;
+    }
+    // A procedure that names its cursors otherwise (or opens none for a row
+    // set): the transaction was rolled back whole, so it runs again the long
+    // way, fetching the cursors by the names it returns.
+    if (failed_at < 1 || err.sqlstate != QLatin1String("34000"))
+        return false;
+    return exec_fetching_by_name(db, sent, &err);
+}
+
+bool StoredProc::exec_fetching_by_name(QSqlDatabase& db, const QVariantList& sent, DbError* error)
+{
+    DbError& err = *error;
+    err = {};
+    if (!pgcall::exec(db, QStringLiteral("BEGIN"), {}, nullptr, &err))
+        return false;
+    auto fail = [&](const DbError& e) {
+        err = e;
+        row_sets_.clear();
+        if (err.kind != DbError::Kind::Link) {
+            DbError ignored;
+            pgcall::exec(db, QStringLiteral("ROLLBACK"), {}, nullptr, &ignored);
+        }
+        return false;
+    };
+    pgcall::Reply reply;
+    DbError e;
+    if (!pgcall::exec(db, call_text_, sent, &reply, &e))
+        return fail(e);
+    QStringList cursors;
+    if (!take_outputs(reply, &cursors))
+        return fail(DbError::other(QStringLiteral("存儲過程%1沒有返回結果").arg(procedure_)));
     for (const QString& cursor : cursors) {
         if (cursor.isEmpty()) {
             row_sets_.append(RowSet());
@@ -358,7 +399,7 @@ bool StoredProc::exec_proc(DbError* error)
             return fail(e);
         row_sets_.append(rows.to_row_set());
     }
-    if (with_cursors && !pgcall::exec(db, QStringLiteral("COMMIT"), {}, nullptr, &e))
+    if (!pgcall::exec(db, QStringLiteral("COMMIT"), {}, nullptr, &e))
         return fail(e);
     return true;
 }

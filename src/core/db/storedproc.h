@@ -16,6 +16,9 @@
 
 class QSqlDatabase;
 class ServerLink;
+namespace pgcall {
+class Reply;
+}
 
 class StoredProc {
 public:
@@ -65,6 +68,9 @@ public:
 private:
     bool ensure_prepared(QSqlDatabase& db, DbError* error);
     bool bind(QVariantList* sent, DbError* error) const;
+    // Output values of the call's row into the values; the cursor names.
+    bool take_outputs(const pgcall::Reply& reply, QStringList* cursors);
+    bool exec_fetching_by_name(QSqlDatabase& db, const QVariantList& sent, DbError* error);
     QString call_text() const;
 
     ServerLink& link_;

@@ -1,0 +1,516 @@
+// The program's server paths at a distance: each runs through a DelayProxy
+// that holds every byte KESTROVA_BENCH_DELAY_MS (default 25 ms) each way, and
+// once directly on loopback. For each path it prints the time (median of its
+// runs), the round trips and bytes the proxy counted, and the ratio to the
+// path's floor: its fewest round trips times the round trip, plus the bytes
+// it moved at 10 Mbit/s.
+//
+// Paths: opening one connection; a procedure with its row set on first use
+// and prepared; a query into a record set; one master
+// table downloaded into its cache file; the login from the click (the user
+// row, then the company worker with and without 是否更新基本資料: its own
+// connection, the clock, the company row and, ticked, every master table),
+// with the GUI connection opening at the click as it does after the
+// connection thread configured the link; the upload of buffered scans.
+//
+// Needs the program's schema with the demo network loaded, reachable on TCP
+// with a password: KESTROVA_BENCH_TCP_PORT (on 127.0.0.1),
+// KESTROVA_BENCH_TCP_USER, KESTROVA_BENCH_TCP_PASSWORD,
+// KESTROVA_BENCH_DATABASE. KESTROVA_BENCH_UPLOAD_ROWS lists the upload sizes
+// (default "1000,10000"; empty for none). KESTROVA_BENCH_REPEATS overrides the
+// runs of every path but the uploads (which run once). A word given on the
+// command line runs only the paths whose names contain it.
+
+#include "admin_station.h"
+#include "apppath.h"
+#include "d_insertpod.h"
+#include "d_jb_base_getbase.h"
+#include "datamodule1.h"
+#include "datamodule_m.h"
+#include "delayproxy.h"
+#include "loginvalues.h"
+#include "mycommon.h"
+#include "podupload.h"
+#include "recordid.h"
+#include "recordset.h"
+#include "seam.h"
+#include "serverlink.h"
+#include "storedproc.h"
+#include "t_companythread.h"
+#include "userlogin.h"
+#include "workerthread.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr double link_bits_per_second = 10e6;
+
+// No window may open while measuring; whatever a path would show is printed.
+class SilentSeam : public seam::Backend {
+public:
+    seam::Button message(const seam::MessageRequest& r) override
+    {
+        std::fprintf(stderr, "bench_distance: %s\n", qPrintable(r.text));
+        return seam::Ok;
+    }
+    int run_dialog(QDialog*) override { return 0; }
+    QString file_name(const seam::FileRequest&) override { return {}; }
+    void play_sound(const QString&, int) override {}
+};
+
+ConnectionSpec tcp_spec(quint16 port)
+{
+    ConnectionSpec spec;
+    spec.host = QStringLiteral("127.0.0.1");
+    spec.port = port;
+    spec.database = qEnvironmentVariable("KESTROVA_BENCH_DATABASE", QStringLiteral("kestrova"));
+    spec.user = qEnvironmentVariable("KESTROVA_BENCH_TCP_USER");
+    spec.password = qEnvironmentVariable("KESTROVA_BENCH_TCP_PASSWORD");
+    return spec;
+}
+
+// One run of a path: set up untimed, then `timed` is what is measured; it
+// answers false (and says why on stderr) when the path failed.
+struct Run {
+    std::function<bool()> timed;
+    std::function<void()> after;  // untimed, after the measurement
+};
+using Setup = std::function<Run(const ConnectionSpec&)>;
+
+struct Path {
+    QString name;
+    int floor_round_trips;
+    int runs;
+    Setup setup;
+};
+
+struct Sample {
+    double ms = 0;
+    DelayProxy::Counters counted;
+};
+
+bool measure(const Setup& setup, const ConnectionSpec& spec, DelayProxy* proxy, Sample* sample)
+{
+    Run run = setup(spec);
+    if (!run.timed)
+        return false;
+    const DelayProxy::Counters before = proxy ? proxy->counters() : DelayProxy::Counters();
+    QElapsedTimer clock;
+    clock.start();
+    const bool ok = run.timed();
+    sample->ms = clock.nsecsElapsed() / 1e6;
+    if (proxy)
+        sample->counted = proxy->counters() - before;
+    if (run.after)
+        run.after();
+    return ok;
+}
+
+Sample median(QList<Sample> samples)
+{
+    std::sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.ms < b.ms; });
+    return samples.at(samples.size() / 2);
+}
+
+QString size_text(qint64 bytes)
+{
+    if (bytes >= 1000000)
+        return QStringLiteral("%1 MB").arg(bytes / 1e6, 0, 'f', 2);
+    if (bytes >= 1000)
+        return QStringLiteral("%1 kB").arg(bytes / 1e3, 0, 'f', 1);
+    return QStringLiteral("%1 B").arg(bytes);
+}
+
+QString time_text(double ms)
+{
+    return ms >= 10000 ? QStringLiteral("%1 s").arg(ms / 1000, 0, 'f', 1)
+                       : QStringLiteral("%1 ms").arg(ms, 0, 'f', ms >= 100 ? 0 : 1);
+}
+
+// --- the paths -------------------------------------------------------------
+
+Run open_connection(const ConnectionSpec& spec)
+{
+    static int serial = 0;
+    const QString name = QStringLiteral("bench.open.%1").arg(++serial);
+    return {[spec, name] {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+                DbError error;
+                const bool ok = ServerLink::open(db, spec, &error);
+                if (!ok)
+                    std::fprintf(stderr, "bench_distance: %s\n", qPrintable(error.text));
+                return ok;
+            },
+            [name] {
+                QSqlDatabase::database(name, false).close();
+                QSqlDatabase::removeDatabase(name);
+            }};
+}
+
+// A link whose GUI connection is open: the calls below start from there.
+std::shared_ptr<ServerLink> open_link(const ConnectionSpec& spec)
+{
+    static int serial = 0;
+    auto link = std::make_shared<ServerLink>(QStringLiteral("bench.link.%1").arg(++serial));
+    link->configure(spec);
+    DbError error;
+    link->database(&error);
+    if (error.is_error()) {
+        std::fprintf(stderr, "bench_distance: %s\n", qPrintable(error.text));
+        return {};
+    }
+    return link;
+}
+
+// The currencies of the network through the master-data procedure: a
+// procedure with its row set whose server side costs next to nothing (the
+// user row's would add the password hash's own time).
+std::unique_ptr<StoredProc> currency_call(ServerLink& link)
+{
+    const Tjb_base_getbase getbase;
+    auto proc = std::make_unique<StoredProc>(link, QStringLiteral("bench_getbase"), getbase.procedure(),
+                                             getbase.signature());
+    proc->set_value(QStringLiteral("@index"), 6);
+    proc->set_value(QStringLiteral("@isnetwork_stano"), false);
+    proc->set_value(QStringLiteral("@stattype"), QStringLiteral("0"));
+    proc->set_value(QStringLiteral("@tablename"), QStringLiteral("[currency]"));
+    proc->set_value(QStringLiteral("@comnetwork"), QStringLiteral("ktw"));
+    proc->set_value(QStringLiteral("@loc_code"), QStringLiteral("TPE"));
+    proc->set_value(QStringLiteral("@operator"), QStringLiteral("tpe01"));
+    return proc;
+}
+
+bool call_with_rows(StoredProc& proc)
+{
+    DbError error;
+    if (!proc.open(&error) || proc.result().row_count() == 0) {
+        std::fprintf(stderr, "bench_distance: the currencies: %s\n", qPrintable(error.text));
+        return false;
+    }
+    return true;
+}
+
+Run call_first_use(const ConnectionSpec& spec)
+{
+    auto link = open_link(spec);
+    if (!link)
+        return {};
+    return {[link] { return call_with_rows(*currency_call(*link)); }, {}};
+}
+
+Run call_prepared(const ConnectionSpec& spec)
+{
+    auto link = open_link(spec);
+    if (!link)
+        return {};
+    std::shared_ptr<StoredProc> proc = currency_call(*link);
+    if (!call_with_rows(*proc))
+        return {};
+    return {[link, proc] { return call_with_rows(*proc); }, {}};
+}
+
+Run query_into_record_set(const ConnectionSpec& spec)
+{
+    auto link = open_link(spec);
+    if (!link)
+        return {};
+    return {[link] {
+        RecordSet rows;
+        DbError error;
+        const bool ok = rows.open_query(link->database(), QStringLiteral("SELECT * FROM stat WHERE balance = ?"),
+                                        {QStringLiteral("ktw")}, &error)
+                        && rows.record_count() > 0;
+        if (!ok)
+            std::fprintf(stderr, "bench_distance: the stations: %s\n", qPrintable(error.text));
+        return ok;
+    }, {}};
+}
+
+// The station folder the login and the downloads write their cache files in.
+QString station_dir;
+
+Run download_one_table(const ConnectionSpec& spec)
+{
+    auto link = open_link(spec);
+    if (!link)
+        return {};
+    auto getbase = std::make_shared<Tjb_base_getbase>();
+    getbase->comnetwork = QStringLiteral("ktw");
+    getbase->loc_code = QStringLiteral("TPE");
+    getbase->stattype = QStringLiteral("0");
+    getbase->operator_ = QStringLiteral("tpe01");
+    if (getbase->connect(*link) != QLatin1String("1"))
+        return {};
+    return {[link, getbase] {
+        const QString answer = getbase->download(station_dir + QStringLiteral("/datas"), 9, QStringLiteral("cust"));
+        if (answer != QLatin1String("1"))
+            std::fprintf(stderr, "bench_distance: the customers: %s\n", qPrintable(answer));
+        return answer == QLatin1String("1");
+    }, {}};
+}
+
+// Stands in for the login dialog: takes the company worker's reports and
+// answers those that wait, as the dialog would once its box is closed.
+class LoginWindow : public QObject {
+public:
+    QEventLoop loop;
+    QList<int> failures;  // kinds that failed
+    tcompanythread* worker = nullptr;
+
+protected:
+    void customEvent(QEvent* event) override
+    {
+        if (event->type() != ThreadMessageEvent::event_type())
+            return;
+        const auto* m = static_cast<ThreadMessageEvent*>(event);
+        switch (m->wparam()) {
+        case tcompanythread::download_failed:
+        case tcompanythread::no_company:
+            failures << int(m->lparam());
+            worker->resume();
+            break;
+        case tcompanythread::newer_version:
+            failures << -1;
+            worker->terminate_worker();
+            loop.quit();
+            break;
+        case tcompanythread::finished:
+            loop.quit();
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+Setup login_path(bool update)
+{
+    return [update](const ConnectionSpec& spec) -> Run {
+        TDataModule1* module = TDataModule1::instance();
+        reset_login_values();
+        login().login_online = true;
+        // What the connection thread leaves: the link configured, the GUI
+        // connection opening at its next use (the click).
+        module->ADOConnection.close();
+        module->ADOConnection.configure(spec);
+        // The worker outlives the measurement: the dialog closes at its last
+        // report and does not wait for it to close its connection.
+        auto window = std::make_shared<LoginWindow>();
+        auto worker = std::make_shared<std::unique_ptr<tcompanythread>>();
+        return {[update, module, window, worker] {
+                    UserLogin check;
+                    const UserLogin::Result result =
+                        check.check(QStringLiteral("tpe01"), QStringLiteral("Tpe#0101"));
+                    if (result.outcome != UserLogin::Outcome::Accepted) {
+                        std::fprintf(stderr, "bench_distance: the login was not accepted\n");
+                        return false;
+                    }
+                    login().login_ok = true;
+                    worker->reset(new tcompanythread(window.get(), module->ADOConnection, login().login_network,
+                                                     update));
+                    window->worker = worker->get();
+                    window->loop.exec();
+                    if (!window->failures.isEmpty()) {
+                        std::fprintf(stderr, "bench_distance: the company worker failed (kind %d)\n",
+                                     window->failures.first());
+                        return false;
+                    }
+                    return true;
+                },
+                [worker] { worker->reset(); }};
+    };
+}
+
+// --- the upload --------------------------------------------------------------
+
+const QString local_name = QStringLiteral("bench.local");
+
+bool fill_buffer(int rows)
+{
+    QSqlDatabase db = QSqlDatabase::database(local_name, false);
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("DELETE FROM pod")) || !db.transaction())
+        return false;
+    if (!q.prepare(QStringLiteral(
+            "INSERT INTO pod (mani_id, jobno, refno, bagno, stat_code, stat_name, stat_date, stat_time, \"date\", "
+            "loc_code, loc_name, ctrno, ctrname, pcs, n1, n2, operator, manino, isserver, remark) "
+            "VALUES (?, ?, '', '', 'DF', '離開台北站', '2024-03-05 00:00:00', ?, '2024-03-05 09:30:00', 'TPE', "
+            "'臺北中山站', 'TYN', '桃園轉運中心', ?, ?, ?, 'tpe01', 'kx', '0', '')")))
+        return false;
+    for (int i = 0; i < rows; ++i) {
+        const QString jobno = QStringLiteral("D%1").arg(i, 9, 10, QLatin1Char('0'));
+        const int pcs = 1 + i % 3;
+        for (const QVariant& v : QVariantList{new_record_id(jobno), jobno,
+                                              QStringLiteral("%1").arg(i % 2400, 4, 10, QLatin1Char('0')), pcs,
+                                              pcs, 100 + i})
+            q.addBindValue(v);
+        if (!q.exec())
+            return false;
+    }
+    return db.commit();
+}
+
+bool empty_server_pod(const ConnectionSpec& spec)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench.setup"));
+    bool ok = ServerLink::open(db, spec, nullptr);
+    {
+        QSqlQuery q(db);
+        ok = ok && q.exec(QStringLiteral("TRUNCATE pod"));
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("bench.setup"));
+    return ok;
+}
+
+Setup upload(int rows, quint16 direct_port)
+{
+    return [rows, direct_port](const ConnectionSpec& spec) -> Run {
+        if (!empty_server_pod(tcp_spec(direct_port)) || !fill_buffer(rows)) {
+            std::fprintf(stderr, "bench_distance: cannot set up the upload\n");
+            return {};
+        }
+        auto list = std::make_shared<RecordSet>();
+        if (!list->open_query(QSqlDatabase::database(local_name, false),
+                              QStringLiteral("SELECT * FROM pod ORDER BY id")))
+            return {};
+        list->bind_table({[](DbError*) { return QSqlDatabase::database(local_name, false); }, QStringLiteral("pod"),
+                          {QStringLiteral("id")}});
+        auto link = open_link(spec);
+        if (!link)
+            return {};
+        auto proc = std::make_shared<Tinsertpod>(link.get());
+        return {[rows, list, link, proc] {
+            const PodUploadResult result = upload_pod_rows(nullptr, list.get(), *proc, QStringLiteral("臺北中山站"));
+            if (!result.ok() || result.taken != rows) {
+                std::fprintf(stderr, "bench_distance: the upload took %d of %d rows: %s\n", result.taken, rows,
+                             qPrintable(result.error));
+                return false;
+            }
+            return true;
+        }, {}};
+    };
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    seam::install_backend(std::make_unique<SilentSeam>());
+
+    const quint16 server_port = quint16(qEnvironmentVariableIntValue("KESTROVA_BENCH_TCP_PORT"));
+    bool delay_given = false;
+    const int delay_ms = qEnvironmentVariableIntValue("KESTROVA_BENCH_DELAY_MS", &delay_given);
+    const auto one_way = std::chrono::milliseconds(delay_given ? delay_ms : 25);
+    const double round_trip_ms = 2.0 * double(one_way.count());
+    bool repeats_given = false;
+    const int repeats = qEnvironmentVariableIntValue("KESTROVA_BENCH_REPEATS", &repeats_given);
+    const auto runs = [&](int wanted) { return repeats_given && repeats > 0 ? repeats : wanted; };
+    if (server_port == 0) {
+        std::fprintf(stderr, "bench_distance: KESTROVA_BENCH_TCP_PORT is not set\n");
+        return 1;
+    }
+
+    DelayProxy proxy(QStringLiteral("127.0.0.1"), server_port, one_way);
+    QString error;
+    if (!proxy.start(&error)) {
+        std::fprintf(stderr, "bench_distance: the proxy: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    // Before the folder below: the module takes the current one.
+    TDataModule1 module;
+    // A station folder: the cache files and the scan buffer.
+    QTemporaryDir dir;
+    station_dir = dir.path();
+    set_app_dir(station_dir);
+    QDir(station_dir).mkpath(QStringLiteral("datas"));
+    const QString local_path = dir.filePath(QStringLiteral("kestrova.db"));
+    StationAdmin station([](const QString&) {});
+    if (!dir.isValid() || !station.upgrade_local_database(local_path)) {
+        std::fprintf(stderr, "bench_distance: cannot create the local database: %s\n", qPrintable(station.error()));
+        return 1;
+    }
+    {
+        QSqlDatabase local = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), local_name);
+        if (!TDataModule_m::open_local(local, local_path)) {
+            std::fprintf(stderr, "bench_distance: cannot open the local database\n");
+            return 1;
+        }
+    }
+
+    QList<Path> paths{
+        {QStringLiteral("opening one connection"), 5, runs(7), open_connection},
+        {QStringLiteral("a procedure call with its row set, first use"), 1, runs(7), call_first_use},
+        {QStringLiteral("a procedure call with its row set, prepared"), 1, runs(7), call_prepared},
+        {QStringLiteral("a query into a record set (RecordSet::open_query)"), 1, runs(7), query_into_record_set},
+        {QStringLiteral("one master table downloaded (customers)"), 1, runs(7), download_one_table},
+        {QStringLiteral("login from the click, 是否更新基本資料 ticked"), 7, runs(3), login_path(true)},
+        {QStringLiteral("login from the click, not ticked"), 7, runs(3), login_path(false)},
+    };
+    const QStringList sizes =
+        qEnvironmentVariable("KESTROVA_BENCH_UPLOAD_ROWS", QStringLiteral("1000,10000")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& size : sizes) {
+        const int rows = size.trimmed().toInt();
+        if (rows > 0)
+            paths.append({QStringLiteral("upload of %1 buffered scans").arg(rows), 1, 1, upload(rows, server_port)});
+    }
+
+    std::printf("distance: %.0f ms round trips through a delaying proxy (%lld ms each way); floor = fewest round trips "
+                "x %.0f ms + bytes at 10 Mbit/s\n",
+                round_trip_ms, qint64(one_way.count()), round_trip_ms);
+    std::fflush(stdout);
+    int failed = 0;
+    // A word on the command line keeps only the paths whose name has it.
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    for (const Path& path : paths) {
+        if (!only.isEmpty() && !path.name.contains(only))
+            continue;
+        QList<Sample> far;
+        QList<Sample> near;
+        bool ok = true;
+        for (int i = 0; ok && i < path.runs; ++i) {
+            Sample s;
+            ok = measure(path.setup, tcp_spec(proxy.port()), &proxy, &s);
+            far << s;
+            // Loopback, directly to the server.
+            ok = ok && measure(path.setup, tcp_spec(server_port), nullptr, &s);
+            near << s;
+        }
+        if (!ok) {
+            std::printf("distance, %s: failed\n", qPrintable(path.name));
+            std::fflush(stdout);
+            ++failed;
+            continue;
+        }
+        const Sample at_distance = median(far);
+        const Sample loopback = median(near);
+        const DelayProxy::Counters& c = at_distance.counted;
+        const double floor_ms = path.floor_round_trips * round_trip_ms + c.bytes() * 8.0 / link_bits_per_second * 1000;
+        std::printf("distance, %s: %s (loopback %s), %lld round trips, %s (%s up, %s down), %lld connections opened; "
+                    "floor %d round trips + bytes = %s, ratio %.2f\n",
+                    qPrintable(path.name), qPrintable(time_text(at_distance.ms)), qPrintable(time_text(loopback.ms)),
+                    qint64(c.round_trips), qPrintable(size_text(c.bytes())), qPrintable(size_text(c.bytes_up)),
+                    qPrintable(size_text(c.bytes_down)), qint64(c.connections), path.floor_round_trips,
+                    qPrintable(time_text(floor_ms)), at_distance.ms / floor_ms);
+        std::fflush(stdout);
+    }
+    QSqlDatabase::database(local_name, false).close();
+    QSqlDatabase::removeDatabase(local_name);
+    proxy.stop();
+    return failed == 0 ? 0 : 1;
+}

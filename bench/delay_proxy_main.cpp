@@ -1,0 +1,48 @@
+// bench_delay_proxy: puts a server at a distance by hand, e.g. to try psql or
+// the program through it. Runs until interrupted, then prints what it counted.
+//
+//   bench_delay_proxy TARGET_PORT [DELAY_MS_EACH_WAY [LISTEN_PORT [TARGET_HOST]]]
+
+#include "delayproxy.h"
+
+#include <QString>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || argc > 5) {
+        std::fprintf(stderr, "usage: %s TARGET_PORT [DELAY_MS_EACH_WAY [LISTEN_PORT [TARGET_HOST]]]\n", argv[0]);
+        return 2;
+    }
+    const auto target_port = quint16(std::atoi(argv[1]));
+    const int delay_ms = argc > 2 ? std::atoi(argv[2]) : 25;
+    const auto listen_port = quint16(argc > 3 ? std::atoi(argv[3]) : 0);
+    const QString host = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("127.0.0.1");
+
+    // Taken by sigwait below rather than by a handler.
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGINT);
+    sigaddset(&stop_signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+    DelayProxy proxy(host, target_port, std::chrono::milliseconds(delay_ms));
+    QString error;
+    if (!proxy.start(&error, listen_port)) {
+        std::fprintf(stderr, "bench_delay_proxy: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("listening on 127.0.0.1:%u, forwarding to %s:%u, %d ms each way\n", proxy.port(), qPrintable(host),
+                target_port, delay_ms);
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&stop_signals, &signal);
+    proxy.stop();
+    const DelayProxy::Counters c = proxy.counters();
+    std::printf("%lld connections, %lld round trips, %lld bytes up, %lld bytes down\n", qint64(c.connections),
+                qint64(c.round_trips), qint64(c.bytes_up), qint64(c.bytes_down));
+    return 0;
+}

@@ -301,6 +301,31 @@ private slots:
         QCOMPARE(check.value(0, 1).toInt(), 1);
     }
 
+    // Several runs in one request are one transaction: each run sees the
+    // runs before it, and a failing run leaves nothing of any.
+    void several_runs_in_one_request()
+    {
+        StoredProc proc = make_proc(*link_, QStringLiteral("st_test_rows;1"));
+        const QVariantList named{QVariant(), true};
+        std::vector<pgcall::Reply> rows;
+        DbError error;
+        QVERIFY2(proc.open_many({named, named, named}, &rows, &error), qPrintable(error.text));
+        QCOMPARE(int(rows.size()), 6);
+        for (int run = 0; run < 3; ++run) {
+            QCOMPARE(rows.at(size_t(2 * run)).row_count(), run + 1);
+            QCOMPARE(rows.at(size_t(2 * run + 1)).value(0, 0).toString(), QStringLiteral("x"));
+        }
+        RecordSet check;
+        QVERIFY(check.open_query(link_->database(), QStringLiteral("SELECT count(*) FROM test_rows")));
+        QCOMPARE(check.value(0, 0).toInt(), 3);
+
+        // The second run's cursors are not named: the request fails whole.
+        QVERIFY(!proc.open_many({named, QVariantList{QVariant(), false}, named}, &rows, &error));
+        QCOMPARE(error.sqlstate, QStringLiteral("34000"));
+        QVERIFY(check.open_query(link_->database(), QStringLiteral("SELECT count(*) FROM test_rows")));
+        QCOMPARE(check.value(0, 0).toInt(), 3);
+    }
+
     void preparation_fails_for_a_missing_function()
     {
         StoredProc missing = make_proc(*link_, QStringLiteral("st_test_missing20990101;1"));

@@ -245,6 +245,12 @@ void DataClass::bind_values()
     }
 }
 
+QVariantList DataClass::values_for_call()
+{
+    bind_values();
+    return proc->values();
+}
+
 bool DataClass::call(DbError* error)
 {
     DbError local;

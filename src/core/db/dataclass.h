@@ -138,6 +138,9 @@ protected:
     bool call(QObject* window, const QString& failure_text);
     // The outputs of the last call into their fields.
     void take_answers();
+    // What call() would send now, one value per parameter (for several runs
+    // in one request, StoredProc::open_many). Needs a prepared procedure.
+    QVariantList values_for_call();
 
     // Tested in the order added: a return value `code` gives `result`, and
     // `message` when messages are shown.

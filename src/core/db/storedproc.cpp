@@ -367,6 +367,46 @@ bool StoredProc::exec_proc(DbError* error)
     return exec_fetching_by_name(db, sent, &err);
 }
 
+bool StoredProc::open_many(const QList<QVariantList>& runs, std::vector<pgcall::Reply>* row_sets, DbError* error)
+{
+    DbError local;
+    DbError& err = error ? *error : local;
+    err = {};
+    close();
+    QSqlDatabase db = link_.database(&err);
+    if (err.is_error() || !ensure_prepared(db, &err))
+        return false;
+    const QVariantList kept = values_;
+    QList<pgcall::Statement> statements;
+    QList<int> fetches;  // statement index of each row set
+    for (const QVariantList& run : runs) {
+        values_ = run;
+        values_.resize(signature_->params.size());
+        QVariantList sent;
+        if (!bind(&sent, &err)) {
+            values_ = kept;
+            return false;
+        }
+        statements.append({call_text_, sent});
+        for (int i = 1; i <= signature_->row_sets; ++i) {
+            fetches.append(int(statements.size()));
+            statements.append({QStringLiteral("FETCH ALL FROM rs%1").arg(i), {}});
+        }
+        // The next run opens cursors of the same names.
+        for (int i = 1; i <= signature_->row_sets; ++i)
+            statements.append({QStringLiteral("CLOSE rs%1").arg(i), {}});
+    }
+    values_ = kept;
+    std::vector<pgcall::Reply> replies;
+    if (!pgcall::exec_pipeline(db, statements, &replies, &err))
+        return false;
+    row_sets->clear();
+    row_sets->reserve(fetches.size());
+    for (int index : fetches)
+        row_sets->push_back(std::move(replies[index]));
+    return true;
+}
+
 bool StoredProc::exec_fetching_by_name(QSqlDatabase& db, const QVariantList& sent, DbError* error)
 {
     DbError& err = *error;

@@ -6,6 +6,7 @@
 // parameters and the row sets the procedure opened.
 
 #include "dberror.h"
+#include "pgcall.h"
 #include "procsignature.h"
 #include "rowset.h"
 
@@ -13,12 +14,10 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 class QSqlDatabase;
 class ServerLink;
-namespace pgcall {
-class Reply;
-}
 
 class StoredProc {
 public:
@@ -57,6 +56,14 @@ public:
     bool exec_proc(DbError* error = nullptr);
     // exec_proc for a procedure that returns rows.
     bool open(DbError* error = nullptr);
+
+    // Runs the procedure once for each set of values (each one value per
+    // parameter, in the signature's order), all in one round trip and one
+    // transaction, and hands back the row sets of every run in order
+    // (row_sets() of each run one after the other). Only for a procedure that
+    // names its cursors rs1, rs2 …; the outputs of the runs are not kept.
+    bool open_many(const QList<QVariantList>& runs, std::vector<pgcall::Reply>* row_sets, DbError* error = nullptr);
+    const QVariantList& values() const { return values_; }
 
     int return_value() const;
     const QList<RowSet>& row_sets() const { return row_sets_; }

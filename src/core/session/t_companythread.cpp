@@ -145,6 +145,31 @@ tcompanythread::Outcome tcompanythread::steps(bool online)
     const bool agent = login().login_station_type == QLatin1String("3");
     const MasterTable before_cust[] = {{"dest", 1}, {"sector", 2}, {"product", 3}, {"stat", 4},
                                        {"prob", 5}, {"[currency]", 6}, {"staff", 8}};
+    const MasterTable after_cust[] = {{"hub", 10},          {"feelist", 12},    {"arded", 13},  {"cust_sector", 14},
+                                      {"area", 15},         {"valid_str", 16},  {"area_quote", 17},
+                                      {"common", 18},       {"banks", 19},      {"quote_area", 25},
+                                      {"hub_area", 26},     {"PickUpArea", 28}};
+    // Every table in one request: a station far from the server waits one
+    // round trip, not one per table. Written one by one below, as before.
+    QList<Tjb_base_getbase::Kind> kinds;
+    for (const MasterTable& t : before_cust) {
+        if (!(centre && t.kind == 2))
+            kinds.append({t.kind, QLatin1String(t.table)});
+    }
+    if (!centre)
+        kinds.append({9, QStringLiteral("cust")});
+    for (const MasterTable& t : after_cust)
+        kinds.append({t.kind, QLatin1String(t.table)});
+    fetched_.clear();
+    std::vector<pgcall::Reply> rows;
+    DbError fetch_error;
+    if (jb_base_getbase->fetch_all(kinds, &rows, &fetch_error)) {
+        for (qsizetype i = 0; i < kinds.size(); ++i)
+            fetched_.emplace(kinds.at(i).kind, std::move(rows[size_t(i)]));
+    }
+    if (stop_requested())
+        return Outcome::stopped;
+
     for (const MasterTable& t : before_cust) {
         if (centre && t.kind == 2)
             continue;
@@ -162,10 +187,6 @@ tcompanythread::Outcome tcompanythread::steps(bool online)
                 return outcome;
         }
     }
-    const MasterTable after_cust[] = {{"hub", 10},          {"feelist", 12},    {"arded", 13},  {"cust_sector", 14},
-                                      {"area", 15},         {"valid_str", 16},  {"area_quote", 17},
-                                      {"common", 18},       {"banks", 19},      {"quote_area", 25},
-                                      {"hub_area", 26},     {"PickUpArea", 28}};
     for (const MasterTable& t : after_cust) {
         const Outcome outcome = info(QLatin1String(t.table), t.kind);
         if (outcome != Outcome::go_on)
@@ -215,8 +236,16 @@ tcompanythread::Outcome tcompanythread::info(const QString& table, int kind)
     if (stop_requested())
         return Outcome::stopped;
     report(downloading, kind);
-    if (jb_base_getbase->download(datas_dir(), kind, table) != ok_answer
-        && !report_and_wait(download_failed, kind))
+    QString answer;
+    const auto fetched = fetched_.find(kind);
+    if (fetched != fetched_.end()) {
+        answer = jb_base_getbase->store(datas_dir(), table, fetched->second.to_row_set());
+        // Written: a large table is not kept twice.
+        fetched_.erase(fetched);
+    } else {
+        answer = jb_base_getbase->download(datas_dir(), kind, table);
+    }
+    if (answer != ok_answer && !report_and_wait(download_failed, kind))
         return Outcome::stopped;
     return stop_requested() ? Outcome::stopped : Outcome::go_on;
 }

@@ -7,10 +7,12 @@
 // balance. It reports each step to the login dialog and always ends with
 // code 23, which closes the dialog.
 
+#include "pgcall.h"
 #include "workerthread.h"
 
 #include <QString>
 
+#include <map>
 #include <memory>
 
 class RecordSet;
@@ -63,4 +65,7 @@ private:
     const QString network_;
     const bool update_;
     std::unique_ptr<Tjb_base_getbase> jb_base_getbase;
+    // The master tables fetched in one request before they are written, by
+    // kind; a kind not here is downloaded on its own.
+    std::map<int, pgcall::Reply> fetched_;
 };

@@ -1,6 +1,7 @@
 #include "admin_server.h"
 
 #include "mycommon.h"
+#include "pgcall.h"
 #include "serverlink.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -75,14 +75,11 @@ QString quote_literal(const QString& text)
 // values, and the clear text must never be statement text the server may log.
 QString encrypted_password(const QSqlDatabase& db, const QString& user, const QString& password, QString* error)
 {
-    const QVariant handle = db.driver()->handle();
-    // Qt 6 names the handle's type by what the PGconn typedef stands for.
-    if (!handle.isValid()
-        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)) {
+    PGconn* conn = pgcall::native_connection(db);
+    if (!conn) {
         *error = QStringLiteral("not a PostgreSQL connection");
         return {};
     }
-    PGconn* conn = *static_cast<PGconn* const*>(handle.data());
     char* encrypted = PQencryptPasswordConn(conn, password.toUtf8().constData(), user.toUtf8().constData(), nullptr);
     if (!encrypted) {
         *error = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
@@ -96,27 +93,28 @@ QString encrypted_password(const QSqlDatabase& db, const QString& user, const QS
 // What makes a role more than a station: "" when nothing, else the reason.
 QString owner_power(const QSqlDatabase& db, const QString& role, QString* error)
 {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-        "SELECT r.rolsuper, r.rolcreaterole, "
-        "       pg_has_role(r.oid, d.datdba, 'MEMBER'), "
-        "       EXISTS (SELECT 1 FROM pg_class c WHERE c.relnamespace = 'public'::regnamespace "
-        "                  AND pg_has_role(r.oid, c.relowner, 'MEMBER')) "
-        "  FROM pg_roles r, pg_database d WHERE r.rolname = ? AND d.datname = current_database()"));
-    q.addBindValue(role);
-    if (!q.exec()) {
-        *error = q.lastError().text();
+    pgcall::Reply q;
+    DbError failed;
+    if (!pgcall::exec(db,
+                      QStringLiteral(
+                          "SELECT r.rolsuper, r.rolcreaterole, "
+                          "       pg_has_role(r.oid, d.datdba, 'MEMBER'), "
+                          "       EXISTS (SELECT 1 FROM pg_class c WHERE c.relnamespace = 'public'::regnamespace "
+                          "                  AND pg_has_role(r.oid, c.relowner, 'MEMBER')) "
+                          "  FROM pg_roles r, pg_database d WHERE r.rolname = ? AND d.datname = current_database()"),
+                      {role}, &q, &failed)) {
+        *error = failed.text;
         return {};
     }
-    if (!q.next())
+    if (q.row_count() == 0)
         return QStringLiteral("is not a login of this server");
-    if (q.value(0).toBool())
+    if (q.value(0, 0).toBool())
         return QStringLiteral("is a superuser");
-    if (q.value(2).toBool())
+    if (q.value(0, 2).toBool())
         return QStringLiteral("owns the database");
-    if (q.value(3).toBool())
+    if (q.value(0, 3).toBool())
         return QStringLiteral("owns the program's tables");
-    if (q.value(1).toBool())
+    if (q.value(0, 1).toBool())
         return QStringLiteral("may create roles");
     return {};
 }
@@ -178,13 +176,17 @@ bool ServerAdmin::ensure_database(const QString& name)
     if (!conn.ok())
         return fail(QStringLiteral("cannot reach the server at %1: %2").arg(describe(maintenance), conn.error().text));
     QSqlDatabase db = conn.db();
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
-    q.addBindValue(name);
-    if (!q.exec())
-        return fail(q.lastError().text());
-    if (q.next())
+    DbError failed;
+    const auto exists = [&] {
+        pgcall::Reply found;
+        return pgcall::exec(db, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name}, &found, &failed)
+            && found.row_count() > 0;
+    };
+    if (exists())
         return true;
+    if (failed.is_error())
+        return fail(failed.text);
+    QSqlQuery q(db);
     log_(QStringLiteral("creating database %1").arg(name));
     // Stroke order for Chinese and case-insensitive Latin order, as the
     // network's lists expect.
@@ -193,10 +195,7 @@ bool ServerAdmin::ensure_database(const QString& name)
                                .arg(quote_ident(name));
     if (!q.exec(create)) {
         // Another admin may have created it meanwhile.
-        QSqlQuery again(db);
-        again.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
-        again.addBindValue(name);
-        if (again.exec() && again.next())
+        if (exists())
             return true;
         return fail(QStringLiteral("cannot create database %1: %2").arg(name, q.lastError().text()));
     }
@@ -235,13 +234,14 @@ bool ServerAdmin::apply_schema(const QString& database, const QString& migration
         // Two upgrades at once: the second waits here and then finds the
         // migration applied.
         m.exec(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(migrations_table));
-        m.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE name = ?").arg(migrations_table));
-        m.addBindValue(name);
-        if (!m.exec()) {
+        pgcall::Reply seen;
+        DbError failed;
+        if (!pgcall::exec(db, QStringLiteral("SELECT 1 FROM %1 WHERE name = ?").arg(migrations_table), {name}, &seen,
+                          &failed)) {
             db.rollback();
-            return fail(m.lastError().text());
+            return fail(failed.text);
         }
-        if (m.next()) {
+        if (seen.row_count() > 0) {
             db.rollback();
             continue;
         }
@@ -251,11 +251,13 @@ bool ServerAdmin::apply_schema(const QString& database, const QString& migration
             db.rollback();
             return fail(QStringLiteral("%1 of %2 failed: %3").arg(name, database, text));
         }
-        QSqlQuery record(db);
-        record.prepare(QStringLiteral("INSERT INTO %1 (name) VALUES (?)").arg(migrations_table));
-        record.addBindValue(name);
-        if (!record.exec() || !db.commit()) {
-            const QString text = record.lastError().text();
+        if (!pgcall::exec(db, QStringLiteral("INSERT INTO %1 (name) VALUES (?)").arg(migrations_table), {name},
+                          nullptr, &failed)) {
+            db.rollback();
+            return fail(failed.text);
+        }
+        if (!db.commit()) {
+            const QString text = db.lastError().text();
             db.rollback();
             return fail(text);
         }
@@ -325,12 +327,12 @@ bool ServerAdmin::load_network(const QString& label, const QStringList& sql_file
     bool loaded_any = false;
     for (const QString& path : sql_files) {
         const QString name = label + QLatin1Char(':') + QFileInfo(path).fileName();
-        QSqlQuery seen(db);
-        seen.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE name = ?").arg(migrations_table));
-        seen.addBindValue(name);
-        if (!seen.exec())
-            return rollback_with(seen.lastError().text());
-        if (seen.next())
+        pgcall::Reply seen;
+        DbError failed;
+        if (!pgcall::exec(db, QStringLiteral("SELECT 1 FROM %1 WHERE name = ?").arg(migrations_table), {name}, &seen,
+                          &failed))
+            return rollback_with(failed.text);
+        if (seen.row_count() > 0)
             continue;
         QString read_error;
         const QString sql = read_text(path, &read_error);
@@ -339,24 +341,22 @@ bool ServerAdmin::load_network(const QString& label, const QStringList& sql_file
         QSqlQuery apply(db);
         if (!apply.exec(sql))
             return rollback_with(QStringLiteral("%1 failed: %2").arg(name, apply.lastError().text()));
-        QSqlQuery record(db);
-        record.prepare(QStringLiteral("INSERT INTO %1 (name) VALUES (?)").arg(migrations_table));
-        record.addBindValue(name);
-        if (!record.exec())
-            return rollback_with(record.lastError().text());
+        if (!pgcall::exec(db, QStringLiteral("INSERT INTO %1 (name) VALUES (?)").arg(migrations_table), {name},
+                          nullptr, &failed))
+            return rollback_with(failed.text);
         log_(QStringLiteral("loaded %1").arg(name));
         loaded_any = true;
     }
     if (loaded_any) {
         for (const Login& login : logins) {
-            QSqlQuery set(db);
-            // The server hashes what the program would send.
-            set.prepare(QStringLiteral("UPDATE staff SET passwd = ? WHERE upper(userid) = upper(?)"));
-            set.addBindValue(scramble_login_password(login.password));
-            set.addBindValue(login.userid);
-            if (!set.exec())
-                return rollback_with(set.lastError().text());
-            if (set.numRowsAffected() != 1)
+            // The server hashes what the program would send; the value
+            // travels out of line, never in a statement the server may log.
+            pgcall::Reply set;
+            DbError failed;
+            if (!pgcall::exec(db, QStringLiteral("UPDATE staff SET passwd = ? WHERE upper(userid) = upper(?)"),
+                              {scramble_login_password(login.password), login.userid}, &set, &failed))
+                return rollback_with(failed.text);
+            if (set.rows_affected() != 1)
                 return rollback_with(QStringLiteral("login %1 has no user row").arg(login.userid));
         }
     }
@@ -388,16 +388,16 @@ bool ServerAdmin::create_station_login(const QString& name, const QString& passw
         return fail(QStringLiteral("cannot open database %1 at %2: %3")
                         .arg(target_.server.database, describe(target_.server), conn.error().text));
     QSqlDatabase db = conn.db();
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT (SELECT count(*) FROM pg_roles WHERE rolname = ?), "
-                             "       (SELECT count(*) FROM pg_roles WHERE rolname = ?)"));
-    q.addBindValue(station_role);
-    q.addBindValue(name);
-    if (!q.exec() || !q.next())
-        return fail(q.lastError().text());
-    if (q.value(0).toInt() == 0)
+    pgcall::Reply q;
+    DbError failed;
+    if (!pgcall::exec(db,
+                      QStringLiteral("SELECT (SELECT count(*) FROM pg_roles WHERE rolname = ?), "
+                                     "       (SELECT count(*) FROM pg_roles WHERE rolname = ?)"),
+                      {station_role, name}, &q, &failed))
+        return fail(failed.text);
+    if (q.value(0, 0).toInt() == 0)
         return fail(QStringLiteral("the role %1 does not exist: run init-server first").arg(station_role));
-    const bool exists = q.value(1).toInt() > 0;
+    const bool exists = q.value(0, 1).toInt() > 0;
     if (exists) {
         const QString power = owner_power(db, name, &error_);
         if (!error_.isEmpty())
@@ -452,15 +452,14 @@ bool ServerAdmin::check_station_login(const ConnectionSpec& admin, const QString
                      .arg(userid, power);
         return false;
     }
-    QSqlQuery q(conn.db());
-    q.prepare(QStringLiteral("SELECT pg_has_role(?, ?, 'MEMBER')"));
-    q.addBindValue(userid);
-    q.addBindValue(station_role);
-    if (!q.exec() || !q.next()) {
-        *error = q.lastError().text();
+    pgcall::Reply q;
+    DbError failed;
+    if (!pgcall::exec(conn.db(), QStringLiteral("SELECT pg_has_role(?, ?, 'MEMBER')"), {userid, station_role}, &q,
+                      &failed)) {
+        *error = failed.text;
         return false;
     }
-    if (!q.value(0).toBool()) {
+    if (!q.value(0, 0).toBool()) {
         *error = QStringLiteral("USERID \"%1\" is not a member of %2: create it with kestrova-admin "
                                 "create-station-login")
                      .arg(userid, station_role);

@@ -165,12 +165,12 @@ bool RecordSet::open_query(const QSqlDatabase& db, const QString& sql, const QVa
     }
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    // PostgreSQL's numeric arrives as text and becomes Decimal; SQLite keeps
-    // money in integers and its REAL columns arrive as doubles.
-    query.setNumericalPrecisionPolicy(pg ? QSql::HighPrecision : QSql::LowPrecisionDouble);
+    // The local database keeps money in integers; its REAL columns arrive as
+    // doubles.
+    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     QVariantList parameters;
     for (const QVariant& v : values)
-        parameters.append(sql_parameter(v, pg));
+        parameters.append(sql_parameter(v, false));
     if (!(values.isEmpty() ? query.exec(sql) : execute(query, sql, parameters))) {
         if (error)
             *error = sql_error(query, db);

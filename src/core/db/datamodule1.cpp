@@ -4,7 +4,6 @@
 #include "pgcall.h"
 
 #include <QDir>
-#include <QSqlQuery>
 
 namespace {
 

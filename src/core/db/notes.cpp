@@ -4,8 +4,6 @@
 #include "pgcall.h"
 #include "recordset.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 

@@ -9,8 +9,6 @@
 #include "d_linkserver.h"
 #include "version.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 
 linkserver_thread::linkserver_thread(QObject* window, ServerLink& link)
     : WorkerThread(window, msg_link_status), link_(link)

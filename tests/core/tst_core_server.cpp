@@ -177,6 +177,65 @@ private slots:
         QCOMPARE(timeout, QStringLiteral("20s"));
     }
 
+    // Connections opened while the user types are what the next opens take:
+    // the GUI thread's and a worker's, each set up like any other.
+    void connections_opened_ahead_are_taken_by_the_next_opens()
+    {
+        ServerLink ahead(QStringLiteral("test.ahead"));
+        ahead.configure(db_->spec());
+        ahead.open_ahead(2);
+        QTRY_COMPARE_WITH_TIMEOUT(ahead.ready_ahead(), 2, 10000);
+        DbError error;
+        ahead.database(&error);
+        QVERIFY2(!error.is_error(), qPrintable(error.text));
+        QCOMPARE(ahead.ready_ahead(), 1);
+        QCOMPARE(show(ahead, QStringLiteral("statement_timeout")), QStringLiteral("20s"));
+        QCOMPARE(show(ahead, QStringLiteral("DateStyle")), QStringLiteral("ISO, MDY"));
+        QString timeout;
+        QThread* worker = QThread::create([&] {
+            ThreadConnection own(ahead);
+            if (own.open())
+                timeout = show(ahead, QStringLiteral("statement_timeout"));
+        });
+        worker->start();
+        QVERIFY(worker->wait(20000));
+        delete worker;
+        QCOMPARE(timeout, QStringLiteral("20s"));
+        QCOMPARE(ahead.ready_ahead(), 0);
+    }
+
+    // A connection opened ahead that the server has closed meanwhile (it
+    // restarted, an administrator ended it) is not handed out: the open
+    // connects anew and the first call works. New settings drop the rest.
+    void a_connection_opened_ahead_and_closed_by_the_server_is_not_taken()
+    {
+        ServerLink admin(QStringLiteral("test.admin"));
+        admin.configure(testserver::superuser_spec(db_->name()));
+        pgcall::Reply started;
+        QVERIFY(pgcall::exec(admin.database(), QStringLiteral("SELECT clock_timestamp()"), {}, &started, nullptr));
+        ServerLink ahead(QStringLiteral("test.ahead"));
+        ahead.configure(db_->spec());
+        ahead.open_ahead(1);
+        QTRY_COMPARE_WITH_TIMEOUT(ahead.ready_ahead(), 1, 10000);
+        pgcall::Reply ended;
+        QVERIFY(pgcall::exec(admin.database(),
+                             QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                            "WHERE datname = current_database() AND backend_start > ? "
+                                            "AND pid <> pg_backend_pid()"),
+                             {started.value(0, 0)}, &ended, nullptr));
+        QCOMPARE(ended.value(0, 0).toInt(), 1);
+        QTest::qWait(200);
+        DbError error;
+        QSqlDatabase db = ahead.database(&error);
+        QVERIFY2(!error.is_error(), qPrintable(error.text));
+        QVERIFY(pgcall::exec(db, QStringLiteral("SELECT 1"), {}, nullptr, &error));
+
+        ahead.open_ahead(1);
+        QTRY_COMPARE_WITH_TIMEOUT(ahead.ready_ahead(), 1, 10000);
+        ahead.configure(db_->spec());
+        QCOMPARE(ahead.ready_ahead(), 0);
+    }
+
     void tcp_login_with_the_password_of_the_settings_file()
     {
         ServerSettings settings;
@@ -266,9 +325,7 @@ private slots:
         QCOMPARE(Decimal::from_variant(first.value(0, 2))->to_string(), QStringLiteral("12.50"));
         QCOMPARE(proc.row_sets().at(1).row_count(), 3);
         // No transaction is left open behind the call.
-        QSqlQuery q(link_->database());
-        QVERIFY(q.exec(QStringLiteral("SELECT now() = statement_timestamp()")) && q.next());
-        QVERIFY(q.value(0).toBool());
+        QCOMPARE(PQtransactionStatus(pgcall::native_connection(link_->database())), PQTRANS_IDLE);
     }
 
     // Row sets named rs1, rs2 … come back in the round trip of the call: the

@@ -385,7 +385,8 @@ RowSet Reply::to_row_set() const
 
 bool is_postgres(const QSqlDatabase& db)
 {
-    return db.driverName().startsWith(QLatin1String("QPSQL"));
+    const QString driver = db.driverName();
+    return driver.startsWith(QLatin1String("QPSQL")) || driver == QLatin1String("KPSQL");
 }
 
 QString numbered_placeholders(const QString& sql, int* count)
@@ -425,7 +426,7 @@ namespace {
 // silence. Qt's driver gets its blocking connection back at the end.
 class Exchange {
 public:
-    Exchange(const QSqlDatabase& db, DbError* error) : err_(*error), conn_(connection_of(db))
+    Exchange(PGconn* conn, DbError* error) : err_(*error), conn_(conn)
     {
         err_ = {};
         if (!conn_ || PQstatus(conn_) == CONNECTION_BAD) {
@@ -557,9 +558,14 @@ void Reply::take(pg_result* result)
 
 bool exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values, Reply* reply, DbError* error)
 {
+    return exec_native(connection_of(db), sql, values, reply, error);
+}
+
+bool exec_native(pg_conn* conn, const QString& sql, const QVariantList& values, Reply* reply, DbError* error)
+{
     DbError local;
     DbError& err = error ? *error : local;
-    Exchange x(db, &err);
+    Exchange x(conn, &err);
     if (!x.ok() || !x.send(sql, values) || !x.flush())
         return false;
     PGresult* kept = nullptr;
@@ -603,7 +609,7 @@ bool exec_pipeline(const QSqlDatabase& db, const QList<Statement>& statements, s
     DbError& err = error ? *error : local;
     if (failed_at)
         *failed_at = -1;
-    Exchange x(db, &err);
+    Exchange x(connection_of(db), &err);
     if (!x.ok())
         return false;
     if (!PQenterPipelineMode(x.conn())) {

@@ -55,7 +55,7 @@ public:
     RowSet to_row_set() const;
 
 private:
-    friend bool exec(const QSqlDatabase&, const QString&, const QVariantList&, Reply*, DbError*);
+    friend bool exec_native(pg_conn*, const QString&, const QVariantList&, Reply*, DbError*);
     friend bool exec_pipeline(const QSqlDatabase&, const QList<Statement>&, std::vector<Reply>*, DbError*, int*);
     void take(pg_result* result);
     struct Free {
@@ -69,7 +69,8 @@ private:
 // libpq's connection beneath a connection of Qt's PostgreSQL driver, or null.
 pg_conn* native_connection(const QSqlDatabase& db);
 
-// True when `db` is a connection of Qt's PostgreSQL driver.
+// True when `db` is a server connection: of Qt's PostgreSQL driver or of the
+// program's own (pgdriver.h).
 bool is_postgres(const QSqlDatabase& db);
 
 // Runs one statement with "?" placeholders (outside quotes and comments), the
@@ -77,6 +78,8 @@ bool is_postgres(const QSqlDatabase& db);
 // the server casts to the type the statement gives the parameter. `reply`
 // may be null when the rows are not wanted.
 bool exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values, Reply* reply, DbError* error);
+// The same on a libpq connection itself (a driver's own).
+bool exec_native(pg_conn* conn, const QString& sql, const QVariantList& values, Reply* reply, DbError* error);
 
 // Runs the statements in one round trip (libpq's pipeline mode), as one
 // transaction: every statement or none. On failure `failed_at` receives the

@@ -1,6 +1,7 @@
 #include "serverlink.h"
 
 #include "pgcall.h"
+#include "pgdriver.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -47,9 +48,33 @@ bool set_time_zone_offset(QSqlDatabase& db, DbError* error)
     return pgcall::exec(db, text, {}, nullptr, error);
 }
 
+const QString driver = QString::fromLatin1(pgdriver::driver_name);
+
+// The zone travels by name when it is a plain name, which the server may
+// not know (then by today's offset, after the connect).
+QString zone_name()
+{
+    const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_+\\-/]+$"));
+    return plain.match(zone).hasMatch() ? zone : QString();
+}
+
+// The connection options with the session's settings, which travel with the
+// connection request instead of costing round trips after it.
+QString session_options(const QString& options, const QString& zone)
+{
+    QString settings = QStringLiteral("-c statement_timeout=%1 -c DateStyle=ISO").arg(ServerLink::statement_timeout_ms);
+    if (!zone.isEmpty())
+        settings += QStringLiteral(" -c TimeZone=") + zone;
+    return options + QStringLiteral(";options='") + settings + QLatin1Char('\'');
+}
+
 }  // namespace
 
-ServerLink::ServerLink(QString name) : name_(std::move(name)) {}
+ServerLink::ServerLink(QString name) : name_(std::move(name))
+{
+    pgdriver::register_driver();
+}
 
 ServerLink::~ServerLink()
 {
@@ -63,6 +88,8 @@ ServerLink::~ServerLink()
 void ServerLink::configure(const ConnectionSpec& spec)
 {
     QMutexLocker lock(&mutex_);
+    // Connections opened ahead were opened for the settings before.
+    pgdriver::drop_spares();
     spec_ = spec;
     configured_ = true;
     ++generation_;
@@ -84,8 +111,35 @@ void ServerLink::close()
 {
     QMutexLocker lock(&mutex_);
     configured_ = false;
+    pgdriver::drop_spares();
     if (gui_db_.isValid())
         gui_db_.close();
+}
+
+QString ServerLink::conninfo_ahead() const
+{
+    if (!is_configured())
+        return {};
+    const ConnectionSpec spec = this->spec();
+    QString problem;
+    const QString options = spec.connect_options(&problem);
+    if (!problem.isEmpty())
+        return {};
+    return pgdriver::conninfo(spec.host, spec.port, spec.database, spec.user, spec.password,
+                              session_options(options, zone_name()));
+}
+
+void ServerLink::open_ahead(int count)
+{
+    const QString info = conninfo_ahead();
+    if (!info.isEmpty())
+        pgdriver::warm(info, count);
+}
+
+int ServerLink::ready_ahead() const
+{
+    const QString info = conninfo_ahead();
+    return info.isEmpty() ? 0 : pgdriver::ready_count(info);
 }
 
 QSqlDatabase ServerLink::database(DbError* error)
@@ -106,7 +160,7 @@ QSqlDatabase ServerLink::database(DbError* error)
     QMutexLocker lock(&mutex_);
     // Kept rather than looked up by name: this is on every call's path.
     if (!gui_db_.isValid())
-        gui_db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+        gui_db_ = QSqlDatabase::addDatabase(driver, name_);
     if (!configured_) {
         err = DbError::link(QStringLiteral("服務器連接已關閉"));
         return gui_db_;
@@ -173,23 +227,13 @@ bool ServerLink::open(QSqlDatabase& db, const ConnectionSpec& spec, DbError* err
             *error = DbError::link(problem);
         return false;
     }
-    // The session's settings travel with the connection request instead of
-    // costing round trips after it.
-    const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
-    static const QRegularExpression zone_name(QStringLiteral("^[A-Za-z0-9_+\\-/]+$"));
-    const bool zone_by_name = zone_name.match(zone).hasMatch();
-    auto session = [&](bool with_zone) {
-        QString settings = QStringLiteral("-c statement_timeout=%1").arg(statement_timeout_ms);
-        if (with_zone)
-            settings += QStringLiteral(" -c TimeZone=") + zone;
-        return options + QStringLiteral(";options='") + settings + QLatin1Char('\'');
-    };
-    db.setConnectOptions(session(zone_by_name));
+    const QString zone = zone_name();
+    db.setConnectOptions(session_options(options, zone));
     bool opened = db.open();
-    bool zone_set = zone_by_name;
-    if (!opened && zone_by_name && db.lastError().text().contains(QLatin1String("TimeZone"))) {
+    bool zone_set = !zone.isEmpty();
+    if (!opened && zone_set && db.lastError().text().contains(QLatin1String("TimeZone"))) {
         // The server does not know the zone's name.
-        db.setConnectOptions(session(false));
+        db.setConnectOptions(session_options(options, {}));
         opened = db.open();
         zone_set = false;
     }
@@ -214,7 +258,7 @@ ThreadConnection::ThreadConnection(ServerLink& link, const ConnectionSpec& spec)
     : link_(link), spec_(spec)
 {
     connection_name_ = QStringLiteral("%1.thread.%2").arg(link.name()).arg(++next_serial);
-    QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection_name_);
+    QSqlDatabase::addDatabase(driver, connection_name_);
     thread_connections.push_back({&link_, this});
 }
 

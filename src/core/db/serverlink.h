@@ -40,6 +40,14 @@ public:
     // configure().
     void close();
 
+    // Starts opening `count` connections in the background, which the next
+    // opens (of any thread) take instead of connecting: called while the user
+    // still types, so the click does not wait for the handshake. Nothing when
+    // the link is not configured.
+    void open_ahead(int count);
+    // Connections opened ahead for this link's settings, ready to be taken.
+    int ready_ahead() const;
+
     // The calling thread's connection, opened when needed. On failure `error`
     // holds a link error and the returned connection is not open.
     QSqlDatabase database(DbError* error = nullptr);
@@ -54,8 +62,8 @@ public:
     // them is asked for again (it may be newer than the list).
     bool function_exists(const QSqlDatabase& db, const QString& function, bool* exists, DbError* error);
 
-    // Opens `db` (already added with the QPSQL driver) with the program's
-    // connection settings.
+    // Opens `db` (added with the program's own driver, pgdriver.h) with the
+    // program's connection settings.
     static bool open(QSqlDatabase& db, const ConnectionSpec& spec, DbError* error);
 
     const QString& name() const { return name_; }
@@ -63,6 +71,9 @@ public:
 private:
     friend class ThreadConnection;
     QString gui_connection_name() const { return name_; }
+    // The connection string of connections opened ahead; empty when the link
+    // is not configured.
+    QString conninfo_ahead() const;
 
     const QString name_;
     mutable QMutex mutex_;

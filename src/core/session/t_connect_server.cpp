@@ -106,6 +106,9 @@ bool Tt_connect_server::connect_server(const ServerSettings& settings)
     if (stop_requested())
         return false;
     connection_.configure(spec);
+    // While the user types: the connection of the login's click and the
+    // company worker's (a reconnect needs the window's only).
+    connection_.open_ahead(message_number() == msg_connect_progress ? 2 : 1);
     return true;
 }
 

@@ -1,0 +1,46 @@
+#pragma once
+
+// The program's own QtSql driver for server connections ("KPSQL"), on
+// libpq. Qt's PostgreSQL driver sends five statements of its own after every
+// connect (version, encoding, date style, bytea output, backslash probe),
+// each a round trip across the WAN; this one puts the session's settings
+// into the connection request, so a connection costs the handshake only.
+// Statements run through pgcall (values out of line, the deadline of
+// silence), and a connection can be opened ahead, in the background, while
+// the user still types (warm()): the next open with the same settings takes
+// it instead of connecting.
+//
+// The driver serves what the program asks of a server connection: plain and
+// prepared statements with positional or named values, forward and
+// scrollable reading, transactions. Table metadata (tables(), record of a
+// table, primary index) is not offered; nothing reads it from the server.
+
+#include <QString>
+
+namespace pgdriver {
+
+inline constexpr char driver_name[] = "KPSQL";
+
+// Makes the driver known to QtSql; safe to call more than once, from any
+// thread.
+void register_driver();
+
+// The libpq connection string the driver opens for these settings, as
+// Qt's PostgreSQL driver joins them: `options` are "key=value" pairs
+// separated by ";" (values quoted by the caller).
+QString conninfo(const QString& host, int port, const QString& database, const QString& user,
+                 const QString& password, const QString& options);
+
+// Starts opening connections with `conninfo` in the background until
+// `count` are ready or under way; the next opens with the same string take
+// them. A connection kept unused for a while is closed.
+void warm(const QString& conninfo, int count);
+
+// Connections opened ahead with `conninfo` and ready to be taken.
+int ready_count(const QString& conninfo);
+
+// Closes every connection opened ahead (the settings changed, the program
+// goes offline or ends).
+void drop_spares();
+
+}  // namespace pgdriver

@@ -1,8 +1,8 @@
-// The upload of 10,000 buffered scan records through upload_pod_rows (one
-// procedure call per row, each taken row deleted from the local buffer
-// through the bound list) against the same rows sent as one plain INSERT
-// each over the same server connection. Filling the buffer, opening the
-// list and emptying the server table are not timed.
+// The upload of 10,000 buffered scan records through upload_pod_rows (in
+// batches from a worker: each row checked in the buffer, sent, and taken
+// out of it) against the same rows sent as pipelined calls of the same
+// procedure with nothing else done. Filling the buffer, opening the list
+// and emptying the server table are not timed.
 //
 // Needs a database with the program's schema: KESTROVA_BENCH_SERVER (as
 // kestrova.ini's SERVERNAME), KESTROVA_BENCH_DATABASE, KESTROVA_BENCH_USER.
@@ -10,6 +10,7 @@
 #include "admin_station.h"
 #include "datamodule1.h"
 #include "datamodule_m.h"
+#include "pgcall.h"
 #include "podupload.h"
 #include "recordid.h"
 #include "recordset.h"
@@ -103,7 +104,6 @@ bool fill_buffer()
 
 void BM_upload_pod_rows(benchmark::State& state)
 {
-    Tinsertpod proc(bench_link);
     for (auto _ : state) {
         state.PauseTiming();
         RecordSet list;
@@ -116,7 +116,7 @@ void BM_upload_pod_rows(benchmark::State& state)
         list.bind_table({[](DbError*) { return QSqlDatabase::database(local_name, false); }, QStringLiteral("pod"),
                          {QStringLiteral("id")}});
         state.ResumeTiming();
-        const PodUploadResult result = upload_pod_rows(nullptr, &list, proc, QStringLiteral("台北站"));
+        const PodUploadResult result = upload_pod_rows(nullptr, &list, *bench_link, QStringLiteral("台北站"));
         if (!result.ok() || result.taken != row_count) {
             state.SkipWithError("upload failed");
             break;
@@ -125,47 +125,51 @@ void BM_upload_pod_rows(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * row_count);
 }
 
-void BM_plain_insert_baseline(benchmark::State& state)
+// The fastest plain way to send the same rows with an answer per row: the
+// same procedure, pipelined in batches of the upload's size, each call in a
+// transaction of its own; no buffer is read or written.
+void BM_pipelined_call_baseline(benchmark::State& state)
 {
+    const QString call = QStringLiteral(
+        "SELECT return_value FROM st_kestrova_insertpod20060119(?, '', '', NULL, ?, 'NA2', '台北站', ?, ?, 'DF', ?, "
+        "'', 'ADM', ?, ?, ?, NULL, NULL, NULL, ?, ?, ?, 'kx', '', '', '', '', '', NULL, false)");
+    const int batch = PodUploadOptions().batch_rows;
     for (auto _ : state) {
         state.PauseTiming();
         if (!empty_server_table()) {
             state.SkipWithError("cannot empty the table");
             break;
         }
-        QSqlQuery q(bench_link->database());
-        if (!q.prepare(QStringLiteral(
-                "INSERT INTO pod (mani_id, jobno, refno, bagno, stat_code, stat_name, stat_date, stat_time, \"date\", "
-                "loc_code, loc_name, ctrno, ctrname, pcs, n1, n2, operator, manino, isserver, remark) "
-                "VALUES (?, ?, '', '', 'DF', ?, ?::timestamp, ?, ?::timestamp, 'NA2', '台北站', ?, ?, ?::integer, "
-                "?::integer, ?::numeric, 'ADM', 'kx', false, '')"))) {
-            state.SkipWithError("cannot prepare the INSERT");
-            break;
-        }
         state.ResumeTiming();
-        for (const Row& r : rows()) {
-            q.bindValue(0, r.mani_id);
-            q.bindValue(1, r.jobno);
-            q.bindValue(2, r.stat_name);
-            q.bindValue(3, stat_date);
-            q.bindValue(4, r.stat_time);
-            q.bindValue(5, scan_time);
-            q.bindValue(6, r.ctrno);
-            q.bindValue(7, r.ctrname);
-            q.bindValue(8, QString::number(r.pcs));
-            q.bindValue(9, QString::number(r.pcs));
-            q.bindValue(10, QStringLiteral("%1.%2").arg(r.n2 / 100).arg(r.n2 % 100, 2, 10, QLatin1Char('0')));
-            if (!q.exec()) {
-                state.SkipWithError(qPrintable(q.lastError().text()));
-                break;
+        const QSqlDatabase db = bench_link->database();
+        bool ok = true;
+        for (qsizetype first = 0; ok && first < rows().size(); first += batch) {
+            QList<pgcall::Statement> statements;
+            for (qsizetype i = first; i < qMin(first + batch, rows().size()); ++i) {
+                const Row& r = rows().at(i);
+                statements.append({call,
+                                   {r.jobno, r.mani_id, r.ctrno, r.ctrname, r.stat_name, r.pcs, r.pcs,
+                                    QStringLiteral("%1.%2").arg(r.n2 / 100).arg(r.n2 % 100, 2, 10, QLatin1Char('0')),
+                                    stat_date, r.stat_time, scan_time}});
             }
+            std::vector<pgcall::Reply> replies;
+            std::vector<DbError> errors;
+            DbError error;
+            ok = pgcall::exec_each(db, statements, &replies, &errors, &error)
+                && replies.size() == size_t(statements.size());
+            for (size_t i = 0; ok && i < replies.size(); ++i)
+                ok = !errors[i].is_error() && replies[i].value(0, 0).toInt() == 0;
+        }
+        if (!ok) {
+            state.SkipWithError("a call failed");
+            break;
         }
     }
     state.SetItemsProcessed(state.iterations() * row_count);
 }
 
 BENCHMARK(BM_upload_pod_rows)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_plain_insert_baseline)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pipelined_call_baseline)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

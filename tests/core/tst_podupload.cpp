@@ -19,6 +19,8 @@
 #include "teststation.h"
 
 #include <QLockFile>
+#include <QThread>
+#include <QTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -268,21 +270,28 @@ private slots:
         QVERIFY(seam.messages().isEmpty());
     }
 
-    // A failure stops at its row with one error box; the rows from it on stay.
-    // Once the fault is gone a second upload ends the work, and a row the
-    // server had already taken (its local delete failed) is not stored twice,
-    // nor its companion arrival.
+    // A failure stops the upload after its batch with one error box: the
+    // failing row and the batches not sent stay. Rows of two, so the failure
+    // on J003 lands in the middle: J004, answered in the same batch, goes;
+    // J005 is never sent. A failed local write keeps its whole batch, though
+    // the server has it. Once the fault is gone a second upload ends the
+    // work, and a row the server had already taken is not stored twice, nor
+    // its companion arrival.
     void failure_stops_and_repeat_is_not_doubled_data()
     {
         QTest::addColumn<bool>("server_fails");
+        QTest::addColumn<int>("taken");
+        QTest::addColumn<QStringList>("left");
         QTest::addColumn<int>("on_server_after_failure");  // scan rows, arrivals not counted
-        QTest::newRow("server call fails") << true << 2;
-        QTest::newRow("local delete fails") << false << 3;
+        QTest::newRow("server call fails") << true << 3 << QStringList{"J003", "J005"} << 3;
+        QTest::newRow("local delete fails") << false << 2 << QStringList{"J003", "J004", "J005"} << 4;
     }
 
     void failure_stops_and_repeat_is_not_doubled()
     {
         QFETCH(bool, server_fails);
+        QFETCH(int, taken);
+        QFETCH(QStringList, left);
         QFETCH(int, on_server_after_failure);
         for (int i = 1; i <= 5; ++i)
             append({.jobno = QString("J00%1").arg(i), .isserver = i == 3 ? "1" : "0"});
@@ -298,17 +307,17 @@ private slots:
         ScriptedSeam seam;
         QVERIFY(open_list());
 
-        PodUploadResult result = upload_pod_rows(nullptr, list_.get());
+        PodUploadResult result = upload(2);
 
         QCOMPARE(result.outcome, PodUploadResult::Outcome::Failed);
         QVERIFY(!result.error.isEmpty());
-        QCOMPARE(result.taken, 2);
+        QCOMPARE(result.taken, taken);
         QCOMPARE(seam.messages().size(), 1);
         QCOMPARE(seam.messages().first().text, failed_text);
         QCOMPARE(seam.messages().first().title, QString("錯誤"));
         QCOMPARE(seam.messages().first().icon, seam::Icon::Critical);
-        QCOMPARE(local_jobnos(), (QStringList{"J003", "J004", "J005"}));
-        QCOMPARE(list_->record_count(), 3);
+        QCOMPARE(local_jobnos(), left);
+        QCOMPARE(list_jobnos(), left);
         QCOMPARE(server_value(db_->spec(), "SELECT count(*) FROM pod WHERE stat_code = 'DF'").toInt(),
                  on_server_after_failure);
 
@@ -316,14 +325,98 @@ private slots:
             QVERIFY(db_->exec("DROP TRIGGER fail_j003 ON pod"));
         else
             QVERIFY(exec_local("DROP TRIGGER keep_j003"));
-        result = upload_pod_rows(nullptr, list_.get());
+        result = upload(2);
 
         QCOMPARE(result.outcome, PodUploadResult::Outcome::Uploaded);
-        QCOMPARE(result.taken, 3);
+        QCOMPARE(result.taken, int(left.size()));
         QCOMPARE(local_count(), 0);
+        QCOMPARE(list_->record_count(), 0);
         QCOMPARE(server_list(db_->spec(), "SELECT stat_code || ':' || jobno || ':' || count(*) FROM pod "
                                           "GROUP BY stat_code, jobno"),
                  (QStringList{"AF:J003:1", "DF:J001:1", "DF:J002:1", "DF:J003:1", "DF:J004:1", "DF:J005:1"}));
+    }
+
+    // The rows go in batches, one round trip each, on a connection and a
+    // thread of the upload's own: every call runs in a transaction of its
+    // own, the caller hears after each batch how far it is, and the caller's
+    // thread serves its events meanwhile.
+    void batches_in_a_worker_with_progress()
+    {
+        QVERIFY(db_->exec("CREATE TABLE calls (pid int, tx bigint)"));
+        QVERIFY(db_->exec("CREATE FUNCTION seen() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "INSERT INTO calls VALUES (pg_backend_pid(), txid_current()); PERFORM pg_sleep(0.01); "
+                          "RETURN NEW; END $$"));
+        QVERIFY(db_->exec("CREATE TRIGGER seen BEFORE INSERT ON pod FOR EACH ROW EXECUTE FUNCTION seen()"));
+        constexpr int rows = 25;
+        for (int i = 0; i < rows; ++i)
+            append({.jobno = QString("W%1").arg(i, 3, 10, QLatin1Char('0'))});
+        ScriptedSeam seam;
+        QVERIFY(open_list());
+        pgcall::Reply pid_reply;
+        QVERIFY(pgcall::exec(module_->ADOConnection.database(), "SELECT pg_backend_pid()", {}, &pid_reply, nullptr));
+        const int window_pid = pid_reply.value(0, 0).toInt();
+
+        QList<QPair<int, int>> told;
+        QThread* const caller = QThread::currentThread();
+        bool told_on_caller = true;
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(5);
+        const PodUploadResult result = upload(10, [&](int done, int total) {
+            told << qMakePair(done, total);
+            told_on_caller = told_on_caller && QThread::currentThread() == caller;
+        });
+        timer.stop();
+
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(result.taken, rows);
+        QCOMPARE(told, (QList<QPair<int, int>>{{10, rows}, {20, rows}, {rows, rows}}));
+        QVERIFY(told_on_caller);
+        // A quarter of a second of calls: the caller's timer kept firing.
+        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+        QCOMPARE(server_value(db_->spec(), "SELECT count(DISTINCT pid) FROM calls").toInt(), 1);
+        QVERIFY(server_value(db_->spec(), "SELECT min(pid) FROM calls").toInt() != window_pid);
+        QCOMPARE(server_value(db_->spec(), "SELECT count(DISTINCT tx) FROM calls").toInt(), rows);
+        QCOMPARE(list_->record_count(), 0);
+        QCOMPARE(local_count(), 0);
+    }
+
+    // Statements pipelined with a sync after each: each gets its own answer
+    // or its own error, a failure undoes only its own statement, and one
+    // whose values cannot go (a NUL, a wrong count) fails without going out.
+    void exec_each_answers_each_statement()
+    {
+        const QSqlDatabase db = module_->ADOConnection.database();
+        QVERIFY(db_->exec("CREATE TABLE each_rows (v int PRIMARY KEY)"));
+        QVERIFY(db_->exec("GRANT ALL ON each_rows TO PUBLIC"));
+        const QString insert = "INSERT INTO each_rows VALUES (?::int) RETURNING v * 10";
+        const QList<pgcall::Statement> statements{
+            {insert, {1}},
+            {insert, {1}},                                   // unique violation
+            {"SELECT ?::text", {QString("a") + QChar(0) + "b"}},  // a NUL: never sent
+            {insert, {2}},
+            {insert, {}},                                    // a value short
+            {"SELECT count(*) FROM each_rows", {}},
+            {"SELECT no_such_column FROM each_rows", {}},
+            {insert, {3}},
+        };
+        std::vector<pgcall::Reply> replies;
+        std::vector<DbError> errors;
+        DbError error;
+        QVERIFY2(pgcall::exec_each(db, statements, &replies, &errors, &error), qPrintable(error.text));
+        QCOMPARE(int(errors.size()), int(statements.size()));
+        QCOMPARE(int(replies.size()), int(statements.size()));
+        QStringList states;
+        for (const DbError& e : errors)
+            states << (e.is_error() ? (e.sqlstate.isEmpty() ? QString("other") : e.sqlstate) : QString("ok"));
+        QCOMPARE(states, (QStringList{"ok", "23505", "22021", "ok", "other", "ok", "42703", "ok"}));
+        QCOMPARE(replies[0].value(0, 0).toInt(), 10);
+        QCOMPARE(replies[3].value(0, 0).toInt(), 20);
+        QCOMPARE(replies[5].value(0, 0).toInt(), 2);  // sees the statements before it
+        QCOMPARE(replies[7].value(0, 0).toInt(), 30);
+        QCOMPARE(server_value(db_->spec(), "SELECT string_agg(v::text, ',' ORDER BY v) FROM each_rows").toString(),
+                 QString("1,2,3"));
     }
 
     // The program offline: nothing goes out, the list and the buffer stay,
@@ -446,7 +539,7 @@ private slots:
             QSqlDatabase::removeDatabase(name);
             stopped = cluster.stop();
         });
-        const PodUploadResult result = upload_pod_rows(nullptr, list_.get());
+        const PodUploadResult result = upload(10);
         killer.join();
 
         QVERIFY(stopped);
@@ -470,7 +563,7 @@ private slots:
             QCOMPARE(local_after_stop.contains(poison_ids.at(i)), i >= result.set_aside);
 
         use_server(spec);
-        const PodUploadResult resumed = upload_pod_rows(nullptr, list_.get());
+        const PodUploadResult resumed = upload(10);
         QCOMPARE(resumed.outcome, PodUploadResult::Outcome::Refused);
         QCOMPARE(resumed.set_aside, int(poisons.size()) - result.set_aside);
         QCOMPARE(local_count(), 0);
@@ -500,21 +593,24 @@ private slots:
             ids << append({.jobno = QString("S%1").arg(i, 3, 10, QLatin1Char('0'))});
         ScriptedSeam seam;
         QVERIFY(open_list());
-        pgcall::Reply pid_reply;
-        QVERIFY(pgcall::exec(module_->ADOConnection.database(), "SELECT pg_backend_pid()", {}, &pid_reply, nullptr));
-        const int pid = pid_reply.value(0, 0).toInt();
         const int deadline = pgcall::deadline_ms();
         pgcall::set_deadline_ms(1500);
         std::atomic<bool> stalled{false};
+        std::atomic<int> pid{0};
         std::thread staller([&] {
             for (int tries = 0; tries < 2000 && !stalled; ++tries) {
-                if (server_value(db_->spec(), "SELECT count(*) FROM pod").toInt() >= 20)
-                    stalled = ::kill(pid, SIGSTOP) == 0;
-                else
+                // The upload's own connection, the one that calls the procedure.
+                if (server_value(db_->spec(), "SELECT count(*) FROM pod").toInt() >= 20) {
+                    pid = server_value(db_->spec(), "SELECT pid FROM pg_stat_activity WHERE query LIKE "
+                                                    "'%st_kestrova_insertpod20060119%' AND pid <> pg_backend_pid()")
+                              .toInt();
+                    stalled = pid > 0 && ::kill(pid, SIGSTOP) == 0;
+                } else {
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
             }
         });
-        const PodUploadResult result = upload_pod_rows(nullptr, list_.get());
+        const PodUploadResult result = upload(10);
         staller.join();
         ::kill(pid, SIGCONT);
         pgcall::set_deadline_ms(deadline);
@@ -593,29 +689,35 @@ private slots:
     }
 
     // The server's answer to one row decides: a refusal of its data sets the
-    // row aside with the server's reason and the upload goes on; anything
-    // that would refuse every row alike stops it with the rows kept.
+    // row aside with the server's reason and the upload goes on, within its
+    // batch and after it; anything that would refuse every row alike stops
+    // the upload after the batch (rows of two: J004 answered beside J003
+    // goes, J005 stays unsent). A server going away is a lost link: nothing
+    // after it in the batch counts as answered.
     void server_failures_data()
     {
         QTest::addColumn<QString>("errcode");
         QTest::addColumn<bool>("set_aside");
-        QTest::newRow("check violation") << "check_violation" << true;
-        QTest::newRow("numeric out of range") << "numeric_value_out_of_range" << true;
-        QTest::newRow("invalid text") << "character_not_in_repertoire" << true;
-        QTest::newRow("unique violation") << "unique_violation" << true;
-        QTest::newRow("raised by the procedure") << "raise_exception" << true;
-        QTest::newRow("disk full") << "disk_full" << false;
-        QTest::newRow("no right") << "insufficient_privilege" << false;
-        QTest::newRow("no such procedure") << "undefined_function" << false;
-        QTest::newRow("statement time-out") << "query_canceled" << false;
-        QTest::newRow("deadlock") << "deadlock_detected" << false;
-        QTest::newRow("server shutting down") << "admin_shutdown" << false;
+        QTest::addColumn<QStringList>("left");  // in the buffer afterwards
+        const QStringList stop{"J003", "J005"};
+        QTest::newRow("check violation") << "check_violation" << true << QStringList();
+        QTest::newRow("numeric out of range") << "numeric_value_out_of_range" << true << QStringList();
+        QTest::newRow("invalid text") << "character_not_in_repertoire" << true << QStringList();
+        QTest::newRow("unique violation") << "unique_violation" << true << QStringList();
+        QTest::newRow("raised by the procedure") << "raise_exception" << true << QStringList();
+        QTest::newRow("disk full") << "disk_full" << false << stop;
+        QTest::newRow("no right") << "insufficient_privilege" << false << stop;
+        QTest::newRow("no such procedure") << "undefined_function" << false << stop;
+        QTest::newRow("statement time-out") << "query_canceled" << false << stop;
+        QTest::newRow("deadlock") << "deadlock_detected" << false << stop;
+        QTest::newRow("server shutting down") << "admin_shutdown" << false << QStringList{"J003", "J004", "J005"};
     }
 
     void server_failures()
     {
         QFETCH(QString, errcode);
         QFETCH(bool, set_aside);
+        QFETCH(QStringList, left);
         QString list_mani_id_of_j003;
         for (int i = 1; i <= 5; ++i) {
             const QString id = append({.jobno = QString("J00%1").arg(i)});
@@ -629,9 +731,11 @@ private slots:
         ScriptedSeam seam;
         QVERIFY(open_list());
 
-        const PodUploadResult result = upload_pod_rows(nullptr, list_.get());
+        const PodUploadResult result = upload(2);
 
         QCOMPARE(seam.messages().size(), 1);
+        QCOMPARE(local_jobnos(), left);
+        QCOMPARE(list_jobnos(), left);
         if (set_aside) {
             QCOMPARE(result.outcome, PodUploadResult::Outcome::Refused);
             QCOMPARE(result.taken, 4);
@@ -639,17 +743,16 @@ private slots:
             // The server's words, without its "ERROR:".
             const QString reason = result.set_aside_rows.first().reason;
             QVERIFY2(reason.endsWith("J003 is not wanted") && !reason.contains("ERROR"), qPrintable(reason));
-            QCOMPARE(local_count(), 0);
             QCOMPARE(refused_rows(), QStringList{list_mani_id_of_j003 + ":" + reason});
             QVERIFY(seam.texts().first().contains("J003（DF）：" + reason));
         } else {
             QCOMPARE(result.outcome, PodUploadResult::Outcome::Failed);
-            QCOMPARE(result.taken, 2);
-            QCOMPARE(local_jobnos(), (QStringList{"J003", "J004", "J005"}));
+            QCOMPARE(result.taken, 5 - int(left.size()));
             QCOMPARE(refused_rows(), QStringList());
             QCOMPARE(seam.texts().first(), failed_text);
         }
-        QCOMPARE(server_value(db_->spec(), "SELECT count(*) FROM pod").toInt(), set_aside ? 4 : 2);
+        // J005 never went when the upload stopped.
+        QCOMPARE(server_value(db_->spec(), "SELECT count(*) FROM pod").toInt(), set_aside ? 4 : 3);
     }
 
     // Two uploads of one buffer at once (a window and the scanner-gun
@@ -675,15 +778,13 @@ private slots:
         std::thread collector([&] {
             const QString name = QStringLiteral("tst_podupload.collector");
             {
-                ThreadConnection server(module_->ADOConnection);
                 QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
                 if (TDataModule_m::open_local(db, station_->file(QStringLiteral("datas/kestrova.db")))) {
                     RecordSet list;
                     DbError error;
                     if (list.open_query(db, "SELECT * FROM pod ORDER BY id", {}, &error)) {
                         list.bind_table({[name](DbError*) { return QSqlDatabase::database(name, false); }, "pod", {"id"}});
-                        Tinsertpod proc(&module_->ADOConnection);
-                        first = upload_pod_rows(nullptr, &list, proc, station_name);
+                        first = upload_pod_rows(nullptr, &list, module_->ADOConnection, station_name);
                     }
                 }
                 db.close();
@@ -825,6 +926,25 @@ private:
     std::unique_ptr<TestStation> station_;
     std::unique_ptr<TDataModule1> module_;
     std::unique_ptr<RecordSet> list_;
+
+    // The list's upload on the server data module's link, in batches of
+    // `batch_rows`.
+    PodUploadResult upload(int batch_rows, const PodUploadProgress& progress = {})
+    {
+        PodUploadOptions options;
+        options.batch_rows = batch_rows;
+        options.progress = progress;
+        return upload_pod_rows(nullptr, list_.get(), module_->ADOConnection, login().login_station_name, options);
+    }
+
+    QStringList list_jobnos() const
+    {
+        QStringList out;
+        for (int row = 0; row < list_->record_count(); ++row)
+            out << list_->value(row, "jobno").toString();
+        out.sort();
+        return out;
+    }
 };
 
 QTEST_MAIN(tst_podupload)

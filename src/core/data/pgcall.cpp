@@ -670,4 +670,168 @@ bool exec_pipeline(const QSqlDatabase& db, const QList<Statement>& statements, s
     return true;
 }
 
+namespace {
+
+// A statement of exec_each as it went out: after the unnamed statement was
+// prepared for it (a run of one text is parsed once), or not at all.
+struct EachSent {
+    int statement;
+    bool prepared_here;
+};
+
+}  // namespace
+
+bool exec_each(const QSqlDatabase& db, const QList<Statement>& statements, std::vector<Reply>* replies,
+               std::vector<DbError>* errors, DbError* error)
+{
+    DbError local;
+    DbError& err = error ? *error : local;
+    replies->clear();
+    errors->clear();
+    err = {};
+    if (statements.isEmpty())
+        return true;
+    Exchange x(connection_of(db), &err);
+    if (!x.ok())
+        return false;
+    PGconn* conn = x.conn();
+    if (!PQenterPipelineMode(conn)) {
+        err = failure(conn, nullptr);
+        return false;
+    }
+    std::vector<Reply> answers(statements.size());
+    std::vector<DbError> failures(statements.size());
+    std::vector<EachSent> sent;
+    sent.reserve(statements.size());
+    QString prepared_sql;  // the text behind the unnamed statement
+    int prepared_count = -1;  // its parameters; -1 before the first
+    std::vector<QByteArray> held;
+    std::vector<const char*> params;
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        const Statement& s = statements.at(i);
+        DbError& fail = failures[size_t(i)];
+        // Rows of one statement text are parsed once, not once each.
+        const bool prepare = prepared_count < 0 || s.sql != prepared_sql;
+        int count = prepared_count;
+        if (prepare)
+            numbered_placeholders(s.sql, &count);
+        if (count != s.values.size()) {
+            fail = DbError::other(QStringLiteral("語句需要%1個參數，給了%2個").arg(count).arg(s.values.size()));
+            continue;
+        }
+        held.assign(size_t(count), QByteArray());
+        params.assign(size_t(count), nullptr);
+        for (int v = 0; v < count; ++v) {
+            const QVariant& value = s.values.at(v);
+            if (!value.isValid() || value.isNull())
+                continue;
+            held[size_t(v)] = parameter_text(value);
+            // libpq would end the value at a NUL and lose the rest silently.
+            if (held[size_t(v)].contains('\0')) {
+                fail = DbError::from_sqlstate(QStringLiteral("22021"),
+                                              QStringLiteral("第%1個參數含有空字符（0x00）").arg(v + 1), false);
+                break;
+            }
+            params[size_t(v)] = held[size_t(v)].constData();
+        }
+        if (fail.is_error())
+            continue;
+        if (prepare) {
+            const QByteArray text = numbered_placeholders(s.sql, nullptr).toUtf8();
+            if (!PQsendPrepare(conn, "", text.constData(), count, nullptr)) {
+                err = failure(conn, nullptr);
+                return false;
+            }
+            prepared_sql = s.sql;
+            prepared_count = count;
+        }
+        if (!PQsendQueryPrepared(conn, "", count, params.data(), nullptr, nullptr, 0) || !PQpipelineSync(conn)) {
+            err = failure(conn, nullptr);
+            return false;
+        }
+        sent.push_back({int(i), prepare});
+    }
+    if (!x.flush())
+        return false;
+
+    // Each statement's results end in a null result, then its sync follows.
+    // A null result on a broken link, or silence, ends the reading.
+    bool broke = false;
+    auto results_of = [&](auto&& take) {
+        for (;;) {
+            bool timed = false;
+            PGresult* res = x.next(&timed);
+            if (timed || (!res && x.broken())) {
+                broke = true;
+                return false;
+            }
+            if (!res)
+                return true;
+            take(res);
+        }
+    };
+    size_t answered = 0;
+    DbError prepare_error;
+    for (; answered < sent.size(); ++answered) {
+        const EachSent& item = sent[answered];
+        DbError& fail = failures[size_t(item.statement)];
+        if (item.prepared_here) {
+            prepare_error = {};
+            const bool read = results_of([&](PGresult* res) {
+                if (is_error_status(PQresultStatus(res)))
+                    prepare_error = failure(conn, res);
+                PQclear(res);
+            });
+            if (!read)
+                break;
+        }
+        const bool read = results_of([&](PGresult* res) {
+            const ExecStatusType status = PQresultStatus(res);
+            if (is_error_status(status)) {
+                if (!fail.is_error())
+                    fail = failure(conn, res);
+            } else if (status == PGRES_PIPELINE_ABORTED) {
+                if (!fail.is_error())
+                    fail = DbError::other(QStringLiteral("語句沒有執行"));
+            } else {
+                answers[size_t(item.statement)].take(res);
+                return;
+            }
+            PQclear(res);
+        });
+        // The text could not be prepared: every run of it fails alike.
+        if (prepare_error.is_error())
+            fail = prepare_error;
+        if (!read)
+            break;
+        bool timed = false;
+        PGresult* sync = x.next(&timed);
+        const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+        PQclear(sync);
+        if (!synced) {
+            broke = true;
+            break;
+        }
+        // An error without a server's SQLSTATE is the link breaking under it.
+        if (fail.is_error() && fail.kind == DbError::Kind::Link) {
+            broke = true;
+            break;
+        }
+    }
+    if (broke) {
+        if (!err.is_error())
+            err = failure(conn, nullptr);
+        if (err.kind != DbError::Kind::Link)
+            err = DbError::link(err.text);
+    }
+    // Answered: every statement before the first sent one still without its
+    // answer (one that could not go out answers at once).
+    const size_t done = answered < sent.size() ? size_t(sent[answered].statement) : size_t(statements.size());
+    answers.resize(done);
+    failures.resize(done);
+    *replies = std::move(answers);
+    *errors = std::move(failures);
+    return !broke;
+}
+
 }  // namespace pgcall

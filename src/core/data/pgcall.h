@@ -57,6 +57,8 @@ public:
 private:
     friend bool exec_native(pg_conn*, const QString&, const QVariantList&, Reply*, DbError*);
     friend bool exec_pipeline(const QSqlDatabase&, const QList<Statement>&, std::vector<Reply>*, DbError*, int*);
+    friend bool exec_each(const QSqlDatabase&, const QList<Statement>&, std::vector<Reply>*, std::vector<DbError>*,
+                          DbError*);
     void take(pg_result* result);
     struct Free {
         void operator()(pg_result* r) const;
@@ -91,5 +93,17 @@ bool exec_pipeline(const QSqlDatabase& db, const QList<Statement>& statements, s
 // The statement with "?" placeholders numbered "$1", "$2" …; `count` receives
 // how many there are.
 QString numbered_placeholders(const QString& sql, int* count);
+
+// Runs the statements in one round trip (libpq's pipeline mode) with a sync
+// after each, so each runs in a transaction of its own and gets its own
+// answer: a failing statement undoes only itself and the ones after it still
+// run. `replies` and `errors` receive one entry per statement answered, in
+// order: errors[i] is set when statement i failed, replies[i] holds its rows
+// otherwise. A statement whose values cannot be sent (a NUL in a text, a
+// wrong count) fails alone without going out. False only when the link broke
+// or stayed silent past the deadline (`error` says so): the entries then
+// cover the statements answered before; the others may or may not have run.
+bool exec_each(const QSqlDatabase& db, const QList<Statement>& statements, std::vector<Reply>* replies,
+               std::vector<DbError>* errors, DbError* error = nullptr);
 
 }  // namespace pgcall

@@ -1,54 +1,42 @@
 #include "podupload.h"
 
 #include "appclock.h"
+#include "d_insertpod.h"
 #include "datamodule1.h"
 #include "decimal.h"
 #include "loginvalues.h"
+#include "pgcall.h"
+#include "procsignature.h"
 #include "recordset.h"
 #include "recordsettools.h"
 #include "rowset.h"
 #include "seam.h"
-#include "d_insertpod.h"
+#include "serverlink.h"
+#include "storedproc.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMutex>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUrl>
 
-#include <array>
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <vector>
 
 namespace {
 
 const QString upload_failed = QStringLiteral("保存數據失敗，請重新保存一次！！！");
-
-struct Column {
-    const char* name;
-    QVariant Tinsertpod::*field;
-};
-// Columns of the buffer sent unchanged.
-constexpr std::array plain_columns = {
-    Column{"jobno", &Tinsertpod::jobno},         Column{"bagno", &Tinsertpod::bagno},
-    Column{"refno", &Tinsertpod::refno},         Column{"mani_id", &Tinsertpod::mani_id},
-    Column{"loc_code", &Tinsertpod::loc_code},   Column{"loc_name", &Tinsertpod::loc_name},
-    Column{"ctrno", &Tinsertpod::ctrno},         Column{"ctrname", &Tinsertpod::ctrname},
-    Column{"stat_code", &Tinsertpod::stat_code}, Column{"stat_name", &Tinsertpod::stat_name},
-    Column{"remark", &Tinsertpod::remark},       Column{"operator", &Tinsertpod::operator_},
-    Column{"pcs", &Tinsertpod::pcs},             Column{"n1", &Tinsertpod::n1},
-    Column{"c1", &Tinsertpod::c1},               Column{"c2", &Tinsertpod::c2},
-    Column{"stat_time", &Tinsertpod::stat_time}, Column{"manino", &Tinsertpod::manino},
-    Column{"visible", &Tinsertpod::visible},
-};
-constexpr std::array time_columns = {Column{"stat_date", &Tinsertpod::stat_date}, Column{"date", &Tinsertpod::date}};
-// Weights are kept in hundredths in the buffer.
-constexpr std::array hundredths_columns = {Column{"n2", &Tinsertpod::n2},
-                                           Column{"scale_weig", &Tinsertpod::scale_weig}};
 
 QVariant hundredths_to_decimal(const QVariant& v)
 {
@@ -98,53 +86,177 @@ private:
     RecordSet* rs_;
 };
 
-// Writes the upload's changes to the buffer: taken rows deleted, refused rows
-// moved to pod_refused, committed in batches, since a commit per row would
-// cost a sync of the file per row. A batch lost before its commit only
-// leaves rows the server has already; their next upload is answered "already
-// there" and takes them out. A batch takes the write lock when it begins
-// (BEGIN IMMEDIATE, which waits out other writers), since a transaction that
-// read first and writes later fails at once when another connection wrote
-// meanwhile. A batch is held a quarter of a second at most, so the
-// scanner-file import that appends rows meanwhile waits no longer than that
-// (and than the one call in flight). A row some other list took out already
-// is gone as it should be, so no row deleted is no failure.
+// What a parameter of the procedure carries from a buffered row.
+struct ParamSource {
+    enum class Kind { Column, Hundredths, Time, Flag, Companion, Empty };
+    int param = -1;  // in the signature
+    Kind kind = Kind::Empty;
+    int column = -1;     // in the rows
+    int companion = -1;  // ctrno1, ctrname1, stat_code1, stat_name1
+};
+
+QString sql_type_of(ParamType type)
+{
+    switch (type) {
+    case ParamType::Text: return QStringLiteral("varchar");
+    case ParamType::Integer: return QStringLiteral("integer");
+    case ParamType::Boolean: return QStringLiteral("boolean");
+    case ParamType::DateTime: return QStringLiteral("timestamp");
+    case ParamType::Decimal: return QStringLiteral("numeric");
+    case ParamType::Float: return QStringLiteral("float8");
+    }
+    return QStringLiteral("varchar");
+}
+
+// The calls of one upload: the procedure's parameters (its data class's
+// signature) filled from the columns of the same names, weights from
+// hundredths, times from their stored text, isserver from "1", and the
+// companion arrival. A parameter no column carries goes empty (NULL).
+class CallMaker {
+public:
+    CallMaker(const SharedRows& rows, const QString& station_name)
+        : rows_(rows), station_name_(station_name), signature_(Tinsertpod().signature())
+    {
+        auto column = [this](const QString& name) {
+            for (int i = 0; i < rows_.fields().size(); ++i) {
+                if (rows_.fields().at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+                    return i;
+            }
+            return -1;
+        };
+        static const QStringList companions{QStringLiteral("ctrno1"), QStringLiteral("ctrname1"),
+                                            QStringLiteral("stat_code1"), QStringLiteral("stat_name1")};
+        QStringList args;
+        for (int i = 0; i < signature_->params.size(); ++i) {
+            const ProcParam& p = signature_->params.at(i);
+            if (!p.is_sent())
+                continue;
+            args << QStringLiteral("?::") + sql_type_of(p.type);
+            const QString name = p.name.mid(1).toLower();
+            ParamSource source{i, ParamSource::Kind::Column, column(name), -1};
+            if (name == QLatin1String("n2") || name == QLatin1String("scale_weig"))
+                source.kind = ParamSource::Kind::Hundredths;
+            else if (name == QLatin1String("stat_date") || name == QLatin1String("date"))
+                source.kind = ParamSource::Kind::Time;
+            else if (name == QLatin1String("isserver"))
+                source.kind = ParamSource::Kind::Flag;
+            else if ((source.companion = int(companions.indexOf(name))) >= 0)
+                source.kind = ParamSource::Kind::Companion;
+            if (source.column < 0 && source.kind != ParamSource::Kind::Companion)
+                source.kind = ParamSource::Kind::Empty;
+            sources_.push_back(source);
+        }
+        times_.resize(sources_.size());
+        sql_ = QStringLiteral("SELECT return_value FROM %1(%2)").arg(signature_->function, args.join(QStringLiteral(", ")));
+        stat_code_ = column(QStringLiteral("stat_code"));
+        c2_ = column(QStringLiteral("c2"));
+        dest_ = column(QStringLiteral("dest"));
+        isserver_ = column(QStringLiteral("isserver"));
+    }
+
+    // The call of row `row`, or the error that sets it aside (a value that
+    // cannot be its parameter's type, as the server would refuse it).
+    // `bytes` grows by the size of the values.
+    bool make(int row, pgcall::Statement* call, DbError* error, qsizetype* bytes)
+    {
+        const QVariant isserver = value(row, isserver_);
+        const PodCompanion companion = pod_companion(text_of(value(row, stat_code_)), text_of(value(row, c2_)),
+                                                     value(row, dest_).toString(), text_of(isserver), station_name_);
+        const QString* companion_values[] = {&companion.ctrno1, &companion.ctrname1, &companion.stat_code1,
+                                             &companion.stat_name1};
+        call->sql = sql_;
+        call->values.clear();
+        call->values.reserve(qsizetype(sources_.size()));
+        for (size_t i = 0; i < sources_.size(); ++i) {
+            const ParamSource& source = sources_[i];
+            QVariant v;
+            switch (source.kind) {
+            case ParamSource::Kind::Column: v = value(row, source.column); break;
+            case ParamSource::Kind::Hundredths: v = hundredths_to_decimal(value(row, source.column)); break;
+            case ParamSource::Kind::Time: v = times_[i](value(row, source.column)); break;
+            case ParamSource::Kind::Flag: {
+                const QVariant flag = value(row, source.column);
+                v = flag.isNull() ? QVariant() : QVariant(text_of(flag) == QLatin1String("1"));
+                break;
+            }
+            case ParamSource::Kind::Companion: v = *companion_values[source.companion]; break;
+            case ParamSource::Kind::Empty: break;
+            }
+            const ProcParam& p = signature_->params.at(source.param);
+            QVariant sent;
+            QString problem;
+            if (!value_to_sql_text(p, v, &sent, &problem)) {
+                *error = DbError::from_sqlstate(QStringLiteral("22023"),
+                                                QStringLiteral("參數%1的值無效：%2").arg(p.name, problem), false);
+                return false;
+            }
+            *bytes += sent.isNull() ? 0 : sent.toString().size();
+            call->values.append(sent);
+        }
+        return true;
+    }
+
+private:
+    QVariant value(int row, int column) const { return column < 0 ? QVariant() : rows_.value(row, column); }
+
+    const SharedRows& rows_;
+    const QString station_name_;
+    std::shared_ptr<const ProcSignature> signature_;
+    std::vector<ParamSource> sources_;
+    std::vector<TimeColumn> times_;
+    QString sql_;
+    int stat_code_ = -1;
+    int c2_ = -1;
+    int dest_ = -1;
+    int isserver_ = -1;
+};
+
+// The worker's own connection to the buffer file. It checks each row before
+// it goes (still there? does it pass the buffer's checks?) and writes the
+// outcome of a batch in one transaction: taken rows deleted, refused rows
+// moved to pod_refused. The transaction takes the write lock when it begins
+// (BEGIN IMMEDIATE, which waits out other writers) and holds it only for the
+// local writes, never across a call to the server, so the scanner-file
+// import that appends rows meanwhile hardly waits. A row some other list
+// took out already is gone as it should be, so no row deleted is no failure.
 class BufferWriter {
 public:
-    static constexpr int commit_after_ms = 250;
+    enum class Row { Gone, Sound, Faulty };
+    struct Change {
+        int row;
+        bool set_aside;  // moved to pod_refused with `reason`; else deleted
+        QString reason;
+    };
 
-    BufferWriter(const TableBinding& binding, const RecordSet& list)
+    BufferWriter(const QString& file, const QString& table, const QStringList& keys)
+        : name_(QStringLiteral("kestrova.podupload.%1").arg(++serial))
     {
+        db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db_.setDatabaseName(file);
+        // Waits out the other writers of the file (windows, the import).
+        db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busy_timeout_ms));
+        if (!QFileInfo::exists(file) || !db_.open()) {
+            error_ = QStringLiteral("cannot open the buffer %1: %2").arg(file, db_.lastError().text());
+            return;
+        }
         QStringList where;
-        for (const QString& key : binding.key_fields) {
-            keys_.append(list.field_index(key));
+        for (const QString& key : keys)
             where << QStringLiteral("p.") + quote_sql_name(key) + QStringLiteral(" = ?");
-        }
-        if (!binding.connection || keys_.isEmpty() || keys_.contains(-1)) {
-            error_ = QStringLiteral("the list has no key to delete its rows by");
-            return;
-        }
-        DbError error;
-        db_ = binding.connection(&error);
-        if (error.is_error() || !db_.isOpen()) {
-            error_ = error.is_error() ? error.text : db_.lastError().text();
-            return;
-        }
-        const QString table = quote_sql_name(binding.table);
+        const QString quoted = quote_sql_name(table);
         const QString by_key = where.join(QStringLiteral(" AND "));
-        const QStringList columns = moved_columns(binding.table);
+        const QStringList columns = moved_columns(table);
         if (columns.isEmpty()) {
             error_ = QStringLiteral("the buffer has no table pod_refused");
             return;
         }
         // The row's problem, or NULL; no row at all when it is gone.
         check_ = prepared(QStringLiteral("SELECT (SELECT x.problem FROM pod_problems x WHERE x.id = p.id) FROM ")
-                          + table + QStringLiteral(" p WHERE ") + by_key);
-        delete_ = prepared(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" AS p WHERE ") + by_key);
+                          + quoted + QStringLiteral(" p WHERE ") + by_key);
+        delete_ = prepared(QStringLiteral("DELETE FROM ") + quoted + QStringLiteral(" AS p WHERE ") + by_key);
         const QString list_columns = columns.join(QStringLiteral(", "));
         move_ = prepared(QStringLiteral("INSERT INTO pod_refused (") + list_columns
                          + QStringLiteral(", reason, refused_at) SELECT ") + list_columns
-                         + QStringLiteral(", ?, ? FROM ") + table + QStringLiteral(" p WHERE ") + by_key);
+                         + QStringLiteral(", ?, ? FROM ") + quoted + QStringLiteral(" p WHERE ") + by_key);
         if (!check_ || !delete_ || !move_) {
             check_.reset();
             delete_.reset();
@@ -153,8 +265,12 @@ public:
     }
     ~BufferWriter()
     {
-        QString ignored;
-        commit(&ignored);
+        check_.reset();
+        delete_.reset();
+        move_.reset();
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
     }
     BufferWriter(const BufferWriter&) = delete;
     BufferWriter& operator=(const BufferWriter&) = delete;
@@ -162,12 +278,27 @@ public:
     bool ok() const { return delete_ != nullptr; }
     const QString& error() const { return error_; }
 
-    enum class Row { Gone, Sound, Faulty };
-    // Whether the list's current row is still in the buffer and passes the
-    // buffer's checks (`problem` says why not).
-    std::optional<Row> check(const RecordSet& list, QString* problem, QString* error)
+    // The checks of one batch read in one transaction: a statement of its
+    // own would look for a hot journal and lock the file again for every row.
+    // Held for the checks only, never across a call to the server.
+    bool begin_checks(QString* error)
     {
-        bind_key(*check_, list, 0);
+        QSqlQuery q(db_);
+        if (q.exec(QStringLiteral("BEGIN")))
+            return true;
+        *error = q.lastError().text();
+        return false;
+    }
+    void end_checks()
+    {
+        check_->finish();
+        QSqlQuery q(db_);
+        q.exec(QStringLiteral("COMMIT"));
+    }
+
+    std::optional<Row> check(const QVariantList& key, QString* problem, QString* error)
+    {
+        bind_key(*check_, key, 0);
         if (!check_->exec()) {
             *error = check_->lastError().text();
             return std::nullopt;
@@ -181,58 +312,51 @@ public:
         return row;
     }
 
-    // Deletes the list's current row from the buffer.
-    bool remove(const RecordSet& list, QString* error)
+    // All of `changes` or none; `keys` gives each row's key.
+    bool write(const QList<Change>& changes, const std::function<QVariantList(int)>& keys, QString* error)
     {
-        if (!begin(error))
-            return false;
-        bind_key(*delete_, list, 0);
-        if (!delete_->exec()) {
-            *error = delete_->lastError().text();
-            return false;
-        }
-        return true;
-    }
-
-    // Moves the list's current row to pod_refused with `reason`.
-    bool set_aside(const RecordSet& list, const QString& reason, QString* error)
-    {
-        if (!begin(error))
-            return false;
-        move_->bindValue(0, reason);
-        move_->bindValue(1, app_now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        bind_key(*move_, list, 2);
-        if (!move_->exec()) {
-            *error = move_->lastError().text();
-            return false;
-        }
-        return remove(list, error);
-    }
-
-    // Ends the batch once it has been held long enough; called between rows.
-    bool commit_if_due(QString* error)
-    {
-        return !in_transaction_ || !held_.hasExpired(commit_after_ms) || commit(error);
-    }
-
-    bool commit(QString* error)
-    {
-        if (!in_transaction_)
+        if (changes.isEmpty())
             return true;
-        in_transaction_ = false;
-        for (QSqlQuery* q : {check_.get(), delete_.get(), move_.get()}) {
-            if (q)
-                q->finish();
+        QSqlQuery q(db_);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            *error = q.lastError().text();
+            return false;
         }
-        QSqlQuery end(db_);
-        if (end.exec(QStringLiteral("COMMIT")))
+        const QString now = app_now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        bool ok = true;
+        for (const Change& c : changes) {
+            const QVariantList key = keys(c.row);
+            if (c.set_aside) {
+                move_->bindValue(0, c.reason);
+                move_->bindValue(1, now);
+                bind_key(*move_, key, 2);
+                if (!move_->exec()) {
+                    *error = move_->lastError().text();
+                    ok = false;
+                    break;
+                }
+            }
+            bind_key(*delete_, key, 0);
+            if (!delete_->exec()) {
+                *error = delete_->lastError().text();
+                ok = false;
+                break;
+            }
+        }
+        move_->finish();
+        delete_->finish();
+        if (ok && q.exec(QStringLiteral("COMMIT")))
             return true;
-        *error = end.lastError().text();
-        end.exec(QStringLiteral("ROLLBACK"));
+        if (ok)
+            *error = q.lastError().text();
+        q.exec(QStringLiteral("ROLLBACK"));
         return false;
     }
 
 private:
+    static constexpr int busy_timeout_ms = 5000;
+    static inline std::atomic<int> serial{0};
+
     std::unique_ptr<QSqlQuery> prepared(const QString& sql)
     {
         auto q = std::make_unique<QSqlQuery>(db_);
@@ -265,34 +389,18 @@ private:
         return columns;
     }
 
-    void bind_key(QSqlQuery& q, const RecordSet& list, int first)
+    static void bind_key(QSqlQuery& q, const QVariantList& key, int first)
     {
-        for (int i = 0; i < keys_.size(); ++i)
-            q.bindValue(first + i, list.field(keys_.at(i)));
+        for (int i = 0; i < key.size(); ++i)
+            q.bindValue(first + i, key.at(i));
     }
 
-    bool begin(QString* error)
-    {
-        if (in_transaction_)
-            return true;
-        QSqlQuery q(db_);
-        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-            *error = q.lastError().text();
-            return false;
-        }
-        in_transaction_ = true;
-        held_.start();
-        return true;
-    }
-
+    const QString name_;
     QSqlDatabase db_;
     std::unique_ptr<QSqlQuery> check_;
     std::unique_ptr<QSqlQuery> delete_;
     std::unique_ptr<QSqlQuery> move_;
-    QList<int> keys_;
     QString error_;
-    bool in_transaction_ = false;
-    QElapsedTimer held_;
 };
 
 // One upload at a time per workstation: a mutex for the threads of this
@@ -339,19 +447,11 @@ private:
     std::unique_ptr<QLockFile> file_;
 };
 
-// The lock file of the buffer a list is bound to: beside its database file.
-QString upload_lock_path(const TableBinding& binding)
+// The lock file of a buffer: beside its database file.
+QString upload_lock_path(const QString& buffer_file)
 {
-    if (!binding.connection)
-        return {};
-    DbError error;
-    const QSqlDatabase db = binding.connection(&error);
-    QString file = db.databaseName();
-    if (file.startsWith(QLatin1String("file:")))
-        file = QUrl(file).toLocalFile();
-    if (file.isEmpty() || file == QLatin1String(":memory:"))
-        return {};
-    return QFileInfo(file).absoluteDir().filePath(QStringLiteral("pod_upload.lock"));
+    return buffer_file.isEmpty() ? QString()
+                                 : QFileInfo(buffer_file).absoluteDir().filePath(QStringLiteral("pod_upload.lock"));
 }
 
 // The server's own words: the first line, without the severity PostgreSQL
@@ -417,7 +517,209 @@ PodCompanion pod_companion(const QString& stat_code, const QString& c2, const QS
     return c;
 }
 
+namespace {
+
+// What the worker is given: plain values only, read on the caller's thread.
+struct UploadJob {
+    SharedRows rows;
+    QList<int> key_columns;  // in `rows`
+    QString buffer_file;
+    QString table;
+    QStringList key_fields;
+    ServerLink* link = nullptr;
+    QString station_name;
+    PodUploadOptions options;
+    int mani_id = -1;
+    int jobno = -1;
+    int stat_code = -1;
+};
+
+struct UploadDone {
+    PodUploadResult result;
+    bool failed = false;  // `result.error` says why
+    QList<int> let_go;    // rows of the job the list lets go of
+};
+
+// The upload itself, on the worker's thread. `progress` is called after
+// every batch.
+UploadDone run_upload(const UploadJob& job, const std::function<void(int, int)>& progress)
+{
+    UploadDone done;
+    PodUploadResult& result = done.result;
+    auto fail = [&](const QString& error) {
+        done.failed = true;
+        result.error = error;
+        return done;
+    };
+    const UploadLock lock(upload_lock_path(job.buffer_file), upload_wait_ms);
+    if (!lock.locked()) {
+        result.outcome = PodUploadResult::Outcome::Busy;
+        return done;
+    }
+    BufferWriter buffer(job.buffer_file, job.table, job.key_fields);
+    if (!buffer.ok())
+        return fail(buffer.error());
+    ThreadConnection server(*job.link);
+    DbError error;
+    if (!server.open(&error))
+        return fail(error.text);
+    const QSqlDatabase db = server.database();
+
+    auto key_of = [&job](int row) {
+        QVariantList key;
+        for (int column : job.key_columns)
+            key.append(job.rows.value(row, column));
+        return key;
+    };
+    auto text = [&job](int row, int column) { return column < 0 ? QString() : text_of(job.rows.value(row, column)); };
+    CallMaker calls(job.rows, job.station_name);
+    const int total = job.rows.row_count();
+    const int batch_rows = qMax(1, job.options.batch_rows);
+    int next = 0;
+    while (next < total) {
+        QList<BufferWriter::Change> changes;
+        QList<int> gone;
+        QList<pgcall::Statement> statements;
+        QList<int> sent_rows;
+        qsizetype bytes = 0;
+        QString stop;
+        if (!buffer.begin_checks(&stop))
+            return fail(stop);
+        for (; next < total && statements.size() < batch_rows && bytes < job.options.batch_bytes; ++next) {
+            QString problem;
+            QString check_error;
+            const std::optional<BufferWriter::Row> row = buffer.check(key_of(next), &problem, &check_error);
+            if (!row) {
+                stop = check_error;
+                break;
+            }
+            if (*row == BufferWriter::Row::Gone) {
+                // Another list took it out of the buffer while this one showed it.
+                gone.append(next);
+                continue;
+            }
+            if (*row == BufferWriter::Row::Faulty) {
+                changes.append({next, true, problem});
+                continue;
+            }
+            pgcall::Statement call;
+            DbError refused;
+            if (!calls.make(next, &call, &refused, &bytes)) {
+                changes.append({next, true, pod_row_outcome(std::nullopt, refused).reason});
+                continue;
+            }
+            statements.append(std::move(call));
+            sent_rows.append(next);
+        }
+        buffer.end_checks();
+
+        std::vector<pgcall::Reply> replies;
+        std::vector<DbError> errors;
+        DbError link_error;
+        const bool link_held = stop.isEmpty() && pgcall::exec_each(db, statements, &replies, &errors, &link_error);
+        int kept = 0;
+        for (size_t i = 0; i < errors.size(); ++i) {
+            std::optional<int> answer;
+            DbError call_error = errors[i];
+            if (!call_error.is_error()) {
+                if (replies[i].row_count() > 0)
+                    answer = replies[i].value(0, 0).toInt();
+                else
+                    call_error = DbError::other(QStringLiteral("存儲過程沒有返回結果"));
+            }
+            const PodRowOutcome outcome = pod_row_outcome(answer, call_error);
+            const int row = sent_rows.at(qsizetype(i));
+            switch (outcome.kind) {
+            case PodRowOutcome::Kind::Stop:
+                if (stop.isEmpty())
+                    stop = outcome.reason;
+                break;
+            case PodRowOutcome::Kind::Kept: ++kept; break;
+            case PodRowOutcome::Kind::SetAside: changes.append({row, true, outcome.reason}); break;
+            case PodRowOutcome::Kind::Taken:
+            case PodRowOutcome::Kind::AlreadyThere: changes.append({row, false, {}}); break;
+            }
+        }
+        if (!link_held && stop.isEmpty())
+            stop = link_error.text;
+
+        // The buffer follows the answers in row order, all of the batch or
+        // none of it: should the write fail, the rows stay, and those the
+        // server took are answered "already there" next time.
+        std::sort(changes.begin(), changes.end(),
+                  [](const BufferWriter::Change& a, const BufferWriter::Change& b) { return a.row < b.row; });
+        QString write_error;
+        if (!buffer.write(changes, key_of, &write_error))
+            return fail(write_error);
+        result.refused += kept;
+        done.let_go += gone;
+        for (const BufferWriter::Change& c : changes) {
+            done.let_go.append(c.row);
+            if (!c.set_aside) {
+                ++result.taken;
+                continue;
+            }
+            ++result.set_aside;
+            result.set_aside_rows.append(
+                {text(c.row, job.mani_id), text(c.row, job.jobno), text(c.row, job.stat_code), c.reason});
+        }
+        if (!stop.isEmpty())
+            return fail(stop);
+        if (progress)
+            progress(next, total);
+    }
+    if (result.refused > 0 || result.set_aside > 0)
+        result.outcome = PodUploadResult::Outcome::Refused;
+    return done;
+}
+
+// Lets go of the rows the upload took out of the buffer. A list being edited
+// is left as it is: its next upload finds those rows gone.
+void let_go_of_rows(RecordSet* list, const UploadJob& job, const QList<int>& rows)
+{
+    if (rows.isEmpty() || list->state() != RecordSet::State::Browse)
+        return;
+    auto key_text = [](const QVariantList& key) {
+        QStringList parts;
+        for (const QVariant& v : key)
+            parts << v.toString();
+        return parts.join(QChar(0x1f));
+    };
+    QSet<QString> gone;
+    for (int row : rows) {
+        QVariantList key;
+        for (int column : job.key_columns)
+            key.append(job.rows.value(row, column));
+        gone.insert(key_text(key));
+    }
+    QList<int> key_fields;
+    for (const QString& key : job.key_fields)
+        key_fields.append(list->field_index(key));
+    // The grid follows once, at the end, instead of at every row.
+    QuietList quiet(list);
+    // The worker wrote the buffer; the list only lets the rows go.
+    UnboundEdits unbound(list);
+    list->first();
+    while (!list->eof() && list->current() >= 0) {
+        QVariantList key;
+        for (int field : key_fields)
+            key.append(list->field(field));
+        if (gone.contains(key_text(key)))
+            list->remove();
+        else
+            list->next();
+    }
+    list->first();
+}
+
+}  // namespace
+
 PodUploadResult upload_pod_rows(QObject* window, RecordSet* query)
+{
+    return upload_pod_rows(window, query, PodUploadProgress());
+}
+
+PodUploadResult upload_pod_rows(QObject* window, RecordSet* query, const PodUploadProgress& progress)
 {
     TDataModule1* module = TDataModule1::instance();
     if (!module || !login().login_online.load()) {
@@ -425,10 +727,13 @@ PodUploadResult upload_pod_rows(QObject* window, RecordSet* query)
         result.outcome = PodUploadResult::Outcome::Offline;
         return result;
     }
-    return upload_pod_rows(window, query, module->ADOStored_insertpod, login().login_station_name);
+    PodUploadOptions options;
+    options.progress = progress;
+    return upload_pod_rows(window, query, module->ADOConnection, login().login_station_name, options);
 }
 
-PodUploadResult upload_pod_rows(QObject* window, RecordSet* query, Tinsertpod& proc, const QString& station_name)
+PodUploadResult upload_pod_rows(QObject* window, RecordSet* query, ServerLink& link, const QString& station_name,
+                                const PodUploadOptions& options)
 {
     PodUploadResult result;
     if (!query || !query->is_active() || query->is_empty())
@@ -437,121 +742,70 @@ PodUploadResult upload_pod_rows(QObject* window, RecordSet* query, Tinsertpod& p
     // sent again: nothing goes, and the clerk is told.
     if (!query->is_bound())
         return failed(window, result, QStringLiteral("the list is not bound to the local table"));
+    // A row being typed reaches the buffer first, as the list's next move
+    // would write it.
+    if (query->state() != RecordSet::State::Browse) {
+        DbError error;
+        if (!query->post(&error))
+            return failed(window, result, error.text);
+    }
 
-    // Declared first, so that it is released after the last commit.
-    const UploadLock lock(upload_lock_path(query->binding()), upload_wait_ms);
-    if (!lock.locked()) {
-        result.outcome = PodUploadResult::Outcome::Busy;
-        seam::warning(window, upload_busy_text);
+    UploadJob job;
+    const TableBinding& binding = query->binding();
+    job.table = binding.table;
+    job.key_fields = binding.key_fields;
+    job.rows = query->shared_rows();
+    for (const QString& key : binding.key_fields)
+        job.key_columns.append(query->field_index(key));
+    if (job.key_columns.isEmpty() || job.key_columns.contains(-1))
+        return failed(window, result, QStringLiteral("the list has no key to delete its rows by"));
+    // The worker opens the buffer's file itself.
+    DbError error;
+    const QSqlDatabase local = binding.connection ? binding.connection(&error) : QSqlDatabase();
+    QString file = local.databaseName();
+    if (file.startsWith(QLatin1String("file:")))
+        file = QUrl(file.section(QLatin1Char('?'), 0, 0)).toLocalFile();
+    if (file.isEmpty() || file == QLatin1String(":memory:"))
+        return failed(window, result, QStringLiteral("the buffer is not a database file"));
+    job.buffer_file = file;
+    job.link = &link;
+    job.station_name = station_name;
+    job.options = options;
+    job.mani_id = query->field_index(QStringLiteral("mani_id"));
+    job.jobno = query->field_index(QStringLiteral("jobno"));
+    job.stat_code = query->field_index(QStringLiteral("stat_code"));
+
+    // The window may go away while the caller's thread serves its events.
+    const QPointer<QObject> owner(window);
+    const QPointer<RecordSet> list(query);
+    QObject relay;  // lives on the caller's thread: progress reaches it there
+    UploadDone done;
+    std::unique_ptr<QThread> worker(QThread::create([&job, &done, &relay] {
+        done = run_upload(job, [&relay, &job](int rows_done, int total) {
+            if (job.options.progress) {
+                const PodUploadProgress progress = job.options.progress;
+                QMetaObject::invokeMethod(&relay, [progress, rows_done, total] { progress(rows_done, total); },
+                                          Qt::QueuedConnection);
+            }
+        });
+    }));
+    worker->setObjectName(QStringLiteral("pod upload"));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    worker->start();
+    loop.exec();
+    worker->wait();
+
+    if (list)
+        let_go_of_rows(list.data(), job, done.let_go);
+    result = done.result;
+    if (result.outcome == PodUploadResult::Outcome::Busy) {
+        seam::warning(owner.data(), upload_busy_text);
         return result;
     }
-
-    // The grid follows once, at the end, instead of at every row.
-    QuietList quiet(query);
-
-    std::array<int, plain_columns.size()> plain{};
-    for (size_t i = 0; i < plain_columns.size(); ++i)
-        plain[i] = query->field_index(QLatin1String(plain_columns[i].name));
-    std::array<int, hundredths_columns.size()> hundredths{};
-    for (size_t i = 0; i < hundredths_columns.size(); ++i)
-        hundredths[i] = query->field_index(QLatin1String(hundredths_columns[i].name));
-    std::array<int, time_columns.size()> times{};
-    std::array<TimeColumn, time_columns.size()> time_values{};
-    for (size_t i = 0; i < time_columns.size(); ++i)
-        times[i] = query->field_index(QLatin1String(time_columns[i].name));
-    const int isserver_field = query->field_index(QStringLiteral("isserver"));
-    const int dest_field = query->field_index(QStringLiteral("dest"));
-    const int stat_code_field = query->field_index(QStringLiteral("stat_code"));
-    const int c2_field = query->field_index(QStringLiteral("c2"));
-    const int mani_id_field = query->field_index(QStringLiteral("mani_id"));
-    const int jobno_field = query->field_index(QStringLiteral("jobno"));
-    auto field = [query](int index) { return index < 0 ? QVariant() : query->field(index); };
-    BufferWriter buffer(query->binding(), *query);
-    if (!buffer.ok())
-        return failed(window, result, buffer.error());
-    // The upload writes the buffer itself; the list only lets the rows go.
-    UnboundEdits unbound(query);
-    QString write_error;
-    auto stop = [&](const QString& error) {
-        buffer.commit(&write_error);
-        return failed(window, result, error);
-    };
-    auto set_aside = [&](const QString& reason) {
-        if (!buffer.set_aside(*query, reason, &write_error))
-            return false;
-        result.set_aside_rows.append({text_of(field(mani_id_field)), text_of(field(jobno_field)),
-                                      text_of(field(stat_code_field)), reason});
-        ++result.set_aside;
-        query->remove();
-        return true;
-    };
-
-    query->first();
-    while (!query->eof() && query->current() >= 0) {
-        if (!buffer.commit_if_due(&write_error))
-            return stop(write_error);
-        QString problem;
-        const std::optional<BufferWriter::Row> row = buffer.check(*query, &problem, &write_error);
-        if (!row)
-            return stop(write_error);
-        if (*row == BufferWriter::Row::Gone) {
-            // Another list took it out of the buffer while this one showed it.
-            query->remove();
-            continue;
-        }
-        if (*row == BufferWriter::Row::Faulty) {
-            if (!set_aside(problem))
-                return stop(write_error);
-            continue;
-        }
-
-        // Every field is set from this row, so nothing of the previous row
-        // goes out with it.
-        for (size_t i = 0; i < plain_columns.size(); ++i)
-            proc.*plain_columns[i].field = field(plain[i]);
-        for (size_t i = 0; i < hundredths_columns.size(); ++i)
-            proc.*hundredths_columns[i].field = hundredths_to_decimal(field(hundredths[i]));
-        for (size_t i = 0; i < time_columns.size(); ++i)
-            proc.*time_columns[i].field = time_values[i](field(times[i]));
-        const QVariant isserver = field(isserver_field);
-        proc.isserver = isserver.isNull() ? QVariant() : QVariant(text_of(isserver) == QLatin1String("1"));
-        const PodCompanion companion = pod_companion(text_of(field(stat_code_field)), text_of(field(c2_field)),
-                                                     field(dest_field).toString(), text_of(isserver), station_name);
-        proc.ctrno1 = companion.ctrno1;
-        proc.ctrname1 = companion.ctrname1;
-        proc.stat_code1 = companion.stat_code1;
-        proc.stat_name1 = companion.stat_name1;
-
-        DbError call_error;
-        const std::optional<int> answer = proc.send(&call_error);
-        const PodRowOutcome outcome = pod_row_outcome(answer, call_error);
-        switch (outcome.kind) {
-        case PodRowOutcome::Kind::Stop:
-            return stop(outcome.reason);
-        case PodRowOutcome::Kind::Kept:
-            ++result.refused;
-            query->next();
-            break;
-        case PodRowOutcome::Kind::SetAside:
-            if (!set_aside(outcome.reason))
-                return stop(write_error);
-            break;
-        case PodRowOutcome::Kind::Taken:
-        case PodRowOutcome::Kind::AlreadyThere:
-            // Should the delete fail, the row is sent again next time and the
-            // server answers that it has it already.
-            if (!buffer.remove(*query, &write_error))
-                return stop(write_error);
-            query->remove();
-            ++result.taken;
-            break;
-        }
-    }
-    if (!buffer.commit(&write_error))
-        return failed(window, result, write_error);
-    if (result.refused > 0 || result.set_aside > 0)
-        result.outcome = PodUploadResult::Outcome::Refused;
-    show_summary(window, result);
+    if (done.failed)
+        return failed(owner.data(), result, result.error);
+    show_summary(owner.data(), result);
     return result;
 }
 

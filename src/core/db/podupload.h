@@ -1,8 +1,15 @@
 #pragma once
 
 // The upload of buffered scan records: every row of a scan window's list of
-// the local table pod goes to st_kestrova_insertpod20060119, one call per
-// row, and leaves the buffer once the server has it.
+// the local table pod goes to st_kestrova_insertpod20060119 and leaves the
+// buffer once the server has it.
+//
+// Stations sit tens of milliseconds from the server, so the rows go in
+// batches, each batch in one round trip with an answer per row (each call in
+// a transaction of its own), and the buffer is written once per batch. The
+// work runs in a worker thread with its own server connection and its own
+// connection to the buffer file; the caller's thread keeps serving its
+// events meanwhile and hears the progress after every batch.
 //
 // The server knows each record by its mani_id and status code, so a row that
 // reaches it twice (the answer was lost, or the row could not be taken out of
@@ -11,10 +18,13 @@
 // every row is on the server once, still in the buffer, or set aside in
 // pod_refused.
 //
-// A lost link stops the upload and keeps every row not yet taken. A row the
-// server refuses on its data (or one that fails the buffer's own checks,
-// which an old buffer can still hold) is set aside in pod_refused with the
-// reason, so that it never holds up the rows after it nor a later upload.
+// A lost link stops the upload and keeps every row not yet answered. A call
+// that fails for a reason not in the row stops the upload after its batch:
+// that row stays, the rows of the batch answered after it are handled as
+// answered, the later batches are not sent. A row the server refuses on its
+// data (or one that fails the buffer's own checks, which an old buffer can
+// still hold) is set aside in pod_refused with the reason, so that it never
+// holds up the rows after it nor a later upload.
 //
 // One upload runs at a time per workstation (a lock file beside the buffer,
 // and a lock within the process); another one waits a moment, then says that
@@ -25,11 +35,12 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QObject;
 class RecordSet;
-class Tinsertpod;
+class ServerLink;
 
 // What became of one row: a plain value, decided from the call alone.
 struct PodRowOutcome {
@@ -62,7 +73,7 @@ struct PodUploadResult {
     enum class Outcome {
         Uploaded,  // every row taken; the list is empty
         Refused,   // the end was reached, but rows were kept (`refused`) or set aside (`set_aside`)
-        Failed,    // the link, a call or a local write failed: the row where it happened and the rest stay
+        Failed,    // the link, a call or a local write failed: the rows not answered (or not written) stay
         Offline,   // the program is offline: nothing was sent
         Busy,      // another upload of this workstation was running: nothing was sent
     };
@@ -89,12 +100,27 @@ struct PodCompanion {
 PodCompanion pod_companion(const QString& stat_code, const QString& c2, const QString& dest, const QString& isserver,
                            const QString& station_name);
 
+// Rows done (answered or set aside) of all rows, told on the caller's thread
+// after every batch.
+using PodUploadProgress = std::function<void(int done, int total)>;
+
+struct PodUploadOptions {
+    PodUploadProgress progress;
+    // A batch ends at whichever comes first.
+    int batch_rows = 500;
+    qsizetype batch_bytes = 512 * 1024;  // of the values sent
+};
+
 // Uploads every row of `query`, from the first, through the server data
-// module's ADOStored_insertpod, as the logged-in user's station. `query`
-// must be bound to the local table pod by its key id, so that taking a row
-// out of the list deletes it from the buffer. On return the list holds the
-// kept rows and, after a failure, the rows not yet taken; rows another list
-// took out of the buffer meanwhile leave the list unsent.
+// module's link, as the logged-in user's station. `query` must be bound to
+// the buffer (the local table pod, in a database file) by its key id. The
+// rows are read from the list on the caller's thread; the worker takes them
+// out of the buffer itself, and afterwards the list lets go of the rows taken,
+// set aside, or taken out of the buffer by another list meanwhile (a list
+// being edited at that moment keeps them until its next upload). On return
+// the list holds the kept rows and, after a failure, the rows not answered.
+// The caller's thread serves its events while it waits (the window repaints;
+// it must not close meanwhile).
 // A failure that stops the upload (a lost link, a local write) shows
 // "保存數據失敗，請重新保存一次！！！" (錯誤) once; a later upload of the same
 // rows takes up where this one stopped. Rows set aside are told in one
@@ -102,8 +128,11 @@ PodCompanion pod_companion(const QString& stat_code, const QString& c2, const QS
 // running shows upload_busy_text (警告). Offline nothing is sent and nothing
 // shown (the caller offers to reconnect first).
 PodUploadResult upload_pod_rows(QObject* window, RecordSet* query);
-// The same with the procedure and the station name given.
-PodUploadResult upload_pod_rows(QObject* window, RecordSet* query, Tinsertpod& proc, const QString& station_name);
+// The same, telling `progress` how far it is.
+PodUploadResult upload_pod_rows(QObject* window, RecordSet* query, const PodUploadProgress& progress);
+// The same on `link` with the station name given.
+PodUploadResult upload_pod_rows(QObject* window, RecordSet* query, ServerLink& link, const QString& station_name,
+                                const PodUploadOptions& options = {});
 
 // What the clerk is told when another upload of the workstation is running.
 extern const QString upload_busy_text;

@@ -97,7 +97,9 @@ BEGIN
 
     WHEN 9 THEN   -- cust of the own station, of all for a centre.  The cache
                   -- columns first, then isagent (the agent lookups filter on
-                  -- it) and the other columns the modules read.
+                  -- it) and the other columns the modules read; the same in
+                  -- st_kestrova_getbase_changes.  In byte order of the codes,
+                  -- which a station merging changes can keep.
         OPEN rs1 FOR
             SELECT c.clno AS stano, c.cname AS station,
                    c.clno, c.cname, c.chname, c.caddr, c.ename1, c.ename2, c.enaddr1, c.enaddr2,
@@ -109,7 +111,7 @@ BEGIN
                    c.remark, c.lano
               FROM cust c
              WHERE v_all OR upper(c.loc_code) = v_loc
-             ORDER BY c.clno;
+             ORDER BY c.clno COLLATE "C";
 
     WHEN 10 THEN  -- hub (its own column station is the route's name)
         OPEN rs1 FOR

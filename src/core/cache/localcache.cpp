@@ -10,17 +10,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtDebug>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -552,22 +556,16 @@ struct Sharing {
     }
 };
 
-// Reads the file's tables into fields and columns; the reason when it is not
-// a cache file of this program or is damaged.
-bool read_file(const QString& path, QList<FieldDef>* fields, QList<QVariantList>* columns, QString* why,
-               bool* foreign, int* version)
+// Checks the marker, the column definitions and the rows table of an open
+// file; its fields and row count, or the reason it is not a cache file of
+// this program (foreign, another version) or is damaged.
+bool read_header(QSqlQuery& q, const QString& path, QList<FieldDef>* fields, qlonglong* rows, QString* why,
+                 bool* foreign, int* version)
 {
-    LocalFile file(path, true);
-    if (!file.is_open()) {
-        *why = error_open.arg(QDir::toNativeSeparators(path), file.open_error());
-        return false;
-    }
     auto corrupt = [&](const QString& detail) {
         *why = error_corrupt.arg(QDir::toNativeSeparators(path), detail);
         return false;
     };
-    QSqlQuery q(file.db());
-    q.setForwardOnly(true);
     // The first read of the file: a file that is not SQLite at all, or whose
     // first pages are damaged, fails here.
     if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
@@ -636,6 +634,31 @@ bool read_file(const QString& path, QList<FieldDef>* fields, QList<QVariantList>
         return corrupt(sql_text(q.lastError()));
     if (!columns_match || seen != defs.size() || defs.isEmpty())
         return corrupt(QStringLiteral("欄位定義與數據表不符"));
+    *fields = std::move(defs);
+    *rows = row_count;
+    return true;
+}
+
+// Reads the file's tables into fields and columns; the reason when it is not
+// a cache file of this program or is damaged.
+bool read_file(const QString& path, QList<FieldDef>* fields, QList<QVariantList>* columns, QString* why,
+               bool* foreign, int* version)
+{
+    LocalFile file(path, true);
+    if (!file.is_open()) {
+        *why = error_open.arg(QDir::toNativeSeparators(path), file.open_error());
+        return false;
+    }
+    auto corrupt = [&](const QString& detail) {
+        *why = error_corrupt.arg(QDir::toNativeSeparators(path), detail);
+        return false;
+    };
+    QSqlQuery q(file.db());
+    q.setForwardOnly(true);
+    QList<FieldDef> defs;
+    qlonglong row_count = 0;
+    if (!read_header(q, path, &defs, &row_count, why, foreign, version))
+        return false;
 
     QList<Column> kinds;
     kinds.reserve(defs.size());
@@ -734,8 +757,61 @@ bool sync_path(const QString& path, bool directory, QString* why)
     return ok;
 }
 
+// The declared columns of a rows table ("c0 TEXT, c1 INTEGER …").
+QString row_definitions(const QList<Column>& columns)
+{
+    QStringList definitions;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        definitions << (row_column(i) + QLatin1Char(' ') + QLatin1String(declared_type(columns.at(i).store))).trimmed();
+    return definitions.join(QStringLiteral(", "));
+}
+
+// Appends the rows to `table` (a rows table of the fields), each value in its
+// column's local form.
+bool insert_rows(const QSqlDatabase& db, const QString& table, const QList<FieldDef>& fields,
+                 const QList<Column>& columns, const RowSet& rows, QString* why)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery insert(db);
+    if (!insert.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, marks.join(QLatin1Char(','))))) {
+        *why = sql_text(insert.lastError());
+        return false;
+    }
+    const qsizetype width = fields.size();
+    QVariantList nulls;
+    for (qsizetype f = 0; f < width; ++f)
+        nulls.append(QVariant(QMetaType::fromType<QString>()));
+    for (const QVariantList& row : rows.rows()) {
+        for (qsizetype f = 0; f < width; ++f) {
+            const QVariant& v = f < row.size() ? row.at(f) : nulls.at(f);
+            if (is_null_value(v)) {
+                insert.bindValue(int(f), nulls.at(f));
+                continue;
+            }
+            // Texts, the most of every table, are bound as they are.
+            if (columns.at(f).store == Store::Text && peek<QString>(v)) {
+                insert.bindValue(int(f), v);
+                continue;
+            }
+            std::optional<QVariant> local = to_local(v, columns.at(f));
+            if (!local) {
+                *why = error_value.arg(fields.at(f).name, v.toString());
+                return false;
+            }
+            insert.bindValue(int(f), std::move(*local));
+        }
+        if (!insert.exec()) {
+            *why = sql_text(insert.lastError());
+            return false;
+        }
+    }
+    return true;
+}
+
 // Writes the whole file at `temp`; the reason on failure.
-bool write_file(const QString& temp, const QString& table, const RowSet& rows, QString* why)
+bool write_file(const QString& temp, const QString& table, const RowSet& rows, const CacheStamp* stamp, QString* why)
 {
     LocalFile file(temp, false);
     if (!file.is_open()) {
@@ -764,13 +840,9 @@ bool write_file(const QString& temp, const QString& table, const RowSet& rows, Q
     const QList<FieldDef>& fields = rows.fields();
     QList<Column> columns;
     columns.reserve(fields.size());
-    QStringList definitions;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        const Column c = column_of(fields.at(i));
-        columns.append(c);
-        definitions << (row_column(i) + QLatin1Char(' ') + QLatin1String(declared_type(c.store))).trimmed();
-    }
-    const QString create_rows = QStringLiteral("CREATE TABLE cache_rows (%1)").arg(definitions.join(QStringLiteral(", ")));
+    for (const FieldDef& f : fields)
+        columns.append(column_of(f));
+    const QString create_rows = QStringLiteral("CREATE TABLE cache_rows (%1)").arg(row_definitions(columns));
     if (!q.exec(QStringLiteral("CREATE TABLE kestrova_cache (format TEXT NOT NULL, version INTEGER NOT NULL, "
                                "table_name TEXT NOT NULL, written TEXT NOT NULL, row_count INTEGER NOT NULL)"))
         || !q.exec(QStringLiteral("CREATE TABLE cache_columns (position INTEGER PRIMARY KEY, name TEXT NOT NULL, "
@@ -789,6 +861,18 @@ bool write_file(const QString& temp, const QString& table, const RowSet& rows, Q
     if (!q.exec())
         return failed(q.lastError());
 
+    if (stamp) {
+        if (!q.exec(QStringLiteral("CREATE TABLE cache_stamp (watermark TEXT NOT NULL, source TEXT NOT NULL, "
+                                   "key_field TEXT NOT NULL)"))
+            || !q.prepare(QStringLiteral("INSERT INTO cache_stamp VALUES (?, ?, ?)")))
+            return failed(q.lastError());
+        q.addBindValue(stamp->watermark);
+        q.addBindValue(stamp->source);
+        q.addBindValue(stamp->key_field);
+        if (!q.exec())
+            return failed(q.lastError());
+    }
+
     if (!q.prepare(QStringLiteral("INSERT INTO cache_columns VALUES (?, ?, ?, ?, ?)")))
         return failed(q.lastError());
     for (qsizetype i = 0; i < fields.size(); ++i) {
@@ -802,40 +886,8 @@ bool write_file(const QString& temp, const QString& table, const RowSet& rows, Q
             return failed(q.lastError());
     }
 
-    {
-        QStringList marks;
-        for (qsizetype i = 0; i < fields.size(); ++i)
-            marks << QStringLiteral("?");
-        QSqlQuery insert(db);
-        if (!insert.prepare(QStringLiteral("INSERT INTO cache_rows VALUES (%1)").arg(marks.join(QLatin1Char(',')))))
-            return failed(insert.lastError());
-        const qsizetype width = fields.size();
-        QVariantList nulls;
-        for (qsizetype f = 0; f < width; ++f)
-            nulls.append(QVariant(QMetaType::fromType<QString>()));
-        for (const QVariantList& row : rows.rows()) {
-            for (qsizetype f = 0; f < width; ++f) {
-                const QVariant& v = f < row.size() ? row.at(f) : nulls.at(f);
-                if (is_null_value(v)) {
-                    insert.bindValue(int(f), nulls.at(f));
-                    continue;
-                }
-                // Texts, the most of every table, are bound as they are.
-                if (columns.at(f).store == Store::Text && peek<QString>(v)) {
-                    insert.bindValue(int(f), v);
-                    continue;
-                }
-                std::optional<QVariant> local = to_local(v, columns.at(f));
-                if (!local) {
-                    *why = error_value.arg(fields.at(f).name, v.toString());
-                    return false;
-                }
-                insert.bindValue(int(f), std::move(*local));
-            }
-            if (!insert.exec())
-                return failed(insert.lastError());
-        }
-    }
+    if (!insert_rows(db, QStringLiteral("cache_rows"), fields, columns, rows, why))
+        return false;
     q.finish();
     if (!db.commit())
         return failed(db.lastError());
@@ -871,6 +923,15 @@ QString cache_file_in(const QString& directory, const QString& name)
 
 bool write_cache_file(const QString& path, const RowSet& rows, QString* error)
 {
+    return write_cache_file(path, rows, nullptr, error);
+}
+
+// Makes the file at `path` anew: `fill` writes a temporary file in the same
+// folder, which is synced and renamed over the old one. On failure the old
+// file is untouched and no temporary file is left.
+static bool replace_file(const QString& path, const std::function<bool(const QString& temp, QString* why)>& fill,
+                         QString* error)
+{
     const QFileInfo target(path);
     const QString shown = QDir::toNativeSeparators(path);
     if (path.isEmpty() || target.fileName().isEmpty()) {
@@ -880,10 +941,6 @@ bool write_cache_file(const QString& path, const RowSet& rows, QString* error)
     const QString dir = target.absolutePath();
     if (!QFileInfo(dir).isDir()) {
         set_error(error, error_write.arg(shown, QStringLiteral("目錄不存在")));
-        return false;
-    }
-    if (rows.fields().isEmpty()) {
-        set_error(error, error_write.arg(shown, QStringLiteral("沒有欄位")));
         return false;
     }
     if (target.isDir()) {
@@ -899,7 +956,7 @@ bool write_cache_file(const QString& path, const RowSet& rows, QString* error)
         set_error(error, error_write.arg(shown, why));
         return false;
     }
-    const bool ok = write_file(temp, table_of_path(path), rows, &why) && sync_path(temp, false, &why);
+    const bool ok = fill(temp, &why) && sync_path(temp, false, &why);
     if (!ok || std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
                    != 0) {
         if (ok)
@@ -914,6 +971,17 @@ bool write_cache_file(const QString& path, const RowSet& rows, QString* error)
     sync_path(dir, true, &ignored);
     set_error(error, QString());
     return true;
+}
+
+bool write_cache_file(const QString& path, const RowSet& rows, const CacheStamp* stamp, QString* error)
+{
+    if (rows.fields().isEmpty()) {
+        set_error(error, error_write.arg(QDir::toNativeSeparators(path), QStringLiteral("沒有欄位")));
+        return false;
+    }
+    return replace_file(
+        path, [&](const QString& temp, QString* why) { return write_file(temp, table_of_path(path), rows, stamp, why); },
+        error);
 }
 
 bool read_cache_file(const QString& path, RecordSet* into, QString* error)
@@ -977,4 +1045,216 @@ bool open_local_cache(RecordSet* data_set, const QString& name, const QString& f
     }
     set_error(error, QString());
     return true;
+}
+
+bool read_cache_stamp(const QString& path, CacheStamp* stamp)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !stamp)
+        return false;
+    LocalFile file(path, true);
+    if (!file.is_open())
+        return false;
+    QSqlQuery q(file.db());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name IN "
+                               "('kestrova_cache', 'cache_stamp')")))
+        return false;
+    int tables = 0;
+    while (q.next())
+        ++tables;
+    if (tables != 2)
+        return false;
+    if (!q.exec(QStringLiteral("SELECT format, version FROM kestrova_cache")) || !q.next()
+        || q.value(0).toString() != format_id || q.value(1).toInt() != format_version || q.next())
+        return false;
+    if (!q.exec(QStringLiteral("SELECT watermark, source, key_field FROM cache_stamp")) || !q.next())
+        return false;
+    CacheStamp found{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    if (q.next() || found.watermark.isEmpty() || found.key_field.isEmpty())
+        return false;
+    *stamp = std::move(found);
+    return true;
+}
+
+bool code_point_less(const QString& a, const QString& b)
+{
+    // UTF-16 units sort as code points except that surrogates (U+D800..
+    // U+DFFF, the characters beyond the basic plane) must come after
+    // U+E000..U+FFFF.
+    const auto rank = [](char16_t u) -> quint32 {
+        if (u >= 0xD800 && u < 0xE000)
+            return quint32(u) + 0x2000;
+        if (u >= 0xE000)
+            return quint32(u) - 0x800;
+        return u;
+    };
+    const qsizetype n = qMin(a.size(), b.size());
+    const QChar* x = a.constData();
+    const QChar* y = b.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (x[i] != y[i])
+            return rank(x[i].unicode()) < rank(y[i].unicode());
+    }
+    return a.size() < b.size();
+}
+
+bool merge_cache_file(const QString& path, const RowSet& changed, const QStringList& deleted, const CacheStamp& stamp,
+                      QString* error)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        set_error(error, error_missing.arg(shown));
+        return false;
+    }
+    auto corrupt = [&](const QString& detail) {
+        set_error(error, error_corrupt.arg(shown, detail));
+        return false;
+    };
+
+    // The old file's columns and keys; its rows are copied by SQLite below,
+    // never read into the program (a large table takes seconds that way).
+    QList<FieldDef> fields;
+    struct Entry {
+        qlonglong row;  // rowid in the old file or in the changes' table
+        bool from_file;
+        QString key;
+    };
+    std::vector<Entry> order;
+    {
+        LocalFile file(path, true);
+        if (!file.is_open()) {
+            set_error(error, error_open.arg(shown, file.open_error()));
+            return false;
+        }
+        QSqlQuery q(file.db());
+        q.setForwardOnly(true);
+        qlonglong row_count = 0;
+        QString why;
+        bool foreign = false;
+        int version = format_version;
+        if (!read_header(q, path, &fields, &row_count, &why, &foreign, &version)) {
+            if (foreign)
+                why = error_foreign.arg(shown);
+            else if (version != format_version)
+                why = error_version.arg(shown, QString::number(version), QString::number(format_version));
+            set_error(error, why);
+            return false;
+        }
+        // The changes must be rows of the same table: a server that changed
+        // the columns needs a whole download.
+        const QList<FieldDef>& incoming = changed.fields();
+        bool same = incoming.size() == fields.size();
+        for (qsizetype i = 0; same && i < fields.size(); ++i) {
+            const FieldDef& f = fields.at(i);
+            const FieldDef& g = incoming.at(i);
+            same = f.name == g.name && f.kind == g.kind && f.size == g.size && f.scale == g.scale;
+        }
+        if (!same)
+            return corrupt(QStringLiteral("欄位與下載的記錄不符"));
+        const int key = changed.field_index(stamp.key_field);
+        if (key < 0 || fields.at(key).kind != FieldKind::Text)
+            return corrupt(QStringLiteral("沒有鍵欄位%1").arg(stamp.key_field));
+
+        QSet<QString> gone(deleted.cbegin(), deleted.cend());
+        for (const QVariantList& row : changed.rows())
+            gone.insert(row.value(key).toString());
+        order.reserve(size_t(row_count + changed.row_count()));
+        if (!q.exec(QStringLiteral("SELECT rowid, %1 FROM cache_rows ORDER BY rowid").arg(row_column(key))))
+            return corrupt(sql_text(q.lastError()));
+        qlonglong rows = 0;
+        while (q.next()) {
+            ++rows;
+            QString k = q.value(1).toString();
+            if (!gone.contains(k))
+                order.push_back({q.value(0).toLongLong(), true, std::move(k)});
+        }
+        if (q.lastError().isValid())
+            return corrupt(sql_text(q.lastError()));
+        if (rows != row_count)
+            return corrupt(QStringLiteral("行數與標記不符"));
+        for (int i = 0; i < changed.row_count(); ++i)
+            order.push_back({qlonglong(i) + 1, false, changed.row(i).value(key).toString()});
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Entry& a, const Entry& b) { return code_point_less(a.key, b.key); });
+
+    const QString old_path = QFileInfo(path).absoluteFilePath();
+    return replace_file(
+        path,
+        [&](const QString& temp, QString* why) {
+            // The marker, the stamp and the columns, without rows.
+            RowSet header;
+            header.set_fields(fields);
+            if (!write_file(temp, table_of_path(path), header, &stamp, why))
+                return false;
+            LocalFile file(temp, false);
+            if (!file.is_open()) {
+                *why = file.open_error();
+                return false;
+            }
+            QSqlDatabase db = file.db();
+            QSqlQuery q(db);
+            auto failed = [&](const QSqlQuery& query) {
+                *why = sql_text(query.lastError());
+                return false;
+            };
+            for (const char* pragma : {"PRAGMA journal_mode=OFF", "PRAGMA synchronous=OFF", "PRAGMA temp_store=MEMORY"}) {
+                if (!q.exec(QLatin1String(pragma)))
+                    return failed(q);
+            }
+            q.prepare(QStringLiteral("ATTACH DATABASE ? AS old"));
+            q.addBindValue(old_path);
+            if (!q.exec())
+                return failed(q);
+            if (!db.transaction()) {
+                *why = sql_text(db.lastError());
+                return false;
+            }
+            QList<Column> columns;
+            for (const FieldDef& f : fields)
+                columns.append(column_of(f));
+            if (!q.exec(QStringLiteral("CREATE TEMP TABLE incoming (%1)").arg(row_definitions(columns)))
+                || !q.exec(QStringLiteral("CREATE TEMP TABLE ord (pos INTEGER PRIMARY KEY, src INTEGER NOT NULL, "
+                                          "rid INTEGER NOT NULL)")))
+                return failed(q);
+            if (!insert_rows(db, QStringLiteral("temp.incoming"), fields, columns, changed, why))
+                return false;
+            if (!q.prepare(QStringLiteral("INSERT INTO ord (src, rid) VALUES (?, ?)")))
+                return failed(q);
+            for (const Entry& e : order) {
+                q.bindValue(0, e.from_file ? 0 : 1);
+                q.bindValue(1, e.row);
+                if (!q.exec())
+                    return failed(q);
+            }
+            // In key order: each row looked up by its rowid in the old file or
+            // in the changes.
+            QStringList picks;
+            for (qsizetype i = 0; i < fields.size(); ++i)
+                picks << QStringLiteral("CASE o.src WHEN 0 THEN r.%1 ELSE i.%1 END").arg(row_column(i));
+            if (!q.exec(QStringLiteral("INSERT INTO main.cache_rows SELECT %1 FROM temp.ord o "
+                                       "LEFT JOIN old.cache_rows r ON o.src = 0 AND r.rowid = o.rid "
+                                       "LEFT JOIN temp.incoming i ON o.src = 1 AND i.rowid = o.rid ORDER BY o.pos")
+                            .arg(picks.join(QStringLiteral(", ")))))
+                return failed(q);
+            if (q.numRowsAffected() != qsizetype(order.size())) {
+                *why = QStringLiteral("行數與標記不符");
+                return false;
+            }
+            if (!q.prepare(QStringLiteral("UPDATE main.kestrova_cache SET row_count = ?")))
+                return failed(q);
+            q.addBindValue(qlonglong(order.size()));
+            if (!q.exec())
+                return failed(q);
+            if (!db.commit()) {
+                *why = sql_text(db.lastError());
+                return false;
+            }
+            q.finish();
+            if (!q.exec(QStringLiteral("DETACH DATABASE old")))
+                return failed(q);
+            file.close();
+            return true;
+        },
+        error);
 }

@@ -22,6 +22,10 @@
 //     (field names may repeat, so the table does not use them). A decimal
 //     column without a fixed scale keeps its values as text, at the scale
 //     each value has; date columns "yyyy-MM-dd", time columns "HH:mm:ss".
+//   cache_stamp (watermark, source, key_field): at most one row, in a file
+//     the server can later send only the changes for: its watermark, the
+//     arguments the rows were downloaded with, and the column that keys
+//     them. Without it the next download is a whole one.
 // The file's text encoding is UTF-16, as QString holds text, and its pages
 // are 16 KiB.
 
@@ -44,6 +48,28 @@ QString cache_file_in(const QString& directory, const QString& name);
 // renamed over the old one. On failure the old file is untouched, no
 // temporary file is left, and `error` says why.
 bool write_cache_file(const QString& path, const RowSet& rows, QString* error = nullptr);
+
+// What a download of only the changes needs to know of a file.
+struct CacheStamp {
+    QString watermark;  // the server's, as it handed it over
+    QString source;     // the download's arguments (station, type, network)
+    QString key_field;  // the column the server's deleted keys name
+};
+// The same, recording the stamp (nullptr: none).
+bool write_cache_file(const QString& path, const RowSet& rows, const CacheStamp* stamp, QString* error);
+// The stamp of a cache file of this program: false when the file is missing,
+// not ours, of another version or has none.
+bool read_cache_stamp(const QString& path, CacheStamp* stamp);
+// Merges changes into the file: removes the rows whose key (the stamp's
+// key_field) is in `deleted` or in `changed`, adds the rows of `changed`,
+// keeps the rows in byte order of their keys' UTF-8 (the order of the whole
+// download) and writes the file with the new stamp, the safe way
+// write_cache_file does. False, the file untouched, when it is missing,
+// damaged, has other columns than `changed` or no such key column.
+bool merge_cache_file(const QString& path, const RowSet& changed, const QStringList& deleted, const CacheStamp& stamp,
+                      QString* error = nullptr);
+// Code-point order of two texts: the byte order of their UTF-8.
+bool code_point_less(const QString& a, const QString& b);
 // Loads a cache file into the record set (its rows and fields replaced);
 // false with the reason when the file is missing, damaged or of another
 // format; the record set is then left as it was.

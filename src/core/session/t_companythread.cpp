@@ -150,7 +150,9 @@ tcompanythread::Outcome tcompanythread::steps(bool online)
                                       {"common", 18},       {"banks", 19},      {"quote_area", 25},
                                       {"hub_area", 26},     {"PickUpArea", 28}};
     // Every table in one request: a station far from the server waits one
-    // round trip, not one per table. Written one by one below, as before.
+    // round trip, not one per table, and a table whose cache file allows it
+    // (the customers) moves only what changed since. Written one by one
+    // below, as before.
     QList<Tjb_base_getbase::Kind> kinds;
     for (const MasterTable& t : before_cust) {
         if (!(centre && t.kind == 2))
@@ -161,9 +163,9 @@ tcompanythread::Outcome tcompanythread::steps(bool online)
     for (const MasterTable& t : after_cust)
         kinds.append({t.kind, QLatin1String(t.table)});
     fetched_.clear();
-    std::vector<pgcall::Reply> rows;
+    std::vector<Tjb_base_getbase::Fetched> rows;
     DbError fetch_error;
-    if (jb_base_getbase->fetch_all(kinds, &rows, &fetch_error)) {
+    if (jb_base_getbase->fetch_all(datas_dir(), kinds, &rows, &fetch_error)) {
         for (qsizetype i = 0; i < kinds.size(); ++i)
             fetched_.emplace(kinds.at(i).kind, std::move(rows[size_t(i)]));
     }
@@ -239,7 +241,7 @@ tcompanythread::Outcome tcompanythread::info(const QString& table, int kind)
     QString answer;
     const auto fetched = fetched_.find(kind);
     if (fetched != fetched_.end()) {
-        answer = jb_base_getbase->store(datas_dir(), table, fetched->second.to_row_set());
+        answer = jb_base_getbase->store(datas_dir(), table, fetched->second);
         // Written: a large table is not kept twice.
         fetched_.erase(fetched);
     } else {

@@ -7,7 +7,7 @@
 // balance. It reports each step to the login dialog and always ends with
 // code 23, which closes the dialog.
 
-#include "pgcall.h"
+#include "d_jb_base_getbase.h"
 #include "workerthread.h"
 
 #include <QString>
@@ -17,7 +17,6 @@
 
 class RecordSet;
 class ServerLink;
-class Tjb_base_getbase;
 
 class tcompanythread final : public WorkerThread {
     Q_OBJECT
@@ -67,5 +66,5 @@ private:
     std::unique_ptr<Tjb_base_getbase> jb_base_getbase;
     // The master tables fetched in one request before they are written, by
     // kind; a kind not here is downloaded on its own.
-    std::map<int, pgcall::Reply> fetched_;
+    std::map<int, Tjb_base_getbase::Fetched> fetched_;
 };

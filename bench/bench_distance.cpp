@@ -11,7 +11,10 @@
 // row, then the company worker with and without 是否更新基本資料: its own
 // connection, the clock, the company row and, ticked, every master table),
 // with the GUI connection opening at the click as it does after the
-// connection thread configured the link; the upload of buffered scans.
+// connection thread configured the link; the same ticked login of a station
+// with 100,000 customers (made in the database the first time), without a
+// cache and on a later day with 50 of them changed; the upload of buffered
+// scans.
 //
 // Needs the program's schema with the demo network loaded, reachable on TCP
 // with a password: KESTROVA_BENCH_TCP_PORT (on 127.0.0.1),
@@ -28,8 +31,10 @@
 #include "datamodule1.h"
 #include "datamodule_m.h"
 #include "delayproxy.h"
+#include "localcache.h"
 #include "loginvalues.h"
 #include "mycommon.h"
+#include "pgdriver.h"
 #include "podupload.h"
 #include "recordid.h"
 #include "recordset.h"
@@ -41,12 +46,16 @@
 #include "workerthread.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -146,7 +155,8 @@ Run open_connection(const ConnectionSpec& spec)
     static int serial = 0;
     const QString name = QStringLiteral("bench.open.%1").arg(++serial);
     return {[spec, name] {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+                pgdriver::register_driver();
+                QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(pgdriver::driver_name), name);
                 DbError error;
                 const bool ok = ServerLink::open(db, spec, &error);
                 if (!ok)
@@ -305,6 +315,12 @@ Setup login_path(bool update)
         // connection opening at its next use (the click).
         module->ADOConnection.close();
         module->ADOConnection.configure(spec);
+        // As the connection thread does, while the user types: the click's
+        // connection and the worker's are opened ahead.
+        module->ADOConnection.open_ahead(2);
+        QDeadlineTimer typing(5000);
+        while (module->ADOConnection.ready_ahead() < 2 && !typing.hasExpired())
+            QThread::msleep(10);
         // The worker outlives the measurement: the dialog closes at its last
         // report and does not wait for it to close its connection.
         auto window = std::make_shared<LoginWindow>();
@@ -330,6 +346,82 @@ Setup login_path(bool update)
                     return true;
                 },
                 [worker] { worker->reset(); }};
+    };
+}
+
+// --- the login of a station with many customers --------------------------------
+
+constexpr int many_customers = 100000;
+constexpr int daily_changes = 50;
+
+// Runs statements as the bench's login (the owner), directly.
+bool run_direct(const ConnectionSpec& direct, const QStringList& statements)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench.customers"));
+    bool ok = ServerLink::open(db, direct, nullptr);
+    {
+        QSqlQuery q(db);
+        for (const QString& sql : statements) {
+            if (!ok)
+                break;
+            ok = q.exec(sql);
+            if (!ok)
+                std::fprintf(stderr, "bench_distance: %s\n", qPrintable(q.lastError().text()));
+        }
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("bench.customers"));
+    return ok;
+}
+
+// 100,000 customers of the login's station (TPE), made once; each run then
+// changes 50 of them, as a day of a station's work might.
+bool customers_of_a_big_station(const ConnectionSpec& direct)
+{
+    static bool made = false;
+    if (made)
+        return true;
+    made = run_direct(direct, {QStringLiteral(
+        "INSERT INTO cust (clno, cname, cname1, chname, caddr, enaddr1, city, country, phone, faxno, ctc_sale, "
+        "loc_code, bill_cycle, invtitle, invaddr, remark) "
+        "SELECT 'BX' || lpad(g::text, 7, '0'), '客戶' || g, '客戶簡稱' || g, '大量客戶股份有限公司' || g, "
+        "'臺北市中山區大量路' || g || '號', 'NO. ' || g || ' BULK ROAD', '臺北市', 'TAIWAN', "
+        "'02-' || lpad(g::text, 8, '0'), '02-' || lpad((g + 1)::text, 8, '0'), '王先生', 'TPE', 'PP', "
+        "'大量客戶股份有限公司' || g, '臺北市中山區大量路' || g || '號', md5(g::text) "
+        "FROM generate_series(1, %1) g ON CONFLICT DO NOTHING").arg(many_customers)});
+    return made;
+}
+
+Setup big_station_login(bool cache_kept, quint16 direct_port)
+{
+    return [cache_kept, direct_port](const ConnectionSpec& spec) -> Run {
+        const ConnectionSpec direct = tcp_spec(direct_port);
+        if (!customers_of_a_big_station(direct))
+            return {};
+        const QString cust = station_dir + QStringLiteral("/datas/cust.cache");
+        if (!cache_kept) {
+            QFile::remove(cust);
+        } else {
+            CacheStamp stamp;
+            // The first day: a whole download, untimed.
+            if (!read_cache_stamp(cust, &stamp)) {
+                Run first = login_path(true)(direct);
+                if (!first.timed || !first.timed())
+                    return {};
+                if (first.after)
+                    first.after();
+            }
+            static int day = 0;
+            ++day;
+            if (!run_direct(direct, {QStringLiteral("UPDATE cust SET remark = 'day %1' WHERE clno IN "
+                                                    "(SELECT 'BX' || lpad((g * 1999 + %1)::text, 7, '0') "
+                                                    "FROM generate_series(1, %2) g)")
+                                         .arg(day)
+                                         .arg(daily_changes)}))
+                return {};
+        }
+        return login_path(true)(spec);
     };
 }
 
@@ -392,9 +484,8 @@ Setup upload(int rows, quint16 direct_port)
         auto link = open_link(spec);
         if (!link)
             return {};
-        auto proc = std::make_shared<Tinsertpod>(link.get());
-        return {[rows, list, link, proc] {
-            const PodUploadResult result = upload_pod_rows(nullptr, list.get(), *proc, QStringLiteral("臺北中山站"));
+        return {[rows, list, link] {
+            const PodUploadResult result = upload_pod_rows(nullptr, list.get(), *link, QStringLiteral("臺北中山站"));
             if (!result.ok() || result.taken != rows) {
                 std::fprintf(stderr, "bench_distance: the upload took %d of %d rows: %s\n", result.taken, rows,
                              qPrintable(result.error));
@@ -461,6 +552,13 @@ int main(int argc, char** argv)
         {QStringLiteral("one master table downloaded (customers)"), 1, runs(7), download_one_table},
         {QStringLiteral("login from the click, 是否更新基本資料 ticked"), 7, runs(3), login_path(true)},
         {QStringLiteral("login from the click, not ticked"), 7, runs(3), login_path(false)},
+        // The daily login's master data on a station with many customers:
+        // the first login downloads them whole, the next ones only what
+        // changed.
+        {QStringLiteral("login, ticked, station with 100,000 customers, no cache (whole download)"), 7, runs(3),
+         big_station_login(false, server_port)},
+        {QStringLiteral("login, ticked, station with 100,000 customers, 50 changed since the last (delta)"), 7,
+         runs(3), big_station_login(true, server_port)},
     };
     const QStringList sizes =
         qEnvironmentVariable("KESTROVA_BENCH_UPLOAD_ROWS", QStringLiteral("1000,10000")).split(QLatin1Char(','), Qt::SkipEmptyParts);

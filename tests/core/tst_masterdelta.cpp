@@ -11,6 +11,7 @@
 #include "decimal.h"
 #include "localcache.h"
 #include "loginvalues.h"
+#include "rawsqlite.h"
 #include "recordset.h"
 #include "serverlink.h"
 #include "t_companythread.h"
@@ -35,42 +36,6 @@ namespace {
 const QString ok = QStringLiteral("1");
 
 // --- Looking into a file without the code under test ------------------------
-
-QList<QVariantList> raw_rows(const QString& path, const QString& sql, QString* error = nullptr)
-{
-    static int counter = 0;
-    const QString name = QStringLiteral("tst.delta.raw.%1").arg(++counter);
-    QList<QVariantList> rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(sql)) {
-                while (q.next()) {
-                    QVariantList row;
-                    for (int i = 0; i < q.record().count(); ++i)
-                        row << q.value(i);
-                    rows << row;
-                }
-            } else if (error) {
-                *error = q.lastError().text();
-            }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
-}
-
-bool raw_exec(const QString& path, const QString& sql)
-{
-    QString error;
-    raw_rows(path, sql, &error);
-    if (!error.isEmpty())
-        qWarning() << sql << error;
-    return error.isEmpty();
-}
 
 // Rows as "type:value|…" lines, so a difference shows in the failure.
 QStringList lines(const QList<QVariantList>& rows)

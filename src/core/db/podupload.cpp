@@ -95,18 +95,6 @@ struct ParamSource {
     int companion = -1;  // ctrno1, ctrname1, stat_code1, stat_name1
 };
 
-QString sql_type_of(ParamType type)
-{
-    switch (type) {
-    case ParamType::Text: return QStringLiteral("varchar");
-    case ParamType::Integer: return QStringLiteral("integer");
-    case ParamType::Boolean: return QStringLiteral("boolean");
-    case ParamType::DateTime: return QStringLiteral("timestamp");
-    case ParamType::Decimal: return QStringLiteral("numeric");
-    case ParamType::Float: return QStringLiteral("float8");
-    }
-    return QStringLiteral("varchar");
-}
 
 // The calls of one upload: the procedure's parameters (its data class's
 // signature) filled from the columns of the same names, weights from
@@ -131,7 +119,7 @@ public:
             const ProcParam& p = signature_->params.at(i);
             if (!p.is_sent())
                 continue;
-            args << QStringLiteral("?::") + sql_type_of(p.type);
+            args << QStringLiteral("?::") + sql_type_name(p.type);
             const QString name = p.name.mid(1).toLower();
             ParamSource source{i, ParamSource::Kind::Column, column(name), -1};
             if (name == QLatin1String("n2") || name == QLatin1String("scale_weig"))

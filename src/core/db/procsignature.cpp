@@ -65,3 +65,16 @@ QList<ProcParam> spares(int texts, int numbers, int text_size)
 }
 
 }  // namespace sig
+
+QString sql_type_name(ParamType type)
+{
+    switch (type) {
+    case ParamType::Text: return QStringLiteral("varchar");
+    case ParamType::Integer: return QStringLiteral("integer");
+    case ParamType::Boolean: return QStringLiteral("boolean");
+    case ParamType::DateTime: return QStringLiteral("timestamp");
+    case ParamType::Decimal: return QStringLiteral("numeric");
+    case ParamType::Float: return QStringLiteral("float8");
+    }
+    return QStringLiteral("varchar");
+}

@@ -9,6 +9,8 @@
 
 
 enum class ParamType { Text, Integer, Boolean, DateTime, Decimal, Float };
+// The server type a value of the kind is cast to in a call.
+QString sql_type_name(ParamType type);
 enum class ParamDirection { Input, InputOutput, Output, ReturnValue };
 
 struct ProcParam {

@@ -15,18 +15,6 @@ namespace {
 
 const QString no_value_error = QStringLiteral("參數%1的值無效：%2");
 
-QString sql_type(ParamType type)
-{
-    switch (type) {
-    case ParamType::Text: return QStringLiteral("varchar");
-    case ParamType::Integer: return QStringLiteral("integer");
-    case ParamType::Boolean: return QStringLiteral("boolean");
-    case ParamType::DateTime: return QStringLiteral("timestamp");
-    case ParamType::Decimal: return QStringLiteral("numeric");
-    case ParamType::Float: return QStringLiteral("float8");
-    }
-    return QStringLiteral("varchar");
-}
 
 QVariant sql_null()
 {
@@ -212,7 +200,7 @@ QString StoredProc::call_text() const
     QStringList args;
     for (const ProcParam& p : signature_->params) {
         if (p.is_sent())
-            args << QStringLiteral("?::") + sql_type(p.type);
+            args << QStringLiteral("?::") + sql_type_name(p.type);
     }
     return QStringLiteral("SELECT * FROM %1(%2)").arg(signature_->function, args.join(QStringLiteral(", ")));
 }

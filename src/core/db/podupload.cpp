@@ -237,6 +237,10 @@ public:
             error_ = QStringLiteral("the buffer has no table pod_refused");
             return;
         }
+        if (keys.size() == 1) {
+            quoted_table_ = quoted;
+            key_name_ = quote_sql_name(keys.first());
+        }
         // The row's problem, or NULL; no row at all when it is gone.
         check_ = prepared(QStringLiteral("SELECT (SELECT x.problem FROM pod_problems x WHERE x.id = p.id) FROM ")
                           + quoted + QStringLiteral(" p WHERE ") + by_key);
@@ -277,8 +281,45 @@ public:
         *error = q.lastError().text();
         return false;
     }
+    // Checks the rows of `keys` in one statement each few hundred (a key
+    // of one column only); check() then answers them from memory.
+    bool prefetch(const QList<QVariantList>& keys, QString* error)
+    {
+        if (key_name_.isEmpty())
+            return true;
+        constexpr qsizetype chunk = 500;  // well within SQLite's count of values
+        for (qsizetype first = 0; first < keys.size(); first += chunk) {
+            const qsizetype n = qMin(chunk, keys.size() - first);
+            QStringList marks(n, QStringLiteral("?"));
+            QSqlQuery q(db_);
+            q.setForwardOnly(true);
+            if (!q.prepare(QStringLiteral("SELECT p.") + key_name_
+                           + QStringLiteral(", (SELECT x.problem FROM pod_problems x WHERE x.id = p.id) FROM ")
+                           + quoted_table_ + QStringLiteral(" p WHERE p.") + key_name_ + QStringLiteral(" IN (")
+                           + marks.join(QLatin1Char(',')) + QLatin1Char(')'))) {
+                *error = q.lastError().text();
+                return false;
+            }
+            for (qsizetype i = 0; i < n; ++i) {
+                const QVariant& key = keys.at(first + i).at(0);
+                q.addBindValue(key);
+                asked_.insert(key.toString());
+            }
+            if (!q.exec()) {
+                *error = q.lastError().text();
+                return false;
+            }
+            while (q.next())
+                found_.insert(q.value(0).toString(), q.value(1).isNull() ? std::optional<QString>()
+                                                                         : std::optional<QString>(q.value(1).toString()));
+        }
+        return true;
+    }
+
     void end_checks()
     {
+        asked_.clear();
+        found_.clear();
         check_->finish();
         QSqlQuery q(db_);
         q.exec(QStringLiteral("COMMIT"));
@@ -286,6 +327,15 @@ public:
 
     std::optional<Row> check(const QVariantList& key, QString* problem, QString* error)
     {
+        if (key.size() == 1 && asked_.contains(key.first().toString())) {
+            const auto it = found_.constFind(key.first().toString());
+            if (it == found_.cend())
+                return Row::Gone;
+            if (!it->has_value())
+                return Row::Sound;
+            *problem = **it;
+            return Row::Faulty;
+        }
         bind_key(*check_, key, 0);
         if (!check_->exec()) {
             *error = check_->lastError().text();
@@ -385,6 +435,12 @@ private:
 
     const QString name_;
     QSqlDatabase db_;
+    // Rows checked ahead by prefetch(): the keys asked for, and the problem
+    // (or none) of those still in the buffer.
+    QString quoted_table_;
+    QString key_name_;
+    QSet<QString> asked_;
+    QHash<QString, std::optional<QString>> found_;
     std::unique_ptr<QSqlQuery> check_;
     std::unique_ptr<QSqlQuery> delete_;
     std::unique_ptr<QSqlQuery> move_;
@@ -573,6 +629,15 @@ UploadDone run_upload(const UploadJob& job, const std::function<void(int, int)>&
         QString stop;
         if (!buffer.begin_checks(&stop))
             return fail(stop);
+        {
+            QList<QVariantList> ahead;
+            for (int row = next; row < total && ahead.size() < batch_rows; ++row)
+                ahead.append(key_of(row));
+            if (!buffer.prefetch(ahead, &stop)) {
+                buffer.end_checks();
+                return fail(stop);
+            }
+        }
         for (; next < total && statements.size() < batch_rows && bytes < job.options.batch_bytes; ++next) {
             QString problem;
             QString check_error;

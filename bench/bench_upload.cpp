@@ -130,9 +130,10 @@ void BM_upload_pod_rows(benchmark::State& state)
 // transaction of its own; no buffer is read or written.
 void BM_pipelined_call_baseline(benchmark::State& state)
 {
-    const QString call = QStringLiteral(
-        "SELECT return_value FROM st_kestrova_insertpod20060119(?, '', '', NULL, ?, 'NA2', '台北站', ?, ?, 'DF', ?, "
-        "'', 'ADM', ?, ?, ?, NULL, NULL, NULL, ?, ?, ?, 'kx', '', '', '', '', '', NULL, false)");
+    // Every argument bound, in the procedure's order, as the upload sends them.
+    QStringList marks(30, QStringLiteral("?"));
+    const QString call = QStringLiteral("SELECT return_value FROM st_kestrova_insertpod20060119(%1)")
+                             .arg(marks.join(QStringLiteral(", ")));
     const int batch = PodUploadOptions().batch_rows;
     for (auto _ : state) {
         state.PauseTiming();
@@ -147,10 +148,14 @@ void BM_pipelined_call_baseline(benchmark::State& state)
             QList<pgcall::Statement> statements;
             for (qsizetype i = first; i < qMin(first + batch, rows().size()); ++i) {
                 const Row& r = rows().at(i);
+                const QString empty;
+                const QString n2 = QStringLiteral("%1.%2").arg(r.n2 / 100).arg(r.n2 % 100, 2, 10, QLatin1Char('0'));
                 statements.append({call,
-                                   {r.jobno, r.mani_id, r.ctrno, r.ctrname, r.stat_name, r.pcs, r.pcs,
-                                    QStringLiteral("%1.%2").arg(r.n2 / 100).arg(r.n2 % 100, 2, 10, QLatin1Char('0')),
-                                    stat_date, r.stat_time, scan_time}});
+                                   {r.jobno, empty, empty, QVariant(), r.mani_id, QStringLiteral("NA2"),
+                                    QStringLiteral("台北站"), r.ctrno, r.ctrname, QStringLiteral("DF"), r.stat_name,
+                                    empty, QStringLiteral("ADM"), r.pcs, r.pcs, n2, QVariant(), QVariant(), QVariant(),
+                                    stat_date, r.stat_time, scan_time, QStringLiteral("kx"), empty, empty, empty,
+                                    empty, empty, QVariant(), false}});
             }
             std::vector<pgcall::Reply> replies;
             std::vector<DbError> errors;

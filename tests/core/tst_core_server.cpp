@@ -13,6 +13,7 @@
 #include "storedproc.h"
 #include "testserver.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <QTimeZone>
@@ -175,6 +176,20 @@ private slots:
         QVERIFY(worker->wait(20000));
         delete worker;
         QCOMPARE(timeout, QStringLiteral("20s"));
+    }
+
+    // A query that binds nothing goes as it is: several statements in one,
+    // and a question mark that is no placeholder.
+    void a_query_without_values_goes_as_written()
+    {
+        QSqlQuery q(link_->database());
+        QVERIFY2(q.exec(QStringLiteral("SET client_min_messages = warning; "
+                                       "SELECT '{\"a\": 1}'::jsonb ? 'a', 'x?'")),
+                 qPrintable(q.lastError().text()));
+        QVERIFY(q.next());
+        QVERIFY(q.value(0).toBool());
+        QCOMPARE(q.value(1).toString(), QStringLiteral("x?"));
+        QCOMPARE(show(*link_, QStringLiteral("client_min_messages")), QStringLiteral("warning"));
     }
 
     // Connections opened while the user types are what the next opens take:

@@ -561,13 +561,12 @@ bool exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values
     return exec_native(connection_of(db), sql, values, reply, error);
 }
 
-bool exec_native(pg_conn* conn, const QString& sql, const QVariantList& values, Reply* reply, DbError* error)
+namespace {
+
+// Reads the answer of what was sent: the last result (to be freed by the
+// caller), or the first error.
+bool collect(Exchange& x, DbError& err, PGresult** result)
 {
-    DbError local;
-    DbError& err = error ? *error : local;
-    Exchange x(conn, &err);
-    if (!x.ok() || !x.send(sql, values) || !x.flush())
-        return false;
     PGresult* kept = nullptr;
     DbError first_error;
     for (;;) {
@@ -595,10 +594,49 @@ bool exec_native(pg_conn* conn, const QString& sql, const QVariantList& values, 
         err = first_error.is_error() ? first_error : failure(x.conn(), nullptr);
         return false;
     }
+    *result = kept;
+    return true;
+}
+
+}  // namespace
+
+bool exec_native(pg_conn* conn, const QString& sql, const QVariantList& values, Reply* reply, DbError* error)
+{
+    DbError local;
+    DbError& err = error ? *error : local;
+    Exchange x(conn, &err);
+    if (!x.ok() || !x.send(sql, values) || !x.flush())
+        return false;
+    PGresult* result = nullptr;
+    if (!collect(x, err, &result))
+        return false;
     if (reply)
-        reply->take(kept);
+        reply->take(result);
     else
-        PQclear(kept);
+        PQclear(result);
+    return true;
+}
+
+bool exec_script(pg_conn* conn, const QString& sql, Reply* reply, DbError* error)
+{
+    DbError local;
+    DbError& err = error ? *error : local;
+    Exchange x(conn, &err);
+    if (!x.ok())
+        return false;
+    if (!PQsendQuery(conn, sql.toUtf8().constData())) {
+        err = failure(conn, nullptr);
+        return false;
+    }
+    if (!x.flush())
+        return false;
+    PGresult* result = nullptr;
+    if (!collect(x, err, &result))
+        return false;
+    if (reply)
+        reply->take(result);
+    else
+        PQclear(result);
     return true;
 }
 

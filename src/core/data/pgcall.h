@@ -56,6 +56,7 @@ public:
 
 private:
     friend bool exec_native(pg_conn*, const QString&, const QVariantList&, Reply*, DbError*);
+    friend bool exec_script(pg_conn*, const QString&, Reply*, DbError*);
     friend bool exec_pipeline(const QSqlDatabase&, const QList<Statement>&, std::vector<Reply>*, DbError*, int*);
     friend bool exec_each(const QSqlDatabase&, const QList<Statement>&, std::vector<Reply>*, std::vector<DbError>*,
                           DbError*);
@@ -82,6 +83,10 @@ bool is_postgres(const QSqlDatabase& db);
 bool exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values, Reply* reply, DbError* error);
 // The same on a libpq connection itself (a driver's own).
 bool exec_native(pg_conn* conn, const QString& sql, const QVariantList& values, Reply* reply, DbError* error);
+// Statements without values, sent as they are (several may be separated by
+// ";"), as Qt's driver runs a query that binds nothing; `reply` receives the
+// last one's rows.
+bool exec_script(pg_conn* conn, const QString& sql, Reply* reply, DbError* error);
 
 // Runs the statements in one round trip (libpq's pipeline mode), as one
 // transaction: every statement or none. On failure `failed_at` receives the

@@ -285,13 +285,15 @@ public:
 protected:
     QVariant data(int column) override { return reply_.value(at(), column); }
     bool isNull(int column) override { return reply_.value(at(), column).isNull(); }
-    bool reset(const QString& sql) override { return run(sql, {}); }
+    // Nothing bound: the text goes as it is, several statements allowed, as
+    // with Qt's own driver.
+    bool reset(const QString& sql) override { return run(sql, {}, true); }
     bool prepare(const QString& sql) override
     {
         prepared_ = sql;
         return true;
     }
-    bool exec() override { return run(prepared_, boundValues()); }
+    bool exec() override { return run(prepared_, boundValues(), false); }
     bool fetch(int row) override
     {
         if (row < 0 || row >= reply_.row_count())
@@ -323,7 +325,7 @@ protected:
     QVariant handle() const override { return {}; }
 
 private:
-    bool run(const QString& sql, const QVariantList& values);
+    bool run(const QString& sql, const QVariantList& values, bool script);
 
     QString prepared_;
     pgcall::Reply reply_;
@@ -442,14 +444,17 @@ private:
 
 Result::Result(const Driver* driver) : QSqlResult(driver) {}
 
-bool Result::run(const QString& sql, const QVariantList& values)
+bool Result::run(const QString& sql, const QVariantList& values, bool script)
 {
     setActive(false);
     setAt(QSql::BeforeFirstRow);
     reply_ = pgcall::Reply();
     const auto* driver = static_cast<const Driver*>(this->driver());
     DbError error;
-    if (!pgcall::exec_native(driver ? driver->connection() : nullptr, sql, values, &reply_, &error)) {
+    PGconn* conn = driver ? driver->connection() : nullptr;
+    const bool done = script ? pgcall::exec_script(conn, sql, &reply_, &error)
+                             : pgcall::exec_native(conn, sql, values, &reply_, &error);
+    if (!done) {
         setLastError(sql_error(error, QSqlError::StatementError));
         return false;
     }

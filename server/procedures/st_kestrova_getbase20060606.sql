@@ -1,5 +1,20 @@
 DROP FUNCTION IF EXISTS st_kestrova_getbase20060606;
 
+-- A customer row as the stations' cache holds it, for the whole download
+-- and for st_kestrova_getbase_changes: the cache columns first, then isagent
+-- (the agent lookups filter on it) and the other columns the modules read.
+DROP VIEW IF EXISTS kestrova_cust_cache;
+CREATE VIEW kestrova_cust_cache AS
+    SELECT c.clno AS stano, c.cname AS station,
+           c.clno, c.cname, c.chname, c.caddr, c.ename1, c.ename2, c.enaddr1, c.enaddr2,
+           c.state, c.post_dist, c.pickuparea, c.remark5, c.city, c.country, c.phone,
+           c.faxno, c.ctc_sale, c.quotype, c.invtitle, c.balance, c.balance1, c.invno,
+           c.isagent, c.cname1, c.email, c.account, c.sector, c.loc_code, c.dayofweek,
+           c.redytime, c.invaddr, c.bill_cycle, c.ctc_acc, c.payterm, c.paydate,
+           c.discnt, c.discnt_out, c.susp_date, c.agree_date, c.iscommon, c.isinvoice,
+           c.remark, c.lano
+      FROM cust c;
+
 -- Master-data download: rs1 holds the rows of one master table, chosen by the
 -- kind number ("index"), shaped for the user's station (loc_code), its type
 -- (stattype) and network (comnetwork).  The client stores the rows as the
@@ -97,21 +112,14 @@ BEGIN
 
     WHEN 9 THEN   -- cust of the own station, of all for a centre.  The cache
                   -- columns first, then isagent (the agent lookups filter on
-                  -- it) and the other columns the modules read; the same in
-                  -- st_kestrova_getbase_changes.  In byte order of the codes,
-                  -- which a station merging changes can keep.
+                  -- it) and the other columns the modules read, as
+                  -- kestrova_cust_cache shapes them for both downloads.  In
+                  -- byte order of the codes, which a station merging changes
+                  -- can keep.
         OPEN rs1 FOR
-            SELECT c.clno AS stano, c.cname AS station,
-                   c.clno, c.cname, c.chname, c.caddr, c.ename1, c.ename2, c.enaddr1, c.enaddr2,
-                   c.state, c.post_dist, c.pickuparea, c.remark5, c.city, c.country, c.phone,
-                   c.faxno, c.ctc_sale, c.quotype, c.invtitle, c.balance, c.balance1, c.invno,
-                   c.isagent, c.cname1, c.email, c.account, c.sector, c.loc_code, c.dayofweek,
-                   c.redytime, c.invaddr, c.bill_cycle, c.ctc_acc, c.payterm, c.paydate,
-                   c.discnt, c.discnt_out, c.susp_date, c.agree_date, c.iscommon, c.isinvoice,
-                   c.remark, c.lano
-              FROM cust c
-             WHERE v_all OR upper(c.loc_code) = v_loc
-             ORDER BY c.clno COLLATE "C";
+            SELECT r.* FROM kestrova_cust_cache r
+             WHERE v_all OR upper(r.loc_code) = v_loc
+             ORDER BY r.clno COLLATE "C";
 
     WHEN 10 THEN  -- hub (its own column station is the route's name)
         OPEN rs1 FOR

@@ -82,17 +82,11 @@ BEGIN
     END IF;
 
     IF v_mode = 'delta' THEN
-        -- The columns of kind 9 of st_kestrova_getbase20060606, in its order.
+        -- Shaped as the whole download shapes them.
         OPEN rs1 FOR
-            SELECT c.clno AS stano, c.cname AS station,
-                   c.clno, c.cname, c.chname, c.caddr, c.ename1, c.ename2, c.enaddr1, c.enaddr2,
-                   c.state, c.post_dist, c.pickuparea, c.remark5, c.city, c.country, c.phone,
-                   c.faxno, c.ctc_sale, c.quotype, c.invtitle, c.balance, c.balance1, c.invno,
-                   c.isagent, c.cname1, c.email, c.account, c.sector, c.loc_code, c.dayofweek,
-                   c.redytime, c.invaddr, c.bill_cycle, c.ctc_acc, c.payterm, c.paydate,
-                   c.discnt, c.discnt_out, c.susp_date, c.agree_date, c.iscommon, c.isinvoice,
-                   c.remark, c.lano
+            SELECT r.*
               FROM cust c
+              JOIN kestrova_cust_cache r ON r.clno = c.clno
              WHERE c.chg_xid >= v_from
                AND (v_all OR upper(c.loc_code) = v_loc)
              ORDER BY c.clno COLLATE "C";

@@ -484,6 +484,17 @@ public:
         return true;
     }
 
+    // The text as it is, by the simple protocol: several statements may go
+    // at once, and nothing in it is a placeholder.
+    bool send_script(const QString& sql)
+    {
+        if (!PQsendQuery(conn_, sql.toUtf8().constData())) {
+            err_ = failure(conn_, nullptr);
+            return false;
+        }
+        return true;
+    }
+
     bool flush()
     {
         for (;;) {
@@ -600,12 +611,14 @@ bool collect(Exchange& x, DbError& err, PGresult** result)
 
 }  // namespace
 
-bool exec_native(pg_conn* conn, const QString& sql, const QVariantList& values, Reply* reply, DbError* error)
+// One exchange that sends with `send` and answers with the last result.
+template <typename Send>
+bool exchange_one(pg_conn* conn, Reply* reply, DbError* error, const Send& send)
 {
     DbError local;
     DbError& err = error ? *error : local;
     Exchange x(conn, &err);
-    if (!x.ok() || !x.send(sql, values) || !x.flush())
+    if (!x.ok() || !send(x) || !x.flush())
         return false;
     PGresult* result = nullptr;
     if (!collect(x, err, &result))
@@ -617,27 +630,14 @@ bool exec_native(pg_conn* conn, const QString& sql, const QVariantList& values, 
     return true;
 }
 
+bool exec_native(pg_conn* conn, const QString& sql, const QVariantList& values, Reply* reply, DbError* error)
+{
+    return exchange_one(conn, reply, error, [&](Exchange& x) { return x.send(sql, values); });
+}
+
 bool exec_script(pg_conn* conn, const QString& sql, Reply* reply, DbError* error)
 {
-    DbError local;
-    DbError& err = error ? *error : local;
-    Exchange x(conn, &err);
-    if (!x.ok())
-        return false;
-    if (!PQsendQuery(conn, sql.toUtf8().constData())) {
-        err = failure(conn, nullptr);
-        return false;
-    }
-    if (!x.flush())
-        return false;
-    PGresult* result = nullptr;
-    if (!collect(x, err, &result))
-        return false;
-    if (reply)
-        reply->take(result);
-    else
-        PQclear(result);
-    return true;
+    return exchange_one(conn, reply, error, [&](Exchange& x) { return x.send_script(sql); });
 }
 
 bool exec_pipeline(const QSqlDatabase& db, const QList<Statement>& statements, std::vector<Reply>* replies, DbError* error,

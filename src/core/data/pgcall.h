@@ -55,8 +55,8 @@ public:
     RowSet to_row_set() const;
 
 private:
-    friend bool exec_native(pg_conn*, const QString&, const QVariantList&, Reply*, DbError*);
-    friend bool exec_script(pg_conn*, const QString&, Reply*, DbError*);
+    template <typename Send>
+    friend bool exchange_one(pg_conn*, Reply*, DbError*, const Send&);
     friend bool exec_pipeline(const QSqlDatabase&, const QList<Statement>&, std::vector<Reply>*, DbError*, int*);
     friend bool exec_each(const QSqlDatabase&, const QList<Statement>&, std::vector<Reply>*, std::vector<DbError>*,
                           DbError*);

@@ -1,5 +1,6 @@
 #include "modules.h"
 
+#include "operations_module.h"
 #include "tracking_module.h"
 
 #include <mutex>
@@ -7,5 +8,8 @@
 void register_modules()
 {
     static std::once_flag once;
-    std::call_once(once, [] { register_tracking(); });
+    std::call_once(once, [] {
+        register_tracking();
+        register_operations();
+    });
 }

@@ -1,0 +1,5 @@
+#include "operations_module.h"
+
+void register_operations()
+{
+}

@@ -8,6 +8,9 @@
 // grow with the rows (a second, drawing-free pass runs first only when the
 // template prints TOTALPAGES).
 
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -15,6 +18,7 @@
 
 #include <memory>
 
+class QPageLayout;
 class QPagedPaintDevice;
 
 namespace report {
@@ -94,6 +98,8 @@ public:
     // Draws all pages on a device that is already set to this report's
     // paper (QPdfWriter, QPrinter). The number of pages, or -1 with error().
     int render(QPagedPaintDevice* device);
+    // The page of this report's paper, without margins.
+    QPageLayout page_layout() const;
     // Sets a device's page to this report's paper (no margins: the
     // template's own apply).
     void apply_paper(QPagedPaintDevice* device) const;
@@ -104,6 +110,8 @@ public:
 
 private:
     std::unique_ptr<Template> t_;
+    QList<QPair<QString, const DataSource*>> bound_;
+    QHash<QString, QVariant> variables_;  // by lower-case name
     QString error_;
     int pages_ = 0;
     int copies_ = 1;

@@ -18,6 +18,13 @@ class QWidget;
 class RecordSet;
 
 struct ReportJob {
+    ReportJob() = default;
+    explicit ReportJob(QString file_, QList<QPair<QString, const RecordSet*>> datasets_ = {},
+                       QList<QPair<QString, QString>> memos_ = {})
+        : file(std::move(file_)), datasets(std::move(datasets_)), memos(std::move(memos_))
+    {
+    }
+
     // File name in report_kestrova, found without regard to case.
     QString file;
     // Data-set name → record set (not owned); rows print in the set's

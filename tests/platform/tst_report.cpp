@@ -192,6 +192,37 @@ private slots:
         QCOMPARE(all.count(QStringLiteral("J0044")), 1);
     }
 
+    // A band taller than a page gets a page of its own and the report ends;
+    // a group header with new-page starts each later group on a new page.
+    void oversized_bands_and_group_pages()
+    {
+        const TableSource rows = shipments();
+        Report tall;
+        QVERIFY(tall.load_data(wrap(QStringLiteral("<band type=\"data\" dataset=\"ADOQuery\" height=\"3500\">"
+                                                   "<memo w=\"900\" h=\"60\">[ADOQuery.\"jobno\"]</memo></band>")),
+                               QStringLiteral("tall.frf")));
+        tall.bind(QStringLiteral("ADOQuery"), &rows);
+        const QString pdf = dir_.filePath(QStringLiteral("tall.pdf"));
+        QVERIFY2(tall.export_pdf(pdf), qPrintable(tall.error()));
+        QCOMPARE(pdf_page_count(pdf), 3);
+        QVERIFY(pdf_text(pdf, 2, 2).contains(QStringLiteral("A1002")));
+
+        Report grouped;
+        QVERIFY(grouped.load_data(
+            wrap(QStringLiteral("<band type=\"page-header\" height=\"60\"><memo w=\"900\" h=\"60\">頁首</memo></band>"
+                                "<band type=\"group-header\" dataset=\"ADOQuery\" group=\"[ADOQuery.&quot;ctrno&quot;]\" "
+                                "height=\"60\" new-page=\"true\"><memo w=\"900\" h=\"60\">去向[ADOQuery.\"ctrno\"]</memo></band>"
+                                "<band type=\"data\" dataset=\"ADOQuery\" height=\"60\">"
+                                "<memo w=\"900\" h=\"60\">[ADOQuery.\"jobno\"]</memo></band>")),
+            QStringLiteral("grouped.frf")));
+        grouped.bind(QStringLiteral("ADOQuery"), &rows);
+        QVERIFY2(grouped.export_pdf(pdf), qPrintable(grouped.error()));
+        QCOMPARE(pdf_page_count(pdf), 2);
+        const QString second = pdf_text(pdf, 2, 2).simplified();
+        QVERIFY2(second.contains(QStringLiteral("頁首 去向KHH A1003")), qPrintable(second));
+        QVERIFY(!pdf_text(pdf, 1, 1).contains(QStringLiteral("KHH")));
+    }
+
     void missing_field_is_a_clear_error()
     {
         const TableSource rows = shipments();

@@ -145,7 +145,8 @@ void render_bare(int n, const QString& file)
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPainter p(&writer);
     QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK TC")});
+    font.setFamilies({QStringLiteral("Noto Sans CJK TC")});
+    font.setStyleStrategy(QFont::PreferNoShaping);
     font.setPointSizeF(9);
     p.setFont(font);
     const double sx = writer.logicalDpiX() / 254.0;

@@ -8,7 +8,7 @@ kv_packages=(
   qt6-base-dev libqt6sql6-psql libqt6sql6-sqlite qt6-multimedia-dev qt6-serialport-dev qt6-translations-l10n
   libpq-dev libsqlite3-dev libcrypt-dev libbenchmark-dev libxlsxwriter-dev libzip-dev libfreexl-dev libzint-dev
   postgresql-15 postgresql-client-15 openssl
-  fonts-noto-cjk fonts-dejavu-core xvfb xauth poppler-utils zbar-tools
+  fonts-noto-cjk xvfb xauth poppler-utils zbar-tools
 )
 
 kv_say() { printf '%s\n' "$*" >&2; }

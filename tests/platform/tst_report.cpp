@@ -395,6 +395,16 @@ private slots:
         const QString pdf = dir_.filePath(QStringLiteral("font.pdf"));
         QVERIFY2(r.export_pdf(pdf), qPrintable(r.error()));
         const QStringList fonts = pdf_fonts(pdf);
+        // Digits and letters beside Chinese come back as text too: a waybill
+        // number must be found in the PDF.
+        Report mixed;
+        QVERIFY(mixed.load_data(wrap(QStringLiteral("<band type=\"title\" height=\"80\"><memo name=\"m\" w=\"1800\" h=\"80\"/></band>")),
+                                QStringLiteral("mixed.frf")));
+        const QString line = QStringLiteral("合計[SUM(1)] 第12頁 單號A1001 0123456789 共3票");
+        mixed.set_memo_text(QStringLiteral("m"), line);
+        const QString mixed_pdf = dir_.filePath(QStringLiteral("mixed.pdf"));
+        QVERIFY2(mixed.export_pdf(mixed_pdf), qPrintable(mixed.error()));
+        QCOMPARE(pdf_text(mixed_pdf).simplified(), line);
         QVERIFY(!fonts.isEmpty());
         for (const QString& f : fonts)
             QVERIFY2(f.contains(QStringLiteral("NotoSansCJK")) && f.contains(QStringLiteral(" yes ")), qPrintable(f));

@@ -9,18 +9,21 @@ namespace {
 
 const QString root_element = QStringLiteral("kestrova-report");
 
-// Letters and digits come from a TrueType face and Chinese from Noto CJK:
-// the PDF writer maps the CJK face's Latin glyphs back to no text, so a
-// waybill number printed in it could not be searched or copied.
+// Chinese, and whatever the template's face lacks, from Noto CJK. Text is
+// drawn unshaped: shaping swaps in glyphs of the CJK face (its localized
+// digits) that the PDF writer cannot map back to characters, so a waybill
+// number in the PDF could not be searched or copied. Neither script needs
+// shaping to print right.
 QFont report_font(const QString& family)
 {
     QFont font;
     QStringList families;
     if (!family.trimmed().isEmpty())
         families << family.trimmed();
-    families << QStringLiteral("DejaVu Sans") << QStringLiteral("Noto Sans CJK TC");
+    families << QStringLiteral("Noto Sans CJK TC");
     families.removeDuplicates();
     font.setFamilies(families);
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

@@ -1,8 +1,10 @@
 #include "l_particular_leavedlg.h"
 
+#include "company.h"
 #include "mycommon.h"
 #include "namedcontrol.h"
 #include "recordset.h"
+#include "reportprint.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -45,7 +47,6 @@ Tl_particular_leavedialog::Tl_particular_leavedialog(QWidget* parent) : TdialogF
     BitBtn_prior = make_button(Panel1, "BitBtn_prior", QStringLiteral("上一條"));
     BitBtn_next = make_button(Panel1, "BitBtn_next", QStringLiteral("下一條"));
     BitBtn_print = make_button(Panel1, "BitBtn_print", QStringLiteral("打印"));
-    BitBtn_print->setEnabled(false);
     BitBtn_close = make_button(Panel1, "BitBtn_close", QStringLiteral("關閉"));
 
     auto* fields = new QGridLayout;
@@ -73,6 +74,7 @@ Tl_particular_leavedialog::Tl_particular_leavedialog(QWidget* parent) : TdialogF
 
     connect(BitBtn_prior, &QPushButton::clicked, this, &Tl_particular_leavedialog::BitBtn_priorClick);
     connect(BitBtn_next, &QPushButton::clicked, this, &Tl_particular_leavedialog::BitBtn_nextClick);
+    connect(BitBtn_print, &QPushButton::clicked, this, &Tl_particular_leavedialog::BitBtn_printClick);
     connect(BitBtn_close, &QPushButton::clicked, this, &Tl_particular_leavedialog::BitBtn1Click);
 }
 
@@ -133,4 +135,27 @@ void Tl_particular_leavedialog::BitBtn_nextClick()
         return;
     if (list_->next())
         show_current_row();
+}
+
+QString Tl_particular_leavedialog::report_file()
+{
+    return QStringLiteral("l_see.frf");
+}
+
+QStringList Tl_particular_leavedialog::report_memos()
+{
+    return {QStringLiteral("Memo_companyname"), QStringLiteral("Memo_subject"), QStringLiteral("Memo_lstation"),
+            QStringLiteral("Memo_name"),        QStringLiteral("Memo_datestr"), QStringLiteral("Memo_sstation"),
+            QStringLiteral("Memo_dialog")};
+}
+
+void Tl_particular_leavedialog::BitBtn_printClick()
+{
+    const QStringList values{company().company_cname, subject_, loc_name_, name_, datestr_, ctrname_, dialog_};
+    const QStringList memos = report_memos();
+    ReportJob job;
+    job.file = report_file();
+    for (int i = 0; i < memos.size(); ++i)
+        job.memos.append({memos.at(i), values.at(i)});
+    run_report(this, job);
 }

@@ -16,12 +16,12 @@
 //   BitBtn_prior "上一條", BitBtn_next "下一條", BitBtn_print "打印",
 //   BitBtn_close "關閉"
 //
-// 打印 prints through the report engine; until that engine exists the button
-// is disabled.
+// 打印 prints the message on report_kestrova/l_see.frf and previews it.
 
 #include "dialogfrm.h"
 
 #include <QPointer>
+#include <QStringList>
 
 class QLabel;
 class QPlainTextEdit;
@@ -55,6 +55,13 @@ public:
     // already at its first or last row; then that row is shown.
     void BitBtn_priorClick();
     void BitBtn_nextClick();
+    // 打印: the message shown, on the template report_file(), in the preview.
+    void BitBtn_printClick();
+
+    // The template of 打印 and the memos it fills: company name, subject,
+    // author's station, author, date-time, targets, text.
+    static QString report_file();
+    static QStringList report_memos();
 
 protected:
     QLabel* Label1 = nullptr;

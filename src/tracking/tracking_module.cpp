@@ -3,6 +3,7 @@
 #include "formregistry.h"
 #include "l_particular_leavedlg.h"
 #include "recordset.h"
+#include "reportcatalogue.h"
 
 void register_tracking()
 {
@@ -11,4 +12,6 @@ void register_tracking()
         return Tl_particular_leavedialog::create_for_message(nullptr, text(0), qobject_cast<RecordSet*>(args.object),
                                                              args.mode, text(1), text(2), text(3), text(4), text(5));
     });
+    report::catalogue::add(
+        {Tl_particular_leavedialog::report_file(), {}, Tl_particular_leavedialog::report_memos(), {}});
 }

@@ -3,10 +3,12 @@
 // The paper of a report, kept in printer.ini of the application folder.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 // --- Report paper (printer.ini in the application folder) ----------------------
+// [SIZE] SIZE=<paper>,<paper>,... (the papers of the station);
 // [SIZE] <report key>=<paper section>; [<paper section>] PGSIZE, PGWIDTH,
 // PGHEIGHT (tenths of a millimetre), PGBIN.
 
@@ -26,3 +28,18 @@ std::optional<ReportPage> report_page_size(const QString& report_key);
 // Writes [SIZE] key=section and the paper section. False when the file
 // cannot be written or a name cannot be stored.
 bool write_report_page_size(const QString& report_key, const QString& section, const ReportPage& page);
+
+// The papers of the station: [SIZE] SIZE split at ",", each name trimmed,
+// empty names left out. Empty when there is no printer.ini.
+QStringList printer_papers();
+// The paper section [SIZE] names for a report key, trimmed; empty when there
+// is none (no file, no entry).
+QString report_paper_name(const QString& report_key);
+// PGSIZE, PGWIDTH, PGHEIGHT and PGBIN of a paper section, each trimmed and
+// read as a whole number; nothing when the section or one of them is missing
+// or not a whole number. The values are as written (a width of 0 included).
+std::optional<ReportPage> read_paper(const QString& section);
+// Names `section` as the paper of a report in [SIZE]; the paper section is
+// not touched. False when the file cannot be written or a name cannot be
+// stored.
+bool set_report_paper(const QString& report_key, const QString& section);

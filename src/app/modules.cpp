@@ -1,5 +1,6 @@
 #include "modules.h"
 
+#include "administration_module.h"
 #include "operations_module.h"
 #include "tracking_module.h"
 
@@ -11,5 +12,6 @@ void register_modules()
     std::call_once(once, [] {
         register_tracking();
         register_operations();
+        register_administration();
     });
 }

@@ -2,4 +2,6 @@
 
 void register_user_windows()
 {
+    register_group_windows();
+    register_userlist_windows();
 }

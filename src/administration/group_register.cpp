@@ -1,0 +1,5 @@
+#include "administration_module.h"
+
+void register_group_windows()
+{
+}

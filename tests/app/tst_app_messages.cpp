@@ -323,8 +323,7 @@ private slots:
         QVERIFY(show_latest_messages(nullptr));
         QCOMPARE(seam.dialogs(), (QStringList{"l_newleave_dialog", "l_particular_leavedialog"}));
         QCOMPARE(detail_caption, QStringLiteral("詳細留言"));
-        // No report engine yet.
-        QVERIFY(!print_enabled);
+        QVERIFY(print_enabled);
         QCOMPARE(detail_shows, (QStringList{"打開", "站點打開", "作者打開", date_time_text(now_.addSecs(-3600)),
                                             "臺北中山站;", "內容打開"}));
         // Written before the detail opened, and only that row.

@@ -24,6 +24,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "peakmemory.h"
+
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
@@ -343,26 +345,6 @@ void BM_bare_libxlsxwriter_baseline(benchmark::State& state)
 
 // ------------------------------------------------------------------- memory
 
-long proc_status_kb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string wanted = std::string(key) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(wanted, 0) == 0)
-            return std::stol(line.substr(wanted.size()));
-    return -1;
-}
-
-// The peak resident memory starts again from the current one, after the
-// heap has given back what earlier runs freed (or it would hide a growth).
-bool reset_peak()
-{
-    malloc_trim(0);
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    return bool(clear);
-}
 
 void BM_engine_memory(benchmark::State& state)
 {

@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "peakmemory.h"
+
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -221,24 +223,6 @@ void BM_bare_qpainter_baseline(benchmark::State& state)
     QFile::remove(file);
 }
 
-long proc_status_kb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string wanted = std::string(key) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(wanted, 0) == 0)
-            return std::stol(line.substr(wanted.size()));
-    return -1;
-}
-
-bool reset_peak()
-{
-    malloc_trim(0);
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    return bool(clear);
-}
 
 void BM_report_memory(benchmark::State& state)
 {

@@ -345,7 +345,6 @@ void BM_bare_libxlsxwriter_baseline(benchmark::State& state)
 
 // ------------------------------------------------------------------- memory
 
-
 void BM_engine_memory(benchmark::State& state)
 {
     RecordSet& rs = state.range(0) == row_count ? big_set() : small_set();

@@ -577,9 +577,10 @@ private slots:
         QCOMPARE(file_columns(kept.cust()), file_columns(fresh.cust()));
         QCOMPARE(file_rows(kept.cust()), file_rows(fresh.cust()));
         QVERIFY(!file_codes(kept.cust()).contains(QStringLiteral("a1")));
-        // Stamped again: the next download is a delta; after a truncation,
-        // once the download's watermark is past it.
-        if (damage == QLatin1String("truncated")) {
+        // Stamped again: the next download is a delta; after a truncation or
+        // a prune, once the download's watermark is past it (other
+        // transactions of the cluster can hold the watermark back).
+        if (damage == QLatin1String("truncated") || damage == QLatin1String("pruned")) {
             QVERIFY(wait_past_horizon(db));
             QVERIFY(!station.customers(kept).isEmpty());
         }

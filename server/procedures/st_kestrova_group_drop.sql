@@ -1,0 +1,36 @@
+DROP FUNCTION IF EXISTS st_kestrova_group_drop;
+
+-- Drops a user group: its column of stagg_kestrova.  ADMIN and ADMIN_AREA,
+-- in any case, are never dropped.  group_name is a value: only the name of
+-- an existing group column is ever made an identifier (format('%I')), so
+-- no text of it can name anything else.
+--
+--   return_value 0 dropped; 1 a protected group; 2 no such group.
+CREATE FUNCTION st_kestrova_group_drop(
+    OUT return_value integer,
+    IN  group_name varchar)
+-- Runs as the table's owner: stations may not alter it.
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+DECLARE
+    v_column text;
+BEGIN
+    IF upper(coalesce(group_name, '')) IN ('ADMIN', 'ADMIN_AREA') THEN
+        return_value := 1;
+        RETURN;
+    END IF;
+
+    LOCK TABLE stagg_kestrova IN ACCESS EXCLUSIVE MODE;
+    SELECT a.attname::text INTO v_column
+      FROM pg_attribute a
+     WHERE a.attrelid = 'stagg_kestrova'::regclass AND a.attnum > 0 AND NOT a.attisdropped
+       AND a.attname::text = group_name::text
+       AND a.attname::text NOT IN ('item_id', 'item_name', 'item_num');
+    IF v_column IS NULL THEN
+        return_value := 2;
+        RETURN;
+    END IF;
+
+    EXECUTE format('ALTER TABLE stagg_kestrova DROP COLUMN %I', v_column);
+    return_value := 0;
+END
+$$;

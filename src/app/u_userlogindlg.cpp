@@ -1,11 +1,15 @@
 #include "u_userlogindlg.h"
 
+#include "apppath.h"
 #include "combohelpers.h"
 #include "company.h"
 #include "datamodule1.h"
 #include "focuscolour.h"
+#include "formregistry.h"
+#include "inifile.h"
 #include "linkstate.h"
 #include "loginvalues.h"
+#include "mycommon.h"
 #include "namedcontrol.h"
 #include "seam.h"
 #include "shutdown.h"
@@ -23,6 +27,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 Tu_userlogindialog::Tu_userlogindialog(QWidget* parent)
     : TdialogForm(parent)
@@ -106,6 +112,7 @@ Tu_userlogindialog::Tu_userlogindialog(QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, &Tu_userlogindialog::Timer1Timer);
 
     connect(BitBtn_ok, &QPushButton::clicked, this, &Tu_userlogindialog::BitBtn_okClick);
+    connect(BitBtn_setup, &QPushButton::clicked, this, &Tu_userlogindialog::BitBtn_setupClick);
     connect(BitBtn_close, &QPushButton::clicked, this, &Tu_userlogindialog::reject);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (old && (old == ComboBox_ime || ComboBox_ime->isAncestorOf(old)))
@@ -176,6 +183,11 @@ void Tu_userlogindialog::FormShow()
     ComboBox_ime->clear();
     ComboBox_ime->addItems(input_methods());
     ComboBox_ime->setCurrentText(default_input_method());
+    start_connecting();
+}
+
+void Tu_userlogindialog::start_connecting()
+{
     TDataModule1* module = TDataModule1::instance();
     if (!module)
         return;
@@ -215,11 +227,17 @@ void Tu_userlogindialog::on_login_progress(int code, qintptr detail)
         if (connect_thread_)
             connect_thread_->resume();
         break;
-    case Tt_connect_server::failed:
-        seam::error(this, QStringLiteral("連接服務器失敗！！！"));
+    case Tt_connect_server::failed: {
+        QString text = QStringLiteral("連接服務器失敗！！！");
+        // New settings that do not work are not kept quiet: the user is told
+        // why, and may set them again.
+        if (settings_changed_ && connect_thread_ && !connect_thread_->last_error().isEmpty())
+            text += QLatin1Char('\n') + connect_thread_->last_error();
+        seam::error(this, text);
         if (connect_thread_)
             connect_thread_->resume();
         break;
+    }
     case Tt_connect_server::finished:
         server_connected_ = connect_thread_ && connect_thread_->connected();
         Label_status->setText(server_connected_ ? QStringLiteral("連接成功") : QStringLiteral("連接失敗"));
@@ -238,12 +256,13 @@ void Tu_userlogindialog::Timer1Timer()
         LinkState::instance().set_online(true);
     } else {
         BitBtn_setup->show();
+        BitBtn_setup->setEnabled(false);
         const auto answer = seam::ask(this, QStringLiteral("連接服務器失敗，是否進入本地繫統？"),
                                       seam::Ok | seam::Cancel, seam::Cancel);
         if (answer == seam::Ok)
             Label_status->setText(QStringLiteral("轉入本地繫統"));
-        // On Cancel the settings button would be enabled; it stays disabled
-        // until the settings dialog exists.
+        else
+            BitBtn_setup->setEnabled(form_registry::has(server_settings_form, 0));
     }
     login_check_.reset_failures();
     set_fields_visible(true);
@@ -283,6 +302,28 @@ void Tu_userlogindialog::BitBtn_okClick()
     focus_field(Edit_userid);
     if (result.ends_login)
         done(QDialog::Rejected);
+}
+
+void Tu_userlogindialog::BitBtn_setupClick()
+{
+    if (!Panel_login->isVisible() || !BitBtn_setup->isVisible() || !BitBtn_setup->isEnabled())
+        return;
+    std::unique_ptr<QDialog> dialog(qobject_cast<QDialog*>(form_registry::create(server_settings_form, {})));
+    if (!dialog)
+        return;
+    dialog->setParent(this, dialog->windowFlags());
+    if (seam::run_dialog(dialog.get()) != QDialog::Accepted)
+        return;
+    // The settings as a login reads them, so this attempt, a later login and
+    // every reconnect use what was saved.
+    const IniFile ini(app_path(QStringLiteral("\\kestrova.ini")));
+    load_scramble_key(ini);
+    const ServerSettings settings = ServerSettings::read(ini);
+    set_server_settings(settings);
+    settings_changed_ = true;
+    set_fields_visible(false);
+    Label_status->setText(QStringLiteral(" 正在連接服務器,請稍候..."));
+    start_connecting();
 }
 
 void Tu_userlogindialog::logged_in()

@@ -37,8 +37,9 @@ public:
     QLabel* Label_ime = nullptr;
     QComboBox* ComboBox_ime = nullptr;
     QPushButton* BitBtn_ok = nullptr;
-    // The server settings; it stays disabled until the settings dialog
-    // exists (then: run it modally, and refuse the next close once).
+    // The server settings: shown when the server could not be reached,
+    // enabled when the user then declined the local mode (and the settings
+    // dialog exists in this build).
     QPushButton* BitBtn_setup = nullptr;
     QPushButton* BitBtn_close = nullptr;
     // Shows the login fields 500 ms after the connection thread finished.
@@ -63,6 +64,15 @@ public:
 
     // 登陸
     void BitBtn_okClick();
+    // 設置: runs the server settings dialog "u_serverdialog" modally. Saved
+    // settings are read from kestrova.ini again and the dialog connects with
+    // them at once, as at its start: the splash, the connection thread, its
+    // messages (a failure with the driver's reason) and then the fields, in
+    // online or local mode.
+    void BitBtn_setupClick();
+
+    // The form name of the server settings dialog.
+    static inline const QString server_settings_form = QStringLiteral("u_serverdialog");
 
 protected:
     // The base's start (the input-method reset), then, at the first show
@@ -79,6 +89,8 @@ private:
     void on_login_progress(int code, qintptr detail);
     void on_company_progress(int code, qintptr detail);
     void set_fields_visible(bool visible);
+    // Starts the connection thread on the settings of server_settings().
+    void start_connecting();
     void logged_in();
     void end_login();
     void ime_focus_left(QWidget* now);
@@ -94,6 +106,9 @@ private:
     // What this dialog's own connection thread found: it alone decides
     // between online and local mode.
     bool server_connected_ = false;
+    // The running attempt follows a change of the server settings: its
+    // failure says why.
+    bool settings_changed_ = false;
     int boxes_open_ = 0;
     bool close_pending_ = false;
 };

@@ -411,7 +411,9 @@ private slots:
         QCOMPARE(run.status_with_fields,
                  decline_local_mode ? QStringLiteral("連接失敗") : QStringLiteral("轉入本地繫統"));
         QVERIFY(run.setup_visible);
-        QVERIFY(!run.setup_enabled);
+        // The server settings are offered only to a user who declined the
+        // local mode.
+        QCOMPARE(run.setup_enabled, decline_local_mode);
         QVERIFY(!login().login_online);
 
         const QStringList before_login{text_connect_failed, text_go_local};

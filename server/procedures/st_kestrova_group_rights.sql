@@ -32,11 +32,7 @@ BEGIN
 
     -- Writers of the rights take turns; the menu's reads go on meanwhile.
     LOCK TABLE stagg_kestrova IN SHARE ROW EXCLUSIVE MODE;
-    SELECT a.attname::text INTO v_column
-      FROM pg_attribute a
-     WHERE a.attrelid = 'stagg_kestrova'::regclass AND a.attnum > 0 AND NOT a.attisdropped
-       AND a.attname::text = group_name::text
-       AND a.attname::text NOT IN ('item_id', 'item_name', 'item_num');
+    v_column := kestrova_group_column(group_name);
     IF v_column IS NULL THEN
         return_value := 2;
         RETURN;

@@ -66,8 +66,7 @@ bool write_report_page_size(const QString& report_key, const QString& section, c
     return ini.write_integer(section, QStringLiteral("PGSIZE"), page.size_code)
         && ini.write_integer(section, QStringLiteral("PGWIDTH"), page.width)
         && ini.write_integer(section, QStringLiteral("PGHEIGHT"), page.height)
-        && ini.write_integer(section, QStringLiteral("PGBIN"), page.bin)
-        && ini.write_string(size_section, report_key, section);
+        && ini.write_integer(section, QStringLiteral("PGBIN"), page.bin) && set_report_paper(report_key, section);
 }
 
 QStringList printer_papers()

@@ -1,6 +1,7 @@
 #include "modules.h"
 
 #include "administration_module.h"
+#include "masterdata_module.h"
 #include "operations_module.h"
 #include "tracking_module.h"
 
@@ -13,5 +14,6 @@ void register_modules()
         register_tracking();
         register_operations();
         register_administration();
+        register_masterdata();
     });
 }

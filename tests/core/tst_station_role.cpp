@@ -109,6 +109,11 @@ private slots:
         QTest::newRow("update a discount amount") << "UPDATE artrans SET refee = 0" << refused;
         QTest::newRow("delete a discount") << "DELETE FROM artrans" << refused;
         QTest::newRow("update a customer balance") << "UPDATE cust SET balance1 = 0" << refused;
+        QTest::newRow("add a customer directly") << "INSERT INTO cust (clno) VALUES ('X1')" << refused;
+        QTest::newRow("change a customer's code") << "UPDATE cust SET clno = 'X1'" << refused;
+        QTest::newRow("change a temporary customer's balance") << "UPDATE cust_temp SET balance1 = 0" << refused;
+        QTest::newRow("add a consignee directly") << "INSERT INTO consin (id, consinee, tel) VALUES ('X', 'x', '1')"
+                                                  << refused;
         QTest::newRow("update a bank balance") << "UPDATE banks SET balance = 0" << refused;
         QTest::newRow("insert a bank with a balance")
             << "INSERT INTO banks (bank_no, bank_nam, balance) VALUES ('X1', 'x', 1)" << refused;
@@ -137,6 +142,10 @@ private slots:
         QTest::newRow("read a master table") << "select * from cust" << QString();
         QTest::newRow("read the rights") << "select * from stagg_kestrova order by item_id" << QString();
         QTest::newRow("mark a note read") << "UPDATE mark SET isread = true WHERE id = -1" << QString();
+        QTest::newRow("edit a customer's name") << "UPDATE cust SET cname = 'x' WHERE clno = 'NONE'" << QString();
+        QTest::newRow("delete a temporary customer") << "DELETE FROM cust_temp WHERE clno = 'NONE'" << QString();
+        QTest::newRow("edit a consignee") << "UPDATE consin SET tel = 'x' WHERE no = -1" << QString();
+        QTest::newRow("edit a goods name") << "UPDATE product SET descr = 'x' WHERE no = 'NONE'" << QString();
         QTest::newRow("edit a bank's name") << "UPDATE banks SET bank_nam = 'x' WHERE bank_no = 'NONE'" << QString();
         QTest::newRow("add a bank") << "INSERT INTO banks (bank_no, bank_nam) VALUES ('X1', 'x') RETURNING *"
                                     << QString();
@@ -304,10 +313,16 @@ private slots:
         QStringList writable;
         while (q.next())
             writable << q.value(0).toString();
-        QCOMPARE(writable, (QStringList{QStringLiteral("banks:DELETE"), QStringLiteral("banks:INSERT"),
-                                        QStringLiteral("banks:UPDATE"), QStringLiteral("currency:DELETE"),
-                                        QStringLiteral("currency:INSERT"), QStringLiteral("currency:UPDATE"),
-                                        QStringLiteral("mark:UPDATE")}));
+        QStringList expected;
+        for (const char* table : {"banks", "cc", "currency", "feelist", "hub", "product"})
+            for (const char* how : {"DELETE", "INSERT", "UPDATE"})
+                expected << QStringLiteral("%1:%2").arg(QLatin1String(table), QLatin1String(how));
+        for (const char* table : {"consin", "cust", "cust_temp"})
+            for (const char* how : {"DELETE", "UPDATE"})
+                expected << QStringLiteral("%1:%2").arg(QLatin1String(table), QLatin1String(how));
+        expected << QStringLiteral("mark:UPDATE");
+        expected.sort();
+        QCOMPARE(writable, expected);
         // Every program function that PUBLIC may run (none), and every one
         // that writes yet runs as its caller (none).
         QVERIFY(q.exec(QStringLiteral(

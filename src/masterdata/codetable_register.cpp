@@ -1,0 +1,5 @@
+#include "masterdata_module.h"
+
+void register_codetable_windows()
+{
+}

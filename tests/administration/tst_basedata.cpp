@@ -16,8 +16,6 @@
 #include "mainfrm.h"
 #include "mainmenu.h"
 #include "recordset.h"
-#include "shutdown.h"
-#include "startup.h"
 #include "teststation.h"
 #include "testserver.h"
 #include "workerthread.h"
@@ -48,52 +46,24 @@ using RowCounts = QMap<QString, int>;
 const QString done_text = QStringLiteral("成功更新基本資料！！！");
 
 // A logged-in program without a main window, or with one.
-struct Session {
+// The test's own database, dropped after the program that used it.
+struct OwnDatabase {
     TestDatabase db;
-    std::unique_ptr<TestStation> station;
-    std::unique_ptr<Startup> startup;
-    std::unique_ptr<Tmainform> window;
+};
 
+struct Session : OwnDatabase, ProgramSession {
     // The login downloads nothing but the company row: the caches are the
     // update's to write.
     bool start(ScriptedSeam& seam, const Attempt& who, bool with_window = false)
     {
-        if (!db.ok())
-            return false;
-        station = std::make_unique<TestStation>(testserver::socket_servername(), db.name());
-        if (!station->ok())
-            return false;
-        LoginOptions options;
+        Options options;
         options.update = false;
-        LoginRun run;
-        seam.on_dialog([&](QDialog* dialog) {
-            drive_login_dialog(dialog, {who}, options, run);
-            return dialog->result();
-        });
-        startup = std::make_unique<Startup>();
-        if (startup->start() != -1 || !login().login_online)
-            return false;
-        seam.clear();
-        if (!with_window)
-            return true;
-        window = std::make_unique<Tmainform>();
-        window->show();
-        return QTest::qWaitForWindowExposed(window.get());
+        options.with_window = with_window;
+        return ProgramSession::start(db, seam, who, options);
     }
 
     QString datas() const { return station->file(QStringLiteral("datas")); }
     QString cache(const QString& name) const { return datas() + QLatin1Char('/') + name + QStringLiteral(".cache"); }
-
-    ~Session()
-    {
-        if (window) {
-            set_upgrade_pending(true);  // closes without a question
-            window->close();
-            set_upgrade_pending(false);
-        }
-        window.reset();
-        startup.reset();
-    }
 };
 
 std::unique_ptr<Ta_update_basedialog> open_window()

@@ -18,8 +18,6 @@
 #include "mainmenu.h"
 #include "mycommon.h"
 #include "recordset.h"
-#include "shutdown.h"
-#include "startup.h"
 #include "testserver.h"
 #include "teststation.h"
 #include "typetext.h"
@@ -59,42 +57,13 @@ bool activate(QWidget* w)
 }
 
 // A logged-in program: start-up with a login, then the main window shown.
-struct Session {
+// The test's own database, dropped after the program that used it.
+struct OwnDatabase {
     TestDatabase db;
-    std::unique_ptr<TestStation> station;
-    std::unique_ptr<Startup> startup;
-    std::unique_ptr<Tmainform> window;
+};
 
-    bool start(ScriptedSeam& seam, const Attempt& attempt)
-    {
-        if (!db.ok())
-            return false;
-        station = std::make_unique<TestStation>(testserver::socket_servername(), db.name());
-        if (!station->ok())
-            return false;
-        LoginRun run;
-        seam.on_dialog([&](QDialog* dialog) {
-            drive_login_dialog(dialog, {attempt}, {}, run);
-            return dialog->result();
-        });
-        startup = std::make_unique<Startup>();
-        if (startup->start() != -1)
-            return false;
-        window = std::make_unique<Tmainform>();
-        window->show();
-        return QTest::qWaitForWindowExposed(window.get());
-    }
-
-    ~Session()
-    {
-        if (window) {
-            set_upgrade_pending(true);  // closes without a question
-            window->close();
-            set_upgrade_pending(false);
-        }
-        window.reset();
-        startup.reset();
-    }
+struct Session : OwnDatabase, ProgramSession {
+    bool start(ScriptedSeam& seam, const Attempt& attempt) { return ProgramSession::start(db, seam, attempt); }
 };
 
 // A dialog made as the menu makes it; released at the end of the test.

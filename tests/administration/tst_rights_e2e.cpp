@@ -8,8 +8,6 @@
 #include "mainfrm.h"
 #include "mainmenu.h"
 #include "mycommon.h"
-#include "shutdown.h"
-#include "startup.h"
 #include "testserver.h"
 #include "teststation.h"
 #include "u_grouprights.h"
@@ -24,29 +22,13 @@ const QString group = QStringLiteral("倉管組");
 
 // A program started in a workstation of the test database, logged in as
 // `who`, with its main window shown.
-struct Program {
-    std::unique_ptr<TestStation> station;
-    std::unique_ptr<Startup> startup;
-    std::unique_ptr<Tmainform> window;
-
+struct Program : ProgramSession {
     bool start(const TestDatabase& db, ScriptedSeam& seam, const Attempt& who)
     {
-        station = std::make_unique<TestStation>(testserver::socket_servername(), db.name());
-        if (!station->ok())
-            return false;
-        LoginOptions options;
+        Options options;
         options.update = false;
-        LoginRun run;
-        seam.on_dialog([&](QDialog* dialog) {
-            drive_login_dialog(dialog, {who}, options, run);
-            return dialog->result();
-        });
-        startup = std::make_unique<Startup>();
-        if (startup->start() != -1 || !login().login_online)
-            return false;
-        window = std::make_unique<Tmainform>();
-        window->show();
-        return QTest::qWaitForWindowExposed(window.get());
+        options.clear_messages = false;
+        return ProgramSession::start(db, seam, who, options);
     }
 
     // What the menu shows the user: each item's name with V/h (visible or
@@ -56,18 +38,6 @@ struct Program {
         const MainMenu* menu = window->menu;
         return item + QLatin1Char(menu->item_visible(item) ? 'V' : 'h')
             + QLatin1Char(menu->item_enabled(item) ? 'E' : 'd');
-    }
-
-    ~Program()
-    {
-        if (window) {
-            set_upgrade_pending(true);  // closes without a question
-            window->close();
-            set_upgrade_pending(false);
-        }
-        window.reset();
-        startup.reset();
-        reset_login_state();
     }
 };
 

@@ -15,8 +15,6 @@
 #include "pgcall.h"
 #include "recordset.h"
 #include "serverlink.h"
-#include "shutdown.h"
-#include "startup.h"
 #include "teststation.h"
 #include "testserver.h"
 #include "typetext.h"
@@ -126,44 +124,16 @@ QString add_user_sql(const QString& userid, const QString& group, const QString&
 
 // A logged-in administrator: start-up and the login dialog as the program
 // runs them, optionally the main window.
-struct Session {
+struct Session : ProgramSession {
     const TestDatabase& db;
-    std::unique_ptr<TestStation> station;
-    std::unique_ptr<Startup> startup;
-    std::unique_ptr<Tmainform> window;
 
     explicit Session(const TestDatabase& database) : db(database) {}
 
     bool start(ScriptedSeam& seam, const Attempt& attempt, bool with_window = false)
     {
-        station = std::make_unique<TestStation>(testserver::socket_servername(), db.name());
-        if (!station->ok())
-            return false;
-        LoginRun run;
-        seam.on_dialog([&](QDialog* dialog) {
-            drive_login_dialog(dialog, {attempt}, LoginOptions{}, run);
-            return dialog->result();
-        });
-        startup = std::make_unique<Startup>();
-        if (startup->start() != -1 || !login().login_ok)
-            return false;
-        seam.clear();
-        if (!with_window)
-            return true;
-        window = std::make_unique<Tmainform>();
-        window->show();
-        return QTest::qWaitForWindowExposed(window.get());
-    }
-
-    ~Session()
-    {
-        if (window) {
-            set_upgrade_pending(true);  // closes without a question
-            window->close();
-            set_upgrade_pending(false);
-        }
-        window.reset();
-        startup.reset();
+        Options options;
+        options.with_window = with_window;
+        return ProgramSession::start(db, seam, attempt, options);
     }
 };
 

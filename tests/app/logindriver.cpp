@@ -4,7 +4,9 @@
 #include "company.h"
 #include "d_jb_base_getbase.h"
 #include "loginvalues.h"
+#include "mainfrm.h"
 #include "serverlink.h"
+#include "shutdown.h"
 #include "startup.h"
 #include "teststation.h"
 #include "testserver.h"
@@ -105,4 +107,45 @@ bool download_network_caches(const TestDatabase& db, const TestStation& station,
     const QString datas = station.file(QStringLiteral("datas"));
     return getbase.download(datas, 0, QStringLiteral("company")) == QLatin1String("1")
         && (!with_staff || getbase.download(datas, 8, QStringLiteral("staff")) == QLatin1String("1"));
+}
+
+ProgramSession::ProgramSession() = default;
+
+ProgramSession::~ProgramSession()
+{
+    if (window) {
+        set_upgrade_pending(true);  // closes without a question
+        window->close();
+        set_upgrade_pending(false);
+    }
+    window.reset();
+    startup.reset();
+    reset_login_state();
+}
+
+bool ProgramSession::start(const TestDatabase& db, ScriptedSeam& seam, const Attempt& who, const Options& options)
+{
+    if (!db.ok())
+        return false;
+    station = std::make_unique<TestStation>(testserver::socket_servername(), db.name());
+    if (!station->ok())
+        return false;
+    LoginOptions login_options;
+    login_options.update = options.update;
+    LoginRun run;
+    seam.on_dialog([&](QDialog* dialog) {
+        drive_login_dialog(dialog, {who}, login_options, run);
+        return dialog->result();
+    });
+    startup = std::make_unique<Startup>();
+    const bool logged_in = startup->start() == -1 && login().login_ok && login().login_online;
+    if (!logged_in)
+        return false;
+    if (options.clear_messages)
+        seam.clear();
+    if (!options.with_window)
+        return true;
+    window = std::make_unique<Tmainform>();
+    window->show();
+    return QTest::qWaitForWindowExposed(window.get());
 }

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class Tu_userlogindialog;
 
@@ -69,3 +70,35 @@ bool download_network_caches(const TestDatabase& db, const TestStation& station,
 
 // The cache files of the station's datas folder, sorted.
 QStringList cache_files(const QString& station_dir);
+
+class Startup;
+class Tmainform;
+
+// A program started in a workstation of a test database and logged in
+// online through the login dialog, as a user at that station would be; its
+// main window when asked for. Ending it closes the window without the exit
+// question and resets the login values.
+struct ProgramSession {
+    struct Options {
+        // The state of 是否更新基本資料 (false: the login downloads nothing
+        // but the company row).
+        bool update = true;
+        bool with_window = true;
+        // Forget the messages the login showed.
+        bool clear_messages = true;
+    };
+
+    std::unique_ptr<TestStation> station;
+    std::unique_ptr<Startup> startup;
+    std::unique_ptr<Tmainform> window;
+
+    ProgramSession();
+    ProgramSession(const ProgramSession&) = delete;
+    ProgramSession& operator=(const ProgramSession&) = delete;
+    ~ProgramSession();
+
+    // False unless start-up ended logged in online (and the window, when
+    // asked for, is shown).
+    bool start(const TestDatabase& db, ScriptedSeam& seam, const Attempt& who, const Options& options);
+    bool start(const TestDatabase& db, ScriptedSeam& seam, const Attempt& who) { return start(db, seam, who, Options{}); }
+};

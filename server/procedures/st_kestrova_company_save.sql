@@ -8,9 +8,12 @@ DROP FUNCTION IF EXISTS st_kestrova_company_save;
 -- value.  Each column is written only while it still holds the value the
 -- dialog read, so a change another workstation saved meanwhile to the same
 -- column is never overwritten: return_value 2 then, and nothing is written.
--- return_value 1: the network has no company row; 0: saved.
+-- return_value 1: the network has no company row; 3: operator (login_userid)
+-- is not an enabled user of the network or of the group ADMIN, nothing
+-- written; 0: saved.
 CREATE FUNCTION st_kestrova_company_save(
     OUT return_value integer,
+    IN  operator varchar,
     IN  network varchar,
     IN  changes text)
 -- Runs as its owner: stations do not write the company row themselves.
@@ -26,6 +29,13 @@ DECLARE
 BEGIN
     IF jsonb_typeof(v_changes) <> 'object' THEN
         RAISE EXCEPTION 'changes must be a JSON object' USING ERRCODE = '22023';
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM staff s
+                    WHERE upper(s.userid) = upper(btrim(coalesce(st_kestrova_company_save.operator, '')))
+                      AND s.level
+                      AND (s."group" = 'ADMIN' OR s.group1 = v_network)) THEN
+        return_value := 3;
+        RETURN;
     END IF;
     FOR v_column IN SELECT k FROM jsonb_object_keys(v_changes) k ORDER BY k LOOP
         IF v_column NOT IN ('cname', 'ename', 'caddr', 'eaddr', 'tel', 'fax', 'guina', 'guiaddr', 'guino', 'url',

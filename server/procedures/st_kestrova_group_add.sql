@@ -13,9 +13,11 @@ DROP FUNCTION IF EXISTS st_kestrova_group_add;
 -- does not name keep the column's default, false.
 --
 --   return_value 0 added; 1 empty, or a character outside the rule; 2 a
---   column of that name exists, compared without regard to case; 3 too long.
+--   column of that name exists, compared without regard to case; 3 too long; 5 operator (login_userid) is not an
+--   enabled user of a group beginning with "ADMIN": nothing done.
 CREATE FUNCTION st_kestrova_group_add(
     OUT return_value integer,
+    IN  operator varchar,
     IN  group_name varchar,
     IN  rights varchar)
 -- Runs as the table's owner: stations may not alter it.
@@ -24,6 +26,10 @@ DECLARE
     v_name   text := coalesce(group_name, '');
     v_rights jsonb := coalesce(rights, '[]')::jsonb;
 BEGIN
+    IF NOT kestrova_operator_is_admin(operator) THEN
+        return_value := 5;
+        RETURN;
+    END IF;
     IF jsonb_typeof(v_rights) <> 'array' THEN
         RAISE EXCEPTION 'rights: a JSON array expected' USING ERRCODE = '22023';
     END IF;

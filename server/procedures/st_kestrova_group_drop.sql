@@ -5,15 +5,21 @@ DROP FUNCTION IF EXISTS st_kestrova_group_drop;
 -- an existing group column is ever made an identifier (format('%I')), so
 -- no text of it can name anything else.
 --
---   return_value 0 dropped; 1 a protected group; 2 no such group.
+--   return_value 0 dropped; 1 a protected group; 2 no such group; 5 operator (login_userid) is not an
+--   enabled user of a group beginning with "ADMIN": nothing done.
 CREATE FUNCTION st_kestrova_group_drop(
     OUT return_value integer,
+    IN  operator varchar,
     IN  group_name varchar)
 -- Runs as the table's owner: stations may not alter it.
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     v_column text;
 BEGIN
+    IF NOT kestrova_operator_is_admin(operator) THEN
+        return_value := 5;
+        RETURN;
+    END IF;
     IF upper(coalesce(group_name, '')) IN ('ADMIN', 'ADMIN_AREA') THEN
         return_value := 1;
         RETURN;

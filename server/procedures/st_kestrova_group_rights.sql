@@ -14,9 +14,11 @@ DROP FUNCTION IF EXISTS st_kestrova_group_rights;
 -- made an identifier (format('%I')).
 --
 --   return_value 0 saved; 2 the group has no column (dropped meanwhile);
---   4 its rights changed since they were read: nothing saved.
+--   4 its rights changed since they were read: nothing saved; 5 operator (login_userid) is not an
+--   enabled user of a group beginning with "ADMIN": nothing done.
 CREATE FUNCTION st_kestrova_group_rights(
     OUT return_value integer,
+    IN  operator varchar,
     IN  group_name varchar,
     IN  rights varchar)
 -- Runs as the table's owner: stations may only read it.
@@ -26,6 +28,10 @@ DECLARE
     v_column  text;
     v_changed integer;
 BEGIN
+    IF NOT kestrova_operator_is_admin(operator) THEN
+        return_value := 5;
+        RETURN;
+    END IF;
     IF jsonb_typeof(v_rights) <> 'array' THEN
         RAISE EXCEPTION 'rights: a JSON array expected' USING ERRCODE = '22023';
     END IF;

@@ -174,6 +174,10 @@ bool CompanyRowDialog::save()
             seam::error(this, QStringLiteral("保存失敗！！！公司資料已被其他用戶修改，請關閉本窗口後重新打開！！！"));
             return false;
         }
+        if (*result == Tcompany_save::not_allowed) {
+            seam::error(this, QStringLiteral("保存失敗！！！你沒有修改公司資料的權限！！！"));
+            return false;
+        }
         if (*result == Tcompany_save::no_row) {
             seam::error(this, QStringLiteral("保存失敗！！！") + texts_.no_row);
             return false;

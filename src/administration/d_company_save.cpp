@@ -1,6 +1,7 @@
 #include "d_company_save.h"
 
 #include "decimal.h"
+#include "loginvalues.h"
 #include "recordset.h"
 
 #include <QJsonArray>
@@ -35,12 +36,14 @@ QJsonValue json_value(const QVariant& value, FieldKind kind)
 
 Tcompany_save::Tcompany_save(ServerLink* link) : DataClass(QStringLiteral("st_kestrova_company_save;1"), link)
 {
+    text("@operator", operator_, 20);
     text("@network", network, 20);
     text("@changes", changes, changes_size);
 }
 
 std::optional<int> Tcompany_save::run(DbError* error)
 {
+    operator_ = login().login_userid;
     if (!call(error))
         return std::nullopt;
     return last_return_value();

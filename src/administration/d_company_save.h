@@ -17,7 +17,7 @@ public:
     // On the server data module's link unless given.
     explicit Tcompany_save(ServerLink* link = nullptr);
 
-    enum Result { saved = 0, no_row = 1, changed_meanwhile = 2 };
+    enum Result { saved = 0, no_row = 1, changed_meanwhile = 2, not_allowed = 3 };
 
     QString network;
     // {"column": [value read, value saved], ...}
@@ -32,4 +32,7 @@ public:
     // strings, numbers as their decimal text, flags as true/false, NULL as
     // null.
     static QString changes_of(const RecordSet& row);
+
+private:
+    QString operator_;  // the user logged in; the server checks him
 };

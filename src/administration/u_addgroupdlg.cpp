@@ -188,6 +188,9 @@ void Tu_addgroupdialog::save_new_group()
         return refuse_name(text_duplicate, true);
     case Tgroup_add::too_long:
         return refuse_name(text_too_long, true);
+    case Tgroup_add::not_allowed:
+        seam::warning(this, group_rights::text_no_right);
+        return;
     default:
         return refuse_name(text_add_failed, true);
     }
@@ -221,6 +224,9 @@ void Tu_addgroupdialog::save_rights()
         return;
     case Tgroup_rights::changed_meanwhile:
         seam::warning(this, text_changed_meanwhile.arg(save.group_name));
+        return;
+    case Tgroup_rights::not_allowed:
+        seam::warning(this, group_rights::text_no_right);
         return;
     default:
         seam::error(this, text_save_failed);

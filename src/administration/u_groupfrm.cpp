@@ -161,6 +161,9 @@ void Tu_groupform::BitBtn_delClick()
     case Tgroup_drop::protected_group:
         seam::information(this, text_protected);
         return;
+    case Tgroup_drop::not_allowed:
+        seam::warning(this, group_rights::text_no_right);
+        return;
     default:
         seam::error(this, text_delete_failed);
         return;

@@ -1,5 +1,6 @@
 #include "u_grouprights.h"
 
+#include "loginvalues.h"
 #include "recordset.h"
 
 #include <QJsonArray>
@@ -107,12 +108,14 @@ QList<ItemRow> item_rows(const RecordSet& table, const QString& group)
 
 Tgroup_add::Tgroup_add(ServerLink* link) : DataClass(QStringLiteral("st_kestrova_group_add"), link)
 {
+    text("@operator", operator_, 20);
     text("@group_name", group_name, name_param_size);
     text("@rights", rights_text_, rights_param_size);
 }
 
 std::optional<int> Tgroup_add::run(DbError* error)
 {
+    operator_ = login().login_userid;
     QJsonArray array;
     for (const auto& [item_id, allowed] : rights)
         array.append(QJsonObject{{QStringLiteral("item_id"), item_id}, {QStringLiteral("allowed"), allowed}});
@@ -124,12 +127,14 @@ std::optional<int> Tgroup_add::run(DbError* error)
 
 Tgroup_rights::Tgroup_rights(ServerLink* link) : DataClass(QStringLiteral("st_kestrova_group_rights"), link)
 {
+    text("@operator", operator_, 20);
     text("@group_name", group_name, name_param_size);
     text("@rights", rights_text_, rights_param_size);
 }
 
 std::optional<int> Tgroup_rights::run(DbError* error)
 {
+    operator_ = login().login_userid;
     QJsonArray array;
     for (const Change& change : rights) {
         array.append(QJsonObject{{QStringLiteral("item_id"), change.item_id},
@@ -144,11 +149,13 @@ std::optional<int> Tgroup_rights::run(DbError* error)
 
 Tgroup_drop::Tgroup_drop(ServerLink* link) : DataClass(QStringLiteral("st_kestrova_group_drop"), link)
 {
+    text("@operator", operator_, 20);
     text("@group_name", group_name, name_param_size);
 }
 
 std::optional<int> Tgroup_drop::run(DbError* error)
 {
+    operator_ = login().login_userid;
     if (!call(error))
         return std::nullopt;
     return last_return_value();

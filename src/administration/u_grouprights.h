@@ -8,7 +8,8 @@
 // stagg_kestrova keeps one Boolean column per group, named after the group,
 // because the menu reads the rights that way. The client never writes DDL:
 // the procedures take the name as a value, check it by the same rule as
-// here and quote it as an identifier themselves.
+// here and quote it as an identifier themselves. Each sends the user logged
+// in, and the server refuses one who is not an enabled administrator.
 
 #include "dataclass.h"
 
@@ -21,6 +22,9 @@
 class RecordSet;
 
 namespace group_rights {
+
+// The server refused the user logged in (not an enabled administrator).
+inline const QString text_no_right = QStringLiteral("你沒有修改用戶組的權限！！！");
 
 inline const QString table_sql = QStringLiteral("select * from stagg_kestrova order by item_id");
 // item_id, item_name, item_num; the groups follow.
@@ -66,7 +70,7 @@ QList<ItemRow> item_rows(const RecordSet& table, const QString& group);
 // Adds a group: its column and its rights in one transaction.
 class Tgroup_add : public DataClass {
 public:
-    enum Result { added = 0, bad_name = 1, duplicate = 2, too_long = 3 };
+    enum Result { added = 0, bad_name = 1, duplicate = 2, too_long = 3, not_allowed = 5 };
 
     explicit Tgroup_add(ServerLink* link = nullptr);
 
@@ -78,13 +82,14 @@ public:
     std::optional<int> run(DbError* error);
 
 private:
+    QString operator_;  // the user logged in
     QString rights_text_;
 };
 
 // Saves the rights of one group, if nobody changed them since they were read.
 class Tgroup_rights : public DataClass {
 public:
-    enum Result { saved = 0, no_group = 2, changed_meanwhile = 4 };
+    enum Result { saved = 0, no_group = 2, changed_meanwhile = 4, not_allowed = 5 };
 
     struct Change {
         QString item_id;
@@ -100,17 +105,21 @@ public:
     std::optional<int> run(DbError* error);
 
 private:
+    QString operator_;  // the user logged in
     QString rights_text_;
 };
 
 // Drops a group's column.
 class Tgroup_drop : public DataClass {
 public:
-    enum Result { dropped = 0, protected_group = 1, no_group = 2 };
+    enum Result { dropped = 0, protected_group = 1, no_group = 2, not_allowed = 5 };
 
     explicit Tgroup_drop(ServerLink* link = nullptr);
 
     QString group_name;
 
     std::optional<int> run(DbError* error);
+
+private:
+    QString operator_;  // the user logged in
 };

@@ -593,6 +593,78 @@ private slots:
         QCOMPARE(peek_->everything(), before);
     }
 
+    // The server asks who acts: only an enabled user of a group beginning
+    // with "ADMIN" changes groups, whatever the station sends.
+    void only_administrators_change_groups_data()
+    {
+        QTest::addColumn<QString>("procedure");  // add, rights, drop
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("answer");
+        for (const char* procedure : {"add", "rights", "drop"}) {
+            const QString p = QString::fromLatin1(procedure);
+            QTest::addRow("%s: a clerk", procedure) << p << "CLK" << 5;
+            QTest::addRow("%s: a disabled administrator", procedure) << p << "OFFADM" << 5;
+            QTest::addRow("%s: nobody", procedure) << p << "" << 5;
+            QTest::addRow("%s: an unknown user", procedure) << p << "ADM'--" << 5;
+            QTest::addRow("%s: ADMIN_AREA", procedure) << p << "AREA" << 0;
+            QTest::addRow("%s: the administrator in small letters", procedure) << p << "adm" << 0;
+        }
+    }
+
+    void only_administrators_change_groups()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(QString, user);
+        QFETCH(int, answer);
+        QString sql_error;
+        QVERIFY2(db_->exec(QStringLiteral("INSERT INTO staff (userid, name, ns_code, \"group\", group1, level) VALUES "
+                                          "('OFFADM', '停用管理員', 'NA2', 'ADMIN', 'na', false), "
+                                          "('AREA', '區域管理員', 'NA2', 'ADMIN_AREA', 'na', true)"),
+                           &sql_error),
+                 qPrintable(sql_error));
+        login().login_userid = user;
+        const QStringList before = peek_->everything();
+        DbError error;
+        std::optional<int> got;
+        if (procedure == "add") {
+            Tgroup_add add;
+            add.group_name = QStringLiteral("NEWGROUP");
+            add.rights = {{"1", true}};
+            got = add.run(&error);
+        } else if (procedure == "rights") {
+            Tgroup_rights save;
+            save.group_name = QStringLiteral("CLERK");
+            save.rights = {{"7", false, true}};
+            got = save.run(&error);
+        } else {
+            Tgroup_drop drop;
+            drop.group_name = QStringLiteral("CENTER");
+            got = drop.run(&error);
+        }
+        QVERIFY2(got, qPrintable(error.text));
+        QCOMPARE(*got, answer);
+        if (answer != 0)
+            QCOMPARE(peek_->everything(), before);
+        else
+            QVERIFY(peek_->everything() != before);
+    }
+
+    // A refusal reaches the user as the menu's own words.
+    void a_refused_drop_says_so()
+    {
+        login().login_userid = QStringLiteral("CLK");
+        const QStringList before = peek_->everything();
+        ScriptedSeam seam;
+        auto form = open_group_form();
+        select_group(form.get(), "CENTER");
+        seam.answer(seam::Ok);
+        click(form.get(), "BitBtn_del");
+        QCOMPARE(seam.texts(), (QStringList{QStringLiteral("你要刪除用戶組-CENTER嗎？"),
+                                            QStringLiteral("你沒有修改用戶組的權限！！！")}));
+        QCOMPARE(peek_->everything(), before);
+        QVERIFY(!form->findChild<QListWidget*>("ListBox1")->findItems("CENTER", Qt::MatchExactly).isEmpty());
+    }
+
     // 修改: the tree shows the group's rights; the save writes the changed
     // ticks and closes the dialog.
     void change_rights()

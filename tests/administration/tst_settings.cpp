@@ -1245,6 +1245,37 @@ private slots:
         QCOMPARE(save.run(&error).value_or(-1), int(Tcompany_save::no_row));
     }
 
+    // Who saves: an enabled user of the network, or of the group ADMIN;
+    // whoever else a station names is refused and nothing is written.
+    void save_procedure_checks_the_user_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("result");
+        QTest::newRow("the administrator") << "ADM" << 0;
+        QTest::newRow("a clerk of the network") << "clk" << 0;
+        QTest::newRow("a user of another network") << "NBU" << 3;
+        QTest::newRow("a disabled user") << "OFF" << 3;
+        QTest::newRow("nobody") << "" << 3;
+        QTest::newRow("an unknown user") << "ADM' OR '1'='1" << 3;
+    }
+
+    void save_procedure_checks_the_user()
+    {
+        QFETCH(QString, user);
+        QFETCH(int, result);
+        Network net;
+        QVERIFY(net.start());
+        login().login_userid = user;
+        Tcompany_save save;
+        save.network = QStringLiteral("na");
+        save.changes = QStringLiteral("{\"fax\": [\"02-1111-1112\", \"02-1234\"]}");
+        const QString before = net.peek->row(QStringLiteral("SELECT fax FROM company WHERE network = 'na'"));
+        DbError error;
+        QCOMPARE(save.run(&error).value_or(-1), result);
+        QCOMPARE(net.peek->row(QStringLiteral("SELECT fax FROM company WHERE network = 'na'")),
+                 result == 0 ? QStringLiteral("02-1234") : before);
+    }
+
     // ---- From the menu ---------------------------------------------------------
 
     void menu_items_open_the_dialogs_data()

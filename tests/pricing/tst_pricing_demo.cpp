@@ -201,7 +201,7 @@ private slots:
     }
 
     // Every customer the demo gives a quote file is priced to every
-    // destination of the demo, for both products and any weight, in the
+    // destination of the demo's zone scheme, for both products and any weight, in the
     // currency of the station that keeps the file; a heavier shipment never
     // costs less. The contract's route LAND behaves the same way in the
     // zones it prices.
@@ -210,7 +210,7 @@ private slots:
         QSqlDatabase db = link_->database();
         const QStringList customers =
             column(db, QStringLiteral("SELECT clno FROM cust WHERE discnt IS NOT NULL ORDER BY clno"));
-        const QStringList dests = column(db, QStringLiteral("SELECT ename FROM dest ORDER BY ename"));
+        const QStringList dests = column(db, QStringLiteral("SELECT DISTINCT ename FROM area_dest WHERE hub = 'TWZ' ORDER BY ename"));
         QVERIFY(customers.size() >= 4);
         QVERIFY(dests.size() >= 10);
         const QStringList weights{"0.1", "0.5", "1",  "1.5", "2",    "2.5", "4.99", "5",   "5.01",

@@ -1,0 +1,52 @@
+#pragma once
+
+// The list dialog of every simple code table (codetables.h): payment terms
+// "付款方式資料" (ccbasicdialog), goods names "產品基本資料"
+// (productbasicdialog), routes "路線資料" (hubbasicdialog), fee names
+// "費用列表" (c_feelist_dialog), currencies "幣種資料" (currbasicdialog) and
+// banks "銀行資料" (c_banks_dialog). One class; the table's description says
+// what it shows and does. Its objectName is the description's form name.
+//
+// The list holds the whole table, bound to it by its key: 刪除 deletes the
+// current row on the server at once (after the base dialog's question), and
+// the editor (addcodetabledlg.h) posts the rows it adds or changes there.
+//  - 新建: a new row appended, the editor in add mode;
+//  - 修改: when the list has rows, the current row put into edit, the editor
+//    in change mode;
+//  - 刷新: the table read again (the description may switch that off);
+//  - EXCEL: shown only where the description says.
+// Whatever way the editor ends, a row it did not save is dropped, and the
+// grid takes the focus back.
+
+#include "basicdlg.h"
+#include "codetables.h"
+
+class Taddcodetabledialog;
+
+class Tcodetablebasicdialog : public Tbasicdialog {
+    Q_OBJECT
+public:
+    Tcodetablebasicdialog(const codetable::Description& description, bool edit_mode, int caller,
+                          QWidget* parent = nullptr);
+    ~Tcodetablebasicdialog() override;
+
+    const codetable::Description& description() const { return description_; }
+
+    // Reads the table into ADOQuery, bound to it by the description's key.
+    // False (the list closed) after the message of the way it reads.
+    bool open_list();
+
+    void BitBtn_addClick();
+    void BitBtn_updateClick();
+    void BitBtn_refreshClick();
+
+protected:
+    void FormShow() override;
+    void BitBtn_excelClick() override;
+
+private:
+    // The editor over the list's current row, already appended or in edit.
+    void run_editor(bool add_mode);
+
+    const codetable::Description& description_;
+};

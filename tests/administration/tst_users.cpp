@@ -14,6 +14,7 @@
 #include "mycommon.h"
 #include "pgcall.h"
 #include "recordset.h"
+#include "rivaltransaction.h"
 #include "serverlink.h"
 #include "teststation.h"
 #include "testserver.h"
@@ -322,60 +323,14 @@ DialogRun run_dialog(ScriptedSeam& seam, Tu_userForm* form, bool add, const User
 // Another administrator's station saving a user of the same id at the same
 // moment: its insert is made but not committed when the dialog checks the
 // id, and commits once the dialog's own insert waits for it.
-class RivalInsert {
-public:
-    RivalInsert(const TestDatabase& db, const QString& userid)
-    {
-        const ConnectionSpec spec = db.superuser_spec();
-        const QString sql = QStringLiteral("INSERT INTO staff (userid, name, ns_code, \"group\", group1, level) "
-                                           "VALUES (%1, '對手', 'NA0', 'CLERK', 'na', true)")
-                                .arg(sql_text(userid));
-        thread_ = std::thread([this, spec, sql] {
-            const QString name = QStringLiteral("tst_users.rival");
-            {
-                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-                if (ServerLink::open(c, spec, nullptr) && c.transaction() && QSqlQuery(c).exec(sql)) {
-                    inserted_ = true;
-                    QSqlQuery q(c);
-                    for (int i = 0; i < 400; ++i) {
-                        if (q.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"))
-                            && q.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
-                                                     "current_database() AND wait_event_type = 'Lock'"))
-                            && q.next() && q.value(0).toInt() > 0) {
-                            waited_on_ = true;
-                            break;
-                        }
-                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                    }
-                    c.commit();
-                } else {
-                    failed_ = true;
-                }
-                c.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        });
-    }
-    ~RivalInsert() { join(); }
-    void join()
-    {
-        if (thread_.joinable())
-            thread_.join();
-    }
-    bool wait_inserted() const
-    {
-        for (int i = 0; i < 400 && !inserted_ && !failed_; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        return inserted_;
-    }
-    bool waited_on() const { return waited_on_; }
+std::unique_ptr<RivalTransaction> rival_insert(const TestDatabase& db, const QString& userid)
+{
+    return std::make_unique<RivalTransaction>(
+        db, QStringLiteral("INSERT INTO staff (userid, name, ns_code, \"group\", group1, level) "
+                           "VALUES (%1, '對手', 'NA0', 'CLERK', 'na', true)")
+                .arg(sql_text(userid)));
+}
 
-private:
-    std::thread thread_;
-    std::atomic<bool> inserted_{false};
-    std::atomic<bool> failed_{false};
-    std::atomic<bool> waited_on_{false};
-};
 
 // The user procedure called as a station calls it, without a window.
 struct UserCall {
@@ -729,11 +684,11 @@ private slots:
         QVERIFY(s.start(seam, {"ADM", "adm1"}));
         auto form = open_list();
         QVERIFY(form);
-        std::unique_ptr<RivalInsert> rival;
+        std::unique_ptr<RivalTransaction> rival;
         const DialogRun run =
             run_dialog(seam, form.get(), true, complete_user(QStringLiteral("race")), [&](QDialog*) {
-                rival = std::make_unique<RivalInsert>(db, QStringLiteral("RACE"));
-                QVERIFY(rival->wait_inserted());
+                rival = rival_insert(db, QStringLiteral("RACE"));
+                QVERIFY(rival->wait_started());
             });
         QVERIFY(rival);
         rival->join();

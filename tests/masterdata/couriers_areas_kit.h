@@ -6,6 +6,7 @@
 
 #include "datagrid.h"
 #include "recordset.h"
+#include "rivaltransaction.h"
 #include "search_basicdlg.h"
 #include "serverlink.h"
 #include "testserver.h"
@@ -172,60 +173,10 @@ inline std::function<int(QDialog*)> choose_in_lookup(const QString& code, bool* 
 // Another workstation writing at the same moment: its statement runs in a
 // transaction of its own that stays open until a statement of ours waits
 // for one of its locks (or four seconds went by), then commits.
-class Rival {
+class Rival : public RivalTransaction {
 public:
-    Rival(const TestDatabase& db, const QString& sql)
-    {
-        const ConnectionSpec spec = db.superuser_spec();
-        thread_ = std::thread([this, spec, sql] {
-            const QString name = QStringLiteral("kit.rival");
-            {
-                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-                if (ServerLink::open(c, spec, nullptr) && c.transaction() && QSqlQuery(c).exec(sql)) {
-                    done_ = true;
-                    QSqlQuery q(c);
-                    for (int i = 0; i < 80; ++i) {
-                        if (q.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"))
-                            && q.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
-                                                     "current_database() AND wait_event_type = 'Lock'"))
-                            && q.next() && q.value(0).toInt() > 0) {
-                            waited_on_ = true;
-                            break;
-                        }
-                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                    }
-                    c.commit();
-                } else {
-                    failed_ = true;
-                }
-                c.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        });
-    }
-    ~Rival() { join(); }
-    Rival(const Rival&) = delete;
-    Rival& operator=(const Rival&) = delete;
-
-    void join()
-    {
-        if (thread_.joinable())
-            thread_.join();
-    }
-    // True once the statement ran (uncommitted).
-    bool wait_done() const
-    {
-        for (int i = 0; i < 400 && !done_ && !failed_; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        return done_;
-    }
-    bool waited_on() const { return waited_on_; }
-
-private:
-    std::thread thread_;
-    std::atomic<bool> done_{false};
-    std::atomic<bool> failed_{false};
-    std::atomic<bool> waited_on_{false};
+    Rival(const TestDatabase& db, const QString& sql) : RivalTransaction(db, sql, std::chrono::seconds(4)) {}
 };
+
 
 }  // namespace kit

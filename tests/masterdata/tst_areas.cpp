@@ -485,7 +485,7 @@ private slots:
         QCOMPARE(remove.prepare_proc(link), QStringLiteral("1"));
         remove.areano = QStringLiteral("AR3");
         Rival other(db, rival);
-        QVERIFY(other.wait_done());
+        QVERIFY(other.wait_started());
         QCOMPARE(remove.save(DataClass::op_delete, nullptr), result);
         other.join();
         QVERIFY(other.waited_on());
@@ -519,7 +519,7 @@ private slots:
         const EditorRun run = run_editor(seam, form.get(), true, {{QStringLiteral("ar5"), QStringLiteral("同名區")}},
                                          [&](QDialog*) {
                                              other = std::make_unique<Rival>(db, rival);
-                                             QVERIFY(other->wait_done());
+                                             QVERIFY(other->wait_started());
                                          });
         QVERIFY(other);
         other->join();

@@ -16,6 +16,7 @@
 #include "mainfrm.h"
 #include "mainmenu.h"
 #include "recordset.h"
+#include "rivaltransaction.h"
 #include "serverlink.h"
 #include "teststation.h"
 #include "testserver.h"
@@ -277,60 +278,6 @@ EditorRun run_editor(ScriptedSeam& seam, Tcodetablebasicdialog* list, bool add,
     return run;
 }
 
-// Another station saving a row of the same code at the same moment: its
-// insert is made but not committed when the editor checks the code, and
-// commits once the editor's own insert waits for it.
-class RivalInsert {
-public:
-    RivalInsert(const TestDatabase& db, const QString& sql)
-    {
-        const ConnectionSpec spec = db.superuser_spec();
-        thread_ = std::thread([this, spec, sql] {
-            const QString name = QStringLiteral("tst_codetables.rival");
-            {
-                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-                if (ServerLink::open(c, spec, nullptr) && c.transaction() && QSqlQuery(c).exec(sql)) {
-                    inserted_ = true;
-                    QSqlQuery q(c);
-                    for (int i = 0; i < 400; ++i) {
-                        if (q.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"))
-                            && q.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
-                                                     "current_database() AND wait_event_type = 'Lock'"))
-                            && q.next() && q.value(0).toInt() > 0) {
-                            waited_on_ = true;
-                            break;
-                        }
-                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                    }
-                    c.commit();
-                } else {
-                    failed_ = true;
-                }
-                c.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        });
-    }
-    ~RivalInsert() { join(); }
-    void join()
-    {
-        if (thread_.joinable())
-            thread_.join();
-    }
-    bool wait_inserted() const
-    {
-        for (int i = 0; i < 400 && !inserted_ && !failed_; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        return inserted_;
-    }
-    bool waited_on() const { return waited_on_; }
-
-private:
-    std::thread thread_;
-    std::atomic<bool> inserted_{false};
-    std::atomic<bool> failed_{false};
-    std::atomic<bool> waited_on_{false};
-};
 
 const QString warning_title = QStringLiteral("警告");
 const QString info_title = QStringLiteral("提示");
@@ -997,12 +944,12 @@ private slots:
         QVERIFY(list);
         const int before = list->ADOQuery->record_count();
 
-        std::unique_ptr<RivalInsert> other;
+        std::unique_ptr<RivalTransaction> other;
         RecordSet::State state_after = RecordSet::State::Inactive;
         const EditorRun run = run_editor(seam, list.get(), true, [&](QDialog* d) {
             fill(d, inputs);
-            other = std::make_unique<RivalInsert>(db, rival);
-            QVERIFY(other->wait_inserted());
+            other = std::make_unique<RivalTransaction>(db, rival);
+            QVERIFY(other->wait_started());
             click(d, "BitBtn_save");
             other->join();
             state_after = list->ADOQuery->state();

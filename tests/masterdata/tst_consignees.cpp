@@ -15,6 +15,7 @@
 #include "mainmenu.h"
 #include "pgcall.h"
 #include "recordset.h"
+#include "rivaltransaction.h"
 #include "serverlink.h"
 #include "startup.h"
 #include "testserver.h"
@@ -295,60 +296,6 @@ EntryRun run_entry(ScriptedSeam& seam, QWidget* book, bool add, const QList<Type
     return run;
 }
 
-// Another workstation's statement in a transaction of its own: made but not
-// committed until a statement of the program waits on it (or a time-out).
-class Rival {
-public:
-    Rival(const TestDatabase& db, const QString& sql)
-    {
-        const ConnectionSpec spec = db.superuser_spec();
-        thread_ = std::thread([this, spec, sql] {
-            const QString name = QStringLiteral("tst_consignees.rival");
-            {
-                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-                if (ServerLink::open(c, spec, nullptr) && c.transaction() && QSqlQuery(c).exec(sql)) {
-                    done_ = true;
-                    QSqlQuery q(c);
-                    for (int i = 0; i < 400; ++i) {
-                        if (q.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"))
-                            && q.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
-                                                     "current_database() AND wait_event_type = 'Lock'"))
-                            && q.next() && q.value(0).toInt() > 0) {
-                            waited_on_ = true;
-                            break;
-                        }
-                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                    }
-                    c.commit();
-                } else {
-                    failed_ = true;
-                }
-                c.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        });
-    }
-    ~Rival() { join(); }
-    void join()
-    {
-        if (thread_.joinable())
-            thread_.join();
-    }
-    // True once the statement ran (uncommitted).
-    bool wait_done() const
-    {
-        for (int i = 0; i < 400 && !done_ && !failed_; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        return done_;
-    }
-    bool waited_on() const { return waited_on_; }
-
-private:
-    std::thread thread_;
-    std::atomic<bool> done_{false};
-    std::atomic<bool> failed_{false};
-    std::atomic<bool> waited_on_{false};
-};
 
 // A window of a later module that opens the picker: its boxes named as the
 // caller code's window names them.
@@ -927,15 +874,15 @@ private slots:
         QVERIFY(s.start(seam, {"CLK", "clk1"}));
         auto form = open_book();
         QVERIFY(form);
-        std::unique_ptr<Rival> rival;
+        std::unique_ptr<RivalTransaction> rival;
         const EntryRun run = run_entry(
             seam, form.get(), true,
             {{{"dbedit_clno", "CA1"}, {"dbedit_consinee", "同時"}, {"dbedit_tel", "02-8888"}, {"dbEdit_consin", "我的"}}},
             [&](QDialog*) {
-                rival = std::make_unique<Rival>(
+                rival = std::make_unique<RivalTransaction>(
                     db, QStringLiteral("INSERT INTO consin (id, consin, consinee, tel, enaddr2) "
                                        "VALUES ('CA1', '對手的', '同時', '02-8888', 'NA2')"));
-                QVERIFY(rival->wait_done());
+                QVERIFY(rival->wait_started());
             });
         QVERIFY(rival);
         rival->join();
@@ -963,8 +910,8 @@ private slots:
         add.consinee = QStringLiteral("晚到");
         add.tel = QStringLiteral("02-1");
         add.c1 = QStringLiteral("CLK");
-        Rival rival(db, QStringLiteral("DELETE FROM cust WHERE clno = 'CA1'"));
-        QVERIFY(rival.wait_done());
+        RivalTransaction rival(db, QStringLiteral("DELETE FROM cust WHERE clno = 'CA1'"));
+        QVERIFY(rival.wait_started());
         QCOMPARE(add.add_consignee(nullptr), Tinsertcosin::no_customer);
         rival.join();
         QVERIFY(rival.waited_on());

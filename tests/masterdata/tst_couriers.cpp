@@ -645,7 +645,7 @@ private slots:
             run_editor(seam, form.get(), true, complete_courier(QStringLiteral("sa6"), QStringLiteral("同名外務")), {},
                        [&](QDialog*) {
                            other = std::make_unique<Rival>(db, rival);
-                           QVERIFY(other->wait_done());
+                           QVERIFY(other->wait_started());
                        });
         QVERIFY(other);
         other->join();
@@ -819,7 +819,7 @@ private slots:
         QCOMPARE(remove.prepare_proc(link), QStringLiteral("1"));
         remove.member = QStringLiteral("SA2");
         Rival rival(db, QStringLiteral("UPDATE cust SET sector = 'SA2' WHERE clno = 'CA1'"));
-        QVERIFY(rival.wait_done());
+        QVERIFY(rival.wait_started());
         QCOMPARE(remove.save(DataClass::op_delete, nullptr), Tjb_base_sector::result_still_used);
         rival.join();
         QVERIFY(rival.waited_on());

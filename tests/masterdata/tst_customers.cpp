@@ -22,6 +22,7 @@
 #include "o_custfrm.h"
 #include "apppath.h"
 #include "recordset.h"
+#include "rivaltransaction.h"
 #include "serverlink.h"
 #include "teststation.h"
 #include "testserver.h"
@@ -405,61 +406,14 @@ const QString row_columns = QStringLiteral(
 // Another workstation storing customer `clno` at the same moment: its insert
 // is made but not committed when the editor saves, and commits once the
 // editor's own insert waits for it.
-class RivalInsert {
-public:
-    RivalInsert(const TestDatabase& db, const QString& clno)
-    {
-        const ConnectionSpec spec = db.superuser_spec();
-        QString quoted = clno;
-        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-        const QString sql = QStringLiteral("INSERT INTO cust (clno, cname, loc_code) VALUES ('%1', '對手', 'NA0')")
-                                .arg(quoted);
-        thread_ = std::thread([this, spec, sql] {
-            const QString name = QStringLiteral("tst_customers.rival");
-            {
-                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-                if (ServerLink::open(c, spec, nullptr) && c.transaction() && QSqlQuery(c).exec(sql)) {
-                    inserted_ = true;
-                    QSqlQuery q(c);
-                    for (int i = 0; i < 400; ++i) {
-                        if (q.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"))
-                            && q.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
-                                                     "current_database() AND wait_event_type = 'Lock'"))
-                            && q.next() && q.value(0).toInt() > 0) {
-                            waited_on_ = true;
-                            break;
-                        }
-                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                    }
-                    c.commit();
-                } else {
-                    failed_ = true;
-                }
-                c.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        });
-    }
-    ~RivalInsert() { join(); }
-    void join()
-    {
-        if (thread_.joinable())
-            thread_.join();
-    }
-    bool wait_inserted() const
-    {
-        for (int i = 0; i < 400 && !inserted_ && !failed_; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        return inserted_;
-    }
-    bool waited_on() const { return waited_on_; }
+std::unique_ptr<RivalTransaction> rival_insert(const TestDatabase& db, const QString& clno)
+{
+    QString quoted = clno;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return std::make_unique<RivalTransaction>(
+        db, QStringLiteral("INSERT INTO cust (clno, cname, loc_code) VALUES ('%1', '對手', 'NA0')").arg(quoted));
+}
 
-private:
-    std::thread thread_;
-    std::atomic<bool> inserted_{false};
-    std::atomic<bool> failed_{false};
-    std::atomic<bool> waited_on_{false};
-};
 
 // The window on the temporary file with every row of it listed.
 void list_temporary_file(ScriptedSeam& seam, To_custForm* form)
@@ -1390,10 +1344,10 @@ private slots:
         QVERIFY(s.start(seam, admin));
         auto form = open_form(1);
         QVERIFY(form);
-        std::unique_ptr<RivalInsert> rival;
+        std::unique_ptr<RivalTransaction> rival;
         const EditorRun run = run_editor(seam, form.get(), "BitBtn_add", complete_customer("race"), [&](QDialog*) {
-            rival = std::make_unique<RivalInsert>(db, QStringLiteral("RACE"));
-            QVERIFY(rival->wait_inserted());
+            rival = rival_insert(db, QStringLiteral("RACE"));
+            QVERIFY(rival->wait_started());
         });
         QVERIFY(rival);
         rival->join();

@@ -15,6 +15,7 @@
 #include "logindriver.h"
 #include "loginvalues.h"
 #include "recordset.h"
+#include "rivaltransaction.h"
 #include "seam.h"
 #include "serverlink.h"
 #include "startup.h"
@@ -320,59 +321,6 @@ QStringList texts_of(const QList<ShownMessage>& messages)
     return out;
 }
 
-// Another station's statement in a transaction of its own, held open until
-// this station's call waits on it (or a time passes), then committed.
-class RivalStatement {
-public:
-    RivalStatement(const TestDatabase& db, const QString& sql)
-    {
-        const ConnectionSpec spec = db.superuser_spec();
-        thread_ = std::thread([this, spec, sql] {
-            const QString name = QStringLiteral("tst_custplaces.rival");
-            {
-                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-                if (ServerLink::open(c, spec, nullptr) && c.transaction() && QSqlQuery(c).exec(sql)) {
-                    done_ = true;
-                    QSqlQuery q(c);
-                    for (int i = 0; i < 400; ++i) {
-                        if (q.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"))
-                            && q.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
-                                                     "current_database() AND wait_event_type = 'Lock'"))
-                            && q.next() && q.value(0).toInt() > 0) {
-                            waited_on_ = true;
-                            break;
-                        }
-                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                    }
-                    c.commit();
-                } else {
-                    failed_ = true;
-                }
-                c.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        });
-    }
-    ~RivalStatement() { join(); }
-    void join()
-    {
-        if (thread_.joinable())
-            thread_.join();
-    }
-    bool wait_done() const
-    {
-        for (int i = 0; i < 400 && !done_ && !failed_; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        return done_;
-    }
-    bool waited_on() const { return waited_on_; }
-
-private:
-    std::thread thread_;
-    std::atomic<bool> done_{false};
-    std::atomic<bool> failed_{false};
-    std::atomic<bool> waited_on_{false};
-};
 
 // The pickup-call form as far as the place list needs it: the four shipper
 // boxes (inside a panel of the form) and the call that opens the list by
@@ -949,9 +897,9 @@ private slots:
         place.operator_ = QStringLiteral("CLK");
         const QStringList before = stored_places(db, "CA1");
 
-        RivalStatement rival(
+        RivalTransaction rival(
             db, QStringLiteral("INSERT INTO custch (clno, chname, phone) VALUES ('CA1', '同名倉', '對手')"));
-        QVERIFY(rival.wait_done());
+        QVERIFY(rival.wait_started());
         const QString result = place.save(nullptr, operation, false, nullptr, old_name);
         rival.join();
         QVERIFY(rival.waited_on());

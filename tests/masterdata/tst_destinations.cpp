@@ -21,6 +21,7 @@
 #include "mainmenu.h"
 #include "pgcall.h"
 #include "recordset.h"
+#include "rivaltransaction.h"
 #include "search_basicdlg.h"
 #include "serverlink.h"
 #include "testserver.h"
@@ -118,59 +119,6 @@ struct DestCall {
     QString zone;
 };
 
-// Another workstation's transaction that holds its write uncommitted until
-// someone waits for it, then commits.
-class RivalTransaction {
-public:
-    RivalTransaction(const TestDatabase& db, const QString& sql)
-    {
-        const ConnectionSpec spec = db.superuser_spec();
-        thread_ = std::thread([this, spec, sql] {
-            const QString name = QStringLiteral("tst_destinations.rival");
-            {
-                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-                if (ServerLink::open(c, spec, nullptr) && c.transaction() && QSqlQuery(c).exec(sql)) {
-                    written_ = true;
-                    QSqlQuery q(c);
-                    for (int i = 0; i < 400; ++i) {
-                        if (q.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"))
-                            && q.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
-                                                     "current_database() AND wait_event_type = 'Lock'"))
-                            && q.next() && q.value(0).toInt() > 0) {
-                            waited_on_ = true;
-                            break;
-                        }
-                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                    }
-                    c.commit();
-                } else {
-                    failed_ = true;
-                }
-                c.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        });
-    }
-    ~RivalTransaction() { join(); }
-    void join()
-    {
-        if (thread_.joinable())
-            thread_.join();
-    }
-    bool wait_written() const
-    {
-        for (int i = 0; i < 400 && !written_ && !failed_; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        return written_;
-    }
-    bool waited_on() const { return waited_on_; }
-
-private:
-    std::thread thread_;
-    std::atomic<bool> written_{false};
-    std::atomic<bool> failed_{false};
-    std::atomic<bool> waited_on_{false};
-};
 
 template <class W>
 W* control(QWidget* d, const char* name)
@@ -611,7 +559,7 @@ private slots:
         save.ename = call.ename;
         save.cname = call.cname;
         RivalTransaction other(db, rival);
-        QVERIFY(other.wait_written());
+        QVERIFY(other.wait_started());
         save.save(call.operation, nullptr);
         other.join();
         QVERIFY(other.waited_on());

@@ -18,6 +18,7 @@
 #include "mainfrm.h"
 #include "mainmenu.h"
 #include "recordset.h"
+#include "rivaltransaction.h"
 #include "search_basicdlg.h"
 #include "serverlink.h"
 #include "station_newdata.h"
@@ -409,58 +410,11 @@ bool current_row_is(Tstation_newform* form, const QString& code)
 // Another workstation's transaction: runs `sql` as the superuser and keeps
 // its transaction open until some statement of the database waits for one
 // of its locks (or a few seconds passed), then commits.
-class Rival {
+class Rival : public RivalTransaction {
 public:
-    Rival(const TestDatabase& db, const QString& sql)
-    {
-        const ConnectionSpec spec = db.superuser_spec();
-        thread_ = std::thread([this, spec, sql] {
-            const QString name = QStringLiteral("tst_stations.rival");
-            {
-                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-                if (ServerLink::open(c, spec, nullptr) && c.transaction() && QSqlQuery(c).exec(sql)) {
-                    done_ = true;
-                    QSqlQuery q(c);
-                    for (int i = 0; i < 200; ++i) {
-                        if (q.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"))
-                            && q.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
-                                                     "current_database() AND wait_event_type = 'Lock'"))
-                            && q.next() && q.value(0).toInt() > 0) {
-                            waited_on_ = true;
-                            break;
-                        }
-                        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-                    }
-                    c.commit();
-                } else {
-                    failed_ = true;
-                }
-                c.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        });
-    }
-    ~Rival() { join(); }
-    void join()
-    {
-        if (thread_.joinable())
-            thread_.join();
-    }
-    // True once the rival's statement ran (uncommitted).
-    bool wait_started() const
-    {
-        for (int i = 0; i < 400 && !done_ && !failed_; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        return done_;
-    }
-    bool waited_on() const { return waited_on_; }
-
-private:
-    std::thread thread_;
-    std::atomic<bool> done_{false};
-    std::atomic<bool> failed_{false};
-    std::atomic<bool> waited_on_{false};
+    Rival(const TestDatabase& db, const QString& sql) : RivalTransaction(db, sql, std::chrono::seconds(5)) {}
 };
+
 
 // A call of the station procedure as a workstation makes it, without a
 // window.

@@ -3,6 +3,7 @@
 #include "administration_module.h"
 #include "masterdata_module.h"
 #include "operations_module.h"
+#include "pricing_module.h"
 #include "tracking_module.h"
 
 #include <mutex>
@@ -15,5 +16,6 @@ void register_modules()
         register_operations();
         register_administration();
         register_masterdata();
+        register_pricing();
     });
 }

@@ -1,0 +1,5 @@
+#include "pricing_module.h"
+
+void register_pricing()
+{
+}

@@ -693,6 +693,39 @@ private slots:
         QCOMPARE(seen, (QStringList{"2.5000", "1,5", "0.0000"}));
     }
 
+    // The editor's keys: Enter moves on, a kind that is none with Enter
+    // keeps the emptied box focused, F2 in 匯率 saves the rate as typed, Esc
+    // closes.
+    void editor_keys()
+    {
+        auto form = open_list();
+        QVERIFY(form);
+        QStringList seen;
+        run_editor(*seam_, form.get(), true, {}, [&](QDialog* d) {
+            auto* kind = control<QComboBox>(d, "ComboBox_kind");
+            QTest::keyClick(kind, Qt::Key_Return);
+            seen << focus_name();
+            type_into(kind, QStringLiteral("9"));
+            QTest::keyClick(kind, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            seen << focus_name() << kind->currentText();
+            type_into(kind, QStringLiteral("2"));
+            type_into(control<QWidget>(d, "ComboBox_standard_cur"), QStringLiteral("USD"));
+            auto* rate = control<QLineEdit>(d, "Edit_exch");
+            type_into(rate, QStringLiteral("2.5"));
+            QTest::keyClick(rate, Qt::Key_F2);
+            if (!QTest::qWaitFor([&] { return stored_rates(db()).size() == 3; }))
+                qWarning("F2 saved nothing");
+            seen << rate->text();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            seen << (d->isVisible() ? "open" : "closed");
+        });
+        QCOMPARE(seen, (QStringList{"ButtonEdit_station", "ComboBox_kind", "", "1.0000", "closed"}));
+        QCOMPARE(seam_->texts(), QStringList{"你真的要保存這筆記錄嗎？"});
+        QCOMPARE(stored_rates(db()).mid(2),
+                 QStringList{QStringLiteral("3|2|NA0|甲站|RMB|USD|2.5000|%1|CLK").arg(today_text())});
+    }
+
     // No to the save question keeps the editor and everything typed, and
     // stores nothing.
     void no_to_the_question_keeps_the_editor()

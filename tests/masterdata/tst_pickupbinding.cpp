@@ -40,51 +40,52 @@ const Attempt clerk{"CLK", "clk1"};  // NA0
 // Until the migration that widens cust.redytime to the eleven characters of
 // "HH:MM,HH:MM" is in, the test database gets the same change (the cache
 // view reads the column, so it is made again around the change).
-const char* widen_ready_time = R"sql(
-DO $$
-DECLARE
-    v_def   text;
-    v_owner text;
-BEGIN
-    IF (SELECT a.atttypmod - 4 FROM pg_attribute a
-         WHERE a.attrelid = 'cust'::regclass AND a.attname = 'redytime') < 11 THEN
-        v_def := pg_get_viewdef('kestrova_cust_cache'::regclass);
-        SELECT pg_get_userbyid(c.relowner) INTO v_owner FROM pg_class c WHERE c.oid = 'kestrova_cust_cache'::regclass;
-        DROP VIEW kestrova_cust_cache;
-        ALTER TABLE cust ALTER COLUMN redytime TYPE varchar(11);
-        ALTER TABLE cust_temp ALTER COLUMN redytime TYPE varchar(11);
-        EXECUTE 'CREATE VIEW kestrova_cust_cache AS ' || v_def;
-        EXECUTE format('ALTER VIEW kestrova_cust_cache OWNER TO %I', v_owner);
-        GRANT SELECT ON kestrova_cust_cache TO kestrova_station;
-    END IF;
-END
-$$
-)sql";
+const char* widen_ready_time =
+    "DO $$\n"
+    "DECLARE\n"
+    "    v_def   text;\n"
+    "    v_owner text;\n"
+    "BEGIN\n"
+    "    IF (SELECT a.atttypmod - 4 FROM pg_attribute a\n"
+    "         WHERE a.attrelid = 'cust'::regclass AND a.attname = 'redytime') < 11 THEN\n"
+    "        v_def := pg_get_viewdef('kestrova_cust_cache'::regclass);\n"
+    "        SELECT pg_get_userbyid(c.relowner) INTO v_owner FROM pg_class c WHERE c.oid = 'kestrova_cust_cache'::regclass;\n"
+    "        DROP VIEW kestrova_cust_cache;\n"
+    "        ALTER TABLE cust ALTER COLUMN redytime TYPE varchar(11);\n"
+    "        ALTER TABLE cust_temp ALTER COLUMN redytime TYPE varchar(11);\n"
+    "        EXECUTE 'CREATE VIEW kestrova_cust_cache AS ' || v_def;\n"
+    "        EXECUTE format('ALTER VIEW kestrova_cust_cache OWNER TO %I', v_owner);\n"
+    "        GRANT SELECT ON kestrova_cust_cache TO kestrova_station;\n"
+    "    END IF;\n"
+    "END\n"
+    "$$\n";
 
 // The rows the cases start from, laid again before each case:
 //   area PA2 of NA0 (besides the network's PA1);
 //   customers of NA0 without an area: CP1..CP3, O'K, C%1, 客戶甲; CQ1 in PA1
-//   with its pickup; couriers (外務 of NA0) SA5, SA6 without an area.
-const char* fixture = R"sql(
-DELETE FROM cust WHERE clno IN ('CP1', 'CP2', 'CP3', 'O''K', 'C%1', '客戶甲', 'CQ1');
-DELETE FROM sector WHERE member IN ('SA5', 'SA6');
-DELETE FROM pickuparea WHERE pickupareano = 'PA2';
-INSERT INTO pickuparea (pickupareano, pickupareaname, loc_code, dateend, operator)
-VALUES ('PA2', '甲二區', 'NA0', '1899-12-30 20:00:00', 'CLK');
-INSERT INTO cust (clno, cname, chname, loc_code, pickuparea, dayofweek, redytime, remark5) VALUES
-    ('CP1', '一號', '一號有限公司', 'NA0', NULL, NULL, NULL, NULL),
-    ('CP2', '二號', '二號有限公司', 'NA0', NULL, '1- - - - - - ', '09:00,10:00', '舊說明'),
-    ('CP3', '三號', '三號有限公司', 'NA0', NULL, NULL, NULL, NULL),
-    ('O''K', '引號', '引號''公司"', 'NA0', NULL, NULL, NULL, NULL),
-    ('C%1', '百分', '百分%公司', 'NA0', NULL, NULL, NULL, NULL),
-    ('客戶甲', '中文', '中文代號公司', 'NA0', NULL, NULL, NULL, NULL),
-    ('CQ1', '已綁', '已綁有限公司', 'NA0', 'PA1', '1-1-1-1-1-0-0', '08:00,17:00', '按門鈴');
-UPDATE cust SET pickuparea = NULL WHERE clno = 'CA1';
-INSERT INTO sector (member, name, loc_code, "group", phone, pickuparea, recetype, network, operator) VALUES
-    ('SA5', '五號外務', 'NA0', '外務', '0911-000-005', NULL, 'SMS', 'na', 'ADM'),
-    ('SA6', '六號外務', 'NA0', '外務', NULL, NULL, NULL, 'na', 'ADM');
-UPDATE sector SET pickuparea = 'PA1', phone = '0911-000-001', recetype = 'GPRS', operator = 'CLK' WHERE member = 'SA1';
-)sql";
+//   with its pickup; couriers (外務 of NA0) SA5, SA6 without an area, and
+//   the network's SA1 in PA1 as the network has it.
+const char* fixture =
+    "DELETE FROM cust WHERE clno IN ('CP1', 'CP2', 'CP3', 'O''K', 'C%1', '客戶甲', 'CQ1');\n"
+    "DELETE FROM sector WHERE member IN ('SA1', 'SA5', 'SA6');\n"
+    "DELETE FROM pickuparea WHERE pickupareano = 'PA2';\n"
+    "INSERT INTO pickuparea (pickupareano, pickupareaname, loc_code, dateend, operator)\n"
+    "VALUES ('PA2', '甲二區', 'NA0', '1899-12-30 20:00:00', 'CLK');\n"
+    "INSERT INTO cust (clno, cname, chname, loc_code, pickuparea, dayofweek, redytime, remark5) VALUES\n"
+    "    ('CP1', '一號', '一號有限公司', 'NA0', NULL, NULL, NULL, NULL),\n"
+    "    ('CP2', '二號', '二號有限公司', 'NA0', NULL, '1- - - - - - ', '09:00,10:00', '舊說明'),\n"
+    "    ('CP3', '三號', '三號有限公司', 'NA0', NULL, NULL, NULL, NULL),\n"
+    "    ('O''K', '引號', '引號''公司\"', 'NA0', NULL, NULL, NULL, NULL),\n"
+    "    ('C%1', '百分', '百分%公司', 'NA0', NULL, NULL, NULL, NULL),\n"
+    "    ('客戶甲', '中文', '中文代號公司', 'NA0', NULL, NULL, NULL, NULL),\n"
+    "    ('CQ1', '已綁', '已綁有限公司', 'NA0', 'PA1', '1-1-1-1-1-0-0', '08:00,17:00', '按門鈴');\n"
+    "UPDATE cust SET pickuparea = NULL WHERE clno = 'CA1';\n"
+    "INSERT INTO sector (member, name, loc_code, \"group\", phone, pickuparea, recetype, network, operator) VALUES\n"
+    "    ('SA5', '五號外務', 'NA0', '外務', '0911-000-005', NULL, 'SMS', 'na', 'ADM'),\n"
+    "    ('SA6', '六號外務', 'NA0', '外務', NULL, NULL, NULL, 'na', 'ADM');\n"
+    "INSERT INTO sector (member, name, loc_code, \"group\", phone, inp_iunit, inp_nunit, area, pickuparea, recetype,\n"
+    "                    network, operator) VALUES\n"
+    "    ('SA1', '甲外務', 'NA0', '外務', '0911-000-001', 1, 2, '甲一區', 'PA1', 'GPRS', 'na', 'CLK');\n";
 
 // A customer's binding as stored: area|days|ready time|note|last user.
 QString stored_customer(const TestDatabase& db, const QString& clno)
@@ -253,7 +254,10 @@ private slots:
             return;
         QString error;
         QVERIFY2(db_->exec(QString::fromUtf8(fixture), &error), qPrintable(error));
-        seam_->clear();
+        // A fresh script: a handler a failed case left must not answer the
+        // next case's dialog.
+        seam_.reset();
+        seam_ = std::make_unique<ScriptedSeam>();
     }
 
     // ------------------------------------------------ rules without a window
@@ -455,6 +459,8 @@ private slots:
                 lookups << lookup->objectName();
                 return choose_in_lookup(QStringLiteral("CA1"), &listed2)(lookup);
             });
+            // Back in the dialog after the lookup, the focus in the memo.
+            activate(dialog);
             memo(dialog, "Memo_clno")->setFocus();
             press(dialog, Qt::Key_F4);
             after_lookups = memo(dialog, "Memo_clno")->toPlainText();
@@ -664,6 +670,7 @@ private slots:
             texts_steps << seam_->texts();
             const int sa6 = column(couriers, QStringLiteral("member")).indexOf(QStringLiteral("SA6"));
             const QRect cell = grid->visualRect(grid->model()->index(sa6, 0));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
             current_steps << current();
             memo_steps = m->toPlainText();
@@ -856,8 +863,7 @@ private slots:
         row("a time with blanks", false, 2, {"", "", "  :  ,  :  ", "", "CQ1", "CLK"}, "error: ready time", cq1);
         row("unbind from its area", false, 3, {"pa1", "", "", "", "CQ1", "CLK"}, "1",
             "<null>|1-1-1-1-1-0-0|08:00,17:00|按門鈴|CLK");
-        row("unbind from another area keeps it", false, 3, {"PA2", "", "", "", "CQ1", "CLK"}, "1",
-            "PA1|1-1-1-1-1-0-0|08:00,17:00|按門鈴|CLK");
+        row("unbind from another area keeps it", false, 3, {"PA2", "", "", "", "CQ1", "CLK"}, "1", cq1);
         row("unknown operation", false, 4, {"PA2", "", "", "", "CQ1", "CLK"}, "error: unknown operation", cq1);
         // couriers
         row("courier, no user", true, 1, {"PA2", "SA1", "", "", ""}, "error: no enabled user", sa1);

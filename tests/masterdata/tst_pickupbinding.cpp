@@ -990,6 +990,11 @@ private slots:
         QCOMPARE(find(10, QStringLiteral("clno"), QStringLiteral("PA2")), QString());
         QCOMPARE(find(3, QStringLiteral("member"), QStringLiteral("PA2")), QString());
 
+        // What a station's next download asks for when it only fetches the
+        // customers changed since its last one: rows stamped from here on.
+        const QStringList mark = rows_of_sql(*db_, QStringLiteral("SELECT pg_snapshot_xmin(pg_current_snapshot())"));
+        QCOMPARE(mark.size(), 1);
+
         RecordSet customers;
         QVERIFY(open_customers(&customers, QStringLiteral("PA2")));
         FormSave form;
@@ -1031,6 +1036,9 @@ private slots:
         }
         QCOMPARE(seam_->texts().count(Tjb_base_pickuparea_insertcustdialog2::text_added(1)), 1);
         QCOMPARE(seam_->texts().count(Tjb_base_pickuparea_insertemployeenewdialog::text_added(1)), 1);
+        QCOMPARE(rows_of_sql(*db_, QStringLiteral("SELECT c.chg_xid >= ?::xid8 FROM cust c WHERE c.clno = 'CP1'"),
+                             {mark.first()}),
+                 QStringList{"true"});
         // Until the next download this login's caches know nothing of it.
         QCOMPARE(find(10, QStringLiteral("clno"), QStringLiteral("PA2")), QString());
 

@@ -10,4 +10,6 @@ void register_masterdata()
     register_courier_windows();
     register_dest_windows();
     register_codetable_windows();
+    register_prob_windows();
+    register_arded_windows();
 }

@@ -11,4 +11,6 @@ void register_masterdata()
     register_dest_windows();
     register_codetable_windows();
     register_exch_windows();
+    register_prob_windows();
+    register_arded_windows();
 }

@@ -14,3 +14,5 @@ void register_courier_windows();    // couriers and areas
 void register_dest_windows();       // destinations
 void register_codetable_windows();  // payment terms, goods names, routes, fee names, currencies
 void register_exch_windows();       // exchange rates
+void register_prob_windows();       // status and problem codes
+void register_arded_windows();      // receivable and payable subjects

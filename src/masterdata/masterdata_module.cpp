@@ -10,4 +10,5 @@ void register_masterdata()
     register_courier_windows();
     register_dest_windows();
     register_codetable_windows();
+    register_fuel_windows();
 }

@@ -13,3 +13,4 @@ void register_station_windows();    // stations
 void register_courier_windows();    // couriers and areas
 void register_dest_windows();       // destinations
 void register_codetable_windows();  // payment terms, goods names, routes, fee names, currencies
+void register_fuel_windows();       // fuel surcharges

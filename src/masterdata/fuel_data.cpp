@@ -39,9 +39,9 @@ const codetable::Description& list_description()
 
 PercentInput read_percent(const QString& text)
 {
-    // Digits with one point at most: a comma would be read as a thousands
-    // separator, so "1,5" must not become 15.
-    static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    // ASCII digits with one point at most: a comma would be read as a
+    // thousands separator, so "1,5" must not become 15.
+    static const QRegularExpression plain(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
     const QString t = text.trimmed();
     if (t.isEmpty())
         return {std::nullopt, empty_text};

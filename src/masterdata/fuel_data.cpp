@@ -52,10 +52,10 @@ PercentInput read_percent(const QString& text)
         return {std::nullopt, QStringLiteral("燃油費最多只能有兩位小數！！！")};
     const std::optional<Decimal> d = Decimal::parse(t);
     // Plain digits that do not parse are beyond any integer.
+    if (d ? d->sign() < 0 : t.startsWith(QLatin1Char('-')))
+        return {std::nullopt, QStringLiteral("燃油費不能為負數！！！")};
     if (!d || *d > Decimal::from_int(percent_max))
         return {std::nullopt, QStringLiteral("燃油費不能大於100！！！")};
-    if (d->sign() < 0)
-        return {std::nullopt, QStringLiteral("燃油費不能為負數！！！")};
     return {d->rounded(percent_decimals), {}};
 }
 

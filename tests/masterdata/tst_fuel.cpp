@@ -453,6 +453,8 @@ private slots:
         QTest::newRow("three decimals") << true << "" << "" << with_percent("12.345") << decimals_text
                                         << "Edit_percent";
         QTest::newRow("negative") << true << "" << "" << with_percent("-0.5") << negative_text << "Edit_percent";
+        QTest::newRow("negative beyond any integer")
+            << true << "" << "" << with_percent("-99999999999999999999999") << negative_text << "Edit_percent";
         QTest::newRow("just above 100") << true << "" << "" << with_percent("100.01") << large_text << "Edit_percent";
         QTest::newRow("beyond any integer") << true << "" << "" << with_percent("99999999999999999999999")
                                             << large_text << "Edit_percent";

@@ -101,9 +101,14 @@ void Tcodetablebasicdialog::BitBtn_excelClick()
         open_list();
 }
 
+QDialog* Tcodetablebasicdialog::make_editor(bool add_mode)
+{
+    return new Taddcodetabledialog(description_, ADOQuery, add_mode);
+}
+
 void Tcodetablebasicdialog::run_editor(bool add_mode)
 {
-    auto* editor = new Taddcodetabledialog(description_, ADOQuery, add_mode);
+    QDialog* editor = make_editor(add_mode);
     seam::run_dialog(editor);
     // However the editor ended, a row it did not post is not kept.
     if (ADOQuery->state() == RecordSet::State::Insert || ADOQuery->state() == RecordSet::State::Edit)

@@ -43,6 +43,9 @@ public:
 protected:
     void FormShow() override;
     void BitBtn_excelClick() override;
+    // The editor 新建 and 修改 run over the current row; a table with an
+    // editor of its own gives it here.
+    virtual QDialog* make_editor(bool add_mode);
 
 private:
     // The editor over the list's current row, already appended or in edit.

@@ -13,4 +13,5 @@ void register_masterdata()
     register_exch_windows();
     register_prob_windows();
     register_arded_windows();
+    register_fuel_windows();
 }

@@ -16,3 +16,4 @@ void register_codetable_windows();  // payment terms, goods names, routes, fee n
 void register_exch_windows();       // exchange rates
 void register_prob_windows();       // status and problem codes
 void register_arded_windows();      // receivable and payable subjects
+void register_fuel_windows();       // fuel surcharges

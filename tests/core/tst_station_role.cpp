@@ -151,6 +151,9 @@ private slots:
                                     << QString();
         QTest::newRow("add a currency")
             << "INSERT INTO currency (cu_no, cu_name, exch) VALUES ('XX', 'x', 1) RETURNING *" << QString();
+        QTest::newRow("add a fuel surcharge period")
+            << "INSERT INTO fuel (date1, date2, percent, hub) VALUES ('2030-01-01', '2030-01-31', 5, 'X1') RETURNING *"
+            << QString();
         QTest::newRow("the time procedure") << "SELECT * FROM st_kestrova_linkserver20051110(NULL)" << QString();
     }
 
@@ -314,7 +317,7 @@ private slots:
         while (q.next())
             writable << q.value(0).toString();
         QStringList expected;
-        for (const char* table : {"banks", "cc", "currency", "feelist", "hub", "product"})
+        for (const char* table : {"banks", "cc", "currency", "feelist", "fuel", "hub", "product"})
             for (const char* how : {"DELETE", "INSERT", "UPDATE"})
                 expected << QStringLiteral("%1:%2").arg(QLatin1String(table), QLatin1String(how));
         for (const char* table : {"consin", "cust", "cust_temp"})

@@ -782,7 +782,7 @@ private slots:
                 db(), QStringLiteral("INSERT INTO exch (kind, loc_code, loc_name, cu_no, standard_cur, exch, "
                                      "date_start, operator) VALUES ('2', 'na0', '甲站', 'usd', 'rmb', 7.3, "
                                      "'2025-05-01', 'ADM')"));
-            QVERIFY(rival->wait_done());
+            QVERIFY(rival->wait_started());
             click(d, "BitBtn_save");
         });
         QVERIFY(rival);

@@ -588,7 +588,7 @@ private slots:
             enter(d, Input{"2025-03-15", "2025-04-15", "9", "air"});
             other = std::make_unique<Rival>(*db_, QStringLiteral("INSERT INTO fuel (date1, date2, percent, hub) "
                                                                  "VALUES ('2025-03-01', '2025-03-31', 11, 'AIR')"));
-            QVERIFY(other->wait_done());
+            QVERIFY(other->wait_started());
             click(d, "BitBtn_save");
             other->join();
         });

@@ -943,7 +943,7 @@ private slots:
         std::unique_ptr<Rival> other;
         QString result;
         other = std::make_unique<Rival>(*db_, rival_sql);
-        QVERIFY(other->wait_done());
+        QVERIFY(other->wait_started());
         if (courier) {
             Tjb_Base_PickUpArea_Sector s;
             s.PickUpArea = QStringLiteral("PA2");

@@ -624,7 +624,7 @@ private slots:
         std::unique_ptr<Rival> other;
         const EditorRun run = run_editor(seam(), form.get(), true, input, {}, [&](QDialog*) {
             other = std::make_unique<Rival>(db(), rival);
-            QVERIFY(other->wait_done());
+            QVERIFY(other->wait_started());
         });
         QVERIFY(other);
         other->join();

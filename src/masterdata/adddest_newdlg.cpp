@@ -39,15 +39,6 @@ void trim_in_place(QLineEdit* edit)
         edit->setText(edit->text().trimmed());
 }
 
-void limit_to_field(QLineEdit* edit, const RecordSet* list, const char* field)
-{
-    if (!edit || !list)
-        return;
-    const int f = list->field_index(QString::fromLatin1(field));
-    if (f >= 0 && list->fields().at(f).size > 0)
-        edit->setMaxLength(list->fields().at(f).size);
-}
-
 }  // namespace
 
 Tadddest_newdialog* Tadddest_newdialog::create(bool add_mode, RecordSet* list, QWidget* parent)
@@ -128,17 +119,17 @@ void Tadddest_newdialog::Timer1Timer()
     Timer1->stop();
     RecordSet* list = list_;
     if (list && list->is_active()) {
-        limit_to_field(Edit_ename, list, "ename");
-        limit_to_field(Edit_cname, list, "cname");
-        limit_to_field(Edit_chname, list, "chname");
-        limit_to_field(Edit_country, list, "country");
-        limit_to_field(Edit_state, list, "state");
-        limit_to_field(Edit_tel, list, "tel");
-        limit_to_field(Edit_zip, list, "zip");
-        limit_to_field(Edit_zone, list, "zone");
-        limit_to_field(Edit_area, list, "area");
-        limit_to_field(ComboBox_area->lineEdit(), list, "areacode");
-        limit_to_field(DBLookup_stat->lineEdit(), list, "stat");
+        limit_to_column(Edit_ename, list, QStringLiteral("ename"));
+        limit_to_column(Edit_cname, list, QStringLiteral("cname"));
+        limit_to_column(Edit_chname, list, QStringLiteral("chname"));
+        limit_to_column(Edit_country, list, QStringLiteral("country"));
+        limit_to_column(Edit_state, list, QStringLiteral("state"));
+        limit_to_column(Edit_tel, list, QStringLiteral("tel"));
+        limit_to_column(Edit_zip, list, QStringLiteral("zip"));
+        limit_to_column(Edit_zone, list, QStringLiteral("zone"));
+        limit_to_column(Edit_area, list, QStringLiteral("area"));
+        limit_to_column(ComboBox_area->lineEdit(), list, QStringLiteral("areacode"));
+        limit_to_column(DBLookup_stat->lineEdit(), list, QStringLiteral("stat"));
     }
     if (add_mode_) {
         clear_fields();

@@ -2,6 +2,7 @@
 
 #include "d_jb_base_arded.h"
 #include "edit_new.h"
+#include "edithelpers.h"
 #include "focuscolour.h"
 #include "jb_base_ardedfrm.h"
 #include "namedcontrol.h"
@@ -13,19 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-
-// The edit takes no more characters than the list's column holds, so the
-// list shows what the server stores.
-void limit_to_column(QLineEdit* edit, const RecordSet* list, const QString& column)
-{
-    const int index = list->field_index(column);
-    if (index >= 0 && list->fields().at(index).size > 0)
-        edit->setMaxLength(list->fields().at(index).size);
-}
-
-}  // namespace
 
 Tjb_base_addardeddialog::Tjb_base_addardeddialog(int mode, Tjb_base_ardedform* list)
     : Taddbasic_newdialog(mode, caption_suffix, list ? list->ADOQuery : nullptr), list_(list)

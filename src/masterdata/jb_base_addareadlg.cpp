@@ -1,6 +1,7 @@
 #include "jb_base_addareadlg.h"
 
 #include "edit_new.h"
+#include "edithelpers.h"
 #include "focuscolour.h"
 #include "linkstate.h"
 #include "loginvalues.h"
@@ -22,13 +23,6 @@ bool is_enter(const QKeyEvent* key)
 {
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
         && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-void limit_to_column(QLineEdit* edit, const RecordSet* list, const QString& column)
-{
-    const int index = list ? list->field_index(column) : -1;
-    if (index >= 0 && list->fields().at(index).size > 0)
-        edit->setMaxLength(list->fields().at(index).size);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "d_jb_base_cust_custch.h"
 #include "edit_new.h"
+#include "edithelpers.h"
 #include "jb_base_cust_custchdlg.h"
 #include "namedcontrol.h"
 #include "recordset.h"
@@ -14,12 +15,6 @@
 namespace {
 
 // The width of a text column of the list, or 0 when it has none.
-int column_width(const RecordSet* list, const QString& field)
-{
-    const int index = list->field_index(field);
-    return index >= 0 ? qMax(0, list->fields().at(index).size) : 0;
-}
-
 }  // namespace
 
 Tjb_base_cust_custchinsertdialog::Tjb_base_cust_custchinsertdialog(int mode, Tjb_base_cust_custchdialog* list)

@@ -3,6 +3,7 @@
 #include "appclock.h"
 #include "d_jb_base_cust_info.h"
 #include "edit_new.h"
+#include "edithelpers.h"
 #include "jb_base_cust_infofrm.h"
 #include "namedcontrol.h"
 #include "recordset.h"
@@ -21,12 +22,6 @@
 namespace {
 
 // The width of a text column of the list, or 0 when it has none.
-int column_width(const RecordSet* list, const QString& field)
-{
-    const int index = list->field_index(field);
-    return index >= 0 ? qMax(0, list->fields().at(index).size) : 0;
-}
-
 // Characters as the server counts them.
 qsizetype code_points(const QString& text)
 {

@@ -3,6 +3,7 @@
 #include "combobox_new.h"
 #include "d_jb_base_prob.h"
 #include "edit_new.h"
+#include "edithelpers.h"
 #include "focuscolour.h"
 #include "jb_base_probfrm.h"
 #include "listonly.h"
@@ -13,18 +14,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-
-// The edit takes no more characters than the list's column holds.
-void limit_to_column(QLineEdit* edit, const RecordSet* list, const QString& column)
-{
-    const int index = list->field_index(column);
-    if (index >= 0 && list->fields().at(index).size > 0)
-        edit->setMaxLength(list->fields().at(index).size);
-}
-
-}  // namespace
 
 Tjb_base_insertprobdialog::Tjb_base_insertprobdialog(int mode, Tjb_base_probform* list)
     : Taddbasic_newdialog(mode, caption_suffix, list ? list->ADOQuery : nullptr), list_(list)

@@ -3,6 +3,7 @@
 #include "link_masterdata.h"
 #include "mycommon.h"
 #include "numberrules.h"
+#include "recordset.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -69,4 +70,16 @@ bool fill_combo_from_table(QComboBox* combo, RecordSet* data_set, bool local, co
     combo->clear();
     combo->addItems(*items);
     return true;
+}
+
+int column_width(const RecordSet* list, const QString& column)
+{
+    const int index = list ? list->field_index(column) : -1;
+    return index >= 0 ? qMax(0, list->fields().at(index).size) : 0;
+}
+
+void limit_to_column(QLineEdit* edit, const RecordSet* list, const QString& column)
+{
+    if (const int width = column_width(list, column); edit && width > 0)
+        edit->setMaxLength(width);
 }

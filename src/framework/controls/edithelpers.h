@@ -37,3 +37,10 @@ void fill_combo(Tlink_masterdata& binder, QComboBox* combo, int type, const QStr
 // unchanged, when the data set stays closed.
 bool fill_combo_from_table(QComboBox* combo, RecordSet* data_set, bool local, const QString& field,
                            const QString& table);
+
+// The characters a list's text column holds; 0 when the list lacks the
+// column or its width is unknown.
+int column_width(const RecordSet* list, const QString& column);
+// The edit takes no more characters than the list's column holds, so that
+// the list shows what the server stores. Nothing changes without a width.
+void limit_to_column(QLineEdit* edit, const RecordSet* list, const QString& column);

@@ -9,6 +9,8 @@
 #include "../masterdata/couriers_areas_kit.h"
 
 #include "d_quote_area.h"
+#include "d_quote_quote.h"
+#include "decimal.h"
 #include "datagrid.h"
 #include "formregistry.h"
 #include "logindriver.h"
@@ -911,6 +913,77 @@ private slots:
         QCOMPARE(schemes(db()).filter(code), QStringList());
         QCOMPARE(areas(db()).filter(code), QStringList());
         QCOMPARE(zoned(db()).filter(code), QStringList());
+    }
+
+    // A level that cannot be read: its warning once (the timer does not
+    // repeat it every second), its grid empty and its count 共0筆.
+    void a_list_that_cannot_be_read_warns_once()
+    {
+        QVERIFY(db().exec(QStringLiteral("REVOKE SELECT ON hub_area FROM kestrova_station")));
+        auto form = open_form();
+        QVERIFY(form);
+        QTest::qWait(2500);
+        QVERIFY(db().exec(QStringLiteral("GRANT SELECT ON hub_area TO kestrova_station")));
+        QCOMPARE(seam().texts(), QStringList{"無法獲取區域資料！！！"});
+        QCOMPARE(seam().messages().first().title, QStringLiteral("警告"));
+        QVERIFY(!form->ADOQuery_hub_area->is_active());
+        QCOMPARE(label(form.get(), "Label_areacount"), QStringLiteral("共0筆"));
+        // Another scheme is read again, now that it can be.
+        QVERIFY(go_to(form->ADOQuery_quote_area, "quoteno", QStringLiteral("ZA")));
+        QTRY_COMPARE_WITH_TIMEOUT(codes(form->ADOQuery_hub_area, "area"), (QStringList{"Q1", "Q2"}), 2500);
+    }
+
+    // Zones saved through the record classes price a shipment through the
+    // price request: a quote file over the scheme, its destination's area
+    // line charged; taken out of the area, the destination is not priced.
+    void zones_saved_here_price_a_shipment()
+    {
+        QVERIFY(db().exec(QStringLiteral(
+            "INSERT INTO quoteno (quoteno, quotename, quotetype, price, quote_area, loc_code) "
+            "VALUES (201, '分區報價', 'A', 0, 'ZN', 'NA0');"
+            "INSERT INTO quote (quoteno, clno, type, dest, wt_break1, wt_break2, hub, igram, iunit, ngram, nunit, "
+            "isseal, sealquote) VALUES (201, '', '', 'N1', 0, 10, '', 1, 10, 1, 2, false, 0);"
+            "UPDATE cust SET discnt = 201 WHERE clno = 'CA1'")));
+        ServerLink link(QStringLiteral("test.zones.price"));
+        link.configure(db().spec());
+        Tquote_area scheme;
+        QCOMPARE(scheme.prepare_proc(link), QStringLiteral("1"));
+        scheme.quoteno = QStringLiteral("ZN");
+        scheme.quotename = QStringLiteral("報價分區");
+        scheme.loc_code = QStringLiteral("NA0");
+        scheme.operator_ = QStringLiteral("ADM");
+        QCOMPARE(scheme.save(DataClass::op_add), QStringLiteral("1"));
+        Thub_area area;
+        QCOMPARE(area.prepare_proc(link), QStringLiteral("1"));
+        area.hub = QStringLiteral("ZN");
+        area.area = QStringLiteral("N1");
+        area.areaname = QStringLiteral("報價一區");
+        area.operator_ = QStringLiteral("ADM");
+        QCOMPARE(area.save(DataClass::op_add), QStringLiteral("1"));
+        Tarea_dest dest;
+        QCOMPARE(dest.prepare_proc(link), QStringLiteral("1"));
+        dest.hub = QStringLiteral("ZN");
+        dest.area = QStringLiteral("N1");
+        dest.ename = QStringLiteral("D3");
+        dest.operator_ = QStringLiteral("ADM");
+        QCOMPARE(dest.save(DataClass::op_add), QStringLiteral("1"));
+
+        Tquote_quote quote;
+        QCOMPARE(quote.prepare_proc(link), QStringLiteral("1"));
+        quote.clno = QStringLiteral("CA1");
+        quote.custno = QStringLiteral("NA0");
+        quote.dest = QStringLiteral("d3");
+        quote.product = QStringLiteral("SPX");
+        quote.weig = Decimal::parse(u"3.5").value();
+        quote.pcs = 1;
+        quote.datem = QDateTime(QDate(2024, 6, 1), QTime(10, 0));
+        quote.loc_code = QStringLiteral("NA0");
+        // 1 kg for 10, then 3 started kg at 2 each.
+        QCOMPARE(quote.calc_charge(nullptr, 0, 1, false), QStringLiteral("1"));
+        QCOMPARE(quote.charge.to_string(2), QStringLiteral("16.00"));
+
+        QCOMPARE(dest.save(DataClass::op_delete), QStringLiteral("1"));
+        QVERIFY(quote.calc_charge(nullptr, 0, 1, false) != QLatin1String("1"));
     }
 
     // Two workstations put the same destination into two areas of one

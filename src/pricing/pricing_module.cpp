@@ -2,4 +2,5 @@
 
 void register_pricing()
 {
+    register_hubarea_windows();
 }

@@ -27,6 +27,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -94,6 +95,9 @@ To_quote_tableForm::To_quote_tableForm(QWidget* parent) : Ttable_cen1Form(parent
         {QStringLiteral("update_date"), QStringLiteral("上次設置時間"), true, 130},
     });
     tab1_fields = QStringList{"quoteno", "quotename", "quotetype", "quote_area", "remark", "loc_code", "operator"};
+    const QStringList search_titles{"報價檔號", "報價檔名稱", "批價算法", "分區方法", "備注", "設置站點", "設置人"};
+    for (int i = 0; i < GroupBox1->radios.size(); ++i)
+        GroupBox1->radios.at(i)->setText(search_titles.value(i));
 
     DBeh2->use_model(new QuoteRowModel(DBeh2));
     DBeh2->set_columns({
@@ -312,11 +316,11 @@ void To_quote_tableForm::run_row_dialog(int mode)
 void To_quote_tableForm::BitBtn_addClick()
 {
     if (!rows_page_shown()) {
-        if (ADOQuery1->is_active())
-            run_file_dialog(Tbj_quote_addquoteno_dialog::mode_add);
+        run_file_dialog(Tbj_quote_addquoteno_dialog::mode_add);
         return;
     }
-    if (files_ready() && ADOQuery2->is_active())
+    // A row needs the file it belongs to.
+    if (files_ready())
         run_row_dialog(Tbj_quote_addquote_dialog::mode_add);
 }
 

@@ -646,6 +646,39 @@ private slots:
         QCOMPARE(bands_of(*db_, 201).size(), 3);
     }
 
+    // A copied row (operation 4) is stored as a new row and listed without
+    // an id, like an add; a change rewrites the current row of the list.
+    void copied_and_changed_rows_in_the_list()
+    {
+        QVERIFY(fresh_database());
+        RecordSet list;
+        const quotefile::Query q = quotefile::rows_query(201);
+        QVERIFY(list.open_query(link_->database(), q.sql, q.values));
+        list.last();
+        Row copied;
+        copied.op = Tquote_addquote::op_copy;
+        copied.b1 = "20";
+        copied.b2 = "40";
+        copied.iunit = "30";
+        QCOMPARE(save_row(copied, &list), QStringLiteral("1"));
+        QCOMPARE(list.record_count(), 3);
+        QCOMPARE(list.field(QStringLiteral("id")).toInt(), 0);
+        QCOMPARE(cell_text(list.field(QStringLiteral("wt_break2"))), QStringLiteral("40.00"));
+        QCOMPARE(cell_text(list.field(QStringLiteral("iunit"))), QStringLiteral("30.00"));
+        QCOMPARE(bands_of(*db_, 201).last(), QStringLiteral("ALL/Q1// 20.00-40.00"));
+        list.first();
+        Row change;
+        change.op = DataClass::op_change;
+        change.id = list.field(QStringLiteral("id")).toInt();
+        change.b1 = "0";
+        change.b2 = "5";
+        change.iunit = "12.34";
+        QCOMPARE(save_row(change, &list), QStringLiteral("1"));
+        QCOMPARE(list.record_count(), 3);
+        QCOMPARE(cell_text(list.value(0, QStringLiteral("iunit"))), QStringLiteral("12.34"));
+        QVERIFY(list.value(0, QStringLiteral("id")).toInt() != 0);
+    }
+
     // -------------------------------------------------- the header procedure
 
     void file_writes_data()
@@ -822,6 +855,21 @@ private slots:
         QCOMPARE(rows_of_sql(*db_, QStringLiteral("SELECT q.quotename, (SELECT count(*) FROM quote r WHERE r.quoteno = 230) "
                                                   "FROM quoteno q WHERE q.quoteno = 230")),
                  QStringList{"別站|0"});
+    }
+
+    // Two workstations adding one file number at once: the second waits and
+    // is told the number exists; the first's file stays as it saved it.
+    void two_workstations_add_one_number()
+    {
+        QVERIFY(fresh_database());
+        RivalTransaction rival(*db_, QStringLiteral("INSERT INTO quoteno (quoteno, quotename, quotetype, quote_area, "
+                                                    "loc_code) VALUES (210, '先存', 'C', 'ZA', 'NA0')"));
+        QVERIFY(rival.wait_started());
+        QCOMPARE(save_file(FileCall{}), Tquote_addquoteno::result_exists);
+        rival.join();
+        QVERIFY(rival.waited_on());
+        QCOMPARE(rows_of_sql(*db_, QStringLiteral("SELECT q.quotename, q.quotetype FROM quoteno q WHERE q.quoteno = 210")),
+                 QStringList{"先存|C"});
     }
 
     // ------------------------------------------------ the price of a shipment

@@ -1215,6 +1215,129 @@ private slots:
         QTest::mouseClick(tool(form, "BitBtn_refresh"), Qt::LeftButton);
         QTRY_COMPARE(column(form->ADOQuery1, "quoteno"), (QStringList{"202", "203", "240", "260"}));
     }
+
+    // 修改 of a file keeps its number and method and closes on success; 修改
+    // of a row loads it and closes; 复制 of a row adds a new one from it; the
+    // copy dialog refuses a factor that is no plain positive number.
+    void changes_through_the_dialogs()
+    {
+        QVERIFY(fresh_database());
+        ScriptedSeam seam;
+        ProgramSession s;
+        ProgramSession::Options options;
+        options.with_window = false;
+        QVERIFY(s.start(*db_, seam, clerk, options));
+        std::unique_ptr<To_quote_tableForm> form(
+            qobject_cast<To_quote_tableForm*>(form_registry::create(To_quote_tableForm::form_name)));
+        QVERIFY(form);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_VERIFY(form->ADOQuery1->is_active());
+
+        QString loaded;
+        bool number_enabled = true, method_enabled = true, open_after = true;
+        seam.clear();
+        seam.on_dialog([&](QDialog* d) {
+            QApplication::setActiveWindow(d);
+            loaded = control<QLineEdit>(d, "edit_quoteno")->text() + QLatin1Char('|')
+                     + control<QLineEdit>(d, "Edit_quotename")->text() + QLatin1Char('|')
+                     + control<QComboBox>(d, "ComboBox_quotetype")->currentText() + QLatin1Char('|')
+                     + control<QComboBox>(d, "ComboBox_quote_area")->currentText() + QLatin1Char('|') + focus_name();
+            number_enabled = control<QWidget>(d, "edit_quoteno")->isEnabled();
+            method_enabled = control<QWidget>(d, "ComboBox_quotetype")->isEnabled();
+            put(d, "Edit_quotename", QStringLiteral("改過的名"));
+            control<QLineEdit>(d, "Edit_price")->setText(QString());
+            click(d, "BitBtn_save");
+            open_after = d->isVisible();
+            if (open_after)
+                click(d, "BitBtn_close");
+            return d->result();
+        });
+        QTest::mouseClick(tool(form.get(), "BitBtn_edit"), Qt::LeftButton);
+        QCOMPARE(loaded, QStringLiteral("201|甲站重量|A|ZA|Edit_quotename"));
+        QVERIFY(!number_enabled);
+        QVERIFY(!method_enabled);
+        QVERIFY(!open_after);
+        QCOMPARE(seam.texts(), QStringList());
+        QVERIFY(files_of(*db_).contains(QStringLiteral("201 改過的名 A 0.00 ZA NA0")));
+        QCOMPARE(form->ADOQuery1->field(QStringLiteral("quotename")).toString(), QStringLiteral("改過的名"));
+
+        auto* pages = control<QTabWidget>(form.get(), "PageControl1");
+        pages->setCurrentIndex(1);
+        QTRY_VERIFY(form->ADOQuery2->is_active() && form->ADOQuery2->record_count() == 2);
+        // 修改 of the top band: its values shown, a longer band saved.
+        form->ADOQuery2->set_current(1);
+        QString row_loaded;
+        seam.clear();
+        seam.on_dialog([&](QDialog* d) {
+            QApplication::setActiveWindow(d);
+            row_loaded = control<QComboBox>(d, "ComboBox_type")->currentText() + QLatin1Char('|')
+                         + control<QComboBox>(d, "ComboBox_dest")->currentText() + QLatin1Char('|')
+                         + control<QLineEdit>(d, "Edit_wt_break1")->text() + QLatin1Char('|')
+                         + control<QLineEdit>(d, "Edit_wt_break2")->text() + QLatin1Char('|')
+                         + control<QLineEdit>(d, "Edit_sealquote")->text() + QLatin1Char('|')
+                         + (control<QCheckBox>(d, "CheckBox_isseal")->isChecked() ? "capped" : "open");
+            control<QLineEdit>(d, "Edit_wt_break2")->setText(QStringLiteral("25"));
+            click(d, "BitBtn_save");
+            open_after = d->isVisible();
+            if (open_after)
+                click(d, "BitBtn_close");
+            return d->result();
+        });
+        QTest::mouseClick(tool(form.get(), "BitBtn_edit"), Qt::LeftButton);
+        QCOMPARE(row_loaded, QStringLiteral("ALL|Q1|5.00|20.00|60.00|capped"));
+        QVERIFY(!open_after);
+        QCOMPARE(seam.texts(), QStringList());
+        QCOMPARE(bands_of(*db_, 201), (QStringList{"ALL/Q1// 0.00-5.00", "ALL/Q1// 5.00-25.00"}));
+        QCOMPARE(column(form->ADOQuery2, "wt_break2"), (QStringList{"5.00", "25.00"}));
+
+        // 复制 of it: a new band above, listed without an id.
+        seam.clear();
+        seam.on_dialog([&](QDialog* d) {
+            QApplication::setActiveWindow(d);
+            control<QLineEdit>(d, "Edit_wt_break1")->setText(QStringLiteral("25"));
+            control<QLineEdit>(d, "Edit_wt_break2")->setText(QStringLiteral("60"));
+            click(d, "BitBtn_save");
+            open_after = d->isVisible();
+            if (open_after)
+                click(d, "BitBtn_close");
+            return d->result();
+        });
+        QTest::mouseClick(tool(form.get(), "BitBtn_copy"), Qt::LeftButton);
+        QVERIFY(!open_after);
+        QCOMPARE(seam.texts(), QStringList());
+        QCOMPARE(bands_of(*db_, 201).last(), QStringLiteral("ALL/Q1// 25.00-60.00"));
+        QCOMPARE(form->ADOQuery2->record_count(), 3);
+        QCOMPARE(form->ADOQuery2->value(2, QStringLiteral("id")).toInt(), 0);
+
+        // The copy dialog: factors that are no plain positive number.
+        pages->setCurrentIndex(0);
+        QStringList texts;
+        seam.clear();
+        seam.on_dialog([&](QDialog* d) {
+            control<QLineEdit>(d, "MaskEdit_target")->setText(QStringLiteral("270"));
+            for (const char* per : {"-1", "1,5", "0", "1.234", "abc"}) {
+                control<QLineEdit>(d, "MaskEdit_per")->setText(QString::fromLatin1(per));
+                click(d, "BitBtn_copy");
+                texts << seam.texts().value(seam.texts().size() - 1) + QLatin1Char('@') + focus_name();
+            }
+            control<QLineEdit>(d, "MaskEdit_target")->setText(QStringLiteral("27a"));
+            control<QLineEdit>(d, "MaskEdit_per")->setText(QStringLiteral("1"));
+            click(d, "BitBtn_copy");
+            texts << seam.texts().value(seam.texts().size() - 1) + QLatin1Char('@') + focus_name();
+            click(d, "BitBtn_cancel");
+            return d->result();
+        });
+        QTest::mouseClick(tool(form.get(), "BitBtn_copy"), Qt::LeftButton);
+        const QString bad_per = Tc_quote_copydialog::text_bad_per + QStringLiteral("@MaskEdit_per");
+        QCOMPARE(texts, (QStringList{bad_per, bad_per, bad_per, bad_per, bad_per,
+                                     QStringLiteral("目標批價檔") + quotefile::text_bad_file_number_suffix
+                                         + QStringLiteral("@MaskEdit_target")}));
+        QCOMPARE(rows_of_sql(*db_, QStringLiteral("SELECT count(*) FROM quoteno q WHERE q.quoteno IN (270, 27)")),
+                 QStringList{"0"});
+        form->close();
+        form.release();
+    }
 };
 
 QTEST_MAIN(tst_quotefiles)

@@ -3,4 +3,5 @@
 void register_pricing()
 {
     register_hubarea_windows();
+    register_quotefile_windows();
 }

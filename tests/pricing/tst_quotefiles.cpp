@@ -9,6 +9,7 @@
 #include "c_quote_copydlg.h"
 #include "d_copyquoteno.h"
 #include "d_quote_addquote.h"
+#include "d_quote_area.h"
 #include "d_quote_addquoteno.h"
 #include "d_quote_quote.h"
 #include "datagrid.h"
@@ -879,14 +880,19 @@ private slots:
     void a_quote_entered_here_prices_a_shipment()
     {
         QVERIFY(fresh_database());
-        // Zones: the zone windows are not merged yet, so the destinations of
-        // the areas are put in place here.
+        // The zones through the zone engine: a destination in each of the
+        // scheme's two areas.
+        Tarea_dest zone;
+        QCOMPARE(zone.prepare_proc(*link_), QStringLiteral("1"));
+        zone.hub = QStringLiteral("ZA");
+        zone.operator_ = FileCall{}.oper;
+        for (const auto& [area, dest] : {std::pair{"Q1", "D1"}, std::pair{"Q2", "D2"}}) {
+            zone.area = QString::fromLatin1(area);
+            zone.ename = QString::fromLatin1(dest);
+            QCOMPARE(zone.save(DataClass::op_add), QStringLiteral("1"));
+        }
         QString error;
-        QVERIFY2(db_->exec(QStringLiteral("INSERT INTO area_dest (hub, area, ename, cname) VALUES "
-                                          "('ZA', 'Q1', 'D1', '甲地'), ('ZA', 'Q2', 'D2', '乙地');"
-                                          "UPDATE cust SET discnt = 250 WHERE clno = 'CA1'"),
-                           &error),
-                 qPrintable(error));
+        QVERIFY2(db_->exec(QStringLiteral("UPDATE cust SET discnt = 250 WHERE clno = 'CA1'"), &error), qPrintable(error));
         FileCall file;
         file.quoteno = 250;
         QCOMPARE(save_file(file), QStringLiteral("1"));

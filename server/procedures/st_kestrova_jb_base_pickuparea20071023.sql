@@ -12,8 +12,9 @@ DROP FUNCTION IF EXISTS st_kestrova_jb_base_pickuparea20071023;
 --
 -- A delete takes the area's bindings with it in the same transaction: the
 -- customers (cust and the waiting cust_temp) and couriers that name the
--- area are left naming none, so nothing points at an area that is gone and
--- the stations' downloads carry the change.  The area row is locked first,
+-- area are left naming none, stamped with the operator as their last
+-- change, so nothing points at an area that is gone and the stations'
+-- downloads carry the change.  The area row is locked first,
 -- then the three tables against writers, so a binding saved at the same
 -- moment either came first and is unbound, or waits and then finds the
 -- area gone.  A delete of an area that is gone already does nothing.
@@ -70,9 +71,10 @@ BEGIN
 
     IF v_op = 3 THEN
         LOCK TABLE cust, cust_temp, sector IN SHARE ROW EXCLUSIVE MODE;
-        UPDATE cust c SET pickuparea = NULL WHERE upper(c.pickuparea) = upper(v_key);
-        UPDATE cust_temp c SET pickuparea = NULL WHERE upper(c.pickuparea) = upper(v_key);
-        UPDATE sector s SET pickuparea = NULL WHERE upper(s.pickuparea) = upper(v_key);
+        UPDATE cust c SET pickuparea = NULL, ename2 = v_operator WHERE upper(c.pickuparea) = upper(v_key);
+        UPDATE cust_temp c SET pickuparea = NULL, ename2 = v_operator WHERE upper(c.pickuparea) = upper(v_key);
+        UPDATE sector s SET pickuparea = NULL, operator = v_operator, update_date = localtimestamp(0)
+         WHERE upper(s.pickuparea) = upper(v_key);
         DELETE FROM pickuparea p WHERE p.pickupareano = v_key;
         RETURN;
     END IF;

@@ -528,12 +528,15 @@ private slots:
         QCOMPARE(column(form->ADOQuery, QStringLiteral("pickupareano")).indexOf("PD1"), -1);
         QCOMPARE(form->ADOQuery->record_count(), rows - 1);
         QCOMPARE(label_text(form.get(), "Label_count"), QString::number(rows - 1));
-        QCOMPARE(rows_of_sql(*db_, QStringLiteral("SELECT c.pickuparea, c.dayofweek, c.redytime FROM cust c "
+        // Unbound, stamped with the user; the pickup days and times stay.
+        QCOMPARE(rows_of_sql(*db_, QStringLiteral("SELECT c.pickuparea, c.dayofweek, c.redytime, c.ename2 FROM cust c "
                                                   "WHERE c.clno = 'CA1'")),
-                 QStringList{"<null>|1-1-1-1-1-0-0|09:00,18:00"});
-        QCOMPARE(rows_of_sql(*db_, QStringLiteral("SELECT s.pickuparea FROM sector s WHERE s.member = 'SA1' UNION ALL "
-                                                  "SELECT c.pickuparea FROM cust_temp c WHERE c.clno = 'PDT1'")),
-                 (QStringList{"<null>", "<null>"}));
+                 QStringList{"<null>|1-1-1-1-1-0-0|09:00,18:00|ADM"});
+        QCOMPARE(rows_of_sql(*db_, QStringLiteral("SELECT s.pickuparea, s.operator, s.update_date > localtimestamp - "
+                                                  "interval '1 minute' FROM sector s WHERE s.member = 'SA1' UNION ALL "
+                                                  "SELECT c.pickuparea, c.ename2, true FROM cust_temp c "
+                                                  "WHERE c.clno = 'PDT1'")),
+                 (QStringList{"<null>|ADM|true", "<null>|ADM|true"}));
 
         const QStringList calls = rows_of_sql(
             *db_, QStringLiteral("SELECT c.addorupdate, c.pickupareano, coalesce(c.pickupareaname, ''), "

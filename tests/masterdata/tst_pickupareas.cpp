@@ -23,6 +23,18 @@
 #include "serverlink.h"
 #include "testserver.h"
 
+// The dialogs of the panels, once they are part of the module.
+#if __has_include("jb_base_pickuparea_insertcustdlg2.h") && __has_include("jb_base_pickuparea_insertcustdlg.h") \
+    && __has_include("jb_base_pickuparea_insertemployeenewdlg.h") && __has_include("jb_base_pickuparea_altersectordlg.h")
+#define PANEL_DIALOGS 1
+#include "jb_base_pickuparea_altersectordlg.h"
+#include "jb_base_pickuparea_insertcustdlg.h"
+#include "jb_base_pickuparea_insertcustdlg2.h"
+#include "jb_base_pickuparea_insertemployeenewdlg.h"
+#else
+#define PANEL_DIALOGS 0
+#endif
+
 #include <QAction>
 #include <QDateTimeEdit>
 #include <QGroupBox>
@@ -720,6 +732,131 @@ private slots:
         QCOMPARE(label_text(form.get(), "Label_pickUpareano_count1"), QString::number(want_couriers.size()) + "筆");
         QCOMPARE(seam_->texts(), QStringList());
     }
+
+#if PANEL_DIALOGS
+    // The panels' buttons open the binding dialogs: customers are added to
+    // the area of the panel's heading and changed on the panel's list, both
+    // saved through the form with the acting user; couriers are added to
+    // the area of the list's current row even when the panel shows another
+    // one, and every binding carries the acting user.
+    void panel_buttons_open_the_binding_dialogs()
+    {
+        QVERIFY(login_as(admin));
+        QVERIFY(exec(QStringLiteral(
+            "INSERT INTO pickuparea (pickupareano, pickupareaname, loc_code) VALUES ('PB2', '綁定區', 'NA0');"
+            "INSERT INTO cust (clno, cname, chname, loc_code, pickuparea, dayofweek, redytime, ename2) VALUES "
+            "('PBC1', '綁一', '綁定一公司', 'NA0', 'PB2', '1-1-1-1-1-0-0', '09:00,18:00', 'CLK'),"
+            "('PBC2', '綁二', '綁定二公司', 'NA0', NULL, NULL, NULL, 'CLK');"
+            "INSERT INTO sector (member, name, loc_code, \"group\", phone, pickuparea, recetype, network, operator) VALUES "
+            "('PBS1', '綁定外務一', 'NA0', '外務', '0911', 'PB2', 'GPRS', 'na', 'CLK'),"
+            "('PBS2', '綁定外務二', 'NA0', '外務', '0922', NULL, NULL, 'na', 'CLK')")));
+        auto form = open_form();
+        QVERIFY(form);
+        QVERIFY(make_current(form.get(), QStringLiteral("PB2")));
+        QTest::mouseClick(tool(form.get(), "BitBtn_stat"), Qt::LeftButton);
+        QCOMPARE(label_text(form.get(), "Label_PickupAreaNO_count"), QStringLiteral("1筆"));
+
+        // 新增 of the customer panel.
+        QString area_given;
+        QString caption;
+        seam_->clear();
+        seam_->on_dialog([&](QDialog* d) {
+            auto* dialog = qobject_cast<Tjb_base_pickuparea_insertcustdialog2*>(d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            area_given = dialog->area();
+            caption = d->windowTitle();
+            type_into(control<QWidget>(d, "Memo_clno"), QStringLiteral("PBC2"));
+            seam_->answer(seam::Yes);
+            click(d, "BitBtn_save");
+            if (d->isVisible())
+                click(d, "BitBtn_close");
+            return d->result();
+        });
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        QCOMPARE(area_given, QStringLiteral("PB2"));
+        QCOMPARE(caption, QStringLiteral("新增區域客戶資料"));
+        QCOMPARE(seam_->texts().value(0), Tjb_base_pickuparea_insertcustdialog2::text_ask_add);
+        QCOMPARE(seam_->texts().value(1), Tjb_base_pickuparea_insertcustdialog2::text_added(1));
+        QCOMPARE(column(form->ADOQuery2, QStringLiteral("clno")), (QStringList{"PBC1", "PBC2"}));
+        QCOMPARE(label_text(form.get(), "Label_PickupAreaNO_count"), QStringLiteral("2筆"));
+        QCOMPARE(rows_of_sql(*db_, QStringLiteral("SELECT c.pickuparea, c.ename2 FROM cust c WHERE c.clno = 'PBC2'")),
+                 QStringList{"PB2|ADM"});
+
+        // 修改 of the customer panel: the current customer keeps its area.
+        QVERIFY(form->ADOQuery2->first());
+        seam_->clear();
+        seam_->on_dialog([&](QDialog* d) {
+            if (!qobject_cast<Tjb_base_pickuparea_insertcustdialog*>(d))
+                return int(QDialog::Rejected);
+            seam_->answer(seam::Yes);
+            click(d, "BitBtn_save");
+            if (d->isVisible())
+                click(d, "BitBtn_close");
+            return d->result();
+        });
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("BitBtn2")), Qt::LeftButton);
+        QCOMPARE(seam_->dialogs().size(), 1);
+        QCOMPARE(rows_of_sql(*db_, QStringLiteral("SELECT c.pickuparea, c.dayofweek, c.redytime, c.ename2 FROM cust c "
+                                                  "WHERE c.clno = 'PBC1'")),
+                 QStringList{"PB2|1-1-1-1-1-0-0|09:00,18:00|ADM"});
+
+        // 新增 of the courier panel, opened for PB2, with PA1 current.
+        QTest::mouseClick(tool(form.get(), "BitBtn9"), Qt::LeftButton);
+        QCOMPARE(label_text(form.get(), "Label_PickUpareaNo1"), QStringLiteral("PB2"));
+        QVERIFY(make_current(form.get(), QStringLiteral("PA1")));
+        area_given.clear();
+        seam_->clear();
+        seam_->on_dialog([&](QDialog* d) {
+            auto* dialog = qobject_cast<Tjb_base_pickuparea_insertemployeenewdialog*>(d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            area_given = dialog->area();
+            type_into(control<QWidget>(d, "Memo_Sector"), QStringLiteral("PBS2"));
+            seam_->answer(seam::Yes);
+            click(d, "BitBtn_save");
+            if (d->isVisible())
+                click(d, "BitBtn_close");
+            return d->result();
+        });
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("BitBtn6")), Qt::LeftButton);
+        QCOMPARE(area_given, QStringLiteral("PA1"));
+        QCOMPARE(seam_->texts().value(1), Tjb_base_pickuparea_insertemployeenewdialog::text_added(1));
+        QCOMPARE(rows_of_sql(*db_, QStringLiteral("SELECT s.pickuparea, s.operator FROM sector s WHERE s.member = 'PBS2'")),
+                 QStringList{"PA1|ADM"});
+        QCOMPARE(label_text(form.get(), "Label_pickUpareano_count1"),
+                 QString::number(form->ADOQuery_sector->record_count()) + QStringLiteral("筆"));
+
+        // 修改 of the courier panel on its current courier.
+        QVERIFY(form->ADOQuery_sector->locate(QStringLiteral("member"), QStringLiteral("PBS1")));
+        seam_->clear();
+        seam_->on_dialog([&](QDialog* d) {
+            if (!qobject_cast<Tjb_base_pickupArea_AlterSectordialog*>(d))
+                return int(QDialog::Rejected);
+            type_into(control<QWidget>(d, "Edit_Phone"), QStringLiteral("0933"));
+            seam_->answer(seam::Yes);
+            click(d, "BitBtn_save");
+            if (d->isVisible())
+                click(d, "BitBtn_close");
+            return d->result();
+        });
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("BitBtn7")), Qt::LeftButton);
+        QCOMPARE(seam_->texts().value(1), Tjb_base_pickupArea_AlterSectordialog::text_saved);
+        QCOMPARE(rows_of_sql(*db_, QStringLiteral("SELECT s.pickuparea, s.phone, s.operator FROM sector s "
+                                                  "WHERE s.member = 'PBS1'")),
+                 QStringList{"PB2|0933|ADM"});
+    }
+#else
+    // Without the binding dialogs their four buttons cannot be pressed.
+    void panel_buttons_wait_for_their_dialogs()
+    {
+        QVERIFY(login_as(admin));
+        auto form = open_form();
+        QVERIFY(form);
+        for (const char* name : {"BitBtn1", "BitBtn2", "BitBtn6", "BitBtn7"})
+            QVERIFY2(!form->findChild<QPushButton*>(QLatin1String(name))->isEnabled(), name);
+    }
+#endif
 
     // The panels work on an open list with rows only.
     void panels_need_an_area()

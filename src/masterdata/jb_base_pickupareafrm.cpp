@@ -4,6 +4,10 @@
 #include "bitbtn.h"
 #include "datagrid.h"
 #include "gridcolumns.h"
+#include "jb_base_pickuparea_altersectordlg.h"
+#include "jb_base_pickuparea_insertcustdlg.h"
+#include "jb_base_pickuparea_insertcustdlg2.h"
+#include "jb_base_pickuparea_insertemployeenewdlg.h"
 #include "jb_base_pickupareainsertdlg.h"
 #include "loginvalues.h"
 #include "namedcontrol.h"
@@ -12,20 +16,6 @@
 #include "recordsetmodel.h"
 #include "seam.h"
 #include "tlinkserver_status.h"
-
-// The dialogs of the panels come with the customer and courier bindings;
-// until they are part of the module the four buttons that open them stay
-// disabled.
-#if __has_include("jb_base_pickuparea_insertcustdlg2.h") && __has_include("jb_base_pickuparea_insertcustdlg.h") \
-    && __has_include("jb_base_pickuparea_insertemployeenewdlg.h") && __has_include("jb_base_pickuparea_altersectordlg.h")
-#define KESTROVA_PICKUPAREA_DIALOGS 1
-#include "jb_base_pickuparea_altersectordlg.h"
-#include "jb_base_pickuparea_insertcustdlg.h"
-#include "jb_base_pickuparea_insertcustdlg2.h"
-#include "jb_base_pickuparea_insertemployeenewdlg.h"
-#else
-#define KESTROVA_PICKUPAREA_DIALOGS 0
-#endif
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -131,10 +121,6 @@ Tjb_base_PickupAreaform::Tjb_base_PickupAreaform(QWidget* parent) : Ttablemanifo
     connect(BitBtn2, &QPushButton::clicked, this, &Tjb_base_PickupAreaform::BitBtn2Click);
     connect(BitBtn6, &QPushButton::clicked, this, &Tjb_base_PickupAreaform::BitBtn6Click);
     connect(BitBtn7, &QPushButton::clicked, this, &Tjb_base_PickupAreaform::BitBtn7Click);
-    if (!KESTROVA_PICKUPAREA_DIALOGS) {
-        for (TBitBtn* button : {BitBtn1, BitBtn2, BitBtn6, BitBtn7})
-            button->setEnabled(false);
-    }
 }
 
 Tjb_base_PickupAreaform::~Tjb_base_PickupAreaform() = default;
@@ -380,7 +366,6 @@ void Tjb_base_PickupAreaform::BitBtn4Click()
 
 void Tjb_base_PickupAreaform::BitBtn1Click()
 {
-#if KESTROVA_PICKUPAREA_DIALOGS
     if (!ADOQuery2->is_active())
         return;
     auto* dialog = new Tjb_base_pickuparea_insertcustdialog2(DataClass::op_add, Label_PickupAreaNO->text(), ADOQuery2,
@@ -388,23 +373,19 @@ void Tjb_base_PickupAreaform::BitBtn1Click()
     seam::run_dialog(dialog);
     dialog->deleteLater();
     show_panel_count(Label_PickupAreaNO_count, ADOQuery2);
-#endif
 }
 
 void Tjb_base_PickupAreaform::BitBtn2Click()
 {
-#if KESTROVA_PICKUPAREA_DIALOGS
     if (!ADOQuery2->is_active() || ADOQuery2->is_empty())
         return;
     auto* dialog = new Tjb_base_pickuparea_insertcustdialog(DataClass::op_change, ADOQuery2, customer_save());
     seam::run_dialog(dialog);
     dialog->deleteLater();
-#endif
 }
 
 void Tjb_base_PickupAreaform::BitBtn6Click()
 {
-#if KESTROVA_PICKUPAREA_DIALOGS
     if (!ADOQuery->is_active() || ADOQuery->is_empty())
         return;
     // The area of the list's current row, whichever the panel shows; the
@@ -415,17 +396,14 @@ void Tjb_base_PickupAreaform::BitBtn6Click()
     seam::run_dialog(dialog);
     dialog->deleteLater();
     show_panel_count(Label_pickUpareano_count1, ADOQuery_sector);
-#endif
 }
 
 void Tjb_base_PickupAreaform::BitBtn7Click()
 {
-#if KESTROVA_PICKUPAREA_DIALOGS
     if (!ADOQuery_sector->is_active() || ADOQuery_sector->is_empty())
         return;
     auto* dialog = new Tjb_base_pickupArea_AlterSectordialog(DataClass::op_change, ADOQuery_sector,
                                                              login().login_userid);
     seam::run_dialog(dialog);
     dialog->deleteLater();
-#endif
 }

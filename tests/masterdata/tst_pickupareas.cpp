@@ -14,6 +14,10 @@
 #include "d_jb_base_pickuparea.h"
 #include "datagrid.h"
 #include "formregistry.h"
+#include "jb_base_pickuparea_altersectordlg.h"
+#include "jb_base_pickuparea_insertcustdlg.h"
+#include "jb_base_pickuparea_insertcustdlg2.h"
+#include "jb_base_pickuparea_insertemployeenewdlg.h"
 #include "jb_base_pickupareafrm.h"
 #include "logindriver.h"
 #include "loginvalues.h"
@@ -22,18 +26,6 @@
 #include "recordset.h"
 #include "serverlink.h"
 #include "testserver.h"
-
-// The dialogs of the panels, once they are part of the module.
-#if __has_include("jb_base_pickuparea_insertcustdlg2.h") && __has_include("jb_base_pickuparea_insertcustdlg.h") \
-    && __has_include("jb_base_pickuparea_insertemployeenewdlg.h") && __has_include("jb_base_pickuparea_altersectordlg.h")
-#define PANEL_DIALOGS 1
-#include "jb_base_pickuparea_altersectordlg.h"
-#include "jb_base_pickuparea_insertcustdlg.h"
-#include "jb_base_pickuparea_insertcustdlg2.h"
-#include "jb_base_pickuparea_insertemployeenewdlg.h"
-#else
-#define PANEL_DIALOGS 0
-#endif
 
 #include <QAction>
 #include <QDateTimeEdit>
@@ -733,7 +725,6 @@ private slots:
         QCOMPARE(seam_->texts(), QStringList());
     }
 
-#if PANEL_DIALOGS
     // The panels' buttons open the binding dialogs: customers are added to
     // the area of the panel's heading and changed on the panel's list, both
     // saved through the form with the acting user; couriers are added to
@@ -846,17 +837,6 @@ private slots:
                                                   "WHERE s.member = 'PBS1'")),
                  QStringList{"PB2|0933|ADM"});
     }
-#else
-    // Without the binding dialogs their four buttons cannot be pressed.
-    void panel_buttons_wait_for_their_dialogs()
-    {
-        QVERIFY(login_as(admin));
-        auto form = open_form();
-        QVERIFY(form);
-        for (const char* name : {"BitBtn1", "BitBtn2", "BitBtn6", "BitBtn7"})
-            QVERIFY2(!form->findChild<QPushButton*>(QLatin1String(name))->isEnabled(), name);
-    }
-#endif
 
     // The panels work on an open list with rows only.
     void panels_need_an_area()

@@ -23,7 +23,6 @@
 #include <QLayout>
 #include <QPointer>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace {

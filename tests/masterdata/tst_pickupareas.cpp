@@ -35,7 +35,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScopeGuard>
-#include <QStatusBar>
 #include <QtTest>
 
 #include <memory>

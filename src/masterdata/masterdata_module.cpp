@@ -8,6 +8,7 @@ void register_masterdata()
     register_deliarea_windows();
     register_station_windows();
     register_courier_windows();
+    register_pickuparea_windows();
     register_dest_windows();
     register_codetable_windows();
     register_exch_windows();

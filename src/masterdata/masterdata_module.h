@@ -11,6 +11,7 @@ void register_consignee_windows();  // consignee book and picker
 void register_deliarea_windows();   // delivery-area picker and page
 void register_station_windows();    // stations
 void register_courier_windows();    // couriers and areas
+void register_pickuparea_windows(); // pickup areas with their customers and couriers
 void register_dest_windows();       // destinations
 void register_codetable_windows();  // payment terms, goods names, routes, fee names, currencies
 void register_exch_windows();       // exchange rates

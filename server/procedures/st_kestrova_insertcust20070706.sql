@@ -121,7 +121,7 @@ BEGIN
             left(nullif(btrim(st_kestrova_insertcust20070706.remark), ''), 60),
             left(nullif(btrim(st_kestrova_insertcust20070706.operator), ''), 60),
             left(nullif(st_kestrova_insertcust20070706.dayofweek, ''), 20),
-            left(nullif(btrim(st_kestrova_insertcust20070706.redytime), ''), 10),
+            left(nullif(btrim(st_kestrova_insertcust20070706.redytime), ''), 11),
             left(nullif(btrim(st_kestrova_insertcust20070706.paydate), ''), 14),
             coalesce(st_kestrova_insertcust20070706.isinvoice, false),
             left(nullif(btrim(st_kestrova_insertcust20070706.c2), ''), 20),

@@ -50,7 +50,7 @@ void Tinsertcust::declare_parameters()
     text("@remark1", remark1, 20);
     text("@operator", operator_, 20);
     text("@dayofweek", dayofweek, 20);
-    text("@redytime", redytime, 10);
+    text("@redytime", redytime, 11);
     text("@paydate", paydate, 14);
     boolean("@isinvoice", isinvoice);
     unused(sig::text(QStringLiteral("@c1"), 50));

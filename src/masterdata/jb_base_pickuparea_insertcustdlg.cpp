@@ -1,6 +1,7 @@
 #include "jb_base_pickuparea_insertcustdlg.h"
 
 #include "edit_new.h"
+#include "edithelpers.h"
 #include "focuscolour.h"
 #include "maskedit_new.h"
 #include "namedcontrol.h"
@@ -24,18 +25,6 @@ namespace {
 qsizetype code_points(const QString& text)
 {
     return text.toUcs4().size();
-}
-
-int column_width(const RecordSet* list, const QString& column)
-{
-    const int index = list ? list->field_index(column) : -1;
-    return index >= 0 ? list->fields().at(index).size : 0;
-}
-
-void limit_to_column(QLineEdit* edit, const RecordSet* list, const QString& column)
-{
-    if (const int width = column_width(list, column); width > 0)
-        edit->setMaxLength(width);
 }
 
 }  // namespace

@@ -23,19 +23,6 @@
 
 namespace {
 
-// The size of the list's column; 0 when the list lacks it or has none.
-int column_size(const RecordSet* list, const QString& column)
-{
-    const int index = list ? list->field_index(column) : -1;
-    return index >= 0 ? qMax(0, list->fields().at(index).size) : 0;
-}
-
-void limit_to_column(QLineEdit* edit, const RecordSet* list, const QString& column)
-{
-    if (const int size = column_size(list, column))
-        edit->setMaxLength(size);
-}
-
 // A memo keeps no more than `size` characters: what is typed or pasted
 // beyond is dropped, as an edit with a maximum length drops it.
 void cut_memo(QPlainTextEdit* memo, int size)
@@ -118,7 +105,7 @@ void TJb_Base_PickUpAreadialog::FormShow()
         limit_to_column(Edit_PickUpAreaNo, DataSource, QStringLiteral("pickupareano"));
         limit_to_column(Edit_PickUpAreaName, DataSource, QStringLiteral("pickupareaname"));
         limit_to_column(Edit_Remark, DataSource, QStringLiteral("remark"));
-        range_size_ = column_size(DataSource, QStringLiteral("pickupareaaddress"));
+        range_size_ = column_width(DataSource, QStringLiteral("pickupareaaddress"));
     }
 
     if (mode == mode_edit) {

@@ -289,6 +289,7 @@ void To_addcust_newdialog::Timer1Timer()
 
 void To_addcust_newdialog::clear_fields()
 {
+    loaded_ready_.clear();
     const QList<QLineEdit*> emptied{Edit_clno,     datetime_ok,  Edit_PayDate, Edit_cname,     Edit_chname,
                                     Edit_ENAME1,   Edit_CADDR,   Edit_ENADDR1, Edit_city,      Edit_state,
                                     Edit_country,  Edit_phone,   Edit_FAXNO,   Edit_POST_DIST, Edit_email,
@@ -322,6 +323,7 @@ void To_addcust_newdialog::fill_from(const custfile::Customer& c)
     show_code(edit_sector, c.sector);
     datetime_ok->setText(c.dayofweek);
     const QString ready = c.redytime.trimmed();
+    loaded_ready_ = ready;
     time_ok->setText(ready.isEmpty() || ready == QLatin1String(":") ? custfile::no_ready_time : c.redytime);
     Edit_ENADDR1->setText(c.enaddr1);
     Edit_city->setText(c.city);
@@ -385,6 +387,8 @@ custfile::Customer To_addcust_newdialog::customer() const
     c.enaddr2 = Edit_ENADDR2->text();
     c.dayofweek = custfile::weekly_days(datetime_ok->displayText());
     c.redytime = custfile::ready_time(time_ok->displayText());
+    if (!time_ok->isModified() && loaded_ready_.size() > c.redytime.size() && loaded_ready_.startsWith(c.redytime))
+        c.redytime = loaded_ready_;
     c.paydate = Edit_PayDate->text();
     c.remark = Edit_remark->text();
     c.pickuparea = Combobox_pickuparea->currentText();

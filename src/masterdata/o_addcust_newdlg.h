@@ -169,5 +169,8 @@ private:
     // The code of the row the dialog was opened on (convert: the temporary
     // row taken over).
     QString row_code_;
+    // The ready time as stored: a pickup area's range ("09:00,18:00") is more
+    // than the box shows and is kept unless the user changes the box.
+    QString loaded_ready_;
     bool loaded_ = false;
 };

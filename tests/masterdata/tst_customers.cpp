@@ -1131,6 +1131,28 @@ private slots:
         QCOMPARE(stored(db, "cust", "CA1", "t.cname, t.lano"), QStringLiteral("再改|2"));
     }
 
+    // A pickup area's ready range ("09:00,18:00") is more than the box
+    // shows: a change that leaves the box alone keeps it, one that types a
+    // time replaces it.
+    void change_keeps_a_pickup_range()
+    {
+        TestDatabase db;
+        QVERIFY(db.ok());
+        QVERIFY(db.exec(QStringLiteral("UPDATE cust SET redytime = '09:00,18:00' WHERE clno = 'CA1'")));
+        ScriptedSeam seam;
+        Session s(db);
+        QVERIFY(s.start(seam, clerk));
+        auto form = open_form(1);
+        QVERIFY(form);
+        QVERIFY(search(seam, form.get(), "Radio_2", {{"Edit_clno", "CA1"}}).list_active);
+        const EditorRun run = run_editor(seam, form.get(), "BitBtn_edit", {{"Edit_cname", "改名"}});
+        QCOMPARE(run.texts, QStringList());
+        QCOMPARE(stored(db, "cust", "CA1", "t.cname, t.redytime"), QStringLiteral("改名|09:00,18:00"));
+        const EditorRun typed = run_editor(seam, form.get(), "BitBtn_edit", {{"time_ok", "1030"}});
+        QCOMPARE(typed.texts, QStringList());
+        QCOMPARE(stored(db, "cust", "CA1", "t.redytime"), QStringLiteral("10:30"));
+    }
+
     // Another workstation deleted or changed the customer while the editor
     // was open: the save says so, stores nothing, overwrites nothing, and
     // the dialog stays open.

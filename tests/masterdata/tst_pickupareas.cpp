@@ -986,7 +986,7 @@ private slots:
             fill(d, area(QStringLiteral("PR9"), QStringLiteral("我的")));
             other = std::make_unique<Rival>(*db_, QStringLiteral("INSERT INTO pickuparea (pickupareano, pickupareaname, "
                                                                  "loc_code) VALUES ('pr9', '別人的', 'NA0')"));
-            if (!other->wait_done())
+            if (!other->wait_started())
                 qWarning("the rival did not insert");
             seam_->answer(seam::Yes);
             click(d, "BitBtn_save");
@@ -1018,7 +1018,7 @@ private slots:
         record.PickUpAreaNo = QStringLiteral("PW1");
         record.Operator = QStringLiteral("ADM");
         Rival rival(*db_, QStringLiteral("UPDATE cust SET pickuparea = 'PW1' WHERE clno = 'CA1'"));
-        QVERIFY(rival.wait_done());
+        QVERIFY(rival.wait_started());
         QCOMPARE(record.save(DataClass::op_delete, nullptr), QStringLiteral("1"));
         rival.join();
         QVERIFY(rival.waited_on());

@@ -2,4 +2,5 @@
 
 void register_pricing()
 {
+    register_cost_windows();
 }

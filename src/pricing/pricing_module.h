@@ -4,3 +4,5 @@
 // module registers its own windows.
 
 void register_pricing();
+
+void register_cost_windows();

@@ -8,6 +8,7 @@
 
 #include "bitbtn.h"
 #include "datagrid.h"
+#include "dblookupcomboboxeh.h"
 #include "decimal.h"
 #include "formregistry.h"
 #include "logindriver.h"
@@ -471,6 +472,46 @@ private slots:
         QCOMPARE(run.texts, QStringList{To_addcostdialog::text_exists});
         QCOMPARE(rows_of_key(*db_, "DOX", "Z1", "AG1"),
                  QStringList{"NB0|DOX|Z1|AG1|-|2.00|6.00|1.00|1.00|9.00|9.00|0.00|0.00"});
+    }
+
+    // The lists and keys of the editor: F4 drops the area's list down; a
+    // typed destination name stores its zone, a text that is neither zone nor
+    // name is dropped; an agent's code is taken without regard to case;
+    // Enter in 續價 goes to 保存; closing the editor puts the focus back in
+    // the window's grid.
+    void editor_lists_and_keys()
+    {
+        auto form = open_form();
+        QVERIFY(form);
+        bool list_dropped = false;
+        QString area_by_name, area_after_nonsense, shown_after_nonsense, agent, focus_after_last;
+        const EditorRun run = run_editor(*seam_, form.get(), "BitBtn_add", [&](QDialog* d) {
+            fill(d, {"DBComboBox_type=SPX", QStringLiteral("DBLookup_dest=丙地")});
+            auto* dest = control<TDBLookupComboboxEh>(d, "DBLookup_dest");
+            area_by_name = form->ADOQuery->field(QStringLiteral("dest")).toString();
+            fill(d, {QStringLiteral("DBLookup_dest=無此地")});
+            area_after_nonsense = form->ADOQuery->field(QStringLiteral("dest")).toString();
+            shown_after_nonsense = dest->currentText();
+            fill(d, {"DBLookup_hub=ag1"});
+            agent = form->ADOQuery->field(QStringLiteral("hub")).toString();
+            fill(d, {"DBEdit_nunit1=3"});
+            focus_after_last = focus_name();
+            dest->setFocus();
+            QTest::keyClick(dest, Qt::Key_F4);
+            list_dropped = dest->list_open();
+            dest->hidePopup();
+            QCoreApplication::processEvents();
+        });
+        QCOMPARE(run.texts, QStringList());
+        QVERIFY(list_dropped);
+        QCOMPARE(area_by_name, QStringLiteral("Z2"));
+        QCOMPARE(area_after_nonsense, QStringLiteral("Z2"));
+        QCOMPARE(shown_after_nonsense, QStringLiteral("丙地"));
+        QCOMPARE(agent, QStringLiteral("AG1"));
+        QCOMPARE(focus_after_last, QStringLiteral("BitBtn_save"));
+        QVERIFY(form->focusWidget());
+        QCOMPARE(form->focusWidget()->objectName(), QStringLiteral("DBEh"));
+        QCOMPARE(form->ADOQuery->state(), RecordSet::State::Browse);
     }
 
     // The refusals of 保存, each a warning with the focus in its field, in

@@ -85,7 +85,7 @@ BEGIN
     return_value := 0;
 
     -- What the quote file gives, and whether any contract names the
-    -- customer, in one query: the customer's file (its number compared as an
+    -- customer, in one query: the customer's file (its number looked up as an
     -- integer, so the key's index serves) with its station's currency, and
     -- for a file by weight the charge of its line for the destination's
     -- zone in the file's scheme (NULL when the destination is in no zone of
@@ -113,12 +113,13 @@ BEGIN
       FROM (SELECT 1) one
       LEFT JOIN LATERAL (
                SELECT q.quoteno, q.quotetype, q.price, q.quote_area, coalesce(s.cur1, co.cur, '') AS currency
-                 FROM cust c
-                 JOIN quoteno q ON q.quoteno = (CASE WHEN st_kestrova_quote_quote20070514.clno_type = 2
-                                                     THEN c.discnt_out ELSE c.discnt END)::integer
+                 FROM quoteno q
                  LEFT JOIN stat s ON upper(s.stano) = upper(q.loc_code)
                  LEFT JOIN company co ON co.network = s.balance
-                WHERE upper(c.clno) = v_clno) f ON true;
+                WHERE q.quoteno = (SELECT (CASE WHEN st_kestrova_quote_quote20070514.clno_type = 2
+                                                THEN c.discnt_out ELSE c.discnt END)::integer
+                                     FROM cust c
+                                    WHERE upper(c.clno) = v_clno)) f ON true;
 
     IF v_type <> 0 THEN
         -- A customer whom no contract names does not go through the

@@ -429,6 +429,26 @@ private slots:
                  QStringLiteral("4.00"));
     }
 
+    // Two workstations change one row: the later save finds the row changed
+    // under it and is refused with the error shown; the earlier change stays.
+    void change_overtaken_by_another_workstation()
+    {
+        auto form = open_form();
+        QVERIFY(form);
+        QVERIFY(go_to(form.get(), "SPX", "Z1", "NA3"));
+        const EditorRun run = run_editor(*seam_, form.get(), "BitBtn_edit", [&](QDialog* d) {
+            fill(d, {"DBEdit_iunit1=11"});
+            QVERIFY(db_->exec(QStringLiteral(
+                "UPDATE areacode SET iunit1 = 99 WHERE type = 'SPX' AND dest = 'Z1' AND hub = 'NA3'")));
+            click(d, "BitBtn_save");
+        });
+        QCOMPARE(run.texts.size(), 1);
+        QCOMPARE(run.titles, QStringList{QStringLiteral("錯誤")});
+        QVERIFY(run.open_after);
+        QCOMPARE(rows_of_key(*db_, "SPX", "Z1", "NA3"),
+                 QStringList{"NA0|SPX|Z1|NA3|TAIWAN|0.00|5.00|1.00|0.50|99.00|2.00|0.00|0.00"});
+    }
+
     // A new row of the key another station holds is refused by the look-up
     // and, with the look-up switched off, by the table's key, with the same
     // message; nothing is stored.
@@ -449,6 +469,24 @@ private slots:
             QVERIFY(run.open_after);
             QCOMPARE(whole_table(*db_), table);
         }
+    }
+
+    // A look-up that cannot run stops the save with its error.
+    void failing_lookup_stops_the_save()
+    {
+        auto form = open_form();
+        QVERIFY(form);
+        const QStringList table = whole_table(*db_);
+        const EditorRun run = run_editor(*seam_, form.get(), "BitBtn_add", [&](QDialog* d) {
+            fill(d, complete_row("DOX", "Z1", "AG1", "70", "80"));
+            QVERIFY(db_->exec(QStringLiteral("ALTER TABLE areacode RENAME COLUMN hub TO hub_away")));
+            click(d, "BitBtn_save");
+            QVERIFY(db_->exec(QStringLiteral("ALTER TABLE areacode RENAME COLUMN hub_away TO hub")));
+        });
+        QCOMPARE(run.texts, QStringList{To_addcostdialog::text_lookup_failed});
+        QCOMPARE(run.titles, QStringList{QStringLiteral("錯誤")});
+        QVERIFY(run.open_after);
+        QCOMPARE(whole_table(*db_), table);
     }
 
     // Two workstations add the same row at once: the look-up of the second

@@ -10,7 +10,13 @@ CREATE FUNCTION kestrova_band_charge(
     isseal boolean, sealquote numeric)
 RETURNS numeric
 LANGUAGE sql IMMUTABLE AS $$
-    SELECT round(CASE WHEN c.v > $7 AND $6 AND $7 > 0 THEN $7 ELSE c.v END, 2)
-      FROM (SELECT CASE WHEN coalesce($1, 0) <= $2 OR $4 <= 0 THEN $3
-                        ELSE $3 + ceil(($1 - $2) / $4) * $5 END AS v) c
+    -- One expression without FROM, so the planner inlines it into the
+    -- queries that call it: a function body planned anew at every call cost
+    -- the price request most of its time.
+    SELECT round(CASE WHEN (CASE WHEN coalesce($1, 0) <= $2 OR $4 <= 0 THEN $3
+                                 ELSE $3 + ceil(($1 - $2) / $4) * $5 END) > $7 AND $6 AND $7 > 0
+                      THEN $7
+                      ELSE (CASE WHEN coalesce($1, 0) <= $2 OR $4 <= 0 THEN $3
+                                 ELSE $3 + ceil(($1 - $2) / $4) * $5 END)
+                 END, 2)
 $$;

@@ -78,48 +78,82 @@ DECLARE
     v_pcs      integer := greatest(coalesce(st_kestrova_quote_quote20070514.pcs, 0), 1);
     v_type     integer := coalesce(st_kestrova_quote_quote20070514."type", 1);
     v_contract record;
-    v_fileno   numeric;
     v_file     record;
-    v_area     varchar;
     v_amount   numeric;
     v_tried    varchar := '';
 BEGIN
     return_value := 0;
 
+    -- What the quote file gives, and whether any contract names the
+    -- customer, in one query: the customer's file (its number looked up as an
+    -- integer, so the key's index serves) with its station's currency, and
+    -- for a file by weight the charge of its line for the destination's
+    -- zone in the file's scheme (NULL when the destination is in no zone of
+    -- the scheme or the zone has no line).
+    SELECT EXISTS (SELECT 1 FROM bargain_audit a WHERE upper(a.clno) = v_clno) AS contract_named,
+           f.quoteno, f.quotetype, f.price, f.currency,
+           CASE WHEN f.quotetype IN ('B', 'C') THEN NULL ELSE
+               (SELECT kestrova_band_charge(v_weig, r.igram, r.iunit, r.ngram, r.nunit, r.isseal, r.sealquote)
+                  FROM area_dest d
+                  JOIN quote r ON r.quoteno = f.quoteno AND upper(r.dest) = upper(d.area)
+                 WHERE upper(d.hub) = upper(f.quote_area)
+                   AND upper(d.ename) = upper(btrim(coalesce(st_kestrova_quote_quote20070514.dest, '')))
+                   AND upper(r.type) IN (v_product, 'ALL', '')
+                   AND upper(r.hub) IN (v_hub, '')
+                   AND upper(r.clno) IN (v_clno, '')
+                 ORDER BY CASE WHEN v_weig > r.wt_break1 AND v_weig <= r.wt_break2 THEN 0
+                               WHEN v_weig <= r.wt_break1 THEN 1 ELSE 2 END,
+                          CASE WHEN v_weig <= r.wt_break1 THEN r.wt_break1 END,
+                          CASE WHEN v_weig > r.wt_break2 THEN r.wt_break2 END DESC NULLS LAST,
+                          (r.clno <> '') DESC, (upper(r.type) = v_product) DESC, (r.hub <> '') DESC,
+                          (r.class = '') DESC, r.id
+                 LIMIT 1)
+           END AS line_charge
+      INTO v_file
+      FROM (SELECT 1) one
+      LEFT JOIN LATERAL (
+               SELECT q.quoteno, q.quotetype, q.price, q.quote_area, coalesce(s.cur1, co.cur, '') AS currency
+                 FROM quoteno q
+                 LEFT JOIN stat s ON upper(s.stano) = upper(q.loc_code)
+                 LEFT JOIN company co ON co.network = s.balance
+                WHERE q.quoteno = (SELECT (CASE WHEN st_kestrova_quote_quote20070514.clno_type = 2
+                                                THEN c.discnt_out ELSE c.discnt END)::integer
+                                     FROM cust c
+                                    WHERE upper(c.clno) = v_clno)) f ON true;
+
     IF v_type <> 0 THEN
-        SELECT * INTO v_contract
-          FROM st_kestrova_bargain_quote20061006(
-                   st_kestrova_quote_quote20070514.clno, st_kestrova_quote_quote20070514.custno,
-                   st_kestrova_quote_quote20070514.hub, st_kestrova_quote_quote20070514.dest,
-                   st_kestrova_quote_quote20070514.product, st_kestrova_quote_quote20070514.cc,
-                   v_weig, st_kestrova_quote_quote20070514.pcs, st_kestrova_quote_quote20070514.bargain_no,
-                   0, '', st_kestrova_quote_quote20070514.datem);
-        IF v_contract.return_value NOT IN (1, 2, 3) THEN
-            bargain_no := v_contract.bargain_no;
-            charge := v_contract.charge;
-            cur := v_contract.cur;
-            RETURN;
-        END IF;
-        IF v_type = 2 THEN
-            return_value := CASE v_contract.return_value WHEN 1 THEN 11 ELSE 13 END;
-            RETURN;
-        END IF;
-        IF v_contract.return_value <> 1 THEN
-            v_tried := v_contract.bargain_no;
+        -- A customer whom no contract names does not go through the
+        -- contract's procedure, which would answer 1 (no contract in force).
+        IF NOT v_file.contract_named THEN
+            IF v_type = 2 THEN
+                return_value := 11;
+                RETURN;
+            END IF;
+        ELSE
+            SELECT * INTO v_contract
+              FROM st_kestrova_bargain_quote20061006(
+                       st_kestrova_quote_quote20070514.clno, st_kestrova_quote_quote20070514.custno,
+                       st_kestrova_quote_quote20070514.hub, st_kestrova_quote_quote20070514.dest,
+                       st_kestrova_quote_quote20070514.product, st_kestrova_quote_quote20070514.cc,
+                       v_weig, st_kestrova_quote_quote20070514.pcs, st_kestrova_quote_quote20070514.bargain_no,
+                       0, '', st_kestrova_quote_quote20070514.datem);
+            IF v_contract.return_value NOT IN (1, 2, 3) THEN
+                bargain_no := v_contract.bargain_no;
+                charge := v_contract.charge;
+                cur := v_contract.cur;
+                RETURN;
+            END IF;
+            IF v_type = 2 THEN
+                return_value := CASE v_contract.return_value WHEN 1 THEN 11 ELSE 13 END;
+                RETURN;
+            END IF;
+            IF v_contract.return_value <> 1 THEN
+                v_tried := v_contract.bargain_no;
+            END IF;
         END IF;
     END IF;
 
-    SELECT CASE WHEN st_kestrova_quote_quote20070514.clno_type = 2 THEN c.discnt_out ELSE c.discnt END
-      INTO v_fileno
-      FROM cust c
-     WHERE upper(c.clno) = v_clno;
-    SELECT q.quoteno, q.quotetype, q.price, q.quote_area,
-           coalesce(s.cur1, co.cur, '') AS currency INTO v_file
-      FROM quoteno q
-      LEFT JOIN stat s ON upper(s.stano) = upper(q.loc_code)
-      LEFT JOIN company co ON co.network = s.balance
-     WHERE q.quoteno = v_fileno;
-    IF NOT FOUND THEN
+    IF v_file.quoteno IS NULL THEN
         return_value := 1;
         bargain_no := v_tried;
         RETURN;
@@ -129,34 +163,12 @@ BEGIN
         v_amount := v_file.price;
     ELSIF v_file.quotetype = 'C' THEN
         v_amount := v_file.price * v_pcs;
+    ELSIF v_file.line_charge IS NULL THEN
+        -- Every column of a line is NOT NULL, so a line always has a charge.
+        return_value := 2;
+        RETURN;
     ELSE
-        SELECT d.area INTO v_area
-          FROM area_dest d
-         WHERE upper(d.hub) = upper(v_file.quote_area)
-           AND upper(d.ename) = upper(btrim(coalesce(st_kestrova_quote_quote20070514.dest, '')));
-        IF NOT FOUND THEN
-            return_value := 2;
-            RETURN;
-        END IF;
-        SELECT kestrova_band_charge(v_weig, r.igram, r.iunit, r.ngram, r.nunit, r.isseal, r.sealquote)
-          INTO v_amount
-          FROM quote r
-         WHERE r.quoteno = v_file.quoteno
-           AND upper(r.dest) = upper(v_area)
-           AND upper(r.type) IN (v_product, 'ALL', '')
-           AND upper(r.hub) IN (v_hub, '')
-           AND upper(r.clno) IN (v_clno, '')
-         ORDER BY CASE WHEN v_weig > r.wt_break1 AND v_weig <= r.wt_break2 THEN 0
-                       WHEN v_weig <= r.wt_break1 THEN 1 ELSE 2 END,
-                  CASE WHEN v_weig <= r.wt_break1 THEN r.wt_break1 END,
-                  CASE WHEN v_weig > r.wt_break2 THEN r.wt_break2 END DESC NULLS LAST,
-                  (r.clno <> '') DESC, (upper(r.type) = v_product) DESC, (r.hub <> '') DESC, (r.class = '') DESC,
-                  r.id
-         LIMIT 1;
-        IF NOT FOUND THEN
-            return_value := 2;
-            RETURN;
-        END IF;
+        v_amount := v_file.line_charge;
     END IF;
 
     bargain_no := '';

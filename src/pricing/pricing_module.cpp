@@ -4,4 +4,5 @@ void register_pricing()
 {
     register_hubarea_windows();
     register_quotefile_windows();
+    register_cost_windows();
 }

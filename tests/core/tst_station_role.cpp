@@ -118,6 +118,7 @@ private slots:
         QTest::newRow("insert a bank with a balance")
             << "INSERT INTO banks (bank_no, bank_nam, balance) VALUES ('X1', 'x', 1)" << refused;
         QTest::newRow("update a price") << "UPDATE quote SET wt_break1 = 0" << refused;
+        QTest::newRow("renumber a cost row") << "UPDATE areacode SET id = 0" << refused;
         QTest::newRow("update a password") << "UPDATE staff SET passwd = 'x'" << refused;
         QTest::newRow("add a user") << "INSERT INTO staff (userid, name) VALUES ('X', 'x')" << refused;
         QTest::newRow("insert a scan directly") << "INSERT INTO pod (mani_id) VALUES ('x')" << refused;
@@ -153,6 +154,10 @@ private slots:
             << "INSERT INTO currency (cu_no, cu_name, exch) VALUES ('XX', 'x', 1) RETURNING *" << QString();
         QTest::newRow("add a fuel surcharge period")
             << "INSERT INTO fuel (date1, date2, percent, hub) VALUES ('2030-01-01', '2030-01-31', 5, 'X1') RETURNING *"
+            << QString();
+        QTest::newRow("add a cost row")
+            << "INSERT INTO areacode (loc_code, type, dest, hub, wt_break1, wt_break2, igram1, ngram1, iunit1, nunit1) "
+               "VALUES ('NA0', 'SPX', 'Z1', 'NA3', 0, 5, 1, 1, 10, 2) RETURNING *"
             << QString();
         QTest::newRow("the time procedure") << "SELECT * FROM st_kestrova_linkserver20051110(NULL)" << QString();
     }
@@ -317,7 +322,7 @@ private slots:
         while (q.next())
             writable << q.value(0).toString();
         QStringList expected;
-        for (const char* table : {"banks", "cc", "currency", "feelist", "fuel", "hub", "product"})
+        for (const char* table : {"areacode", "banks", "cc", "currency", "feelist", "fuel", "hub", "product"})
             for (const char* how : {"DELETE", "INSERT", "UPDATE"})
                 expected << QStringLiteral("%1:%2").arg(QLatin1String(table), QLatin1String(how));
         for (const char* table : {"consin", "cust", "cust_temp"})

@@ -73,6 +73,11 @@ DECLARE
     v_temp cust_temp%ROWTYPE;
     v_done integer;
 BEGIN
+    -- Stations log in under one role: the user the program names as acting
+    -- must be one, since the change is stamped with it.
+    IF NOT kestrova_operator_is_user(st_kestrova_cust_convert.operator) THEN
+        RAISE EXCEPTION 'the acting user "%" is no enabled user', st_kestrova_cust_convert.operator USING ERRCODE = '42501';
+    END IF;
     return_value := 0;
 
     SELECT t.* INTO v_temp FROM cust_temp t WHERE t.clno = st_kestrova_cust_convert.clno_temp FOR UPDATE;

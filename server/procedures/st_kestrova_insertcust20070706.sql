@@ -78,6 +78,11 @@ DECLARE
     v_clno  varchar := left(btrim(coalesce(st_kestrova_insertcust20070706.clno, '')), 20);
     v_added integer;
 BEGIN
+    -- Stations log in under one role: the user the program names as acting
+    -- must be one, since the change is stamped with it.
+    IF NOT kestrova_operator_is_user(st_kestrova_insertcust20070706.operator) THEN
+        RAISE EXCEPTION 'the acting user "%" is no enabled user', st_kestrova_insertcust20070706.operator USING ERRCODE = '42501';
+    END IF;
     return_value := 0;
     IF v_clno = '' THEN
         RAISE EXCEPTION 'a customer needs a code' USING ERRCODE = '22023';

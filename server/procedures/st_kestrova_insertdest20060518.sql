@@ -68,6 +68,11 @@ DECLARE
     v_key      varchar;
     v_index    text;
 BEGIN
+    -- Stations log in under one role: the user the program names as acting
+    -- must be one, since the change is stamped with it.
+    IF NOT kestrova_operator_is_user(st_kestrova_insertdest20060518.operator) THEN
+        RAISE EXCEPTION 'the acting user "%" is no enabled user', st_kestrova_insertdest20060518.operator USING ERRCODE = '42501';
+    END IF;
     return_value := 0;
     IF addorupdate IS NULL OR addorupdate NOT IN (1, 2, 3) THEN
         RAISE EXCEPTION 'unknown operation %', addorupdate USING ERRCODE = '22023';

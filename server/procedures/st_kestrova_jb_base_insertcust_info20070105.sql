@@ -34,6 +34,11 @@ DECLARE
     v_id     integer := coalesce(st_kestrova_jb_base_insertcust_info20070105.id, 0);
     v_clno   varchar;
 BEGIN
+    -- Stations log in under one role: the user the program names as acting
+    -- must be one, since the change is stamped with it.
+    IF NOT kestrova_operator_is_user(st_kestrova_jb_base_insertcust_info20070105.operator) THEN
+        RAISE EXCEPTION 'the acting user "%" is no enabled user', st_kestrova_jb_base_insertcust_info20070105.operator USING ERRCODE = '42501';
+    END IF;
     return_value := 0;
 
     IF addorupdate = 3 THEN

@@ -54,6 +54,11 @@ DECLARE
     v_operator   varchar := nullif(btrim(coalesce(st_kestrova_jb_base_insertsector20060923.operator, '')), '');
     v_old        sector%ROWTYPE;
 BEGIN
+    -- Stations log in under one role: the user the program names as acting
+    -- must be one, since the change is stamped with it.
+    IF NOT kestrova_operator_is_user(st_kestrova_jb_base_insertsector20060923.operator) THEN
+        RAISE EXCEPTION 'the acting user "%" is no enabled user', st_kestrova_jb_base_insertsector20060923.operator USING ERRCODE = '42501';
+    END IF;
     return_value := 0;
     IF addorupdate NOT IN (1, 2, 3) THEN
         RAISE EXCEPTION 'unknown operation %', addorupdate USING ERRCODE = '22023';

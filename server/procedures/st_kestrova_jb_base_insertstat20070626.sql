@@ -94,6 +94,11 @@ DECLARE
     v_found     varchar;
     v_constraint text;
 BEGIN
+    -- Stations log in under one role: the user the program names as acting
+    -- must be one, since the change is stamped with it.
+    IF NOT kestrova_operator_is_user(st_kestrova_jb_base_insertstat20070626.operator) THEN
+        RAISE EXCEPTION 'the acting user "%" is no enabled user', st_kestrova_jb_base_insertstat20070626.operator USING ERRCODE = '42501';
+    END IF;
     return_value := 0;
     IF v_op NOT IN (1, 2, 3) THEN
         RAISE EXCEPTION 'unknown operation %', v_op USING ERRCODE = '22023';

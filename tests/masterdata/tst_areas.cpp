@@ -484,6 +484,7 @@ private slots:
         Tinsertarea remove;
         QCOMPARE(remove.prepare_proc(link), QStringLiteral("1"));
         remove.areano = QStringLiteral("AR3");
+        remove.operator_ = QStringLiteral("ADM");
         Rival other(db, rival);
         QVERIFY(other.wait_started());
         QCOMPARE(remove.save(DataClass::op_delete, nullptr), result);

@@ -818,6 +818,7 @@ private slots:
         Tjb_base_sector remove;
         QCOMPARE(remove.prepare_proc(link), QStringLiteral("1"));
         remove.member = QStringLiteral("SA2");
+        remove.operator_ = QStringLiteral("ADM");
         Rival rival(db, QStringLiteral("UPDATE cust SET sector = 'SA2' WHERE clno = 'CA1'"));
         QVERIFY(rival.wait_started());
         QCOMPARE(remove.save(DataClass::op_delete, nullptr), Tjb_base_sector::result_still_used);

@@ -558,6 +558,7 @@ private slots:
         QCOMPARE(save.prepare_proc(link), QStringLiteral("1"));
         save.ename = call.ename;
         save.cname = call.cname;
+        save.operator_ = QStringLiteral("ADM");
         RivalTransaction other(db, rival);
         QVERIFY(other.wait_started());
         save.save(call.operation, nullptr);

@@ -184,27 +184,33 @@ BEGIN
     END IF;
 
     IF addorupdate = 1 THEN
-        INSERT INTO bargain_detail (bargain_no, bargain_childno, bargain_type, pptype, type, class, direct_weig,
-                                    direct_area1, direct_area2, direct_area3, direct_area4, direct_area5,
-                                    direct_area6, direct_area7, direct_area8, direct_area9, direct_area10,
-                                    direct_area11, direct_area12, direct_area13, direct_area14, direct_area15,
-                                    direct_area16, direct_area17, direct_area18, direct_area19, direct_area20,
-                                    dest, wt_break1, wt_break2, igram, ngram, iunit, nunit, isseal, sealquote,
-                                    loc_code, operator, isupdate)
-        VALUES (v_route.bargain_no, v_route.bargain_childno, v_route.bargain_type, v_side, v_type, v_class,
-                coalesce(p.direct_weig, 0),
-                coalesce(p.direct_area1, 0), coalesce(p.direct_area2, 0), coalesce(p.direct_area3, 0),
-                coalesce(p.direct_area4, 0), coalesce(p.direct_area5, 0), coalesce(p.direct_area6, 0),
-                coalesce(p.direct_area7, 0), coalesce(p.direct_area8, 0), coalesce(p.direct_area9, 0),
-                coalesce(p.direct_area10, 0), coalesce(p.direct_area11, 0), coalesce(p.direct_area12, 0),
-                coalesce(p.direct_area13, 0), coalesce(p.direct_area14, 0), coalesce(p.direct_area15, 0),
-                coalesce(p.direct_area16, 0), coalesce(p.direct_area17, 0), coalesce(p.direct_area18, 0),
-                coalesce(p.direct_area19, 0), coalesce(p.direct_area20, 0),
-                v_dest, coalesce(p.wt_break1, 0), coalesce(p.wt_break2, 0), coalesce(p.igram, 0),
-                coalesce(p.ngram, 0), coalesce(p.iunit, 0), coalesce(p.nunit, 0), p.isseal,
-                coalesce(p.sealquote, 0), v_loc, v_operator, '0')
-        RETURNING bargain_detail.id INTO v_id;
-        UPDATE bargain_detail r SET idtemp = r.id WHERE r.id = v_id;
+        BEGIN
+            INSERT INTO bargain_detail (bargain_no, bargain_childno, bargain_type, pptype, type, class, direct_weig,
+                                        direct_area1, direct_area2, direct_area3, direct_area4, direct_area5,
+                                        direct_area6, direct_area7, direct_area8, direct_area9, direct_area10,
+                                        direct_area11, direct_area12, direct_area13, direct_area14, direct_area15,
+                                        direct_area16, direct_area17, direct_area18, direct_area19, direct_area20,
+                                        dest, wt_break1, wt_break2, igram, ngram, iunit, nunit, isseal, sealquote,
+                                        loc_code, operator, isupdate)
+            VALUES (v_route.bargain_no, v_route.bargain_childno, v_route.bargain_type, v_side, v_type, v_class,
+                    coalesce(p.direct_weig, 0),
+                    coalesce(p.direct_area1, 0), coalesce(p.direct_area2, 0), coalesce(p.direct_area3, 0),
+                    coalesce(p.direct_area4, 0), coalesce(p.direct_area5, 0), coalesce(p.direct_area6, 0),
+                    coalesce(p.direct_area7, 0), coalesce(p.direct_area8, 0), coalesce(p.direct_area9, 0),
+                    coalesce(p.direct_area10, 0), coalesce(p.direct_area11, 0), coalesce(p.direct_area12, 0),
+                    coalesce(p.direct_area13, 0), coalesce(p.direct_area14, 0), coalesce(p.direct_area15, 0),
+                    coalesce(p.direct_area16, 0), coalesce(p.direct_area17, 0), coalesce(p.direct_area18, 0),
+                    coalesce(p.direct_area19, 0), coalesce(p.direct_area20, 0),
+                    v_dest, coalesce(p.wt_break1, 0), coalesce(p.wt_break2, 0), coalesce(p.igram, 0),
+                    coalesce(p.ngram, 0), coalesce(p.iunit, 0), coalesce(p.nunit, 0), p.isseal,
+                    coalesce(p.sealquote, 0), v_loc, v_operator, '0')
+            RETURNING bargain_detail.id INTO v_id;
+            UPDATE bargain_detail r SET idtemp = r.id WHERE r.id = v_id;
+        EXCEPTION WHEN foreign_key_violation THEN
+            -- Another workstation deleted the route a moment ago.
+            return_value := 4;
+            RETURN;
+        END;
         id := v_id;
         RETURN;
     END IF;

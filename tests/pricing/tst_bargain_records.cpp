@@ -787,6 +787,30 @@ private slots:
                  QStringList{"100.00"});
     }
 
+    // Another workstation deletes a route while this one adds a price row
+    // to it: the row waits and is then told the route is gone.
+    void price_row_for_a_route_deleted_meanwhile()
+    {
+        QVERIFY(fresh_database());
+        enter_contract();
+        Tbargain_detail d;
+        QCOMPARE(d.prepare_proc(*link_), QStringLiteral("1"));
+        RecordSet prices;
+        QVERIFY(open_prices(prices, QStringLiteral("HT1"), QStringLiteral("H1")));
+        RivalTransaction rival(*db_, QStringLiteral(
+            "SELECT 1 FROM bargain b WHERE b.bargain_no = 'HT1' FOR SHARE;"
+            "DELETE FROM bargain_child WHERE bargain_no = 'HT1' AND bargain_childno = 'H1'"));
+        QVERIFY(rival.wait_started());
+        PriceRow p;
+        p.b1 = "10";
+        p.b2 = "20";
+        QCOMPARE(add_price(prices, QStringLiteral("HT1"), p, d), bargain::result_gone);
+        rival.join();
+        QVERIFY(rival.waited_on());
+        QCOMPARE(rows(QStringLiteral("SELECT count(*) FROM bargain_detail r WHERE r.bargain_childno = 'H1'")),
+                 QStringList{"0"});
+    }
+
     // Another workstation deletes the contract, or audits the same customer,
     // while this one audits: the server answers which came first.
     void audit_against_a_delete_or_an_audit_under_way()

@@ -366,6 +366,29 @@ private slots:
         QCOMPARE(contracts(), stored);
     }
 
+    // A caller that is not this client may send codes longer than their
+    // columns: the server refuses them rather than storing a cut code.
+    void over_long_codes_past_the_client()
+    {
+        QVERIFY(fresh_database());
+        QCOMPARE(add_contract(QStringLiteral("HT1")), QStringLiteral("1"));
+        const QString long_code = QString(21, QLatin1Char('X'));
+        const QStringList calls{
+            QStringLiteral("SELECT * FROM st_kestrova_insertbargain20060911(1, '%1', 'n', NULL, 'AA', 'CA1', '', "
+                           "'NA0', 'CLK', false, '', 0, NULL, '', '', '', 1)"),
+            QStringLiteral("SELECT * FROM st_kestrova_insertbargain_child20060812(1, 'HT1', '%1', 'n', 'ZA', 'B', "
+                           "'NA0', 'CLK', 'USD', '')"),
+            QStringLiteral("SELECT * FROM st_kestrova_bargain_audit20060817(1, 'HT1', '%1', 'NA0', 'CLK', 45444)"),
+        };
+        for (const QString& call : calls) {
+            const QStringList answer = rows(call.arg(long_code));
+            QVERIFY2(!answer.isEmpty() && answer.first().startsWith(QLatin1String("ERROR")), qPrintable(call));
+        }
+        QCOMPARE(rows(QStringLiteral("SELECT (SELECT count(*) FROM bargain), (SELECT count(*) FROM bargain_child), "
+                                     "(SELECT count(*) FROM bargain_audit)")),
+                 QStringList{"1|0|0"});
+    }
+
     // The acting user and station are recorded; a header never becomes
     // effective through its own save, whatever the object holds.
     void header_records_its_author()
@@ -524,6 +547,13 @@ private slots:
         QCOMPARE(rows(QStringLiteral("SELECT c.bargain_childno, c.hub_area, c.bargain_type, c.operator "
                                      "FROM bargain_child c")),
                  QStringList{"H1|ZA|B|CLK"});
+        // A code with a quote, % and Chinese is a code like any other.
+        const QString odd = QStringLiteral("甲'%_");
+        QCOMPARE(route(1, QStringLiteral("HT1"), odd, QStringLiteral("ZA"), QStringLiteral("A")), ok);
+        QCOMPARE(route(1, QStringLiteral("HT1"), odd, QStringLiteral("ZA"), QStringLiteral("A")),
+                 bargain::result_exists);
+        QCOMPARE(route(3, QStringLiteral("HT1"), odd, QString(), QString()), ok);
+        QCOMPARE(rows(QStringLiteral("SELECT count(*) FROM bargain_child c")), QStringList{"1"});
 
         // A changed method reaches the route's price rows.
         Tbargain_detail d;

@@ -28,6 +28,5 @@ CREATE TABLE fuel (
         daterange(date1, date2, '[]') WITH &&)
 );
 
--- The fuel-surcharge list posts and deletes its rows directly, like the
--- simple code tables of 0014.
-GRANT INSERT, UPDATE, DELETE ON fuel TO kestrova_station;
+-- The fuel-surcharge list posts and deletes its rows directly: the station
+-- role's rule grants it (0029).

@@ -41,11 +41,4 @@ CREATE UNIQUE INDEX areacode_line ON areacode (upper(btrim(dest)), upper(btrim("
 CREATE INDEX areacode_loc_code ON areacode (upper(loc_code));
 
 -- The cost window posts and deletes its rows itself (every column but the
--- server's row id).
-GRANT INSERT (loc_code, "type", dest, hub, country, wt_break1, wt_break2, igram1, ngram1, iunit1, nunit1,
-              igram2, ngram2, iunit2, nunit2, igram3, ngram3, iunit3, nunit3, surcharge),
-      UPDATE (loc_code, "type", dest, hub, country, wt_break1, wt_break2, igram1, ngram1, iunit1, nunit1,
-              igram2, ngram2, iunit2, nunit2, igram3, ngram3, iunit3, nunit3, surcharge),
-      DELETE
-    ON areacode TO kestrova_station;
-GRANT SELECT ON areacode TO kestrova_station;
+-- server's row id): the station role's rule grants it (0029).

@@ -7,14 +7,13 @@
 // answer kept after a failed query; what the server receives (a recording
 // stand-in for the procedure), and a failing call.
 
-#include "formregistry.h"
+#include "datagrid.h"
 #include "logindriver.h"
 #include "mainfrm.h"
 #include "mainmenu.h"
 #include "o_bargain_quote_searchdlg.h"
 #include "recordset.h"
 #include "search_basicdlg.h"
-#include "datagrid.h"
 #include "serverlink.h"
 #include "testserver.h"
 #include "typetext.h"
@@ -723,8 +722,7 @@ private slots:
         }
 
         // A failing call: the window's own message, the answer kept.
-        s = Shipment{};
-        s.dest = QStringLiteral("BOOM");
+        // Not a destination of the cache: put in without leaving the field.
         control<QLineEdit>(f, "Edit_dest")->setText(QStringLiteral("BOOM"));
         f->BitBtn_saveClick();
         QCOMPARE(seam_->texts().last(), Form::text_failed);

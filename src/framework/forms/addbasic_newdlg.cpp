@@ -122,7 +122,7 @@ bool Taddbasic_newdialog::FormKeyDown(QKeyEvent* key)
     if (remembers_enter(control))
         hand_enter_to(control, key);
     QWidget* focus = QApplication::focusWidget();
-    if (focus && focus->window() == this) {
+    if (focus && (focus == this || isAncestorOf(focus))) {
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
         QApplication::sendEvent(focus, &tab);
     }

@@ -47,7 +47,9 @@ QKeyEvent* previewed_key(const QWidget* window, QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget != QApplication::focusWidget() || widget->window() != window)
+    // isAncestorOf() stays inside one window, so a dialog shown as an MDI
+    // child previews the keys of its own controls as a top-level one does.
+    if (widget != QApplication::focusWidget() || !(widget == window || window->isAncestorOf(widget)))
         return nullptr;
     return static_cast<QKeyEvent*>(event);
 }

@@ -23,7 +23,8 @@ bool save_on_f2(const QKeyEvent* key, QPushButton* save);
 
 // The key a window previews before its controls: a key press that goes to
 // the focused control of `window` itself (not one passed on to a parent, not
-// one in another window such as an open drop-down list). nullptr otherwise.
+// one in another window such as an open drop-down list). `window` may be a
+// form inside an MDI sub-window. nullptr otherwise.
 QKeyEvent* previewed_key(const QWidget* window, QObject* watched, QEvent* event);
 
 // At the show: unless the heir gave a field the focus, the focus goes to the

@@ -263,7 +263,7 @@ private slots:
         // Sorted by zone: 03區 (documents, receiver pays) before 07區.
         QVERIFY(text.indexOf(QStringLiteral("03區")) >= 0);
         QVERIFY(text.indexOf(QStringLiteral("03區")) < text.indexOf(QStringLiteral("07區")));
-        QVERIFY(text.contains(QStringLiteral("03區到付文件0.00-5.00")));
+        QVERIFY2(text.contains(QStringLiteral("03區到付文件0.00-5.00")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("07區寄付包裹0.00-10.00")));
 
         const QList<PdfWord> words = pdf_words(pdf);

@@ -6,4 +6,5 @@ void register_pricing()
     register_quotefile_windows();
     register_cost_windows();
     register_bargainquote_windows();
+    register_bargain_print();
 }

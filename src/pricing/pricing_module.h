@@ -9,3 +9,4 @@ void register_hubarea_windows();  // pricing zones: schemes, areas, destinations
 void register_quotefile_windows();  // general quote files and their dialogs
 void register_cost_windows();
 void register_bargainquote_windows();  // the contract price enquiry
+void register_bargain_print();  // the contract prints' templates

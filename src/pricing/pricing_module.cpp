@@ -5,4 +5,5 @@ void register_pricing()
     register_hubarea_windows();
     register_quotefile_windows();
     register_cost_windows();
+    register_bargain_windows();
 }

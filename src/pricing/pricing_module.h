@@ -8,3 +8,4 @@ void register_pricing();
 void register_hubarea_windows();  // pricing zones: schemes, areas, destinations
 void register_quotefile_windows();  // general quote files and their dialogs
 void register_cost_windows();
+void register_bargain_windows();  // quote contracts: list, header and audit

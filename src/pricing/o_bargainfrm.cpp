@@ -78,7 +78,6 @@ To_bargainform::To_bargainform(QWidget* parent) : Ttable_cen1Form(parent)
     DateTime_22 = picker(TabSheet3, "DateTime_22", QStringLiteral("yyyy-MM-dd"));
     time_22 = picker(TabSheet3, "time_22", QStringLiteral("HH:mm"));
     Edit_station1 = make_control<TEdit_new>(TabSheet3, "Edit_station1");
-    Edit_station1->setReadOnly(true);
     BitBtn_station1 = make_button<TBitBtn>(TabSheet3, "BitBtn_station1", QStringLiteral("..."));
     ComboBox_type = make_control<TComboBox_new>(TabSheet3, "ComboBox_type");
     ComboBox_type->addItems({QString(), QStringLiteral("AA"), QStringLiteral("BB")});

@@ -609,6 +609,23 @@ private slots:
         click(form(), "BitBtn_closeclno");
         QVERIFY(!control<QWidget>(form(), "Panel_clno")->isVisible());
         QVERIFY(!form_->customers_list()->is_active());
+
+        // The routes page holds the header buttons and the search off; the
+        // list page gives them back.
+        auto* pages = control<QTabWidget>(form(), "PageControl1");
+        const auto header_buttons_on = [&] {
+            QStringList on;
+            for (const char* name : {"BitBtn_add", "BitBtn_edit", "BitBtn_delete", "BitBtn_audit", "BitBtn_copy"})
+                if (tool(form(), name)->isEnabled())
+                    on << QLatin1String(name);
+            return on.size() + (control<QWidget>(form(), "BitBtn3")->isEnabled() ? 1 : 0);
+        };
+        pages->setCurrentIndex(1);
+        QCOMPARE(pages->currentIndex(), 1);
+        QCOMPARE(header_buttons_on(), 0);
+        pages->setCurrentIndex(0);
+        QCOMPARE(header_buttons_on(), 6);
+        QVERIFY(!tool(form(), "BitBtn_print")->isEnabled());
     }
 };
 

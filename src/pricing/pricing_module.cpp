@@ -7,4 +7,5 @@ void register_pricing()
     register_cost_windows();
     register_bargainquote_windows();
     register_bargain_print();
+    register_bargain_windows();
 }

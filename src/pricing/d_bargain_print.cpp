@@ -16,23 +16,6 @@ namespace {
 
 const QString prices_dataset = QStringLiteral("ADOQuery3");
 
-// The price rows in their print order.
-class PriceRows final : public report::DataSource {
-public:
-    explicit PriceRows(const RecordSet& set) : rows_(set.shared_rows())
-    {
-        for (const FieldDef& f : rows_.fields())
-            names_.append(f.name);
-    }
-    int row_count() const override { return rows_.row_count(); }
-    QStringList field_names() const override { return names_; }
-    QVariant value(int row, int field) const override { return rows_.value(row, field); }
-
-private:
-    SharedRows rows_;
-    QStringList names_;
-};
-
 // The title of zone column n in the price grid ("03區").
 QString zone_title(int n)
 {
@@ -138,7 +121,7 @@ Tbargain_print::Outcome Tbargain_print::fill(ServerLink& link, const QString& ba
         print_zone_table(currency, remark);
     else
         print_destination_table(currency, remark);
-    source_ = std::make_unique<PriceRows>(prices_);
+    source_ = record_set_source(prices_);
     report_->bind(prices_dataset, source_.get());
     return Outcome::filled;
 }

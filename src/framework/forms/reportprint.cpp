@@ -35,6 +35,11 @@ private:
 
 }  // namespace
 
+std::unique_ptr<report::DataSource> record_set_source(const RecordSet& set)
+{
+    return std::make_unique<RecordSetSource>(set);
+}
+
 QString report_template_path(const QString& file)
 {
     const QString path = app_path(QStringLiteral("\\report_kestrova\\") + file);
@@ -67,11 +72,11 @@ bool run_report(QWidget* owner, const ReportJob& job)
         seam::error(owner, report.error());
         return false;
     }
-    std::vector<std::unique_ptr<RecordSetSource>> sources;
+    std::vector<std::unique_ptr<report::DataSource>> sources;
     for (const auto& [name, set] : job.datasets) {
         if (!set)
             continue;
-        sources.push_back(std::make_unique<RecordSetSource>(*set));
+        sources.push_back(record_set_source(*set));
         report.bind(name, sources.back().get());
     }
     for (const auto& [name, text] : job.memos)

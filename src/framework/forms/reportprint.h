@@ -14,8 +14,14 @@
 
 #include <optional>
 
+#include <memory>
+
 class QWidget;
 class RecordSet;
+
+// A record set's rows as they are in view (the window's sort and filter),
+// as a report's data source; the rows are shared, not copied.
+std::unique_ptr<report::DataSource> record_set_source(const RecordSet& set);
 
 struct ReportJob {
     ReportJob() = default;

@@ -19,6 +19,7 @@
 #include "mainmenu.h"
 #include "recordset.h"
 #include "serverlink.h"
+#include "sharedlogin.h"
 #include "teststation.h"
 #include "testserver.h"
 
@@ -225,45 +226,12 @@ class tst_statuscodes : public QObject {
     // One database and one logged-in program serve every row of a test
     // function; they are made at its first row and ended when another
     // function begins. Rows put back what they change.
-    struct Shared {
-        QString function;
-        std::unique_ptr<TestDatabase> db;
-        std::unique_ptr<ScriptedSeam> seam;
-        std::unique_ptr<Session> session;
-    };
-    Shared shared_;
+    SharedLogin<Session> shared_;
 
-    void end_shared()
-    {
-        shared_.session.reset();
-        shared_.seam.reset();
-        shared_.db.reset();
-        shared_.function.clear();
-        reset_login_state();
-    }
+    void end_shared() { shared_.end(); }
 
     // `prepare` runs on the new database before the login.
-    bool shared(bool with_window = false, const QString& prepare = {})
-    {
-        const QString function = QString::fromLatin1(QTest::currentTestFunction());
-        if (shared_.function == function && shared_.session) {
-            shared_.seam->clear();
-            LinkState::instance().set_online(true);
-            return true;
-        }
-        end_shared();
-        shared_.db = std::make_unique<TestDatabase>();
-        if (!shared_.db->ok() || (!prepare.isEmpty() && !shared_.db->exec(prepare)))
-            return false;
-        shared_.seam = std::make_unique<ScriptedSeam>();
-        shared_.session = std::make_unique<Session>();
-        if (!shared_.session->start(*shared_.db, *shared_.seam, with_window)) {
-            end_shared();
-            return false;
-        }
-        shared_.function = function;
-        return true;
-    }
+    bool shared(bool with_window = false, const QString& prepare = {}) { return shared_.get(with_window, prepare); }
 
     const TestDatabase& db() const { return *shared_.db; }
     ScriptedSeam& seam() { return *shared_.seam; }

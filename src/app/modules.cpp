@@ -5,6 +5,7 @@
 #include "operations_module.h"
 #include "pricing_module.h"
 #include "tracking_module.h"
+#include "waybill_module.h"
 
 #include <mutex>
 
@@ -17,5 +18,6 @@ void register_modules()
         register_administration();
         register_masterdata();
         register_pricing();
+        register_waybill();
     });
 }

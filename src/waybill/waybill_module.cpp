@@ -1,0 +1,3 @@
+#include "waybill_module.h"
+
+void register_waybill() {}

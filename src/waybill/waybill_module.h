@@ -1,0 +1,6 @@
+#pragma once
+
+// The waybill module's windows, registered once at start. Each part of the
+// module registers its own windows.
+
+void register_waybill();

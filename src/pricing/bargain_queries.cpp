@@ -81,4 +81,44 @@ Query effective_customers(const QString& bargain_no)
     return q;
 }
 
+Query routes(const QString& bargain_no)
+{
+    return {QStringLiteral("SELECT bargain_no, bargain_childno, bargain_childname, hub_area, bargain_type, "
+                           "bargain_cur, remark, loc_code, operator FROM bargain_child "
+                           "WHERE upper(bargain_no) = upper(?) ORDER BY bargain_childno"),
+            {bargain_no}};
+}
+
+Query price_rows(const QString& bargain_no, const QString& bargain_childno)
+{
+    QStringList zones;
+    for (int i = 1; i <= 20; ++i)
+        zones << QStringLiteral("direct_area%1").arg(i);
+    return {QStringLiteral("SELECT id, idtemp, bargain_no, bargain_childno, bargain_type, pptype, type, class, "
+                           "direct_weig, %1, dest, wt_break1, wt_break2, igram, ngram, iunit, nunit, isseal, "
+                           "sealquote, loc_code, operator, CAST('0' AS varchar(1)) AS isupdate FROM bargain_detail "
+                           "WHERE upper(bargain_no) = upper(?) AND upper(bargain_childno) = upper(?) ORDER BY id")
+                .arg(zones.join(QStringLiteral(", "))),
+            {bargain_no, bargain_childno}};
+}
+
+Query scheme_zones(const QString& scheme)
+{
+    return {QStringLiteral("SELECT hub, area, areaname FROM hub_area WHERE upper(hub) = upper(?) ORDER BY area"),
+            {scheme}};
+}
+
+Query zone_schemes()
+{
+    return {QStringLiteral("SELECT quoteno, quotename FROM quote_area ORDER BY quoteno"), {}};
+}
+
+Query zone_destinations(const QString& scheme)
+{
+    return {QStringLiteral("SELECT h.area, h.areaname, d.ename, d.cname FROM hub_area h "
+                           "LEFT JOIN area_dest d ON upper(d.hub) = upper(h.hub) AND upper(d.area) = upper(h.area) "
+                           "WHERE upper(h.hub) = upper(?) ORDER BY h.area, d.ename"),
+            {scheme}};
+}
+
 }  // namespace bargain_query

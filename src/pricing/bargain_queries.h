@@ -32,4 +32,16 @@ Query none();
 // The customers a contract is effective for, with their names.
 Query effective_customers(const QString& bargain_no);
 
+// The routes of a contract.
+Query routes(const QString& bargain_no);
+// Every price row of a route, each with the change mark isupdate "0".
+Query price_rows(const QString& bargain_no, const QString& bargain_childno);
+// The zones of a zone scheme (hub_area rows).
+Query scheme_zones(const QString& scheme);
+// Every zone scheme: quoteno, quotename.
+Query zone_schemes();
+// The zones of a scheme with their destinations (a zone without any once,
+// with them empty), by zone and destination.
+Query zone_destinations(const QString& scheme);
+
 }  // namespace bargain_query

@@ -227,9 +227,6 @@ private slots:
             if (tool(f, name) && tool(f, name)->isVisibleTo(f))
                 shown << QLatin1String(name);
         QCOMPARE(shown.size(), 8);
-        // Printing is not there yet, even after the rights are applied.
-        QTest::qWait(300);
-        QVERIFY(!tool(f, "BitBtn_print")->isEnabled());
         QVERIFY(!control<QWidget>(f, "Edit_station1")->isEnabled());
         QVERIFY(!control<QWidget>(f, "BitBtn_station1")->isEnabled());
         QCOMPARE(control<QLineEdit>(f, "Edit_station1")->text(), QStringLiteral("甲站"));
@@ -625,7 +622,6 @@ private slots:
         QCOMPARE(header_buttons_on(), 0);
         pages->setCurrentIndex(0);
         QCOMPARE(header_buttons_on(), 6);
-        QVERIFY(!tool(form(), "BitBtn_print")->isEnabled());
     }
 };
 

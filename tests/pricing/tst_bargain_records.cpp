@@ -76,35 +76,7 @@ class tst_bargain_records : public QObject {
     std::unique_ptr<TestDatabase> db_;
     std::unique_ptr<ServerLink> link_;
 
-    // The rows of a statement run as the superuser, values joined by "|".
-    QStringList rows(const QString& sql)
-    {
-        const QString name = QStringLiteral("bargain.superuser");
-        QStringList out;
-        {
-            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-            if (!ServerLink::open(c, db_->superuser_spec(), nullptr)) {
-                out << QStringLiteral("ERROR cannot connect");
-            } else {
-                QSqlQuery q(c);
-                q.setNumericalPrecisionPolicy(QSql::HighPrecision);  // amounts with their scale
-                if (!q.exec(sql))
-                    out << QStringLiteral("ERROR ") + q.lastError().text();
-                while (q.next()) {
-                    QStringList row;
-                    for (int i = 0; i < q.record().count(); ++i)
-                        row << (q.isNull(i) ? QStringLiteral("<null>")
-                                : q.value(i).metaType().id() == QMetaType::QDateTime
-                                    ? q.value(i).toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
-                                    : q.value(i).toString());
-                    out << row.join(QLatin1Char('|'));
-                }
-            }
-            c.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return out;
-    }
+    QStringList rows(const QString& sql) { return db_->rows(sql); }
 
     QStringList contracts() { return rows(QStringLiteral("SELECT b.bargain_no || ' ' || b.bargain_type || ' ' || "
                                                          "coalesce(b.bargain_name, '') || ' ' || b.isavail "

@@ -6,6 +6,7 @@
 // contract entered here pricing a shipment once it is audited.
 
 #include "d_bargain.h"
+#include "formdriver.h"
 #include "datamodule1.h"
 #include "d_quote_quote.h"
 #include "apppath.h"
@@ -19,7 +20,6 @@
 #include "scriptedseam.h"
 #include "serverlink.h"
 #include "testserver.h"
-#include "typetext.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,15 +31,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
 
 #include <memory>
+
+using namespace formdriver;
 
 namespace {
 
@@ -86,49 +84,6 @@ INSERT INTO bargain_detail (bargain_no, bargain_childno, bargain_type, pptype, t
 UPDATE bargain_detail SET idtemp = id;
 )SQL";
 
-template <class W>
-W* control(QWidget* d, const char* name)
-{
-    W* w = d->findChild<W*>(QLatin1String(name));
-    if (!w)
-        qWarning("no control %s", name);
-    return w;
-}
-
-void click(QWidget* d, const char* name)
-{
-    QTest::mouseClick(control<QPushButton>(d, name), Qt::LeftButton);
-    QCoreApplication::processEvents();
-}
-
-void put(QWidget* d, const char* name, const QString& text)
-{
-    QWidget* field = control<QWidget>(d, name);
-    field->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
-    QLineEdit* edit = qobject_cast<QLineEdit*>(field);
-    if (auto* box = qobject_cast<QComboBox*>(field))
-        edit = box->lineEdit();
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Backspace);
-    else
-        type_text(edit, text);
-}
-
-QString focus_name()
-{
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-}
-
-bool select_row(RecordSet* rows, const char* field, const QString& value)
-{
-    for (int i = 0; i < rows->record_count(); ++i)
-        if (rows->value(i, QString::fromLatin1(field)).toString() == value)
-            return rows->set_current(i);
-    return false;
-}
-
 // The titles of the grid's visible columns.
 QStringList visible_titles(const DataGrid* grid)
 {
@@ -165,31 +120,7 @@ class tst_bargain_routes : public QObject {
     std::unique_ptr<ProgramSession> session_;
     std::unique_ptr<To_bargainform> form_;
 
-    QStringList rows(const QString& sql)
-    {
-        const QString name = QStringLiteral("bargainroutes.superuser");
-        QStringList out;
-        {
-            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-            if (!ServerLink::open(c, db_->superuser_spec(), nullptr)) {
-                out << QStringLiteral("ERROR cannot connect");
-            } else {
-                QSqlQuery q(c);
-                q.setNumericalPrecisionPolicy(QSql::HighPrecision);  // amounts with their scale
-                if (!q.exec(sql))
-                    out << QStringLiteral("ERROR ") + q.lastError().text();
-                while (q.isSelect() && q.next()) {
-                    QStringList row;
-                    for (int i = 0; i < q.record().count(); ++i)
-                        row << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
-                    out << row.join(QLatin1Char('|'));
-                }
-            }
-            c.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return out;
-    }
+    QStringList rows(const QString& sql) { return db_->rows(sql); }
 
     QWidget* form() const { return form_.get(); }
     RecordSet* routes() const { return form_->ADOQuery2; }

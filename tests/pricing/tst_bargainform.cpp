@@ -5,6 +5,7 @@
 // effective customers, and writes that another workstation overtook.
 
 #include "d_bargain.h"
+#include "formdriver.h"
 #include "datagrid.h"
 #include "formregistry.h"
 #include "logindriver.h"
@@ -37,6 +38,8 @@
 
 #include <memory>
 
+using namespace formdriver;
+
 namespace {
 
 const Attempt clerk{"CLK", "clk1"};  // NA0 of network na
@@ -58,36 +61,6 @@ INSERT INTO bargain_audit (bargain_no, clno, loc_code, operator, date_start) VAL
     ('K4', 'CA1', 'NA0', 'CLK', timestamp '2026-01-05'), ('K4', 'C''X', 'NA0', 'CLK', timestamp '2026-01-05');
 )SQL";
 
-template <class W>
-W* control(QWidget* d, const char* name)
-{
-    W* w = d->findChild<W*>(QLatin1String(name));
-    if (!w)
-        qWarning("no control %s", name);
-    return w;
-}
-
-void put(QWidget* d, const char* name, const QString& text)
-{
-    QWidget* field = control<QWidget>(d, name);
-    field->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
-    QLineEdit* edit = qobject_cast<QLineEdit*>(field);
-    if (auto* box = qobject_cast<QComboBox*>(field))
-        edit = box->lineEdit();
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Backspace);
-    else
-        type_text(edit, text);
-}
-
-void click(QWidget* d, const char* name)
-{
-    QTest::mouseClick(control<QPushButton>(d, name), Qt::LeftButton);
-    QCoreApplication::processEvents();
-}
-
 QPushButton* tool(QWidget* form, const char* name)
 {
     QWidget* bar = form->findChild<QWidget*>(QStringLiteral("Panel5"), Qt::FindDirectChildrenOnly);
@@ -102,17 +75,9 @@ QStringList column(const RecordSet* rows, const char* field)
     return out;
 }
 
-QString focus_name()
-{
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-}
-
 bool select_row(RecordSet* rows, const QString& number)
 {
-    for (int i = 0; i < rows->record_count(); ++i)
-        if (rows->value(i, QStringLiteral("bargain_no")).toString() == number)
-            return rows->set_current(i);
-    return false;
+    return formdriver::select_row(rows, "bargain_no", number);
 }
 
 }  // namespace
@@ -125,30 +90,7 @@ class tst_bargainform : public QObject {
     std::unique_ptr<ProgramSession> session_;
     std::unique_ptr<To_bargainform> form_;
 
-    QStringList rows(const QString& sql)
-    {
-        const QString name = QStringLiteral("bargainform.superuser");
-        QStringList out;
-        {
-            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-            if (!ServerLink::open(c, db_->superuser_spec(), nullptr)) {
-                out << QStringLiteral("ERROR cannot connect");
-            } else {
-                QSqlQuery q(c);
-                if (!q.exec(sql))
-                    out << QStringLiteral("ERROR ") + q.lastError().text();
-                while (q.next()) {
-                    QStringList row;
-                    for (int i = 0; i < q.record().count(); ++i)
-                        row << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
-                    out << row.join(QLatin1Char('|'));
-                }
-            }
-            c.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return out;
-    }
+    QStringList rows(const QString& sql) { return db_->rows(sql); }
 
     QWidget* form() const { return form_.get(); }
 

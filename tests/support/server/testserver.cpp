@@ -4,9 +4,11 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 
 namespace testserver {
@@ -60,7 +62,7 @@ ConnectionSpec station_spec(const QString& database)
     return spec;
 }
 
-bool run_sql(const QString& database, const QString& sql, QString* error)
+bool run_sql(const QString& database, const QString& sql, QString* error, QStringList* rows)
 {
     static QAtomicInt counter;
     const QString name = QStringLiteral("testserver.%1").arg(counter.fetchAndAddRelaxed(1));
@@ -73,9 +75,19 @@ bool run_sql(const QString& database, const QString& sql, QString* error)
                 *error = open_error.text;
         } else {
             QSqlQuery q(db);
+            q.setNumericalPrecisionPolicy(QSql::HighPrecision);  // amounts with their scale
             ok = q.exec(sql);
             if (!ok && error)
                 *error = q.lastError().text();
+            while (ok && rows && q.isSelect() && q.next()) {
+                QStringList row;
+                for (int i = 0; i < q.record().count(); ++i)
+                    row << (q.isNull(i) ? QStringLiteral("<null>")
+                            : q.value(i).metaType().id() == QMetaType::QDateTime
+                                ? q.value(i).toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
+                                : q.value(i).toString());
+                rows->append(row.join(QLatin1Char('|')));
+            }
         }
         db.close();
     }
@@ -100,6 +112,15 @@ TestDatabase::TestDatabase()
         if (!ok_)
             QThread::msleep(200);
     }
+}
+
+QStringList TestDatabase::rows(const QString& sql) const
+{
+    QStringList out;
+    QString error;
+    if (!testserver::run_sql(name_, sql, &error, &out))
+        out << QStringLiteral("ERROR ") + error;
+    return out;
 }
 
 TestDatabase::~TestDatabase()

@@ -10,6 +10,7 @@
 #include "serversettings.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace testserver {
 
@@ -29,8 +30,10 @@ inline const QString station_user = QStringLiteral("kestrova_test_station");
 ConnectionSpec superuser_spec(const QString& database);
 // The same as the tests' station login, through the socket.
 ConnectionSpec station_spec(const QString& database);
-// Runs one statement in a database as the superuser; false on error.
-bool run_sql(const QString& database, const QString& sql, QString* error = nullptr);
+// Runs one statement in a database as the superuser; false on error. A
+// query's rows go to `rows`, each with its values joined by "|" (NULL as
+// "<null>", amounts with their scale, date-times as yyyy-MM-ddTHH:mm:ss).
+bool run_sql(const QString& database, const QString& sql, QString* error = nullptr, QStringList* rows = nullptr);
 
 }  // namespace testserver
 
@@ -50,6 +53,9 @@ public:
     // For fixtures only.
     ConnectionSpec superuser_spec() const { return testserver::superuser_spec(name_); }
     bool exec(const QString& sql, QString* error = nullptr) const { return testserver::run_sql(name_, sql, error); }
+    // The rows of a statement run as the superuser (run_sql); a failure is
+    // one row "ERROR " + the error's text.
+    QStringList rows(const QString& sql) const;
 
 private:
     QString name_;

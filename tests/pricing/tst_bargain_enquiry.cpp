@@ -8,6 +8,7 @@
 // stand-in for the procedure), and a failing call.
 
 #include "datagrid.h"
+#include "formdriver.h"
 #include "logindriver.h"
 #include "mainfrm.h"
 #include "mainmenu.h"
@@ -35,6 +36,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using namespace formdriver;
 
 namespace {
 
@@ -142,40 +145,9 @@ QStringList rows_of_sql(const TestDatabase& db, const QString& sql)
     return out;
 }
 
-template <class W>
-W* control(QWidget* form, const char* name)
-{
-    W* w = form->findChild<W*>(QLatin1String(name));
-    if (!w)
-        qWarning("no control %s", name);
-    return w;
-}
-
-QString focus_name()
-{
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-}
-
 QString text_of(QWidget* form, const char* name)
 {
     return control<QLineEdit>(form, name)->text();
-}
-
-// Types into a code edit or the route box as a user does: into the field,
-// all of it replaced.
-void put(QWidget* form, const char* name, const QString& text)
-{
-    QWidget* field = control<QWidget>(form, name);
-    field->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
-    QLineEdit* edit = qobject_cast<QLineEdit*>(field);
-    if (auto* box = qobject_cast<QComboBox*>(field))
-        edit = box->lineEdit();
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Backspace);
-    else
-        type_text(edit, text);
 }
 
 // Leaves the focused field for the weight, as Tab would.
@@ -189,12 +161,6 @@ void choose(QWidget* form, const char* name, const QString& item)
 {
     auto* box = control<QComboBox>(form, name);
     box->setCurrentIndex(box->findText(item));
-}
-
-void click(QWidget* form, const char* name)
-{
-    QTest::mouseClick(control<QPushButton>(form, name), Qt::LeftButton);
-    QCoreApplication::processEvents();
 }
 
 // A shipment as the user enters it.

@@ -6,6 +6,7 @@
 // dialogs after a real login.
 
 #include "bj_quote_addquote_dlg.h"
+#include "formdriver.h"
 #include "c_quote_copydlg.h"
 #include "d_copyquoteno.h"
 #include "d_quote_addquote.h"
@@ -46,6 +47,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+using namespace formdriver;
 
 namespace {
 
@@ -196,36 +199,6 @@ void fill(Tquote_addquoteno& d, const FileCall& f)
     d.per = dec(f.per);
 }
 
-template <class W>
-W* control(QWidget* d, const char* name)
-{
-    W* w = d->findChild<W*>(QLatin1String(name));
-    if (!w)
-        qWarning("no control %s", name);
-    return w;
-}
-
-void put(QWidget* d, const char* name, const QString& text)
-{
-    QWidget* field = control<QWidget>(d, name);
-    field->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
-    QLineEdit* edit = qobject_cast<QLineEdit*>(field);
-    if (auto* box = qobject_cast<QComboBox*>(field))
-        edit = box->lineEdit();
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Backspace);
-    else
-        type_text(edit, text);
-}
-
-void click(QWidget* d, const char* name)
-{
-    QTest::mouseClick(control<QPushButton>(d, name), Qt::LeftButton);
-    QCoreApplication::processEvents();
-}
-
 QPushButton* tool(QWidget* form, const char* name)
 {
     QWidget* bar = form->findChild<QWidget*>(QStringLiteral("Panel5"), Qt::FindDirectChildrenOnly);
@@ -248,11 +221,6 @@ QStringList column(const RecordSet* rows, const char* field)
     for (int i = 0; i < rows->record_count(); ++i)
         out << cell_text(rows->value(i, QString::fromLatin1(field)));
     return out;
-}
-
-QString focus_name()
-{
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
 }
 
 }  // namespace

@@ -235,6 +235,13 @@ private slots:
         QVERIFY(column(QStringLiteral("NEW0001"), QStringLiteral("m.checkdate > localtimestamp - interval '1 minute'"))
                     .toBool());
         QVERIFY(read.field(QStringLiteral("mani_id")).isNull());
+        // The dialog limits its edits to the sizes the read reports.
+        auto size = [&](const char* f) { return read.fields().at(read.field_index(QString::fromLatin1(f))).size; };
+        QCOMPARE(size("cnaddr"), 150);
+        QCOMPARE(size("remark"), 200);
+        QCOMPARE(size("shipp1"), 60);
+        QCOMPARE(size("recountry"), 30);
+        QCOMPARE(size("jobno"), 20);
 
         // Saved again from what was read: accepted, the version moves on.
         s->row_version = manifest_query::row_version(read);

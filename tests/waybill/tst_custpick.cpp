@@ -131,6 +131,7 @@ struct PickRun {
     QString radio;          // the checked search choice when shown
     QString focus;          // the control with the focus when shown
     QStringList titles;     // the titles of the shown columns
+    QStringList choices;    // the search choices offered
     bool open_after = false;
     bool chosen = false;
     int result = -1;
@@ -157,9 +158,12 @@ PickRun pick(ScriptedSeam& seam, QWidget* opener, int code, const Act& act)
         run.caption = d->windowTitle();
         auto* grid = control<DataGrid>(d, QStringLiteral("DBEh"));
         run.listed = codes(grid->record_set());
-        for (QRadioButton* r : d->findChildren<QRadioButton*>())
+        for (QRadioButton* r : d->findChildren<QRadioButton*>()) {
             if (r->isChecked())
                 run.radio = r->text();
+            if (r->isVisible())
+                run.choices << r->text();
+        }
         run.focus = focus_name();
         for (int i = 0; i < grid->column_count(); ++i)
             if (grid->column(i).visible)
@@ -280,6 +284,7 @@ private slots:
         QCOMPARE(run.caption.section(QStringLiteral(" ---"), 0, 0), QStringLiteral("客戶資料"));
         QCOMPARE(run.listed, (QStringList{"C01", "c02", "C03", "CA1"}));
         QCOMPARE(run.titles, (QStringList{"客戶代號", "公司名稱", "電話", "聯絡人"}));
+        QCOMPARE(run.choices, (QStringList{"客戶代號(F5)", "公司名稱(F6)", "電話(F7)", "聯絡人(F8)"}));
         QCOMPARE(run.radio, QStringLiteral("公司名稱(F6)"));
         QCOMPARE(run.focus, QStringLiteral("ComboBox_search"));
         QVERIFY(!run.chosen);

@@ -9,7 +9,6 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QRadioButton>
 
 namespace {

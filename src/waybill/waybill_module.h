@@ -4,3 +4,5 @@
 // module registers its own windows.
 
 void register_waybill();
+
+void register_client_windows();  // the customer pick list

@@ -4,3 +4,6 @@
 // module registers its own windows.
 
 void register_waybill();
+
+// The domestic waybill check and its lookup route (c_import_check_register.cpp).
+void register_import_check_windows();

@@ -6,7 +6,9 @@
 // edited, and the freight in the edition qvr.
 
 #include "c_import_checkdlg.h"
+#include "datagrid.h"
 #include "datamodule1.h"
+#include "search_basicdlg.h"
 #include "formregistry.h"
 #include "logindriver.h"
 #include "loginvalues.h"
@@ -96,6 +98,30 @@ void type_into(QWidget* field, const QString& text)
         type_text(edit, text);
 }
 
+// Chooses the first row of a pick list whose `field` is `value` with Enter
+// in its grid; Esc when there is none.
+std::function<int(QDialog*)> choose_row(const QString& field, const QString& value, bool* listed)
+{
+    return [field, value, listed](QDialog* d) {
+        auto* grid = d->findChild<DataGrid*>(QStringLiteral("DBEh"));
+        const RecordSet* rows = grid ? grid->record_set() : nullptr;
+        int row = -1;
+        for (int i = 0; rows && i < rows->record_count() && row < 0; ++i)
+            if (rows->value(i, field).toString() == value)
+                row = i;
+        *listed = row >= 0;
+        if (row < 0) {
+            QTest::keyClick(d, Qt::Key_Escape);
+            return d->result();
+        }
+        const QModelIndex cell = grid->model()->index(row, 0);
+        grid->scrollTo(cell);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        QTest::keyClick(grid, Qt::Key_Return);
+        return d->result();
+    };
+}
+
 void key(QWidget* w, int k)
 {
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key(k));
@@ -159,6 +185,16 @@ class tst_domesticcheck_dialog : public QObject {
     }
 
 private slots:
+    // After a pick list closed: the control that has the window's focus
+    // (the list may still count as the active window).
+    QString back_to_window()
+    {
+        settle();
+        QApplication::setActiveWindow(d_);
+        settle();
+        return d_->focusWidget() ? d_->focusWidget()->objectName() : QString();
+    }
+
     void initTestCase()
     {
         QString why;
@@ -453,6 +489,107 @@ private slots:
         open();
         QVERIFY(d_->close());
         QCOMPARE(seam_->texts(), QStringList());
+    }
+
+    // F4 in the destination: the lookup of destinations (caller code 211)
+    // writes code and name, and the focus goes to the product.
+    void destination_lookup()
+    {
+        load(QStringLiteral("DOM0001"));
+        bool listed = false;
+        seam_->on_dialog(choose_row(QStringLiteral("stano"), QStringLiteral("D2"), &listed));
+        edit("dbedit_dest")->setFocus(Qt::TabFocusReason);
+        settle();
+        key(d_, Qt::Key_F4);
+        const QString focused0 = back_to_window();
+        QVERIFY(listed);
+        QCOMPARE(edit("dbedit_dest")->text() + edit("dbedit_enaddr2")->text(), QStringLiteral("D2乙地"));
+        QCOMPARE(focused0, QStringLiteral("dbcombobox_product"));
+    }
+
+    // A phone the lookup does not find for this customer opens the
+    // consignee list on that phone (caller code 5); the chosen consignee
+    // fills the consignee fields and the focus goes to the consignee.
+    void consignee_list_on_an_unknown_phone()
+    {
+        exec(QStringLiteral("INSERT INTO consin (id, unifyno, consin, consinee, tel, cnaddr) "
+                            "VALUES ('CB1', 'U9', '乙收件公司', '乙收件人', '07-7777-0009', '高雄市乙路9號')"));
+        load(QStringLiteral("DOM0001"));
+        bool listed = false;
+        seam_->on_dialog(choose_row(QStringLiteral("unifyno"), QStringLiteral("U9"), &listed));
+        type_into(edit("DBEdit_UNIFYNO"), QStringLiteral("07-7777-0009"));
+        key(d_, Qt::Key_Return);
+        const QString focused0 = back_to_window();
+        QCOMPARE(seam_->dialogs(), QStringList{"o_consindialog"});
+        QVERIFY(listed);
+        QCOMPARE(edit("dbedit_consinee")->text() + "|" + edit("dbedit_tel")->text() + "|" + edit("dbEdit_consin")->text()
+                     + "|" + edit("dbedit_cnaddr")->text(),
+                 QStringLiteral("乙收件人|U9|乙收件公司|高雄市乙路9號"));
+        QCOMPARE(focused0, QStringLiteral("dbedit_consinee"));
+    }
+
+    // F4 in the customer code opens the customer pick list by its form
+    // name with caller code 3 over this window, only while a waybill is
+    // loaded; a choice puts the focus on the name line, none selects the
+    // code. (A stand-in list here: the real one belongs to another part.)
+    void customer_pick_list()
+    {
+        const bool had = form_registry::has(QStringLiteral("o_clientdialog"), 3);
+        int opened_mode = -1;
+        QPointer<QObject> opened_for;
+        bool choose = true;
+        struct Unregister {
+            bool active;
+            ~Unregister()
+            {
+                if (active)
+                    form_registry::remove(QStringLiteral("o_clientdialog"), -1);
+            }
+        } unregister{!had};
+        if (!had)
+            form_registry::add(QStringLiteral("o_clientdialog"), -1, [&](const FormArgs& args) -> QWidget* {
+                opened_mode = args.mode;
+                opened_for = args.object;
+                auto* list = new QDialog;
+                list->setObjectName(QStringLiteral("o_clientdialog"));
+                list->setProperty("chosen", false);
+                return list;
+            });
+        d_->close();
+        delete d_.data();
+        open();
+        QVERIFY(control<QPushButton>(d_, "SpeedButton_clno")->isEnabled());
+        if (had)
+            QSKIP("the real customer list is registered: its own tests drive it");
+
+        key(d_, Qt::Key_F4);  // nothing loaded: no list
+        QCOMPARE(seam_->dialogs(), QStringList());
+
+        load(QStringLiteral("DOM0001"));
+        seam_->on_dialog([&](QDialog* list) {
+            edit("dbedit_clno")->setText(QStringLiteral("CA1"));
+            edit("dbedit_shipp")->setText(QStringLiteral("甲客戶有限公司 02-1111-9999 甲先生"));
+            list->setProperty("chosen", choose);
+            return int(QDialog::Accepted);
+        });
+        edit("dbedit_clno")->setFocus(Qt::TabFocusReason);
+        settle();
+        key(d_, Qt::Key_F4);
+        const QString focused0 = back_to_window();
+        QCOMPARE(seam_->dialogs(), QStringList{"o_clientdialog"});
+        QCOMPARE(opened_mode, 3);
+        QCOMPARE(opened_for.data(), static_cast<QObject*>(d_.data()));
+        QCOMPARE(focused0, QStringLiteral("dbedit_shipp"));
+
+        choose = false;
+        seam_->on_dialog([&](QDialog* list) {
+            list->setProperty("chosen", false);
+            return int(QDialog::Rejected);
+        });
+        QTest::mouseClick(control<QPushButton>(d_, "SpeedButton_clno"), Qt::LeftButton);
+        const QString focused1 = back_to_window();
+        QCOMPARE(focused1, QStringLiteral("dbedit_clno"));
+        QCOMPARE(edit("dbedit_clno")->selectedText(), QStringLiteral("CA1"));
     }
 
     // Leaving the number of the waybill being edited does not read it again

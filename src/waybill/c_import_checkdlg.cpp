@@ -441,10 +441,16 @@ void Tc_import_checkdialog::move_on(QWidget* from)
 void Tc_import_checkdialog::keep_focus(QWidget* w)
 {
     QPointer<QWidget> target = w;
-    const auto back = [target] {
+    const auto back = [this, target] {
         if (!target)
             return;
+        // The field the focus is taken from is not left by the user: its
+        // exit rule does not run (two refused fields would otherwise take
+        // the focus from each other for ever).
+        const bool was_in_exit = in_exit_;
+        in_exit_ = true;
         target->setFocus(Qt::OtherFocusReason);
+        in_exit_ = was_in_exit;
         if (auto* e = qobject_cast<QLineEdit*>(target.data()))
             e->selectAll();
         else if (auto* c = qobject_cast<QComboBox*>(target.data()); c && c->lineEdit())

@@ -41,7 +41,7 @@ const Attempt clerk{"CLK", "clk1"};
 
 // Waybills received at NA0: DOM0001 without consignee address, DOM0002
 // submitted, DOM0003 with a consignee address and no route, DOM0004 and
-// DOM0005 to save; the freight file of CA1 as the pricing tests have it.
+// DOM0005 to save, DOM0006 with a route and a destination that are none; the freight file of CA1 as the pricing tests have it.
 const char fixture[] = R"SQL(
 INSERT INTO manifest (jobno, mani_id, loc_code, operator, clno, shipp, hub, dest, enaddr2, tran_code, tran_name,
                       product, pcs, actual, weig, cc, cur, cc_charge, charge, tel, consinee, cnaddr, remark, datem, iskm)
@@ -55,6 +55,8 @@ VALUES
  ('DOM0004', '', 'NA0', 'CLK', 'CA1', '', 'H1', 'D1', '甲地', '', '', 'DOX', 1, 1, 1, 'PP', '', 0, 0, '', '', '', '',
   '2026-05-06 08:00:00', false),
  ('DOM0005', '', 'NA0', 'CLK', 'CA1', '', 'H1', 'D1', '甲地', '', '', 'DOX', 1, 1, 1, 'PP', '', 0, 0, '', '', '', '',
+  '2026-05-06 08:00:00', false),
+ ('DOM0006', '', 'NA0', 'CLK', 'CA1', '', 'XX', 'D9', '', '', '', 'DOX', 1, 1, 1, 'PP', '', 0, 0, '', '', '', '',
   '2026-05-06 08:00:00', false);
 INSERT INTO area_dest (hub, area, ename, cname) VALUES ('ZA', 'Q1', 'D1', '甲地');
 INSERT INTO quoteno (quoteno, quotename, quotetype, price, quote_area, loc_code) VALUES (101, '重量報價', 'A', 0, 'ZA', 'NA0');
@@ -590,6 +592,24 @@ private slots:
         const QString focused1 = back_to_window();
         QCOMPARE(focused1, QStringLiteral("dbedit_clno"));
         QCOMPARE(edit("dbedit_clno")->selectedText(), QStringLiteral("CA1"));
+    }
+
+    // A route that is no item and a destination that is none, both as
+    // stored: leaving one for the other keeps the focus in the first, and
+    // the two do not take it from each other.
+    void two_refused_fields_keep_one_focus()
+    {
+        load(QStringLiteral("DOM0006"));
+        control<QComboBox>(d_, "ComboBox_hub")->setFocus(Qt::MouseFocusReason);
+        settle();
+        edit("dbedit_dest")->setFocus(Qt::MouseFocusReason);
+        settle();
+        const QString first = focus_name();
+        QCoreApplication::processEvents();
+        const QString second = focus_name();
+        QCOMPARE(first, QStringLiteral("ComboBox_hub"));
+        QCOMPARE(second, QStringLiteral("ComboBox_hub"));
+        QCOMPARE(seam_->texts(), QStringList());
     }
 
     // Leaving the number of the waybill being edited does not read it again

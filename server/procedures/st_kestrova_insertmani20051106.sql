@@ -9,8 +9,9 @@ DROP FUNCTION IF EXISTS st_kestrova_insertmani20051106;
 --   3  the row changed since the workstation read it (its row_version is no
 --      longer the one sent)
 --   4  there is no such waybill (deleted since it was read)
---   5  check mode, and the waybill is checked (iskm) by now
+--   5  check mode, and the waybill is submitted (iskm) by now
 --   6  modify mode, and the waybill is not checked
+-- 5 and 6 are told before 3.
 -- The row is locked before it is compared, so of two workstations saving one
 -- waybill at once the second waits and is then told 3.
 --
@@ -119,16 +120,17 @@ BEGIN
         return_value := 4;
         RETURN;
     END IF;
-    IF coalesce(st_kestrova_insertmani20051106.row_version, 0) <> v_row.row_version THEN
-        return_value := 3;
-        RETURN;
-    END IF;
+    -- A submission since the read says so rather than only "changed".
     IF v_check AND coalesce(v_row.iskm, false) THEN
         return_value := 5;
         RETURN;
     END IF;
     IF NOT v_check AND NOT coalesce(v_row.iskm, false) THEN
         return_value := 6;
+        RETURN;
+    END IF;
+    IF coalesce(st_kestrova_insertmani20051106.row_version, 0) <> v_row.row_version THEN
+        return_value := 3;
         RETURN;
     END IF;
 

@@ -374,8 +374,10 @@ private slots:
                                            << "此提單已被其他工作站修改，請重新讀取後再保存！！！";
         QTest::newRow("deleted elsewhere") << "DELETE FROM manifest WHERE jobno = 'REF0001'" << "CA1" << 1
                                            << int(Tinsertmani::deleted_elsewhere) << "此提單已被其他工作站刪除！！！";
-        QTest::newRow("submitted meanwhile") << "UPDATE manifest SET iskm = true WHERE jobno = 'REF0001'" << "CA1"
-                                             << 2 << int(Tinsertmani::already_checked) << "此提單已檢核！！！";
+        QTest::newRow("submitted meanwhile")
+            << "UPDATE manifest SET recountry = 'CLK', checkdate = localtimestamp(0) - interval '1 hour' WHERE jobno = 'REF0001';"
+               "SELECT st_kestrova_jobno_ok('CLK')"
+            << "CA1" << 1 << int(Tinsertmani::already_checked) << "此提單已檢核！！！";
     }
 
     void save_refused()

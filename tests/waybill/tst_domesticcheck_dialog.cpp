@@ -533,7 +533,7 @@ private slots:
     // F4 in the customer code opens the customer pick list by its form
     // name with caller code 3 over this window, only while a waybill is
     // loaded; a choice puts the focus on the name line, none selects the
-    // code. (A stand-in list here: the real one belongs to another part.)
+    // code. (A stand-in list here: the real list has tests of its own.)
     void customer_pick_list()
     {
         const bool had = form_registry::has(QStringLiteral("o_clientdialog"), 3);

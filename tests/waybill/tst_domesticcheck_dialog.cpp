@@ -41,7 +41,8 @@ const Attempt clerk{"CLK", "clk1"};
 
 // Waybills received at NA0: DOM0001 without consignee address, DOM0002
 // submitted, DOM0003 with a consignee address and no route, DOM0004 and
-// DOM0005 to save, DOM0006 with a route and a destination that are none; the freight file of CA1 as the pricing tests have it.
+// DOM0005 to save, DOM0006 with a route and a destination that are none,
+// DOM0007 without route; the freight file of CA1 as the pricing tests have it.
 const char fixture[] = R"SQL(
 INSERT INTO manifest (jobno, mani_id, loc_code, operator, clno, shipp, hub, dest, enaddr2, tran_code, tran_name,
                       product, pcs, actual, weig, cc, cur, cc_charge, charge, tel, consinee, cnaddr, remark, datem, iskm)
@@ -57,6 +58,8 @@ VALUES
  ('DOM0005', '', 'NA0', 'CLK', 'CA1', '', 'H1', 'D1', '甲地', '', '', 'DOX', 1, 1, 1, 'PP', '', 0, 0, '', '', '', '',
   '2026-05-06 08:00:00', false),
  ('DOM0006', '', 'NA0', 'CLK', 'CA1', '', 'XX', 'D9', '', '', '', 'DOX', 1, 1, 1, 'PP', '', 0, 0, '', '', '', '',
+  '2026-05-06 08:00:00', false),
+ ('DOM0007', '', 'NA0', 'CLK', 'CA1', '', '', 'D1', '甲地', '', '', 'DOX', 1, 1, 1, 'PP', '', 0, 0, '', '', '', '',
   '2026-05-06 08:00:00', false);
 INSERT INTO area_dest (hub, area, ename, cname) VALUES ('ZA', 'Q1', 'D1', '甲地');
 INSERT INTO quoteno (quoteno, quotename, quotetype, price, quote_area, loc_code) VALUES (101, '重量報價', 'A', 0, 'ZA', 'NA0');
@@ -123,6 +126,13 @@ std::function<int(QDialog*)> choose_row(const QString& field, const QString& val
         return d->result();
     };
 }
+
+// The login's network for one test, as the edition tests need it.
+struct NetworkFor {
+    QString saved = login().login_network;
+    explicit NetworkFor(const QString& network) { login().login_network = network; }
+    ~NetworkFor() { login().login_network = saved; }
+};
 
 void key(QWidget* w, int k)
 {
@@ -624,17 +634,34 @@ private slots:
         QCOMPARE(edit("dbedit_remark")->text(), QStringLiteral("未存"));
     }
 
+    // Edition kx: no route shown, and a waybill saves without one.
+    void no_route_in_kx()
+    {
+        const NetworkFor kx(QStringLiteral("kx"));
+        d_->close();
+        delete d_.data();
+        open();
+        QVERIFY(control<QComboBox>(d_, "ComboBox_hub")->isHidden());
+        QVERIFY(control<QLabel>(d_, "Label_hub")->isHidden());
+        load(QStringLiteral("DOM0007"));
+        key(d_, Qt::Key_F2);
+        QCOMPARE(seam_->texts(), QStringList());
+        QVERIFY(!d_->is_loaded());
+        QCOMPARE(row(QStringLiteral("SELECT m.recountry, m.hub, m.bagno FROM manifest m WHERE m.jobno = 'DOM0007'")),
+                 (QStringList{"CLK", "", "kx"}));
+    }
+
     // Edition qvr: the pricing box is shown and ticked, the courier
     // disabled; Enter in the volume weight asks the server for the freight,
     // after its checks.
     void prices_the_freight_in_qvr()
     {
-        const QString network = login().login_network;
-        login().login_network = QStringLiteral("qvr");
-        d_->close();
-        delete d_.data();
-        open();
-        login().login_network = network;
+        {
+            const NetworkFor qvr(QStringLiteral("qvr"));
+            d_->close();
+            delete d_.data();
+            open();
+        }
         QVERIFY(control<QCheckBox>(d_, "CheckBox_quote")->isVisible());
         QVERIFY(control<QCheckBox>(d_, "CheckBox_quote")->isChecked());
         QVERIFY(!edit("dbEdit_ctrno")->isEnabled());

@@ -3,4 +3,5 @@
 void register_waybill()
 {
     register_client_windows();
+    register_import_check_windows();
 }

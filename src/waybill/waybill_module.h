@@ -6,3 +6,5 @@
 void register_waybill();
 
 void register_client_windows();  // the customer pick list
+// The domestic waybill check and its lookup route (c_import_check_register.cpp).
+void register_import_check_windows();

@@ -7,6 +7,7 @@
 
 #include "c_import_checkdlg.h"
 #include "datagrid.h"
+#include "edithelpers.h"
 #include "datamodule1.h"
 #include "search_basicdlg.h"
 #include "formregistry.h"
@@ -332,8 +333,8 @@ private slots:
         QCOMPARE(edit("dbcombobox_cur")->text(), QStringLiteral("RMB"));
         QCOMPARE(edit("edit_cc")->text().trimmed(), QStringLiteral("50.00"));
         // The edits take no more than their columns hold.
-        QCOMPARE(edit("dbedit_remark")->maxLength(), 200);
-        QCOMPARE(edit("dbedit_clno")->maxLength(), 20);
+        QCOMPARE(text_limit(edit("dbedit_remark")), 200);
+        QCOMPARE(text_limit(edit("dbedit_clno")), 20);
 
         // Prepaid: no collect amount or currency; collect again: the
         // company's collect currency.

@@ -4,3 +4,6 @@
 // module registers its own windows.
 
 void register_waybill();
+
+// Check dialog A (checka_register.cpp).
+void register_checka_windows();

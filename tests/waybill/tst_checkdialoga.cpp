@@ -8,6 +8,8 @@
 // administrator.
 
 #include "c_import_inter_checkdlg1.h"
+#include "datagrid.h"
+#include "recordset.h"
 #include "formregistry.h"
 #include "linkstate.h"
 #include "logindriver.h"
@@ -48,6 +50,17 @@ const QString seed_waybills = QStringLiteral(
     "('W-OPEN4', false, 'NA0', ''), ('W-OPEN5', false, 'NA0', ''), ('W-OPEN6', false, 'NA0', ''), "
     "('W-CHK', true, 'NA0', ''), ('W-NULL', NULL, 'NA0', ''), ('W-NB0', false, 'NB0', ''), "
     "('W-DEL', true, 'NA0', ''), ('W-CHK2', true, 'NA0', '')) v(j, k, l, a)");
+
+// Quote files: CA2 pays 12.34 a waybill (file 901), CA3 5.00 a piece (902),
+// both kept at NA0; CA1 has none.
+const QString seed_quote_files = QStringLiteral(
+    "INSERT INTO quoteno (quoteno, quotename, quotetype, price, loc_code) VALUES "
+    "(901, '每票', 'B', 12.34, 'NA0'), (902, '每件', 'C', 5.00, 'NA0');"
+    "CREATE TEMP TABLE c2 AS SELECT * FROM cust WHERE clno = 'CA1';"
+    "UPDATE c2 SET clno = 'CA2', chname = '乙二客戶', discnt = 901;"
+    "INSERT INTO cust SELECT * FROM c2;"
+    "UPDATE c2 SET clno = 'CA3', chname = '丙三客戶', discnt = 902;"
+    "INSERT INTO cust SELECT * FROM c2");
 
 // The rows of a statement run as the superuser, values joined by "|".
 QStringList rows_of_sql(const TestDatabase& db, const QString& sql, const QVariantList& values = {})
@@ -122,6 +135,43 @@ void key(Qt::Key k)
     QWidget* target = QApplication::focusWidget();
     QTest::keyClick(target ? target : QApplication::activeWindow(), k);
     QCoreApplication::processEvents();
+}
+
+// The dialog active again after a modal list was answered.
+void back_to(QWidget* d)
+{
+    QApplication::setActiveWindow(d);
+    QCoreApplication::processEvents();
+}
+
+// A modal list (the code/name lookup, the consignee list) answered by
+// choosing the row whose `field` is `value` with Enter, or with Esc when no
+// row is; what it listed in `field` goes to `listed`.
+ScriptedSeam::DialogHandler choose_row(const QString& field, const QString& value, QStringList* listed)
+{
+    return [field, value, listed](QDialog* d) {
+        QApplication::setActiveWindow(d);
+        QCoreApplication::processEvents();
+        auto* grid = d->findChild<DataGrid*>(QStringLiteral("DBEh"));
+        const RecordSet* rows = grid ? grid->record_set() : nullptr;
+        int row = -1;
+        for (int i = 0; rows && i < rows->record_count(); ++i) {
+            const QString v = rows->value(i, field).toString();
+            if (listed)
+                *listed << v;
+            if (v == value && row < 0)
+                row = i;
+        }
+        if (row < 0 || !grid) {
+            QTest::keyClick(grid ? static_cast<QWidget*>(grid) : d, Qt::Key_Escape);
+            return d->result();
+        }
+        grid->setFocus(Qt::OtherFocusReason);
+        const_cast<RecordSet*>(rows)->set_current(row);
+        QCoreApplication::processEvents();
+        QTest::keyClick(grid, Qt::Key_Return);
+        return d->result();
+    };
 }
 
 // Types the number and leaves the field, as a checker does.
@@ -209,6 +259,7 @@ private slots:
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
         QString error;
         QVERIFY2(db_->exec(seed_waybills, &error), qPrintable(error));
+        QVERIFY2(db_->exec(seed_quote_files, &error), qPrintable(error));
         seam_ = std::make_unique<ScriptedSeam>();
         QVERIFY(login_as(clerk));
     }
@@ -615,6 +666,127 @@ private slots:
         key(Qt::Key_F8);
         type_into(d.get(), "edit_weig", QStringLiteral("3"));
         key(Qt::Key_Return);
+        QCOMPARE(seam_->texts(), QStringList());
+    }
+
+    // F8 prices the sender, F12 the collect customer; the freight, the total
+    // and (for F12) the currency follow the server's answer.
+    void both_pricings_take_the_servers_charge()
+    {
+        QVERIFY(login_as(clerk));
+        auto d = open(true);
+        QVERIFY(d);
+        read_waybill(d.get(), QStringLiteral("W-OPEN2"));
+        QVERIFY(d->is_loaded());
+        key(Qt::Key_F8);
+        control<QLineEdit>(d.get(), "dbedit_clno")->setText(QStringLiteral("CA2"));
+        control<QLineEdit>(d.get(), "edit_ins")->setText(QStringLiteral("0.66"));
+        type_into(d.get(), "edit_weig", QStringLiteral("4.5"));
+        key(Qt::Key_Return);
+        QCOMPARE(seam_->texts(), QStringList());
+        QCOMPARE(text_of(d.get(), "edit_charge"), QStringLiteral("12.34"));
+        QCOMPARE(text_of(d.get(), "edit_total_charge"), QStringLiteral("13.00"));
+        QCOMPARE(focus_name(), QStringLiteral("dbcombobox_product"));
+
+        // The collect customer: F12 ticked, Enter after it was found.
+        key(Qt::Key_F8);
+        key(Qt::Key_F12);
+        QVERIFY(control<QCheckBox>(d.get(), "CheckBox_F12")->isChecked());
+        control<QLineEdit>(d.get(), "Edit_pcs")->setText(QStringLiteral("3"));
+        type_into(d.get(), "Edit_sdaddr2", QStringLiteral("ca3"));
+        key(Qt::Key_Return);
+        QCOMPARE(seam_->texts(), QStringList());
+        QCOMPARE(text_of(d.get(), "Edit_sdaddr2"), QStringLiteral("CA3"));
+        QCOMPARE(text_of(d.get(), "Edit_enconsin2"), QStringLiteral("丙三客戶"));
+        QCOMPARE(text_of(d.get(), "edit_charge"), QStringLiteral("15.00"));
+        QCOMPARE(text_of(d.get(), "dbcombobox_cur"), QStringLiteral("RMB"));
+
+        // F12's checks: no destination.
+        control<QLineEdit>(d.get(), "dbedit_dest")->clear();
+        type_into(d.get(), "Edit_sdaddr2", QStringLiteral("CA3"));
+        key(Qt::Key_Return);
+        QCOMPARE(seam_->texts(), QStringList{"目的地不能為空！！！"});
+        QCOMPARE(focus_name(), QStringLiteral("dbedit_dest"));
+    }
+
+    void lookups_write_into_the_window()
+    {
+        QVERIFY(login_as(clerk));
+        auto d = open(true);
+        QVERIFY(d);
+        read_waybill(d.get(), QStringLiteral("W-OPEN2"));
+        QVERIFY(d->is_loaded());
+        // The destination list from its "..." button.
+        QStringList listed;
+        seam_->on_dialog(choose_row(QStringLiteral("code"), QStringLiteral("D2"), &listed));
+        QTest::mouseClick(control<QPushButton>(d.get(), "SpeedButton_dest"), Qt::LeftButton);
+        QVERIFY2(listed.contains(QStringLiteral("D2")), qPrintable(listed.join(',')));
+        QCOMPARE(text_of(d.get(), "dbedit_dest"), QStringLiteral("D2"));
+        QCOMPARE(text_of(d.get(), "dbedit_enaddr2"), QStringLiteral("乙地"));
+        // The goods list with F4 in the goods code.
+        back_to(d.get());
+        QCOMPARE(focus_name(), QStringLiteral("dbedit_dest"));
+        seam_->on_dialog(choose_row(QStringLiteral("code"), QStringLiteral("P1"), nullptr));
+        control(d.get(), "dbedit_prodno")->setFocus();
+        key(Qt::Key_F4);
+        QCOMPARE(text_of(d.get(), "dbedit_prodno"), QStringLiteral("P1"));
+        QCOMPARE(text_of(d.get(), "dbedit_descr"), QStringLiteral("文件"));
+        back_to(d.get());
+        QCOMPARE(focus_name(), QStringLiteral("dbedit_descr"));
+        // The customer's consignees from the consignee's "...".
+        listed.clear();
+        seam_->on_dialog(choose_row(QStringLiteral("unifyno"), QStringLiteral("U2"), &listed));
+        QTest::mouseClick(control<QPushButton>(d.get(), "SpeedButton_consinee"), Qt::LeftButton);
+        QCOMPARE(listed, (QStringList{"U1", "U2"}));
+        QCOMPARE(text_of(d.get(), "DBEdit_UNIFYNO"), QStringLiteral("02-3333-0002"));
+        QCOMPARE(text_of(d.get(), "dbedit_consinee"), QStringLiteral("收件人二"));
+        QCOMPARE(text_of(d.get(), "dbEdit_consin"), QStringLiteral("收件公司二"));
+        QCOMPARE(text_of(d.get(), "dbedit_tel"), QStringLiteral("U2"));
+        QCOMPARE(text_of(d.get(), "dbedit_restate"), QStringLiteral("TAIWAN"));
+        back_to(d.get());
+        QCOMPARE(focus_name(), QStringLiteral("dbedit_cnaddr"));
+        QCOMPARE(seam_->texts(), QStringList());
+    }
+
+    void consignee_by_phone()
+    {
+        QVERIFY(login_as(clerk));
+        auto d = open(true);
+        QVERIFY(d);
+        read_waybill(d.get(), QStringLiteral("W-OPEN2"));
+        QVERIFY(control<QCheckBox>(d.get(), "CheckBox_F6")->isChecked());
+        // Found on the server: the consignee fills in, the focus moves on.
+        control<QLineEdit>(d.get(), "DBEdit_UNIFYNO")->setText(QStringLiteral(" 02-3333-0001 "));
+        type_into(d.get(), "dbedit_consinee", QString());
+        key(Qt::Key_Return);
+        QCOMPARE(seam_->texts(), QStringList());
+        QCOMPARE(text_of(d.get(), "DBEdit_UNIFYNO"), QStringLiteral("02-3333-0001"));
+        QCOMPARE(text_of(d.get(), "dbedit_consinee"), QStringLiteral("收件人一"));
+        QCOMPARE(text_of(d.get(), "dbEdit_consin"), QStringLiteral("收件公司一"));
+        QCOMPARE(text_of(d.get(), "dbedit_cnaddr"), QStringLiteral("臺北市收路1號"));
+        QCOMPARE(text_of(d.get(), "dbedit_tel"), QStringLiteral("U1"));
+        QVERIFY(focus_name() != QLatin1String("dbedit_consinee"));
+        // Not found: the consignee list of that phone opens; closed without a
+        // choice, the phone is selected.
+        QStringList listed;
+        bool shown = false;
+        seam_->on_dialog([&](QDialog* dialog) {
+            shown = true;
+            return choose_row(QStringLiteral("unifyno"), QStringLiteral("none"), &listed)(dialog);
+        });
+        control<QLineEdit>(d.get(), "DBEdit_UNIFYNO")->setText(QStringLiteral("09-0000-0000"));
+        type_into(d.get(), "Edit_consinee", QStringLiteral("x"));
+        key(Qt::Key_Return);
+        QVERIFY(shown);
+        QCOMPARE(listed, QStringList());
+        back_to(d.get());
+        QCOMPARE(focus_name(), QStringLiteral("DBEdit_UNIFYNO"));
+        // "(F6)收件資料" unticked: no lookup at all.
+        shown = false;
+        key(Qt::Key_F6);
+        type_into(d.get(), "dbedit_consinee", QStringLiteral("y"));
+        key(Qt::Key_Return);
+        QVERIFY(!shown);
         QCOMPARE(seam_->texts(), QStringList());
     }
 

@@ -13,6 +13,8 @@
 #include "formregistry.h"
 #include "linkstate.h"
 #include "logindriver.h"
+#include "mainfrm.h"
+#include "mainmenu.h"
 #include "loginvalues.h"
 #include "mycommon.h"
 #include "appclock.h"
@@ -25,6 +27,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -191,9 +195,9 @@ class TestCheckDialogA : public QObject {
     std::unique_ptr<ProgramSession> session_;
     QString user_;
 
-    bool login_as(const Attempt& who)
+    bool login_as(const Attempt& who, bool with_window = false)
     {
-        if (session_ && user_ == who.userid) {
+        if (session_ && user_ == who.userid && bool(session_->window) == with_window) {
             seam_->clear();
             LinkState::instance().set_online(true);
             return true;
@@ -202,7 +206,7 @@ class TestCheckDialogA : public QObject {
         reset_login_state();
         session_ = std::make_unique<ProgramSession>();
         ProgramSession::Options options;
-        options.with_window = false;
+        options.with_window = with_window;
         if (!session_->start(*db_, *seam_, who, options)) {
             qWarning() << "login failed:" << seam_->texts();
             return false;
@@ -840,6 +844,87 @@ private slots:
         QCOMPARE(d->isVisible(), !closes);
         if (!closes)
             QCOMPARE(seam_->texts().last(), QStringLiteral("目的地號不能為空！！！"));
+    }
+
+    // The customer list of the pick-list part (opened by its form name).
+    void customer_list_writes_the_sender_and_the_collect_customer()
+    {
+        if (!form_registry::has(QStringLiteral("o_clientdialog"), 6))
+            QSKIP("the customer pick list is not in this build");
+        QVERIFY(login_as(clerk));
+        auto d = open(true);
+        QVERIFY(d);
+        // Nothing is loaded: the button does nothing.
+        bool shown = false;
+        seam_->on_dialog([&](QDialog* dialog) {
+            shown = true;
+            return choose_row(QStringLiteral("clno"), QStringLiteral("CA2"), nullptr)(dialog);
+        });
+        QTest::mouseClick(control<QPushButton>(d.get(), "SpeedButton_clno"), Qt::LeftButton);
+        QVERIFY(!shown);
+        read_waybill(d.get(), QStringLiteral("W-OPEN2"));
+        QTest::mouseClick(control<QPushButton>(d.get(), "SpeedButton_clno"), Qt::LeftButton);
+        QVERIFY(shown);
+        back_to(d.get());
+        QCOMPARE(text_of(d.get(), "dbedit_clno"), QStringLiteral("CA2"));
+        QCOMPARE(text_of(d.get(), "dbedit_shipp"), QStringLiteral("乙二客戶"));
+        QCOMPARE(focus_name(), QStringLiteral("dbedit_shipp"));
+        // F4 in the collect customer.
+        seam_->on_dialog(choose_row(QStringLiteral("clno"), QStringLiteral("CA3"), nullptr));
+        control(d.get(), "Edit_sdaddr2")->setFocus();
+        key(Qt::Key_F4);
+        back_to(d.get());
+        QCOMPARE(text_of(d.get(), "Edit_sdaddr2"), QStringLiteral("CA3"));
+        QCOMPARE(text_of(d.get(), "Edit_enconsin2"), QStringLiteral("丙三客戶"));
+        QCOMPARE(focus_name(), QStringLiteral("Edit_sdaddr2"));
+        // Closed without a choice: the code stays and is selected.
+        seam_->on_dialog(choose_row(QStringLiteral("clno"), QStringLiteral("none"), nullptr));
+        QTest::mouseClick(control<QPushButton>(d.get(), "SpeedButton_clno"), Qt::LeftButton);
+        back_to(d.get());
+        QCOMPARE(text_of(d.get(), "dbedit_clno"), QStringLiteral("CA2"));
+        QCOMPARE(focus_name(), QStringLiteral("dbedit_clno"));
+        QCOMPARE(seam_->texts(), QStringList());
+    }
+
+    // The menu's "提單檢核A" opens one non-modal child in check mode; closing
+    // its sub-window with a waybill loaded asks first.
+    void the_menu_opens_one_child_window()
+    {
+        QVERIFY(login_as(clerk, true));
+        Tmainform* w = session_->window.get();
+        QVERIFY(w->menu->item_enabled(QStringLiteral("t1")));
+        w->menu->item(QStringLiteral("t1"))->trigger();
+        QTRY_COMPARE(w->MdiArea->subWindowList().size(), 1);
+        QMdiSubWindow* sub = w->MdiArea->subWindowList().first();
+        auto* d = qobject_cast<Tc_import_inter_checkdialog1*>(sub->widget());
+        QVERIFY(d);
+        QVERIFY(d->check_mode());
+        QVERIFY(!d->isModal());
+        QCOMPARE(d->windowTitle(), QStringLiteral("提單檢核"));
+        w->menu->item(QStringLiteral("t1"))->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(w->MdiArea->subWindowList().size(), 1);
+
+        QPointer<Tc_import_inter_checkdialog1> alive(d);
+        w->MdiArea->setActiveSubWindow(sub);
+        QApplication::setActiveWindow(w);
+        QCoreApplication::processEvents();
+        read_waybill(d, QStringLiteral("W-OPEN2"));
+        QVERIFY(d->is_loaded());
+        control<QLineEdit>(d, "dbedit_dest")->clear();
+        seam_->clear();
+        seam_->answer(seam::Yes);
+        sub->close();
+        QCoreApplication::processEvents();
+        QCOMPARE(seam_->texts(), (QStringList{"是否要保存修改？", "目的地號不能為空！！！"}));
+        QVERIFY(alive);
+        QCOMPARE(w->MdiArea->subWindowList().size(), 1);
+        seam_->clear();
+        seam_->answer(seam::No);
+        sub->close();
+        QTRY_VERIFY(!alive);
+        QTRY_COMPARE(w->MdiArea->subWindowList().size(), 0);
+        QCOMPARE(seam_->texts(), QStringList{"是否要保存修改？"});
     }
 
     void only_an_administrator_deletes_data()

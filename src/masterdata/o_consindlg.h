@@ -19,7 +19,7 @@
 //
 // "chosen" true: a row was picked and its columns are in the caller's boxes
 // already (the dialog's result is then QDialog::Accepted as well); false:
-// the user closed it without picking. Caller codes 5, 6 and 8 search the phone
+// the user closed it without picking. Caller codes 5 and 6 search the phone
 // (`tel`), every other code the customer code (`id`), each as a whole text
 // without regard to case. args.numbers[0] = 1 shows the edit buttons
 // instead of the pick strip; such a dialog delivers nothing (no caller asks

@@ -140,7 +140,7 @@ Query find_query(const FindCondition& condition)
 
 bool picks_by_phone(int caller_code)
 {
-    return caller_code == 5 || caller_code == 6 || caller_code == 8;
+    return caller_code == 5 || caller_code == 6;
 }
 
 Query picker_query(int caller_code, const QString& key)

@@ -70,7 +70,7 @@ QString contains_pattern(const QString& text);
 
 // --- The picker ------------------------------------------------------------------
 
-// Caller codes 5, 6 and 8 look a phone up, every other code a customer.
+// Caller codes 5 and 6 look a phone up, every other code a customer.
 bool picks_by_phone(int caller_code);
 // The consignees whose phone (or customer code) is the key: a whole text,
 // compared without regard to case, a wildcard in the key an ordinary

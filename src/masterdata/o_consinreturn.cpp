@@ -76,8 +76,6 @@ void register_caller_codes()
     add(4, international);
     add(6, international);
     add(7, domestic + QList<Box>{{QStringLiteral("dbedit_restate"), {QStringLiteral("country")}}});
-    // Check A looking a phone up: its boxes, the phone's consignees.
-    add(8, boxes(7));
     add(3000, {
         {QStringLiteral("Edit_UNIFYNO"), {QStringLiteral("unifyno")}},
         {QStringLiteral("Edit_consin"), {QStringLiteral("consin")}},

@@ -16,7 +16,6 @@
 //          dbedit_recity, country → dbedit_restate, enconsin1 →
 //          dbedit_enconsin1
 //   7      international check A: as 3, and country → dbedit_restate
-//   8      international check A, the consignees of a phone: as 7
 //   3000   print-job add dialog: unifyno → Edit_UNIFYNO, consin →
 //          Edit_consin, cnaddr → edit_cnaddr, enconsin1 → Edit_enconsin1,
 //          enconsin2 → Edit_enconsin2, enaddr1 → edit_enadd1, enaddr2 →
@@ -27,7 +26,7 @@
 //          Edit_consin, enconsin1 + enconsin2 → Edit_enconsin, cnaddr →
 //          Edit_concaddr, enaddr1 → Edit_enconaddr1, enaddr2 + enaddr3 →
 //          Edit_enconaddr2, consinee → Edit_attn, tel → Edit_tel
-// The picker searches the phone for codes 5, 6 and 8 and the customer for the
+// The picker searches the phone for codes 5 and 6 and the customer for the
 // others (o_consinquery.h).
 
 #include "lookupreturn.h"

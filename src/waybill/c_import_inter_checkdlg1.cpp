@@ -1227,9 +1227,12 @@ void Tc_import_inter_checkdialog1::open_consignee_list(const QString& phone)
 {
     if (!loaded_)
         return;
+    // Code 7 writes the row into this window; with a phone the list is
+    // asked to search the phone instead of the customer.
     FormArgs args;
-    args.mode = phone.isEmpty() ? 7 : consignee_by_phone_code;
+    args.mode = 7;
     args.texts = {phone.isEmpty() ? dbedit_clno->text().trimmed() : phone};
+    args.numbers = {0, phone.isEmpty() ? 0 : 1};
     args.object = this;
     auto* dialog = qobject_cast<QDialog*>(form_registry::create(QStringLiteral("o_consindialog"), args));
     if (!dialog)

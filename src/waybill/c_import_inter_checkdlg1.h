@@ -45,10 +45,6 @@ class Tc_import_inter_checkdialog1 : public TdialogForm {
 public:
     static inline const QString form_name = QStringLiteral("c_import_inter_checkdialog1");
     static inline const QString design_caption = QStringLiteral("國際提單檢核A(新增功能）");
-    // The caller code of the consignee list when it lists the consignees of
-    // a phone for this window (the list's own codes give 7 for the
-    // customer's consignees only).
-    static constexpr int consignee_by_phone_code = 8;
 
     // true = check mode, false = modify mode.
     static Tc_import_inter_checkdialog1* create_in_mode(bool check_mode, QWidget* parent = nullptr);

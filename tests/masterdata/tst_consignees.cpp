@@ -1097,10 +1097,6 @@ private slots:
         QTest::newRow("5, by phone across customers")
             << PickCase{5, "02-3333-0001", domestic, 1, false} << QStringList{"收件人一", "王大明"}
             << QStringList{"02-3333-0001", "乙收件公司", "高雄市乙路1號", "王大明", "u1"};
-        QTest::newRow("8, check A by phone, with the country")
-            << PickCase{8, "02-3333-0001", domestic + QStringList{"dbedit_restate"}, 1, false}
-            << QStringList{"收件人一", "王大明"}
-            << QStringList{"02-3333-0001", "乙收件公司", "高雄市乙路1號", "王大明", "u1", "TAIWAN"};
         QTest::newRow("3020, names and lines joined")
             << PickCase{3020, "CB1", invoice, 0, false} << QStringList{"王大明", "李小華"}
             << QStringList{"u1", "乙收件公司", "B CO LTD", "高雄市乙路1號", "LINE ONE", "NB0LINE THREE", "王大明",

@@ -24,8 +24,8 @@ bool is_enter(const QKeyEvent* key)
 }  // namespace
 
 To_consindialog::To_consindialog(bool edit_panel, const QString& key, int caller_code, QWidget* caller_window,
-                                 QWidget* parent)
-    : Tbasicdialog(edit_panel, caller_code, parent), search_key(key), caller_window_(caller_window)
+                                 QWidget* parent, bool phone)
+    : Tbasicdialog(edit_panel, caller_code, parent), search_key(key), by_phone(phone), caller_window_(caller_window)
 {
     setObjectName(form_name);
     setWindowTitle(caption);
@@ -60,9 +60,9 @@ To_consindialog::To_consindialog(bool edit_panel, const QString& key, int caller
 To_consindialog::~To_consindialog() = default;
 
 To_consindialog* To_consindialog::create_for_caller(bool edit_panel, const QString& search_key, int caller_code,
-                                                    QWidget* caller_window)
+                                                    QWidget* caller_window, bool by_phone)
 {
-    return new To_consindialog(edit_panel, search_key, caller_code, caller_window);
+    return new To_consindialog(edit_panel, search_key, caller_code, caller_window, nullptr, by_phone);
 }
 
 bool To_consindialog::open_list()
@@ -75,7 +75,7 @@ bool To_consindialog::open_list()
     bool opened = false;
     if (link) {
         const QSqlDatabase db = link->database(&error);
-        const consignee::Query query = consignee::picker_query(caller, search_key);
+        const consignee::Query query = consignee::picker_query(caller, search_key, by_phone);
         opened = !error.is_error() && ADOQuery->open_query(db, query.sql, query.values, &error);
     }
     if (!opened) {

@@ -23,7 +23,9 @@
 // (`tel`), every other code the customer code (`id`), each as a whole text
 // without regard to case. args.numbers[0] = 1 shows the edit buttons
 // instead of the pick strip; such a dialog delivers nothing (no caller asks
-// for it).
+// for it). args.numbers[1] = 1 searches the phone whatever the caller code:
+// check dialog A looks a phone up and takes the row as its code 7 does
+// (args.numbers = {0, 1}, args.mode = 7, args.texts = {phone}).
 //
 // Grid: ID 客戶編號 (hidden), UNIFYNO 簡稱, CONSIN 收件公司, ENCONSIN1 英文名稱
 // (hidden), ENCONSIN2, CNADDR, ENADDR1, ENADDR2, ENADDR3, STATE (hidden),
@@ -39,7 +41,7 @@ class To_consindialog : public Tbasicdialog {
     Q_PROPERTY(bool chosen READ is_chosen)
 public:
     To_consindialog(bool edit_panel, const QString& search_key, int caller_code, QWidget* caller_window,
-                    QWidget* parent = nullptr);
+                    QWidget* parent = nullptr, bool by_phone = false);
     ~To_consindialog() override;
 
     static inline const QString form_name = QStringLiteral("o_consindialog");
@@ -47,9 +49,11 @@ public:
     static inline const QString text_open_failed = QStringLiteral("打開數據表（consin）失敗！！！");
 
     static To_consindialog* create_for_caller(bool edit_panel, const QString& search_key, int caller_code,
-                                              QWidget* caller_window);
+                                              QWidget* caller_window, bool by_phone = false);
 
     const QString search_key;
+    // The key is a phone whatever the caller code.
+    const bool by_phone;
     bool is_chosen() const { return chosen; }
 
     // The current row into the caller's boxes by the caller code.

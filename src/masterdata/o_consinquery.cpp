@@ -143,9 +143,9 @@ bool picks_by_phone(int caller_code)
     return caller_code == 5 || caller_code == 6;
 }
 
-Query picker_query(int caller_code, const QString& key)
+Query picker_query(int caller_code, const QString& key, bool by_phone)
 {
-    return joined({whole_text_equals(picks_by_phone(caller_code) ? "tel" : "id")}, {key});
+    return joined({whole_text_equals(by_phone || picks_by_phone(caller_code) ? "tel" : "id")}, {key});
 }
 
 Missing first_missing(const Entry& entry)

@@ -74,8 +74,10 @@ QString contains_pattern(const QString& text);
 bool picks_by_phone(int caller_code);
 // The consignees whose phone (or customer code) is the key: a whole text,
 // compared without regard to case, a wildcard in the key an ordinary
-// character.
-Query picker_query(int caller_code, const QString& key);
+// character. `by_phone` looks the phone up whatever the code (check dialog
+// A's lookup by phone writes as its code 7, which otherwise lists a
+// customer's book).
+Query picker_query(int caller_code, const QString& key, bool by_phone = false);
 
 // --- The add/change dialog ------------------------------------------------------
 

@@ -2,5 +2,6 @@
 
 void register_waybill()
 {
+    register_client_windows();
     register_checka_windows();
 }

@@ -5,5 +5,5 @@
 
 void register_waybill();
 
-// Check dialog A (checka_register.cpp).
-void register_checka_windows();
+void register_checka_windows();  // check dialog A
+void register_client_windows();  // the customer pick list

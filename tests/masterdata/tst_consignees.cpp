@@ -341,12 +341,14 @@ struct PickRun {
 // The picker for the caller code and key, as a later module opens it; `act`
 // works in it (picks a row, or not).
 PickRun pick(ScriptedSeam& seam, CallerWindow& caller, int code, const QString& key,
-             const std::function<void(QDialog*, DataGrid*)>& act)
+             const std::function<void(QDialog*, DataGrid*)>& act, bool by_phone = false)
 {
     PickRun run;
     FormArgs args;
     args.mode = code;
     args.texts = {key};
+    if (by_phone)
+        args.numbers = {0, 1};
     args.object = caller.window.get();
     auto* dialog = qobject_cast<QDialog*>(form_registry::create(QStringLiteral("o_consindialog"), args));
     if (!dialog) {
@@ -398,6 +400,7 @@ struct PickCase {
     QStringList boxes;     // the caller's boxes, as the code's window names them
     int row = 0;           // the row picked (grid order)
     bool by_double_click = false;
+    bool by_phone = false;  // the phone searched whatever the code
 };
 
 }  // namespace
@@ -1097,6 +1100,13 @@ private slots:
         QTest::newRow("5, by phone across customers")
             << PickCase{5, "02-3333-0001", domestic, 1, false} << QStringList{"收件人一", "王大明"}
             << QStringList{"02-3333-0001", "乙收件公司", "高雄市乙路1號", "王大明", "u1"};
+        QTest::newRow("7 by phone (check A), across customers")
+            << PickCase{7, "02-3333-0001", domestic + QStringList{"dbedit_restate"}, 1, false, true}
+            << QStringList{"收件人一", "王大明"}
+            << QStringList{"02-3333-0001", "乙收件公司", "高雄市乙路1號", "王大明", "u1", "TAIWAN"};
+        QTest::newRow("7 by phone, a customer code is no phone")
+            << PickCase{7, "CA1", domestic + QStringList{"dbedit_restate"}, 0, false, true} << QStringList{}
+            << QStringList(6, QStringLiteral("old"));
         QTest::newRow("3020, names and lines joined")
             << PickCase{3020, "CB1", invoice, 0, false} << QStringList{"王大明", "李小華"}
             << QStringList{"u1", "乙收件公司", "B CO LTD", "高雄市乙路1號", "LINE ONE", "NB0LINE THREE", "王大明",
@@ -1119,21 +1129,27 @@ private slots:
         QVERIFY(s.start(seam, {"CLK", "clk1"}));
         CallerWindow caller(pick.boxes);
         QVERIFY(caller.exposed);
-        const PickRun run = ::pick(seam, caller, pick.code, pick.key, [&](QDialog*, DataGrid* grid) {
-            if (pick.by_double_click) {
-                grid->record_set()->set_current(pick.row);
-                double_click_row(grid, pick.row);
-            } else {
-                enter_on_row(grid, pick.row);
-            }
-        });
+        const PickRun run = ::pick(
+            seam, caller, pick.code, pick.key,
+            [&](QDialog*, DataGrid* grid) {
+                if (listed.isEmpty())
+                    return;
+                if (pick.by_double_click) {
+                    grid->record_set()->set_current(pick.row);
+                    double_click_row(grid, pick.row);
+                } else {
+                    enter_on_row(grid, pick.row);
+                }
+            },
+            pick.by_phone);
         QVERIFY(run.shown);
         QCOMPARE(run.caption.section(QStringLiteral(" ---"), 0, 0), QStringLiteral("收件人資料"));
         QCOMPARE(seam.texts(), QStringList());
         QCOMPARE(run.listed, listed);
-        QVERIFY(!run.open_after);
-        QVERIFY(run.chosen);
-        QCOMPARE(run.result, int(QDialog::Accepted));
+        // Nothing to pick: it stays open until Esc.
+        QCOMPARE(run.open_after, listed.isEmpty());
+        QCOMPARE(run.chosen, !listed.isEmpty());
+        QCOMPARE(run.result, int(listed.isEmpty() ? QDialog::Rejected : QDialog::Accepted));
         QCOMPARE(caller.texts(pick.boxes), delivered);
     }
 

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -595,6 +596,60 @@ private slots:
         const QList<uint> chars = typed.toUcs4();
         const QString shipp = QString::fromUcs4(chars.constData(), std::min<qsizetype>(chars.size(), 100));
         QCOMPARE(stored(QStringLiteral("W-OPEN"), QStringLiteral("m.remark, m.shipp")), expected + '|' + shipp);
+    }
+
+    // Every text control reaches its own column (the save sends sixty values
+    // by name), with quotes, a percent sign, Chinese and a character outside
+    // Big5; every amount keeps its cents.
+    void every_field_reaches_its_column()
+    {
+        QVERIFY(login_as(clerk));
+        auto d = open(true);
+        QVERIFY(d);
+        read_waybill(d.get(), QStringLiteral("W-OPEN3"));
+        QVERIFY(d->is_loaded());
+        const QList<std::pair<const char*, const char*>> texts{
+            {"dbedit_manino", "manino"},   {"dbedit_refno", "refno"},      {"dbEdit_ctrno", "ctrno"},
+            {"dbedit_shipp1", "shipp1"},   {"dbedit_shipp", "shipp"},      {"Edit_Sdtel", "sdtel"},
+            {"Edit_Sdname", "sdname"},     {"dbedit_consinee", "consinee"}, {"dbedit_enconsin1", "enconsin1"},
+            {"dbedit_enaddr2", "enaddr2"}, {"dbedit_enaddr1", "enaddr1"},  {"Edit_Recity", "recity"},
+            {"Edit_Recountry1", "recountry1"}, {"Edit_Rezip", "rezip"},    {"dbedit_tel", "unifyno"},
+            {"dbEdit_consin", "consin"},   {"dbedit_cnaddr", "cnaddr"},    {"DBEdit_UNIFYNO", "tel"},
+            {"dbedit_restate", "restate"}, {"dbedit_prodno", "prodno"},    {"dbedit_descr", "descr"},
+            {"Edit_enconsin2", "enconsin2"}, {"dbedit_remark", "remark"},
+        };
+        QStringList columns, expected;
+        for (int i = 0; i < texts.size(); ++i) {
+            const QString value = QStringLiteral("'%𠀀臺") + QString::number(i);
+            control<QLineEdit>(d.get(), texts[i].first)->setText(value);
+            columns << QStringLiteral("m.") + QLatin1String(texts[i].second);
+            expected << value;
+        }
+        const QList<std::pair<const char*, const char*>> amounts{
+            {"Edit_N5", "1.11"},        {"Edit_actual", "2.22"},   {"edit_weig", "3.33"},
+            {"Edit_Declare_Value", "4.44"}, {"edit_charge", "5.55"}, {"edit_pro_charge", "6.66"},
+            {"edit_ins", "7.77"},       {"edit_cust_charge", "8.88"}, {"edit_oth_charge", "9.99"},
+            {"edit_other", "10.10"},    {"edit_cod", "11.11"},     {"edit_cost", "12.12"},
+        };
+        for (const auto& [name, value] : amounts)
+            control<QLineEdit>(d.get(), name)->setText(QLatin1String(value));
+        control<QLineEdit>(d.get(), "Edit_pcs")->setText(QStringLiteral("7"));
+        control<QDateTimeEdit>(d.get(), "DBDateTime_datem")->setDate(QDate(2026, 5, 6));
+        control<QDateTimeEdit>(d.get(), "time1")->setTime(QTime(7, 8, 9));
+        control<QDateTimeEdit>(d.get(), "dbDateTime_date")->setDate(QDate(2026, 5, 1));
+        d->recompute_total();
+        QCOMPARE(text_of(d.get(), "edit_total_charge"), QStringLiteral("48.95"));
+        key(Qt::Key_F2);
+        QCOMPARE(seam_->texts(), QStringList());
+        QCOMPARE(stored(QStringLiteral("W-OPEN3"), columns.join(QStringLiteral(", "))), expected.join('|'));
+        QCOMPARE(stored(QStringLiteral("W-OPEN3"),
+                        QStringLiteral("m.n5::text, m.actual::text, m.weig::text, m.declare_value::text, "
+                                       "m.charge::text, m.pro_charge::text, m.insurance::text, m.cust_charge::text, "
+                                       "m.oth_charge::text, m.otherfee::text, m.cod_charge::text, m.cost::text, "
+                                       "m.total_charge::text, m.pcs, m.cc, m.cur, m.cc_charge::text")),
+                 QStringLiteral("1.11|2.22|3.33|4.44|5.55|6.66|7.77|8.88|9.99|10.10|11.11|12.12|48.95|7|PP||0.00"));
+        QCOMPARE(stored(QStringLiteral("W-OPEN3"), QStringLiteral("m.datem::text, m.\"date\"::text")),
+                 QStringLiteral("2026-05-06 07:08:09|2026-05-01 00:00:00"));
     }
 
     void field_rules()

@@ -321,8 +321,10 @@ void Tc_import_inter_checkdialog1::build_controls()
     BitBtn_consin = make_button(this, "BitBtn_consin", QStringLiteral(">>保存收件資料"));
     // The print list of the documents subsystem is not in this build.
     BitBtn_print->setEnabled(false);
+    // A click takes the focus, so the field left behind runs its rule first
+    // (a number typed and not yet read is read before it is saved).
     for (QPushButton* b : {BitBtn_save, BitBtn_next, BitBtn_del, BitBtn_print, BitBtn_close, BitBtn_consin})
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::ClickFocus);
     add_button_row({BitBtn_consin, BitBtn_save, BitBtn_next, BitBtn_del, BitBtn_print, BitBtn_close}, false);
 
     connect(BitBtn_save, &QPushButton::clicked, this, &Tc_import_inter_checkdialog1::BitBtn_saveClick);

@@ -396,6 +396,25 @@ private slots:
         QCOMPARE(focus_name(), QStringLiteral("Edit_jobno"));
     }
 
+    // A click on "保存(F2)" leaves the number first: the typed waybill is
+    // read, then saved as read.
+    void a_click_on_save_reads_the_typed_number_first()
+    {
+        QVERIFY(login_as(clerk));
+        QVERIFY(db_->exec(QStringLiteral("INSERT INTO manifest (jobno, iskm, clno, custno, dest, hub, loc_code, cc, "
+                                         "pcs, weig, actual, product, remark) VALUES ('W-CLICK', false, 'CA1', 'NA0', "
+                                         "'D1', 'H1', 'NA0', 'PP', 1, 1, 1, 'SPX', 'as read')")));
+        auto d = open(true);
+        QVERIFY(d);
+        type_into(d.get(), "Edit_jobno", QStringLiteral("W-CLICK"));
+        QTest::mouseClick(control<QPushButton>(d.get(), "BitBtn_save"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(seam_->texts(), QStringList());
+        QCOMPARE(stored(QStringLiteral("W-CLICK"), QStringLiteral("m.remark, m.recountry, m.iskm")),
+                 QStringLiteral("as read|CLK|false"));
+        QVERIFY(!d->is_loaded());
+    }
+
     void a_new_waybill_is_saved_with_the_users_station_data()
     {
         QTest::addColumn<int>("answer");

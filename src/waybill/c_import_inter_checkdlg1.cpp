@@ -844,7 +844,7 @@ void Tc_import_inter_checkdialog1::BitBtn_delClick()
         seam::warning(this, QStringLiteral("此提單不存在！！！"));
         return;
     case Tmanifest_del::changed_elsewhere:
-        seam::warning(this, Timport_inter_checkd::refusal_text(Timport_inter_checkd::changed_elsewhere));
+        seam::warning(this, QStringLiteral("此提單已被其他工作站修改，請重新讀取後再刪除！！！"));
         return;
     default:
         if (handle_db_error(this, error.text))

@@ -1036,6 +1036,23 @@ private slots:
         QCOMPARE(seam_->texts().last(), QStringLiteral("此提單不存在！！！"));
     }
 
+    // Changed on another workstation after it was read: not deleted.
+    void a_changed_waybill_is_not_deleted()
+    {
+        QVERIFY(login_as(admin));
+        auto d = open(false);
+        QVERIFY(d);
+        read_waybill(d.get(), QStringLiteral("W-CHK"));
+        QVERIFY(d->is_loaded());
+        QVERIFY(db_->exec(QStringLiteral("UPDATE manifest SET remark = 'rival' WHERE jobno = 'W-CHK'")));
+        seam_->answer(seam::Yes);
+        key(Qt::Key_Delete);
+        QCOMPARE(seam_->texts(),
+                 (QStringList{"你真的要刪除此筆提單嗎？？？", "此提單已被其他工作站修改，請重新讀取後再刪除！！！"}));
+        QCOMPARE(stored(QStringLiteral("W-CHK"), QStringLiteral("m.remark")), QStringLiteral("rival"));
+        QVERIFY(d->is_loaded());
+    }
+
     void modify_mode_saves_a_checked_waybill()
     {
         QVERIFY(login_as(admin));

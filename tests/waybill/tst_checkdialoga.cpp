@@ -10,6 +10,7 @@
 #include "c_import_inter_checkdlg1.h"
 #include "datagrid.h"
 #include "recordset.h"
+#include "rivaltransaction.h"
 #include "formregistry.h"
 #include "linkstate.h"
 #include "logindriver.h"
@@ -555,6 +556,29 @@ private slots:
         QCOMPARE(seam_->texts().last(), QStringLiteral("無法保存提單，請重新保存！！！"));
         QCOMPARE(stored(QStringLiteral("W-OPEN5"), QStringLiteral("m.remark")), QStringLiteral("first"));
         QCOMPARE(text_of(second.get(), "dbedit_remark"), QStringLiteral("second"));
+    }
+
+    // Another workstation saves the waybill at the moment this one does: ours
+    // waits for its lock, then finds the row changed and is refused.
+    void a_save_at_the_same_moment_waits_and_is_told()
+    {
+        QVERIFY(login_as(clerk));
+        QVERIFY(db_->exec(QStringLiteral("INSERT INTO manifest (jobno, iskm, clno, custno, dest, hub, loc_code, cc, "
+                                         "pcs, weig, actual, product, remark) VALUES ('W-RACE', false, 'CA1', 'NA0', "
+                                         "'D1', 'H1', 'NA0', 'PP', 1, 1, 1, 'SPX', 'old')")));
+        auto d = open(true);
+        QVERIFY(d);
+        read_waybill(d.get(), QStringLiteral("W-RACE"));
+        QVERIFY(d->is_loaded());
+        control<QLineEdit>(d.get(), "dbedit_remark")->setText(QStringLiteral("mine"));
+        RivalTransaction rival(*db_, QStringLiteral("UPDATE manifest SET remark = 'rival' WHERE jobno = 'W-RACE'"));
+        QTRY_VERIFY(rival.wait_started());
+        QVERIFY(!d->check_and_save());
+        rival.join();
+        QVERIFY(rival.waited_on());
+        QCOMPARE(seam_->texts().last(), QStringLiteral("無法保存提單，請重新保存！！！"));
+        QCOMPARE(stored(QStringLiteral("W-RACE"), QStringLiteral("m.remark")), QStringLiteral("rival"));
+        QCOMPARE(text_of(d.get(), "dbedit_remark"), QStringLiteral("mine"));
     }
 
     void the_link_lost_during_a_save_keeps_the_input()

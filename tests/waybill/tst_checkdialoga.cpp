@@ -44,6 +44,7 @@ namespace {
 
 const Attempt clerk{"CLK", "clk1"};  // NA0, group CLERK, network na
 const Attempt admin{"ADM", "adm1"};  // NA2, group ADMIN
+const Attempt agent{"AGT", "agt1"};  // NA3, an agent station (type 3)
 
 // Waybills of the test network: W-OPEN.. unchecked of NA0, W-CHK checked,
 // W-NULL with an empty flag, W-NB0 of the station NB0.
@@ -1092,6 +1093,20 @@ private slots:
         // A correction leaves the check as it was (the server's rule).
         QCOMPARE(stored(QStringLiteral("W-CHK2"), QStringLiteral("m.remark, m.iskm, m.operator")),
                  QStringLiteral("corrected|true|ADM"));
+    }
+    // An agent station prices nothing: no "(F8)運費批價", and F8 does nothing.
+    void an_agent_station_has_no_freight_pricing()
+    {
+        QVERIFY(login_as(agent));
+        auto d = open(true);
+        QVERIFY(d);
+        auto* f8 = control<QCheckBox>(d.get(), "CheckBox_F8");
+        QVERIFY(!f8->isVisible());
+        QVERIFY(!f8->isEnabled());
+        control(d.get(), "dbedit_remark")->setFocus();
+        key(Qt::Key_F8);
+        QVERIFY(!f8->isChecked());
+        QVERIFY(control<QCheckBox>(d.get(), "CheckBox_F12")->isVisible());
     }
 };
 

@@ -578,9 +578,12 @@ void Tc_import_inter_checkdialog1::reset_form()
     loaded_ = false;
     new_waybill_ = false;
     row_version_ = 0;
-    if (cod_default_cur_.isEmpty())
+    // Read once: the parameter file is read again at every lookup.
+    if (!cod_default_read_) {
         common_param(QStringLiteral("COD_CHARGE_CUR"), QStringLiteral("STAT_CW"), login().login_stat_cw,
                      cod_default_cur_);
+        cod_default_read_ = true;
+    }
     const QDateTime now = app_now();
     set_entry(checka::reset_entry(entry(), check_mode_, now.date(), now.time(), cod_default_cur_));
     if (!check_mode_)
@@ -643,10 +646,11 @@ void Tc_import_inter_checkdialog1::Edit_jobnoExit()
         }
         CheckAEntry current = entry();
         current.jobno = Edit_jobno->text();
-        set_entry(checka::entry_from_row(rows, 0, check_mode_, current, cod_default_cur_));
+        const CheckAEntry read = checka::entry_from_row(rows, 0, check_mode_, current, cod_default_cur_);
+        set_entry(read);
         stored_station_ = rows.value(0, QStringLiteral("loc_code")).toString();
         row_version_ = manifest_query::row_version(*waybill_);
-        CheckBox_F6->setChecked(checka::consignee_lookup_after_read(entry()));
+        CheckBox_F6->setChecked(checka::consignee_lookup_after_read(read));
         loaded_ = true;
         new_waybill_ = false;
         return;
@@ -709,11 +713,12 @@ bool Tc_import_inter_checkdialog1::check_and_save()
 {
     for (tnumberEdit* e : {edit_weig, Edit_actual, edit_cc})
         normalise(e);
-    if (const auto refusal = checka::save_refusal(entry(), check_mode_, CheckBox_F11->isChecked())) {
+    const CheckAEntry e = entry();
+    if (const auto refusal = checka::save_refusal(e, check_mode_, CheckBox_F11->isChecked())) {
         warn_at(*refusal);
         return false;
     }
-    const int answer = store_and_save();
+    const int answer = store_entry(e);
     if (answer != Timport_inter_checkd::saved)
         seam::warning(this, text_not_saved);
     Edit_jobno->setFocus(Qt::OtherFocusReason);
@@ -722,9 +727,13 @@ bool Tc_import_inter_checkdialog1::check_and_save()
 
 int Tc_import_inter_checkdialog1::store_and_save()
 {
+    return store_entry(entry());
+}
+
+int Tc_import_inter_checkdialog1::store_entry(const CheckAEntry& e)
+{
     if (!saver_)
         saver_ = std::make_unique<Timport_inter_checkd>();
-    const CheckAEntry e = entry();
     const LoginValues& who = login();
     Timport_inter_checkd& s = *saver_;
     s.jobno = e.jobno.trimmed();

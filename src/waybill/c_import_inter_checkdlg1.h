@@ -169,6 +169,7 @@ protected:
 private:
     void build_controls();
     void set_entry(const CheckAEntry& entry);
+    int store_entry(const CheckAEntry& entry);
     void set_mode_state();
     void limit_to_columns(const RecordSet& rows);
 
@@ -214,6 +215,7 @@ private:
     QString stored_station_;
     int row_version_ = 0;
     QString cod_default_cur_;
+    bool cod_default_read_ = false;
 
     std::unique_ptr<RecordSet> waybill_;
     std::unique_ptr<RecordSet> cust_, sector_, stat_, dest_, product_, hub_, currency_;

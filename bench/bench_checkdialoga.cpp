@@ -156,7 +156,8 @@ void BM_bare_select_and_call_baseline(benchmark::State& state)
                 call.bindValue(i, v);
             }
             if (!call.exec() || !call.next() || call.value(0).toInt() != 0) {
-                state.SkipWithError(qPrintable(QStringLiteral("not saved %1: %2").arg(number, call.lastError().text())));
+                const QString why = call.lastError().text();
+                state.SkipWithError(qPrintable(QStringLiteral("not saved %1: %2").arg(number, why)));
                 return;
             }
         }

@@ -245,7 +245,7 @@ void Tc_import_inter_checkdialog1::build_controls()
     Edit_enconsin2 = edit("Edit_enconsin2");
     dbedit_remark = edit("dbedit_remark");
 
-    for (QLineEdit* shown_only : {static_cast<QLineEdit*>(dbedit_deli_code), static_cast<QLineEdit*>(dbedit_deli_name)}) {
+    for (TEdit_new* shown_only : {dbedit_deli_code, dbedit_deli_name}) {
         shown_only->setReadOnly(true);
         shown_only->setEnabled(false);
     }
@@ -400,41 +400,27 @@ void Tc_import_inter_checkdialog1::set_mode_state()
         CheckBox_F8->setChecked(true);
 }
 
-RecordSet* Tc_import_inter_checkdialog1::cache(const char* name)
+RecordSet* Tc_import_inter_checkdialog1::cache(const QString& name)
 {
-    std::unique_ptr<RecordSet>* slot = nullptr;
-    const QString n = QString::fromLatin1(name);
-    if (n == QLatin1String("cust"))
-        slot = &cust_;
-    else if (n == QLatin1String("sector"))
-        slot = &sector_;
-    else if (n == QLatin1String("stat"))
-        slot = &stat_;
-    else if (n == QLatin1String("dest"))
-        slot = &dest_;
-    else if (n == QLatin1String("product"))
-        slot = &product_;
-    else if (n == QLatin1String("hub"))
-        slot = &hub_;
-    else
-        slot = &currency_;
-    if (!*slot)
-        *slot = std::make_unique<RecordSet>();
-    RecordSet* set = slot->get();
+    std::unique_ptr<RecordSet>& slot = caches_[name];
+    if (!slot)
+        slot = std::make_unique<RecordSet>();
     // A cache that cannot be opened stays closed; its rule then finds nothing.
-    if (!set->is_active())
-        open_local_cache(set, n);
-    return set;
+    if (!slot->is_active())
+        open_local_cache(slot.get(), name);
+    return slot.get();
 }
 
 void Tc_import_inter_checkdialog1::FormShow()
 {
     TdialogForm::FormShow();
-    cache("product");
-    fill_combo_from_table(ComboBox_hub, cache("hub"), true, QStringLiteral("stano"), QStringLiteral("hub"));
-    fill_combo_from_table(dbcombobox_cur, cache("[currency]"), true, QStringLiteral("cu_no"),
+    cache(QStringLiteral("product"));
+    // The route's code is the cache's stano, as the route box names it.
+    fill_combo_from_table(ComboBox_hub, cache(QStringLiteral("hub")), true, QStringLiteral("stano"),
+                          QStringLiteral("hub"));
+    fill_combo_from_table(dbcombobox_cur, cache(QStringLiteral("[currency]")), true, QStringLiteral("cu_no"),
                           QStringLiteral("[currency]"));
-    fill_combo_from_table(combobox_made, cache("[currency]"), true, QStringLiteral("cu_no"),
+    fill_combo_from_table(combobox_made, cache(QStringLiteral("[currency]")), true, QStringLiteral("cu_no"),
                           QStringLiteral("[currency]"));
     ComboBox_hub->setEditText(QString());
     reset_form();
@@ -599,7 +585,8 @@ void Tc_import_inter_checkdialog1::limit_to_columns(const RecordSet& rows)
         {dbedit_consinee, "consinee"},       {DBEdit_UNIFYNO, "tel"},           {dbEdit_consin, "consin"},
         {dbedit_cnaddr, "cnaddr"},           {dbEdit_custno, "custno"},         {dbedit_shipp1, "shipp1"},
         {dbEdit_ctrno, "ctrno"},             {dbedit_deli_code, "tran_code"},   {dbedit_deli_name, "tran_name"},
-        {dbedit_dest, "dest"},               {dbedit_enaddr2, "enaddr2"},       {dbcombobox_product->lineEdit(), "product"},
+        {dbedit_dest, "dest"},               {dbedit_enaddr2, "enaddr2"},
+        {dbcombobox_product->lineEdit(), "product"},
         {dbedit_remark, "remark"},           {dbcombobox_cur->lineEdit(), "cur"}, {dbedit_prodno, "prodno"},
         {dbedit_descr, "descr"},             {dbedit_manino, "manino"},         {Edit_Recountry1, "recountry1"},
         {Edit_Recity, "recity"},             {Edit_Sdname, "sdname"},           {Edit_Sdtel, "sdtel"},
@@ -987,7 +974,8 @@ bool Tc_import_inter_checkdialog1::customer_enter()
     }
     if (!CheckBox_F5->isChecked())
         return true;
-    if (const auto found = checka::find_customer(*cache("cust"), dbedit_clno->text(), login().login_network)) {
+    const auto found = checka::find_customer(*cache(QStringLiteral("cust")), dbedit_clno->text(), login().login_network);
+    if (found) {
         dbedit_clno->setText(found->code);
         dbedit_shipp->setText(found->name);
         return true;
@@ -1009,7 +997,8 @@ bool Tc_import_inter_checkdialog1::collect_customer_enter()
         Edit_sdaddr2->selectAll();
         return false;
     }
-    if (const auto found = checka::find_customer(*cache("cust"), Edit_sdaddr2->text(), login().login_network)) {
+    const auto found = checka::find_customer(*cache(QStringLiteral("cust")), Edit_sdaddr2->text(), login().login_network);
+    if (found) {
         Edit_sdaddr2->setText(found->code);
         Edit_enconsin2->setText(found->name);
         if (CheckBox_F12->isChecked()) {
@@ -1029,7 +1018,7 @@ void Tc_import_inter_checkdialog1::courier_rule()
     dbEdit_ctrno->setText(code);
     if (code.isEmpty())
         return;
-    RecordSet* sector = cache("sector");
+    RecordSet* sector = cache(QStringLiteral("sector"));
     // Without the cache the code stays as typed.
     if (!sector->is_active())
         return;
@@ -1044,7 +1033,7 @@ void Tc_import_inter_checkdialog1::station_left()
         dbedit_shipp1->clear();
         return;
     }
-    if (const auto found = checka::find_station(*cache("stat"), code)) {
+    if (const auto found = checka::find_station(*cache(QStringLiteral("stat")), code)) {
         dbEdit_custno->setText(found->code);
         dbedit_shipp1->setText(found->name);
         return;
@@ -1061,7 +1050,7 @@ void Tc_import_inter_checkdialog1::destination_left()
         dbedit_enaddr2->clear();
         return;
     }
-    if (const auto found = checka::find_destination(*cache("dest"), code)) {
+    if (const auto found = checka::find_destination(*cache(QStringLiteral("dest")), code)) {
         dbedit_dest->setText(found->code);
         dbedit_enaddr2->setText(found->name);
         return;
@@ -1076,7 +1065,7 @@ bool Tc_import_inter_checkdialog1::product_code_enter()
     dbedit_prodno->setText(dbedit_prodno->text().trimmed());
     if (dbedit_prodno->text().isEmpty())
         return true;
-    const auto found = checka::find_product(*cache("product"), dbedit_prodno->text());
+    const auto found = checka::find_product(*cache(QStringLiteral("product")), dbedit_prodno->text());
     if (!found)
         return false;
     dbedit_prodno->setText(found->code);

@@ -18,6 +18,7 @@
 
 #include <QPointer>
 
+#include <map>
 #include <memory>
 
 class QCheckBox;
@@ -205,7 +206,8 @@ private:
     bool ensure_quote();
     void run_price(bool collect);
 
-    RecordSet* cache(const char* name);
+    // The window's own copy of a master cache, loaded on first use.
+    RecordSet* cache(const QString& name);
 
     const bool check_mode_;
     bool loaded_ = false;
@@ -218,7 +220,7 @@ private:
     bool cod_default_read_ = false;
 
     std::unique_ptr<RecordSet> waybill_;
-    std::unique_ptr<RecordSet> cust_, sector_, stat_, dest_, product_, hub_, currency_;
+    std::map<QString, std::unique_ptr<RecordSet>> caches_;
     std::unique_ptr<Tquote_quote> quote_;
     std::unique_ptr<Timport_inter_checkd> saver_;
     std::unique_ptr<Tmanifest_del> deleter_;

@@ -103,7 +103,8 @@ private slots:
                               {});
         const QDateTime date(QDate(2025, 3, 4), QTime(0, 0));
         const QDateTime datem(QDate(2025, 3, 5), QTime(10, 11, 12));
-        rows.append_row({"W1", "", date, datem, "  ", "CA1", dec("0.00").to_variant(), "USD", 3, "", dec("2.5").to_variant()});
+        rows.append_row(
+            {"W1", "", date, datem, "  ", "CA1", dec("0.00").to_variant(), "USD", 3, "", dec("2.5").to_variant()});
         rows.append_row({"W2", "M-9", date, datem, "H9", "CA1", dec("12.00").to_variant(), "USD", 1, "addr",
                          dec("1").to_variant()});
         CheckAEntry current;

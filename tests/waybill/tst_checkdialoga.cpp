@@ -490,16 +490,25 @@ private slots:
         QCOMPARE(stored(QStringLiteral("W-OPEN2"), QStringLiteral("m::text")), before);
     }
 
+    void an_unknown_customer_keeps_the_form_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("customer") << "dbedit_clno" << "客戶代號不存在！！！";
+        QTest::newRow("collect customer") << "Edit_sdaddr2" << "到付客戶不存在！！！";
+    }
     void an_unknown_customer_keeps_the_form()
     {
+        QFETCH(QString, box);
+        QFETCH(QString, message);
         QVERIFY(login_as(clerk));
         auto d = open(true);
         QVERIFY(d);
         read_waybill(d.get(), QStringLiteral("W-OPEN3"));
-        control<QLineEdit>(d.get(), "dbedit_clno")->setText(QStringLiteral("ZZ9"));
+        control<QLineEdit>(d.get(), qPrintable(box))->setText(QStringLiteral("ZZ9"));
         control<QLineEdit>(d.get(), "dbedit_remark")->setText(QStringLiteral("kept"));
         key(Qt::Key_F2);
-        QCOMPARE(seam_->texts(), (QStringList{"客戶代號不存在！！！", "無法保存提單，請重新保存！！！"}));
+        QCOMPARE(seam_->texts(), (QStringList{message, "無法保存提單，請重新保存！！！"}));
         QVERIFY(d->is_loaded());
         QCOMPARE(text_of(d.get(), "Edit_jobno"), QStringLiteral("W-OPEN3"));
         QCOMPARE(text_of(d.get(), "dbedit_remark"), QStringLiteral("kept"));

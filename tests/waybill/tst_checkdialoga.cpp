@@ -821,6 +821,29 @@ private slots:
         QCOMPARE(focus_name(), QStringLiteral("dbedit_dest"));
     }
 
+    // The price request fails on the server (not a link problem): the
+    // dialog's own warning follows and the freight stays.
+    void a_failed_price_request_is_told()
+    {
+        QVERIFY(login_as(clerk));
+        QVERIFY(db_->exec(QStringLiteral("REVOKE EXECUTE ON FUNCTION st_kestrova_quote_quote20070514 "
+                                         "FROM PUBLIC, kestrova_station")));
+        auto d = open(true);
+        QVERIFY(d);
+        read_waybill(d.get(), QStringLiteral("W-OPEN2"));
+        key(Qt::Key_F8);
+        control<QLineEdit>(d.get(), "dbedit_clno")->setText(QStringLiteral("CA2"));
+        control<QLineEdit>(d.get(), "edit_charge")->setText(QStringLiteral("5.00"));
+        type_into(d.get(), "edit_weig", QStringLiteral("3"));
+        key(Qt::Key_Return);
+        const QStringList shown = seam_->texts();
+        QVERIFY(db_->exec(QStringLiteral("GRANT EXECUTE ON FUNCTION st_kestrova_quote_quote20070514 "
+                                         "TO PUBLIC, kestrova_station")));
+        QCOMPARE(shown, QStringList{"無法批出價格，請重新批！！！"});
+        QCOMPARE(text_of(d.get(), "edit_charge"), QStringLiteral("5.00"));
+        QVERIFY(login().login_online);
+    }
+
     void lookups_write_into_the_window()
     {
         QVERIFY(login_as(clerk));
@@ -900,6 +923,42 @@ private slots:
         key(Qt::Key_Return);
         QVERIFY(!shown);
         QCOMPARE(seam_->texts(), QStringList());
+    }
+
+    // A consignee call that fails on the server (not a link problem) is told
+    // with the dialog's own warning.
+    void failed_consignee_calls_are_told_data()
+    {
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<bool>("book");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("lookup by phone") << "st_kestrova_getunifyno20060117" << false << "無法獲取收件人資料！！！";
+        QTest::newRow("consignee book") << "st_kestrova_yd_jobno_consin_save20060930" << true
+                                        << "無法保存收件人資料，請重新保存！！！";
+    }
+    void failed_consignee_calls_are_told()
+    {
+        QFETCH(QString, function);
+        QFETCH(bool, book);
+        QFETCH(QString, message);
+        QVERIFY(login_as(clerk));
+        QVERIFY(db_->exec(QStringLiteral("REVOKE EXECUTE ON FUNCTION %1 FROM PUBLIC, kestrova_station").arg(function)));
+        auto d = open(true);
+        QVERIFY(d);
+        read_waybill(d.get(), QStringLiteral("W-OPEN2"));
+        control<QLineEdit>(d.get(), "DBEdit_UNIFYNO")->setText(QStringLiteral("02-3333-0001"));
+        if (book) {
+            QTest::mouseClick(control<QPushButton>(d.get(), "BitBtn_consin"), Qt::LeftButton);
+        } else {
+            type_into(d.get(), "dbedit_consinee", QString());
+            key(Qt::Key_Return);
+        }
+        const QStringList shown = seam_->texts();
+        QVERIFY(db_->exec(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO PUBLIC, kestrova_station").arg(function)));
+        QCOMPARE(shown, QStringList{message});
+        QVERIFY(login().login_online);
+        if (!book)
+            QVERIFY(focus_name() != QLatin1String("dbedit_consinee"));
     }
 
     void consignee_book()

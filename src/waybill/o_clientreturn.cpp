@@ -1,5 +1,8 @@
 #include "o_clientreturn.h"
 
+#include "edithelpers.h"
+#include "rowset.h"
+
 #include <QLineEdit>
 #include <QWidget>
 
@@ -7,16 +10,19 @@ namespace customer_return {
 
 namespace {
 
-// What an edit with a width keeps of the text: QLineEdit cuts UTF-16 units
-// and would leave half of a character outside the basic plane behind.
+// What an edit with a width keeps of the text: whole characters up to its
+// limit, and within its maxLength, which counts UTF-16 units and would
+// otherwise leave half of a character outside the basic plane behind.
 QString fit_edit(const QLineEdit* edit, const QString& text)
 {
-    const int width = edit->maxLength();
-    if (text.size() <= width)
-        return text;
-    QString cut = text.left(width);
-    if (!cut.isEmpty() && cut.back().isHighSurrogate())
-        cut.chop(1);
+    QString cut = text;
+    if (const int width = text_limit(edit); width > 0)
+        cut = left_code_points(cut, width);
+    if (cut.size() > edit->maxLength()) {
+        cut.truncate(edit->maxLength());
+        if (!cut.isEmpty() && cut.back().isHighSurrogate())
+            cut.chop(1);
+    }
     return cut;
 }
 

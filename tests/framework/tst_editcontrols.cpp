@@ -13,12 +13,15 @@
 #include "maskedit_new.h"
 #include "mycommon.h"
 #include "numberedit.h"
+#include "recordset.h"
 #include "typetext.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -497,6 +500,80 @@ private slots:
         QCOMPARE(edit->text(), QString("3.00"));
         edit->set_value(std::nullopt);
         QCOMPARE(edit->text(), QString());
+    }
+
+    // An edit limited to a list column takes as many characters as the
+    // server's column holds, a character outside the basic plane counting
+    // one: typing and pasting stop at the width, a stored value at full
+    // width is shown whole (never cut inside a character).
+    void limit_to_column_counts_characters_data()
+    {
+        QTest::addColumn<QString>("stored");  // set by the program first
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("typing stops at the width") << "" << "ABCDE" << "" << "ABC";
+        QTest::newRow("outside the basic plane counts one") << "" << "a𩸽bc" << "" << "a𩸽b";
+        QTest::newRow("stored value at full width shown whole") << "江𩸽𩸽" << "" << "" << "江𩸽𩸽";
+        QTest::newRow("a full edit takes nothing more") << "江𩸽𩸽" << "x" << "" << "江𩸽𩸽";
+        QTest::newRow("pasting keeps what fits") << "" << "" << "1𩸽345" << "1𩸽3";
+    }
+
+    void limit_to_column_counts_characters()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        RecordSet list;
+        FieldDef name;
+        name.name = QStringLiteral("name");
+        name.kind = FieldKind::Text;
+        name.size = 3;
+        list.define({name});
+        QLineEdit edit;
+        limit_to_column(&edit, &list, QStringLiteral("NAME"));
+        QCOMPARE(text_limit(&edit), 3);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        if (!stored.isEmpty())
+            edit.setText(stored);
+        edit.end(false);
+        type_text(&edit, typed);
+        if (!pasted.isEmpty())
+            edit.insert(pasted);
+        QCOMPARE(edit.text(), shown);
+        QVERIFY(edit.text().isValidUtf16());
+    }
+
+    // Without a width nothing changes; an edit that checks its text with a
+    // validator of its own keeps it and is limited by maxLength.
+    void limit_to_column_without_width_or_with_a_validator()
+    {
+        RecordSet list;
+        FieldDef sized;
+        sized.name = QStringLiteral("code");
+        sized.kind = FieldKind::Text;
+        sized.size = 4;
+        FieldDef unsized = sized;
+        unsized.name = QStringLiteral("memo");
+        unsized.size = -1;
+        list.define({sized, unsized});
+
+        QLineEdit free_text;
+        limit_to_column(&free_text, &list, QStringLiteral("memo"));
+        limit_to_column(&free_text, &list, QStringLiteral("missing"));
+        QCOMPARE(free_text.validator(), nullptr);
+        QCOMPARE(text_limit(&free_text), 0);
+
+        QLineEdit digits;
+        auto* own = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), &digits);
+        digits.setValidator(own);
+        limit_to_column(&digits, &list, QStringLiteral("code"));
+        QCOMPARE(digits.validator(), own);
+        QCOMPARE(digits.maxLength(), 4);
+        QCOMPARE(text_limit(&digits), 4);
+        limit_to_column(nullptr, &list, QStringLiteral("code"));
     }
 
     // The mask helpers pad to the mask's width.

@@ -10,6 +10,7 @@
 #include "adddest_newdlg.h"
 #include "d_insertdest.h"
 #include "datagrid.h"
+#include "edithelpers.h"
 #include "dest_newfrm.h"
 #include "formregistry.h"
 #include "link_masterdata.h"
@@ -286,8 +287,8 @@ EditorRun run_editor(ScriptedSeam& seam, Tdest_newform* form, bool add, const De
         auto* areas = control<QComboBox>(d, "ComboBox_area");
         for (int i = 0; i < areas->count(); ++i)
             run.areas << areas->itemText(i);
-        run.limits = {control<QLineEdit>(d, "Edit_ename")->maxLength(), control<QLineEdit>(d, "Edit_cname")->maxLength(),
-                      areas->lineEdit()->maxLength(), control<QComboBox>(d, "DBLookup_stat")->lineEdit()->maxLength()};
+        run.limits = {text_limit(control<QLineEdit>(d, "Edit_ename")), text_limit(control<QLineEdit>(d, "Edit_cname")),
+                      text_limit(areas->lineEdit()), text_limit(control<QComboBox>(d, "DBLookup_stat")->lineEdit())};
         fill(d, input);
         if (before_save)
             before_save(d);

@@ -10,6 +10,7 @@
 
 #include "d_jb_base_pickuparea.h"
 #include "datagrid.h"
+#include "edithelpers.h"
 #include "jb_base_pickuparea_altersectordlg.h"
 #include "jb_base_pickuparea_insertcustdlg.h"
 #include "jb_base_pickuparea_insertcustdlg2.h"
@@ -761,12 +762,12 @@ private slots:
             for (const char* name : {"Edit_PickupAreaNo", "Edit_Member", "Edit_Name", "Edit_Phone"}) {
                 auto* edit = control<QLineEdit>(dialog, name);
                 fields << edit->text();
-                widths << QString::number(edit->maxLength());
+                widths << QString::number(text_limit(edit));
                 enabled << (edit->isEnabled() ? "on" : "off");
             }
             auto* box = control<QComboBox>(dialog, "Edit_ReceType");
             fields << box->currentText();
-            widths << QString::number(box->lineEdit()->maxLength());
+            widths << QString::number(text_limit(box->lineEdit()));
             for (int i = 0; i < box->count(); ++i)
                 fields << box->itemText(i);
             shown = fields.join(QLatin1Char('|'));

@@ -9,6 +9,7 @@
 
 #include "datagrid.h"
 #include "datamodule_m.h"
+#include "edithelpers.h"
 #include "filter.h"
 #include "formregistry.h"
 #include "localcache.h"
@@ -98,15 +99,25 @@ struct Opener {
     QMap<QString, QLineEdit*> boxes;
     bool exposed = false;
 
-    explicit Opener(const QStringList& names, int width = 0)
+    // `width` > 0: each edit takes that many UTF-16 units (maxLength);
+    // `column_width` > 0: each edit is limited to a column of that many
+    // characters, as windows limit their edits to the server's columns.
+    explicit Opener(const QStringList& names, int width = 0, int column_width = 0)
     {
         window->setObjectName(QStringLiteral("opener"));
         auto* grid = new QGridLayout(window.get());
+        RecordSet column;
+        FieldDef text;
+        text.name = QStringLiteral("text");
+        text.kind = FieldKind::Text;
+        text.size = column_width;
+        column.define({text});
         for (const QString& name : names) {
             auto* box = new QLineEdit(window.get());
             box->setObjectName(name);
             if (width > 0)
                 box->setMaxLength(width);
+            limit_to_column(box, &column, QStringLiteral("text"));
             box->setText(QStringLiteral("old"));
             grid->addWidget(box, int(boxes.size()), 0);
             boxes.insert(name, box);
@@ -370,11 +381,25 @@ private slots:
     }
 
     // An opener's edit narrower than the customer's name takes what fits,
-    // never half of a character outside the basic plane.
+    // never half of a character outside the basic plane: an edit limited to
+    // a column takes its characters as the server counts them, one with
+    // only a maxLength its UTF-16 units.
+    void narrow_edit_keeps_whole_characters_data()
+    {
+        QTest::addColumn<int>("max_length");
+        QTest::addColumn<int>("column_width");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("column of 30 characters") << 0 << 30 << long_name().left(31);
+        QTest::newRow("maxLength of 30 units") << 30 << 0 << long_name().left(29);
+    }
+
     void narrow_edit_keeps_whole_characters()
     {
+        QFETCH(int, max_length);
+        QFETCH(int, column_width);
+        QFETCH(QString, kept);
         const QStringList boxes{"Edit_sdaddr2", "Edit_enconsin2"};
-        Opener opener(boxes, 30);
+        Opener opener(boxes, max_length, column_width);
         QVERIFY(opener.exposed);
         const PickRun run = pick(*seam_, opener.window.get(), 7, [&](QDialog* d, DataGrid* grid) {
             search_for(d, Qt::Key_F5, QStringLiteral("C03"));
@@ -382,7 +407,7 @@ private slots:
         });
         QVERIFY(run.chosen);
         const QString name = opener.boxes.value(QStringLiteral("Edit_enconsin2"))->text();
-        QCOMPARE(name, long_name().left(29));
+        QCOMPARE(name, kept);
         QVERIFY(name.isValidUtf16());
         QCOMPARE(opener.boxes.value(QStringLiteral("Edit_sdaddr2"))->text(), QStringLiteral("C03"));
     }

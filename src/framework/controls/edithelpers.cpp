@@ -1,5 +1,6 @@
 #include "edithelpers.h"
 
+#include "dbcontrols.h"
 #include "link_masterdata.h"
 #include "mycommon.h"
 #include "numberrules.h"
@@ -80,6 +81,24 @@ int column_width(const RecordSet* list, const QString& column)
 
 void limit_to_column(QLineEdit* edit, const RecordSet* list, const QString& column)
 {
-    if (const int width = column_width(list, column); edit && width > 0)
+    const int width = column_width(list, column);
+    if (!edit || width <= 0)
+        return;
+    // maxLength counts UTF-16 units: it would cut a stored value with a
+    // character outside the basic plane when the value is shown.
+    if (auto* limit = qobject_cast<CharLimitValidator*>(const_cast<QValidator*>(edit->validator())))
+        limit->set_limit(width);
+    else if (!edit->validator())
+        edit->setValidator(new CharLimitValidator(width, edit));
+    else
         edit->setMaxLength(width);
+}
+
+int text_limit(const QLineEdit* edit)
+{
+    if (!edit)
+        return 0;
+    if (const auto* limit = qobject_cast<const CharLimitValidator*>(edit->validator()); limit && limit->limit() > 0)
+        return limit->limit();
+    return mask_width(edit);
 }

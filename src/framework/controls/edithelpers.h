@@ -41,6 +41,14 @@ bool fill_combo_from_table(QComboBox* combo, RecordSet* data_set, bool local, co
 // The characters a list's text column holds; 0 when the list lacks the
 // column or its width is unknown.
 int column_width(const RecordSet* list, const QString& column);
-// The edit takes no more characters than the list's column holds, so that
-// the list shows what the server stores. Nothing changes without a width.
+// The edit takes no more characters than the list's column holds, counted
+// as the server counts them (a character outside the basic plane is one),
+// so that the list shows what the server stores: what is typed or pasted
+// beyond the width is dropped (CharLimitValidator). A text set by the
+// program is shown whole, never cut inside a character. Nothing changes
+// without a width. An edit with a validator of another kind keeps it and
+// gets Qt's maxLength instead, which counts UTF-16 units.
 void limit_to_column(QLineEdit* edit, const RecordSet* list, const QString& column);
+// The width the edit takes: limit_to_column's (or a bound edit's) limit in
+// characters, else its maxLength when it has one; 0 for none.
+int text_limit(const QLineEdit* edit);

@@ -44,7 +44,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QValidator>
 
 namespace {
 
@@ -67,35 +66,6 @@ QPushButton* make_dots(QWidget* parent, const char* name)
 Decimal value_of(const tnumberEdit* edit)
 {
     return edit->value().value_or(Decimal(0, 2)).rescaled(edit->decimals() < 0 ? 2 : edit->decimals());
-}
-
-// Keeps an edit to the characters its column holds, counted as the server
-// counts them: a character outside the basic plane is one, where the edit's
-// own maximum length would count it two and cut the text short.
-class ColumnWidth : public QValidator {
-public:
-    ColumnWidth(int width, QObject* parent) : QValidator(parent), width_(width) {}
-
-    State validate(QString& input, int& pos) const override
-    {
-        if (input.size() > width_ && input.toUcs4().size() > width_) {
-            input = left_code_points(input, width_);
-            pos = std::min<int>(pos, int(input.size()));
-        }
-        return Acceptable;
-    }
-
-private:
-    int width_;
-};
-
-void limit_to_characters(QLineEdit* edit, const RecordSet* rows, const QString& column)
-{
-    const int width = column_width(rows, column);
-    if (!edit || width <= 0)
-        return;
-    edit->setMaxLength(2 * width);
-    edit->setValidator(new ColumnWidth(width, edit));
 }
 
 void toggle(QCheckBox* box)
@@ -592,8 +562,9 @@ void Tc_import_inter_checkdialog1::limit_to_columns(const RecordSet& rows)
         {Edit_Recity, "recity"},             {Edit_Sdname, "sdname"},           {Edit_Sdtel, "sdtel"},
         {dbedit_restate, "restate"},         {Edit_sdaddr2, "sdaddr2"},         {Edit_enconsin2, "enconsin2"},
     };
+    // Counted as the server counts characters.
     for (const auto& [edit, column] : limits)
-        limit_to_characters(edit, &rows, QString::fromLatin1(column));
+        limit_to_column(edit, &rows, QString::fromLatin1(column));
 }
 
 void Tc_import_inter_checkdialog1::Edit_jobnoExit()

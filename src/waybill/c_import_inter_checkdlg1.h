@@ -10,20 +10,17 @@
 //
 // The save sends the row version read with the waybill, so a waybill that
 // another workstation changed, added or deleted since is refused and the
-// form keeps what the user typed. The customs item lines are not part of
-// this build: their group is shown disabled, F9 and F1 do nothing.
+// form keeps what the user typed. The customs item lines and the waybill
+// print list are not part of this build: the item group and "打印(&P)" are
+// shown disabled, and F9 and F1 do nothing.
 
 #include "checka_rules.h"
 #include "dialogfrm.h"
-
-#include <QPointer>
 
 #include <map>
 #include <memory>
 
 class QCheckBox;
-class QComboBox;
-class QDateTimeEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;

@@ -577,6 +577,10 @@ void Tc_import_inter_checkdialog1::Edit_jobnoExit()
         }
         return;
     }
+    // Passing through the number of the waybill on the screen reads nothing:
+    // a new read would throw away what was typed since.
+    if (loaded_ && Edit_jobno->text().compare(loaded_jobno_, Qt::CaseInsensitive) == 0)
+        return;
     ServerLink* link = TDataModule1::server_link();
     DbError error;
     const QSqlDatabase db = link ? link->database(&error) : QSqlDatabase();
@@ -610,6 +614,7 @@ void Tc_import_inter_checkdialog1::Edit_jobnoExit()
         row_version_ = manifest_query::row_version(*waybill_);
         CheckBox_F6->setChecked(checka::consignee_lookup_after_read(read));
         loaded_ = true;
+        loaded_jobno_ = Edit_jobno->text();
         new_waybill_ = false;
         return;
     }
@@ -621,6 +626,7 @@ void Tc_import_inter_checkdialog1::Edit_jobnoExit()
             return;
         }
         loaded_ = true;
+        loaded_jobno_ = Edit_jobno->text();
         new_waybill_ = true;
         row_version_ = 0;
         stored_station_.clear();

@@ -212,6 +212,7 @@ private:
     bool limits_set_ = false;
     bool closing_checked_ = false;
     QString stored_station_;
+    QString loaded_jobno_;  // the number of the waybill on the screen
     int row_version_ = 0;
     QString cod_default_cur_;
     bool cod_default_read_ = false;

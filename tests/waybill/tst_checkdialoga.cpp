@@ -356,6 +356,28 @@ private slots:
         QCOMPARE(text_of(d.get(), "dbedit_clno"), QString());
     }
 
+    // Passing through the number of the waybill on the screen keeps what was
+    // typed; another number reads that waybill.
+    void passing_through_the_number_keeps_the_input()
+    {
+        QVERIFY(login_as(clerk));
+        auto d = open(true);
+        QVERIFY(d);
+        read_waybill(d.get(), QStringLiteral("W-OPEN2"));
+        QVERIFY(d->is_loaded());
+        control<QLineEdit>(d.get(), "dbedit_remark")->setText(QStringLiteral("typed"));
+        control(d.get(), "Edit_jobno")->setFocus(Qt::TabFocusReason);
+        key(Qt::Key_Tab);
+        QCOMPARE(text_of(d.get(), "dbedit_remark"), QStringLiteral("typed"));
+        type_into(d.get(), "Edit_jobno", QStringLiteral("w-open2"));
+        key(Qt::Key_Return);
+        QCOMPARE(text_of(d.get(), "dbedit_remark"), QStringLiteral("typed"));
+        read_waybill(d.get(), QStringLiteral("W-OPEN3"));
+        QCOMPARE(text_of(d.get(), "Edit_jobno"), QStringLiteral("W-OPEN3"));
+        QVERIFY(text_of(d.get(), "dbedit_remark") != QLatin1String("typed"));
+        QCOMPARE(seam_->texts(), QStringList());
+    }
+
     void check_mode_reads_and_saves_with_the_checker()
     {
         QVERIFY(login_as(clerk));

@@ -4,4 +4,5 @@ void register_waybill()
 {
     register_client_windows();
     register_import_check_windows();
+    register_checka_windows();
 }

@@ -5,6 +5,7 @@
 
 void register_waybill();
 
+void register_checka_windows();  // check dialog A
 void register_client_windows();  // the customer pick list
 // The domestic waybill check and its lookup route (c_import_check_register.cpp).
 void register_import_check_windows();

@@ -1,3 +1,7 @@
 #include "waybill_module.h"
 
-void register_waybill() {}
+void register_waybill()
+{
+    register_checksubmit_windows();
+    register_costcorrection_windows();
+}

@@ -4,3 +4,8 @@
 // module registers its own windows.
 
 void register_waybill();
+
+// Check submission and the unchecked list (checksubmit_register.cpp).
+void register_checksubmit_windows();
+// Cost correction (costcorrection_register.cpp).
+void register_costcorrection_windows();

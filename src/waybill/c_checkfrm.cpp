@@ -41,7 +41,6 @@ Tc_checkForm::Tc_checkForm(QWidget* parent) : TtablestaticForm(parent)
     Timer1->setInterval(load_delay_ms);
     connect(Timer1, &QTimer::timeout, this, [this] { load_list(); });
     connect(BitBtn_submit, &QPushButton::clicked, this, &Tc_checkForm::BitBtn_submitClick);
-    connect(BitBtn_excel, &QPushButton::clicked, this, [this] { BitBtn_excelClick(); });
 }
 
 Tc_checkForm::~Tc_checkForm() = default;

@@ -49,7 +49,6 @@ Tc_notcheckForm::Tc_notcheckForm(QWidget* parent) : TtablestaticForm(parent)
 
     connect(Edit_station, &TEdit_new::exited, this, [this] { Edit_stationExit(); });
     connect(BitBtn_stano, &QPushButton::clicked, this, [this] { BitBtn_stanoClick(); });
-    connect(BitBtn_excel, &QPushButton::clicked, this, [this] { BitBtn_excelClick(); });
 }
 
 Tc_notcheckForm::~Tc_notcheckForm() = default;

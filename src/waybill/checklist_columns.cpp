@@ -83,7 +83,9 @@ QList<GridColumn> unchecked_columns()
             shown("cod_charge", "代收款", 70),
             shown("insurance", "保險費", 70),
             shown("otherfee", "其它費用", 70),
-            shown("ctrno", "收件員", 70)};
+            shown("ctrno", "收件員", 70),
+            // Ours, hidden: what the search 派件站 looks in.
+            hidden("deli_code")};
 }
 
 QStringList search_fields()

@@ -21,6 +21,8 @@
 #include "typetext.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -247,6 +249,16 @@ private slots:
         QVERIFY(seam.texts().isEmpty());
     }
 
+    // EXCEL opens the export dialog once, over the list.
+    void excel_opens_one_dialog()
+    {
+        ScriptedSeam seam;
+        Window w{open_submit_list()};
+        seam.on_dialog([](QDialog*) { return int(QDialog::Rejected); });
+        QTest::mouseClick(child<QPushButton>(w, "BitBtn_excel"), Qt::LeftButton);
+        QCOMPARE(seam.dialogs().size(), 1);
+    }
+
     // No: nothing is submitted. Yes: the list's waybills are submitted, the
     // list empties and the totals stay; checks outside the list stay open.
     void submit_asks_then_submits()
@@ -347,6 +359,28 @@ private slots:
         QCOMPARE(numbers(w), rows);
         QCOMPARE(bar(w).at(1), QString::number(rows.size()));
         QCOMPARE(bar(w).at(3), pieces);
+        QVERIFY(seam.texts().isEmpty());
+    }
+
+    // The search 派件站 finds the delivery station, which the unchecked
+    // list reads for it.
+    void unchecked_search_by_delivery_station()
+    {
+        ScriptedSeam seam;
+        Window w{open(Tc_notcheckForm::form_name)};
+        statform::set_period_value(child<QDateTimeEdit>(w, "DateTime1"), child<QDateTimeEdit>(w, "Time1"),
+                                   QDate(2026, 3, 1), QTime(8, 0));
+        statform::set_period_value(child<QDateTimeEdit>(w, "DateTime2"), child<QDateTimeEdit>(w, "time2"),
+                                   QDate(2026, 3, 2), QTime(8, 0));
+        QTest::mouseClick(child<QPushButton>(w, "BitBtn1"), Qt::LeftButton);
+        QCOMPARE(numbers(w), QStringList({"U1", "U6"}));
+        auto* radio = child<QRadioButton>(w, "Radio_5");
+        QCOMPARE(radio->text(), QStringLiteral("派件站"));
+        radio->setChecked(true);
+        child<QComboBox>(w, "ComboBox_search")->setEditText(QStringLiteral("na0"));
+        QTest::mouseClick(child<QPushButton>(w, "BitBtn_search"), Qt::LeftButton);
+        const RecordSet* rows = child<RecordSet>(w, "ADOQuery");
+        QCOMPARE(rows->value(rows->current(), QStringLiteral("jobno")).toString(), QStringLiteral("U6"));
         QVERIFY(seam.texts().isEmpty());
     }
 

@@ -1,10 +1,5 @@
--- Check submission, the unchecked list and cost correction.
---
--- The submit list reads one checker's unsubmitted checks of the last seven
--- days, the unchecked list the unsubmitted waybills of a period: both only
--- ever want rows whose iskm is not set, which on a network's manifest are
--- few beside the submitted ones, so partial indexes keep them apart.
-CREATE INDEX manifest_open_checks ON manifest (upper(recountry), checkdate)
-    WHERE coalesce(iskm, false) = false;
+-- The unchecked list reads the unsubmitted waybills of a period: rows whose
+-- iskm is not set, which on a network's manifest are few beside the
+-- submitted ones, so a partial index keeps them apart.
 CREATE INDEX manifest_open_datem ON manifest (datem)
     WHERE coalesce(iskm, false) = false;

@@ -89,16 +89,18 @@ void Tc_checkForm::BitBtn_submitClick()
     if (!submit_)
         submit_ = std::make_unique<Tjobno_ok>(ADOQuery_link);
     submit_->recountry = login().login_userid;
-    submit_->set_numbers(check_lists::numbers_of(*ADOQuery));
+    const int shown = ADOQuery->record_count();
     DbError error;
-    const int result = submit_->submit(&error);
-    if (result == Tjobno_ok::failed) {
+    const int submitted = submit_->submit(&error);
+    if (submitted < 0) {
         if (handle_db_error(this, error.text))
             seam::information(this, text_submit_failed);
         return;
     }
     // The totals keep the values of the list that was submitted.
     ADOQuery->close();
-    if (result == Tjobno_ok::already_submitted)
+    // Fewer than the list showed: another press or another workstation
+    // submitted them first, and they stay as that one left them.
+    if (submitted < shown)
         seam::warning(this, text_already_submitted);
 }

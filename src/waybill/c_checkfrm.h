@@ -2,12 +2,12 @@
 
 // "提交運單檢核": the user's checked but unsubmitted waybills of the last
 // seven days (check_queries.h), read half a second after the window is
-// shown, with their totals in the status bar; "提交" submits them through
-// st_kestrova_jobno_ok after a question. Only the waybills the list shows
-// are submitted; one submitted already (a second press, another
-// workstation) is left as it is and the user is told. EXCEL and 關閉 as
-// the list window has them; the period panel and the other toolbar buttons
-// are hidden.
+// shown, with their totals in the status bar; "提交" submits the checker's
+// checks through st_kestrova_jobno_ok after a question. A waybill is
+// submitted once: when the server submitted fewer than the list showed
+// (another press or another workstation was first), the user is told with
+// "此提單已檢核！！！". EXCEL and 關閉 as the list window has them; the period
+// panel and the other toolbar buttons are hidden.
 //
 // Search: 運單號碼, 客戶代號, 客戶名稱, 目的代號, 派件站, 收件員.
 

@@ -88,12 +88,4 @@ QStringList totals_texts(const Totals& t)
             QStringLiteral("其它"),   two_decimals(t.otherfee)};
 }
 
-QStringList numbers_of(const RecordSet& rows)
-{
-    QStringList out;
-    for (int row = 0; rows.is_active() && row < rows.record_count(); ++row)
-        out << rows.value(row, QStringLiteral("jobno")).toString().trimmed();
-    return out;
-}
-
 }  // namespace check_lists

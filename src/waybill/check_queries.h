@@ -53,7 +53,4 @@ Totals totals_of(const RecordSet& rows);
 // numbers, sums with exactly two decimals.
 QStringList totals_texts(const Totals& totals);
 
-// The waybill numbers of the rows in view.
-QStringList numbers_of(const RecordSet& rows);
-
 }  // namespace check_lists

@@ -6,7 +6,6 @@
 
 #include "c_checkfrm.h"
 #include "c_notcheckfrm.h"
-#include "d_jobno_ok.h"
 #include "formregistry.h"
 #include "logindriver.h"
 #include "loginvalues.h"
@@ -15,7 +14,6 @@
 #include "recordset.h"
 #include "rivaltransaction.h"
 #include "search_basicdlg.h"
-#include "serverlink.h"
 #include "statformparts.h"
 #include "testserver.h"
 #include "typetext.h"
@@ -174,42 +172,28 @@ private slots:
         login().login_userid = QStringLiteral("CLK");
     }
 
-    // The procedure alone: a waybill is submitted once; a second submission
-    // of the same numbers changes nothing and says so; the checker stays.
+    // The same list submitted twice (a second window still showing it): the
+    // second submission changes nothing, keeps the first checker, and says
+    // so.
     void submitting_twice_submits_once()
     {
-        ServerLink link(QStringLiteral("test.jobno_ok"));
-        link.configure(session_->db.spec());
-        Tjobno_ok ok(&link);
-        ok.recountry = QStringLiteral("CLK");
-        ok.set_numbers({QStringLiteral("C1"), QStringLiteral("c2")});
-        DbError error;
-        QCOMPARE(ok.submit(&error), int(Tjobno_ok::submitted));
-        QCOMPARE(state("C1"), QStringLiteral("true|CLK|2"));
-        QCOMPARE(state("C2"), QStringLiteral("true|clk|2"));
-        QCOMPARE(ok.submit(&error), int(Tjobno_ok::already_submitted));
+        ScriptedSeam seam;
+        Window first{open_submit_list()};
+        Window second{open_submit_list()};
+        QCOMPARE(numbers(second), QStringList({"C2", "C1"}));
+        seam.answer(seam::Yes);
+        QTest::mouseClick(child<QPushButton>(first, "BitBtn_submit"), Qt::LeftButton);
+        QCOMPARE(seam.texts(), QStringList({Tc_checkForm::text_ask_submit}));
         QCOMPARE(state("C1"), QStringLiteral("true|CLK|2"));
         QCOMPARE(state("C2"), QStringLiteral("true|clk|2"));
 
-        // Another checker's and a submitted check are not submitted by
-        // naming them; the checker's own older check named by the list is.
-        ok.set_numbers({QStringLiteral("C4"), QStringLiteral("C3"), QStringLiteral("C5")});
-        QCOMPARE(ok.submit(&error), int(Tjobno_ok::already_submitted));
-        QCOMPARE(state("C4"), QStringLiteral("false|CEN|1"));
-        QCOMPARE(state("C5"), QStringLiteral("true|CLK|1"));
-        QCOMPARE(state("C3"), QStringLiteral("true|CLK|2"));
-
-        // Without numbers: every open check of the last seven days.
-        reset_fixture();
-        ok.jobnos.clear();
-        QCOMPARE(ok.submit(&error), int(Tjobno_ok::submitted));
+        seam.clear();
+        seam.answer(seam::Yes);
+        QTest::mouseClick(child<QPushButton>(second, "BitBtn_submit"), Qt::LeftButton);
+        QCOMPARE(seam.texts(), QStringList({Tc_checkForm::text_ask_submit, Tc_checkForm::text_already_submitted}));
         QCOMPARE(state("C1"), QStringLiteral("true|CLK|2"));
-        QCOMPARE(state("C3"), QStringLiteral("false|CLK|1"));
-
-        // A checker who is no user is refused.
-        ok.recountry = QStringLiteral("NOBODY");
-        QCOMPARE(ok.submit(&error), int(Tjobno_ok::failed));
-        QVERIFY2(error.text.contains(QStringLiteral("no enabled user")), qPrintable(error.text));
+        QCOMPARE(state("C2"), QStringLiteral("true|clk|2"));
+        QVERIFY(!child<RecordSet>(second, "ADOQuery")->is_active());
     }
 
     // Two workstations submit the same list at once: the second waits for
@@ -220,7 +204,7 @@ private slots:
         ScriptedSeam seam;
         Window w{open_submit_list()};
         QCOMPARE(numbers(w), QStringList({"C2", "C1"}));
-        RivalTransaction rival(session_->db, QStringLiteral("SELECT st_kestrova_jobno_ok('CLK', E'C1\\nC2')"));
+        RivalTransaction rival(session_->db, QStringLiteral("SELECT st_kestrova_jobno_ok('CLK')"));
         QVERIFY(rival.wait_started());
         seam.answer(seam::Yes);
         QTest::mouseClick(child<QPushButton>(w, "BitBtn_submit"), Qt::LeftButton);

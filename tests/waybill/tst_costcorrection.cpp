@@ -14,7 +14,9 @@
 #include "loginvalues.h"
 #include "lookupreturn.h"
 #include "mdihost.h"
+#include "recordset.h"
 #include "rivaltransaction.h"
+#include "search_basicdlg.h"
 #include "serverlink.h"
 #include "testserver.h"
 
@@ -377,6 +379,8 @@ private slots:
         for (const QString& f : fields)
             shown << child<QLineEdit>(w, f)->text();
         QCOMPARE(shown, QStringList({"D1", "甲地", "2", "3.50", "4.00", "180.00", "0.00", "5.00", "6.00", "甲地址", "舊"}));
+        // The remark takes one character less than its column.
+        QCOMPARE(child<QLineEdit>(w, "dbedit_remark")->maxLength(), 199);
         for (const char* only : {"edit_weig", "edit_charge", "Edit_cnaddr", "dbedit_enaddr2"})
             QVERIFY2(child<QLineEdit>(w, only)->isReadOnly(), only);
         QVERIFY(!child<QDateTimeEdit>(w, "DBDateTimeEditEh1")->isEnabled());
@@ -562,8 +566,28 @@ private slots:
         type_in(w, "dbedit_dest", QStringLiteral("NOPE"));
         QCOMPARE(text(w, "dbedit_dest"), QString());
         QCOMPARE(text(w, "dbedit_enaddr2"), QString());
-        c_cost_checkdialog = qobject_cast<Tc_cost_checkdialog*>(w.w);
-        QVERIFY(lookup_return::deliver(Tc_cost_checkdialog::dest_caller_code, {"D3", "丙地"}));
+
+        // F4 opens the destination list for caller code 371.
+        auto* dest = child<QLineEdit>(w, "dbedit_dest");
+        dest->setFocus();
+        QTRY_VERIFY(dest->hasFocus());
+        int kind = -1;
+        int code = -1;
+        seam.on_dialog([&](QDialog* d) {
+            auto* lookup = qobject_cast<Tsearch_basicdialog*>(d);
+            if (!lookup || !lookup->list())
+                return int(QDialog::Rejected);
+            kind = lookup->list_kind;
+            code = lookup->caller_code;
+            if (!lookup->list()->locate(QStringLiteral("stano"), QStringLiteral("D3")))
+                return int(QDialog::Rejected);
+            lookup->return_choice();
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(dest, Qt::Key_F4);
+        QCOMPARE(seam.dialogs().size(), 1);
+        QCOMPARE(kind, 5);
+        QCOMPARE(code, 371);
         QCOMPARE(text(w, "dbedit_dest"), QStringLiteral("D3"));
         QCOMPARE(text(w, "dbedit_enaddr2"), QStringLiteral("丙地"));
         QVERIFY(seam.texts().isEmpty());

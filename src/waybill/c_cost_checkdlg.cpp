@@ -261,8 +261,9 @@ bool Tc_cost_checkdialog::load_waybill()
         Edit_jobno->clear();
         return false;
     }
-    // The number as typed is the waybill already shown: nothing to read.
-    if (loaded_ && Edit_jobno->text().trimmed().compare(loaded_jobno_, Qt::CaseInsensitive) == 0)
+    // The number as typed is the waybill already shown: nothing to read, so
+    // passing through the number keeps the entry (unless it is stale).
+    if (loaded_ && !stale_ && Edit_jobno->text().trimmed().compare(loaded_jobno_, Qt::CaseInsensitive) == 0)
         return true;
     loaded_ = false;
     if (!Edit_jobno->validate_jobno()) {
@@ -324,6 +325,7 @@ void Tc_cost_checkdialog::fill_from(const RecordSet& row)
     row_version_ = row.field(QStringLiteral("row_version")).toInt();
     loaded_jobno_ = Edit_jobno->text().trimmed();
     loaded_ = true;
+    stale_ = false;
 }
 
 void Tc_cost_checkdialog::amount_exit(QLineEdit* edit, const QString& caption)
@@ -547,6 +549,7 @@ void Tc_cost_checkdialog::BitBtn_saveClick()
         seam::warning(this, text_no_waybill);
         return;
     case Tupdatecost::changed_elsewhere:
+        stale_ = true;
         seam::warning(this, text_changed_elsewhere);
         return;
     default:

@@ -127,6 +127,9 @@ private:
     std::unique_ptr<Tstat_cost> stat_cost_;
     std::unique_ptr<Tupdatecost> updatecost_;
     bool loaded_ = false;
+    // The server refused a save: the row shown is older than the stored one,
+    // and leaving the number reads it again.
+    bool stale_ = false;
     bool remark_limited_ = false;
     QString loaded_jobno_;
     int row_version_ = 0;

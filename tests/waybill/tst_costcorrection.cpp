@@ -553,6 +553,31 @@ private slots:
         QCOMPARE(text(w, "edit_loc_cost"), QStringLiteral("55.00"));
     }
 
+    // Passing through the number keeps the entry; after a save refused as
+    // stale, leaving the number reads the stored waybill again, which then
+    // saves.
+    void reading_again_after_a_stale_save()
+    {
+        ScriptedSeam seam;
+        Window w{open()};
+        auto* form = qobject_cast<Tc_cost_checkdialog*>(w.w);
+        load(w, QStringLiteral("CW0001"));
+        type_in(w, "edit_loc_cost", QStringLiteral("55"));
+        type_in(w, "Edit_jobno", QStringLiteral("CW0001"));
+        QCOMPARE(text(w, "edit_loc_cost"), QStringLiteral("55.00"));
+
+        exec(QStringLiteral("UPDATE manifest SET remark = '別處', loc_cost = 9 WHERE jobno = 'CW0001'"));
+        form->BitBtn_saveClick();
+        QCOMPARE(seam.texts(), QStringList({Tc_cost_checkdialog::text_changed_elsewhere}));
+        type_in(w, "Edit_jobno", QStringLiteral("CW0001"));
+        QTRY_COMPARE(text(w, "dbedit_remark"), QStringLiteral("別處"));
+        QCOMPARE(text(w, "edit_loc_cost"), QStringLiteral("9.00"));
+        type_in(w, "edit_loc_cost", QStringLiteral("56"));
+        form->BitBtn_saveClick();
+        QCOMPARE(seam.texts().size(), 1);
+        QCOMPARE(row("CW0001", "remark, loc_cost"), QStringLiteral("別處|56.00"));
+    }
+
     // The destination code: the cache's spelling and name, or emptied; the
     // lookup (caller code 371) writes code and name.
     void destination()

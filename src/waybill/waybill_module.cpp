@@ -5,4 +5,6 @@ void register_waybill()
     register_client_windows();
     register_import_check_windows();
     register_checka_windows();
+    register_checksubmit_windows();
+    register_costcorrection_windows();
 }

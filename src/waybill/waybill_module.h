@@ -9,3 +9,7 @@ void register_checka_windows();  // check dialog A
 void register_client_windows();  // the customer pick list
 // The domestic waybill check and its lookup route (c_import_check_register.cpp).
 void register_import_check_windows();
+// Check submission and the unchecked list (checksubmit_register.cpp).
+void register_checksubmit_windows();
+// Cost correction (costcorrection_register.cpp).
+void register_costcorrection_windows();

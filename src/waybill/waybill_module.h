@@ -4,3 +4,6 @@
 // module registers its own windows.
 
 void register_waybill();
+
+// The customs item line list and the line dialog (customslines_register.cpp).
+void register_customslines_windows();

@@ -6,6 +6,7 @@
 #include "datamodule_m.h"
 #include "edithelpers.h"
 #include "focuscolour.h"
+#include "listonly.h"
 #include "linkstate.h"
 #include "localcache.h"
 #include "loginvalues.h"
@@ -19,6 +20,7 @@
 #include "search_basicdlg.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -254,6 +256,16 @@ Tc_import_adddescrdialog::Tc_import_adddescrdialog(int mode_, RecordSet* list, c
         currencies = customs_lines::default_currencies();
     ComboBox_cur->addItems(currencies);
 
+    // The form's own values, which a ticked keep box keeps at the first reset.
+    edit("edit_qan")->setText(QStringLiteral("1.0"));
+    for (const char* f : {"Edit_gw", "edit_nw", "edit_price", "edit_amount"})
+        edit(f)->setText(QStringLiteral("0.00"));
+    edit("edit_pcs")->setText(QStringLiteral("1"));
+    edit("edit_pcs_num")->setText(QStringLiteral("0"));
+    combobox_unit->setCurrentText(QStringLiteral("PCE"));
+    ComboBox_cur->setCurrentText(QStringLiteral("USD"));
+    ComboBox_cocustom_type->setCurrentIndex(1);
+
     QTimer::singleShot(300, this, &Tc_import_adddescrdialog::finish_start);
     c_import_adddescrdialog = this;
 }
@@ -314,9 +326,8 @@ void Tc_import_adddescrdialog::fill_from_list()
     for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) {
         const QVariant v = list_->field(it.key());
         QString text = v.toString();
-        if (const std::optional<Decimal> d = Decimal::from_variant(v); d && v.typeId() != QMetaType::QString
-            && v.typeId() != QMetaType::Int)
-            text = d->to_string(it.key() == QLatin1String("qan") ? 1 : 2);
+        if (v.metaType() == QMetaType::fromType<Decimal>())
+            text = v.value<Decimal>().to_string(it.key() == QLatin1String("qan") ? 1 : 2);
         if (it.key() == QLatin1String("pcs_num") && text.trimmed().isEmpty())
             text = QStringLiteral("1");
         if (it.key() == QLatin1String("cocustom_type"))
@@ -557,8 +568,9 @@ void Tc_import_adddescrdialog::goods_code_left()
             auto v = [&](const char* f) { return products->value(r, QString::fromLatin1(f)).toString().trimmed(); };
             if (v("stano").compare(code, Qt::CaseInsensitive) == 0 || v("station").compare(code, Qt::CaseInsensitive) == 0
                 || v("inv_en").compare(code, Qt::CaseInsensitive) == 0) {
+                const std::optional<Decimal> price = Decimal::from_variant(products->value(r, QStringLiteral("price")));
                 take_product(v("stano"), v("station"), v("inv_en"), v("class"), v("tax_way"), v("country"), v("unit"),
-                             v("price"));
+                             price ? price->to_string(2) : QString());
                 return;
             }
         }

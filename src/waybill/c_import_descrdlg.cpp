@@ -262,7 +262,8 @@ void Tc_import_descrdialog::run_line_dialog(int mode)
 
 void Tc_import_descrdialog::BitBtn_addClick()
 {
-    if (!ADOQuery->is_active())
+    // Offline a waybill's lines cannot be read, so none are added to them.
+    if (!ADOQuery->is_active() || (!menu_mode() && !online()))
         return;
     run_line_dialog(1);
 }
@@ -384,20 +385,16 @@ void Tc_import_descrdialog::BitBtn_del1Click()
     keep_lines_locally();
 }
 
-void Tc_import_descrdialog::closeEvent(QCloseEvent* event)
+void Tc_import_descrdialog::reject()
 {
     if (has_marked_lines()) {
         const seam::Button answer =
             seam::ask(this, text_ask_close, seam::Yes | seam::No | seam::Cancel, seam::No);
-        if (answer == seam::Cancel || answer == seam::NoButton) {
-            event->ignore();
+        if (answer == seam::Cancel || answer == seam::NoButton)
             return;
-        }
-        if (answer == seam::Yes && !save_marked_lines()) {
-            event->ignore();
+        if (answer == seam::Yes && !save_marked_lines())
             return;
-        }
     }
     keep_lines_locally();
-    Tbasicdialog::closeEvent(event);
+    Tbasicdialog::reject();
 }

@@ -51,7 +51,8 @@ protected:
     void FormShow() override;
     bool FormShortCut(const QKeyEvent& key) override;
     void BitBtn_del1Click() override;
-    void closeEvent(QCloseEvent* event) override;
+    // Every way of closing (關閉, Esc, the window's close) comes here.
+    void reject() override;
 
 private:
     void open_list();

@@ -361,7 +361,7 @@ private slots:
         QFETCH(QString, stored_qan);
         auto s = writer();
         fill(*s, Line{});
-        s->descr = QStringLiteral("  ") + descr + QStringLiteral(" ");
+        s->descr = descr + QStringLiteral("  ");
         s->qan = dec(qan.toLatin1().constData());
         s->operator_ = operator_;
         DbError error;

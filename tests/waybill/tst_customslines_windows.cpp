@@ -241,7 +241,7 @@ private slots:
 
             // 保存設置 writes every box.
             d->findChild<QPushButton*>(QStringLiteral("BitBtn_set"))->setEnabled(true);
-            QTest::keyClick(d.get(), Qt::Key_F6);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
             QVERIFY(control<QFrame>(d.get(), "Panel_set")->isVisible());
             control<QCheckBox>(d.get(), "CheckBox_qan")->setChecked(true);
             QTest::mouseClick(control<QPushButton>(d.get(), "BitBtn_saveset"), Qt::LeftButton);
@@ -301,6 +301,7 @@ private slots:
         QCOMPARE(edit(d.get(), "edit_nw")->text(), edit(d.get(), "Edit_gw")->text());
         // Typed over by the user: no longer marked as computed.
         edit(d.get(), "edit_amount")->setFocus();
+        edit(d.get(), "edit_amount")->selectAll();
         QTest::keyClick(edit(d.get(), "edit_amount"), Qt::Key_1);
         QVERIFY(!control<QLabel>(d.get(), "Label_computed")->isVisible());
     }
@@ -343,6 +344,8 @@ private slots:
         RecordSet list;
         auto d = line_dialog(1, make_list(list), QString());
         QVERIFY(edit(d.get(), "Edit_jobno")->isEnabled());
+        // Not looked up in the waybills here (a question of its own).
+        control<QCheckBox>(d.get(), "CheckBox_isjobno")->setChecked(false);
         auto save = [&] {
             seam_->clear();
             QTest::mouseClick(control<QPushButton>(d.get(), "BitBtn_save"), Qt::LeftButton);
@@ -355,7 +358,7 @@ private slots:
         set(d.get(), "Edit_jobno", QStringLiteral(" W9 "));
         QCOMPARE(save(), QStringLiteral("航班班次不能為空！！！"));
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Edit_flight_no"));
-        set(d.get(), "Edit_flight_no", QStringLiteral("CI1"));
+        set(d.get(), "Edit_flight_no", QStringLiteral("CI1234"));
         QCOMPARE(save(), QStringLiteral("提單主號不能為空！！！"));
         set(d.get(), "Edit_manino", QStringLiteral("M1"));
         QCOMPARE(save(), QStringLiteral("清關袋號不能為空！！！"));
@@ -547,7 +550,7 @@ private slots:
 
         seam_->clear();
         seam_->answer(seam::Yes);
-        QTest::keyClick(d.get(), Qt::Key_Delete);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
         QCOMPARE(seam_->texts(), (QStringList{QStringLiteral("你真的要刪除這條明細嗎？"),
                                               QStringLiteral("此明細已被其他工作站修改，請重新打開明細後再刪除！！！")}));
         QCOMPARE(list->record_count(), 1);
@@ -558,13 +561,15 @@ private slots:
         QTest::mouseClick(control<QPushButton>(d.get(), "BitBtn_add"), Qt::LeftButton);
         QCOMPARE(list->record_count(), 2);
         QVERIFY(list->locate(QStringLiteral("pcs_num"), QStringLiteral("5")));
-        QVERIFY(db_->exec(QStringLiteral("REVOKE EXECUTE ON FUNCTION st_kestrova_savedeser20060629 FROM PUBLIC")));
+        // A call would fail now, and say so.
+        QVERIFY(db_->exec(QStringLiteral(
+            "REVOKE EXECUTE ON FUNCTION st_kestrova_savedeser20060629 FROM PUBLIC, kestrova_station")));
         seam_->clear();
         seam_->answer(seam::Yes);
-        QTest::keyClick(d.get(), Qt::Key_Delete);
+        QTest::mouseClick(control<QPushButton>(d.get(), "BitBtn_del"), Qt::LeftButton);
         QCOMPARE(seam_->texts(), QStringList{QStringLiteral("你真的要刪除這條明細嗎？")});
         QCOMPARE(list->record_count(), 1);
-        QVERIFY(db_->exec(QStringLiteral("GRANT EXECUTE ON FUNCTION st_kestrova_savedeser20060629 TO PUBLIC")));
+        QVERIFY(db_->exec(QStringLiteral("GRANT EXECUTE ON FUNCTION st_kestrova_savedeser20060629 TO PUBLIC, kestrova_station")));
 
         // Closing with marked lines asks; Cancel keeps the window.
         seam_->clear();
@@ -588,6 +593,7 @@ private slots:
             QVERIFY(!control<QLabel>(d.get(), "Label_jobno")->isVisible());
             seam_->on_dialog([](QDialog* dlg) {
                 QTest::qWait(400);
+                dlg->findChild<QCheckBox*>(QStringLiteral("CheckBox_isjobno"))->setChecked(false);
                 dlg->findChild<QLineEdit*>(QStringLiteral("Edit_jobno"))->setText(QStringLiteral("M1"));
                 fill_line(dlg, QStringLiteral("1"));
                 dlg->findChild<QLineEdit*>(QStringLiteral("edit_qan"))->setText(QStringLiteral("99999999.9"));

@@ -159,7 +159,6 @@ Tc_import_adddescrdialog::Tc_import_adddescrdialog(int mode_, RecordSet* list, c
                 e->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(f.pattern)), e));
             w = e;
         }
-        w->installEventFilter(this);
         fields_.insert(QString::fromLatin1(f.column), w);
         auto* label = make_control<QLabel>(Panel1, (QByteArray("Label_") + f.column).constData(), QString::fromUtf8(f.caption));
         grid->addWidget(label, row, 0);
@@ -433,6 +432,8 @@ bool Tc_import_adddescrdialog::FormShortCut(const QKeyEvent* key)
     return false;
 }
 
+// The base watches the whole application (its key preview), so every
+// field's events come here once without a filter of the field's own.
 bool Tc_import_adddescrdialog::eventFilter(QObject* watched, QEvent* event)
 {
     auto* w = qobject_cast<QWidget*>(watched);

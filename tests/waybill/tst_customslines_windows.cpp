@@ -9,6 +9,7 @@
 #include "c_import_adddescrdlg.h"
 #include "c_import_descrdlg.h"
 #include "customs_lines.h"
+#include "d_getdescr.h"
 #include "datamodule_m.h"
 #include "formregistry.h"
 #include "logindriver.h"
@@ -20,7 +21,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
+#include <QTableView>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -479,6 +482,88 @@ private slots:
         QCOMPARE(list.field(QStringLiteral("item")).toInt(), 4);
     }
 
+    // Leaving a field asks where its rule fails: a flight the format rules
+    // refuse, a waybill number that no waybill has (with "是否驗證明細");
+    // No keeps the focus in the field, Yes goes on.
+    void leaving_asks_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("question");  // "" : none
+        QTest::newRow("flight by the rule") << "Edit_flight_no" << "ci1234" << "";
+        QTest::newRow("flight against the rule") << "Edit_flight_no" << "AB12" << "航班班次非法，是否繼續？";
+        QTest::newRow("waybill that exists") << "Edit_jobno" << "ktwx0001" << "";
+        QTest::newRow("waybill nobody has") << "Edit_jobno" << "NONE0001" << "提單不存在，是否斷續？";
+    }
+
+    void leaving_asks()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, question);
+        QVERIFY(db_->exec(QStringLiteral("INSERT INTO manifest (jobno) VALUES ('KTWX0001') ON CONFLICT DO NOTHING")));
+        RecordSet list;
+        auto d = line_dialog(1, make_list(list), QString());
+        const QByteArray name = field.toLatin1();
+        QLineEdit* e = edit(d.get(), name.constData());
+        for (seam::Button answer : {seam::No, seam::Yes}) {
+            seam_->clear();
+            if (!question.isEmpty())
+                seam_->answer(answer);
+            e->setFocus();
+            QCoreApplication::processEvents();
+            e->setText(text);
+            edit(d.get(), "Edit_remark")->setFocus(Qt::TabFocusReason);
+            QTest::qWait(50);
+            if (question.isEmpty()) {
+                QCOMPARE(seam_->texts(), QStringList());
+                QCOMPARE(QApplication::focusWidget(), edit(d.get(), "Edit_remark"));
+                break;
+            }
+            QCOMPARE(seam_->texts().join(u'|'), question);
+            QCOMPARE(QApplication::focusWidget(), answer == seam::No ? static_cast<QWidget*>(e)
+                                                                      : edit(d.get(), "Edit_remark"));
+        }
+        if (field == QLatin1String("Edit_flight_no"))
+            QCOMPARE(e->text(), text.toUpper());
+    }
+
+    // Opened not post-only (as the customs detail list will), a change is
+    // written to the server at once; one another workstation made first is
+    // not overwritten and the dialog stays open.
+    void change_written_at_once()
+    {
+        QVERIFY(db_->exec(QStringLiteral("INSERT INTO cocustom_subo (jobno, item, pcs_num, outcode, descr, descrno, "
+                                         "flight_no, manino, inoucode, unit, gw, cocustom_type) VALUES "
+                                         "('W3', 1, '1', 'OC1', '茶葉', 'P2', 'CI1234', 'M1', 'I1', 'PCE', 1, 'X2')")));
+        QVERIFY(db_->exec(QStringLiteral("INSERT INTO manifest (jobno) VALUES ('W3') ON CONFLICT DO NOTHING")));
+        Tgetdescr reader;
+        reader.jobno = QStringLiteral("W3");
+        RecordSet list;
+        QVERIFY(reader.read_lines(nullptr, &list));
+        QCOMPARE(list.record_count(), 1);
+        {
+            auto d = line_dialog(2, &list, QString(), false);
+            set(d.get(), "Edit_remark", QStringLiteral("即時"));
+            QTest::mouseClick(control<QPushButton>(d.get(), "BitBtn_save"), Qt::LeftButton);
+            QCOMPARE(seam_->texts().join(u'|'), QString());
+            QCOMPARE(d->result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(server_lines(QStringLiteral("W3")), QStringList{QStringLiteral("1|茶葉|即時")});
+        QCOMPARE(list.field(QStringLiteral("idnum")).toInt(), 0);
+        QCOMPARE(list.field(QStringLiteral("row_version")).toInt(), 2);
+
+        QVERIFY(db_->exec(QStringLiteral("UPDATE cocustom_subo SET remark = '別處' WHERE jobno = 'W3'")));
+        auto d = line_dialog(2, &list, QString(), false);
+        set(d.get(), "Edit_remark", QStringLiteral("又改"));
+        QTest::mouseClick(control<QPushButton>(d.get(), "BitBtn_save"), Qt::LeftButton);
+        QCOMPARE(seam_->texts(),
+                 QStringList{QStringLiteral("此明細已被其他工作站修改或刪除，請重新打開明細後再修改！！！")});
+        QVERIFY(d->isVisible());
+        QCOMPARE(server_lines(QStringLiteral("W3")), QStringList{QStringLiteral("1|茶葉|別處")});
+        QCOMPARE(list.field(QStringLiteral("idnum")).toInt(), 2);
+    }
+
     // The waybill's list: stored lines read; two lines added, one of which
     // the server refuses (its goods are under the piece already): the
     // two-reason message, the refused line stays marked, the other is
@@ -617,6 +702,9 @@ private slots:
             QCOMPARE(list->field(QStringLiteral("jobno")).toString(), QStringLiteral("M1"));
             QCOMPARE(list->field(QStringLiteral("qan")).value<Decimal>().to_string(), QStringLiteral("99999999.90"));
             QCOMPARE(list->field(QStringLiteral("remark")).toString(), QStringLiteral("O'Neil 软件 😀"));
+            // Painted as marked.
+            auto* grid = d->findChild<QTableView*>(QStringLiteral("DBEh"));
+            QCOMPARE(grid->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0xEC, 0xBF, 0xEB));
             seam_->clear();
             seam_->answer(seam::Yes);
             QVERIFY(d->close());

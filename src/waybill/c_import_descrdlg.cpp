@@ -13,6 +13,7 @@
 #include "recordsetmodel.h"
 #include "searchgroup.h"
 #include "seam.h"
+#include "tlinkserver_status.h"
 
 #include <QCloseEvent>
 #include <QColor>
@@ -305,46 +306,48 @@ bool Tc_import_descrdialog::save_marked_lines()
     Tsavedescr& s = *savedescr_;
     const LoginValues& l = login();
 
-    // The walk goes in stored order; the sort by idnum comes after it.
+    // The lines go in stored order, all in one request; the sort by idnum
+    // comes after.
     ADOQuery->set_sort(QString());
+    QList<int> rows;
+    for (int r = 0; r < ADOQuery->record_count(); ++r)
+        if (ADOQuery->value(r, field_idnum).toInt() != customs_lines::stored)
+            rows.append(r);
+    s.operator_ = l.login_userid;
+    s.loc_code = l.login_station_code;
+    QList<Tsavedescr::LineAnswer> answers;
+    DbError error;
     ADOQuery->disable_controls();
-    int sent = 0;
+    const bool ran = s.save_lines(*ADOQuery, rows, &answers, &error);
+    ADOQuery->enable_controls();
+    if (!ran) {
+        // Nothing was stored: every line keeps its mark.
+        Tlinkserver_status::report_failure(this, error, text_save_failed);
+        return false;
+    }
+    const int sent = int(rows.size());
     bool stale = false;
     bool refused = false;
-    bool ran_through = true;
-    for (int r = 0; r < ADOQuery->record_count(); ++r) {
-        const int idnum = ADOQuery->value(r, field_idnum).toInt();
-        if (idnum == customs_lines::stored)
-            continue;
-        ADOQuery->set_current(r);
-        s.take_line(*ADOQuery);
-        s.isstatus = idnum == customs_lines::added ? Tsavedescr::status_add : Tsavedescr::status_change;
-        s.operator_ = l.login_userid;
-        s.loc_code = l.login_station_code;
-        if (!s.run(this, text_save_failed)) {
-            ran_through = false;
-            break;
-        }
-        ++sent;
-        const int answer = s.last_return_value();
-        if (answer == Tsavedescr::goods_under_piece || answer == Tsavedescr::piece_under_barcode) {
+    ADOQuery->disable_controls();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Tsavedescr::LineAnswer& a = answers.at(i);
+        if (a.return_value == Tsavedescr::goods_under_piece || a.return_value == Tsavedescr::piece_under_barcode) {
             refused = true;
             continue;
         }
-        if (answer == Tsavedescr::changed_elsewhere || answer == Tsavedescr::gone) {
+        if (a.return_value == Tsavedescr::changed_elsewhere || a.return_value == Tsavedescr::gone) {
             stale = true;
             continue;
         }
+        ADOQuery->set_current(rows.at(i));
         ADOQuery->edit();
         ADOQuery->set_field(field_idnum, int(customs_lines::stored));
-        ADOQuery->set_field(QStringLiteral("id"), s.id);
-        ADOQuery->set_field(QStringLiteral("row_version"), s.row_version);
+        ADOQuery->set_field(QStringLiteral("id"), a.id);
+        ADOQuery->set_field(QStringLiteral("row_version"), a.row_version);
         ADOQuery->post();
     }
     ADOQuery->enable_controls();
     keep_lines_locally();
-    if (!ran_through)
-        return false;
 
     ADOQuery->set_sort(field_idnum);
     ADOQuery->last();

@@ -1,6 +1,9 @@
 #include "d_savedescr.h"
 
+#include "customs_lines.h"
+#include "pgcall.h"
 #include "recordset.h"
+#include "storedproc.h"
 
 namespace {
 
@@ -21,7 +24,7 @@ Decimal decimal_of(const RecordSet& list, const char* field)
 
 }  // namespace
 
-Tsavedescr::Tsavedescr(ServerLink* link) : DataClass(QStringLiteral("st_kestrova_savedeser20060629;1"), link)
+Tsavedescr::Tsavedescr(ServerLink* link) : DataClass(QStringLiteral("st_kestrova_savedeser20060629;1"), link, 1)
 {
     text("@loc_code", loc_code, 20);
     text("@operator", operator_, 30);
@@ -102,5 +105,44 @@ bool Tsavedescr::run(QObject* window, const QString& failure_text)
     if (!call(window, failure_text))
         return false;
     take_answers();
+    return true;
+}
+
+bool Tsavedescr::save_lines(RecordSet& list, const QList<int>& rows, QList<LineAnswer>* answers, DbError* error)
+{
+    answers->clear();
+    if (!is_prepared()) {
+        const QString prepared = prepare();
+        if (prepared != QLatin1String("1")) {
+            if (error)
+                *error = DbError::other(prepared);
+            return false;
+        }
+    }
+    const QString op = operator_;
+    const QString station = loc_code;
+    QList<QVariantList> runs;
+    const int current = list.current();
+    for (int row : rows) {
+        list.set_current(row);
+        take_line(list);
+        operator_ = op;
+        loc_code = station;
+        isstatus = idnum == customs_lines::added ? status_add : status_change;
+        runs.append(values_for_call());
+    }
+    list.set_current(current);
+    std::vector<pgcall::Reply> sets;
+    if (!proc->open_many(runs, &sets, error) || sets.size() != size_t(runs.size()))
+        return false;
+    for (const pgcall::Reply& r : sets) {
+        LineAnswer a;
+        if (r.row_count() > 0 && r.column_count() >= 3) {
+            a.return_value = r.value(0, 0).toInt();
+            a.id = r.value(0, 1).toInt();
+            a.row_version = r.value(0, 2).toInt();
+        }
+        answers->append(a);
+    }
     return true;
 }

@@ -77,4 +77,16 @@ public:
     // The same, a failure reported over `window` with `failure_text` (a lost
     // link by the link handling).
     bool run(QObject* window, const QString& failure_text);
+
+    // One line's answer of save_lines.
+    struct LineAnswer {
+        int return_value = 0;
+        qint32 id = 0;
+        qint32 row_version = 0;
+    };
+    // Adds or changes the marked lines of `list` (view rows `rows`, idnum 1
+    // add, 2 change) with `operator_` and `loc_code` as set, all in one
+    // request and one transaction: an answer per line, in order. False, and
+    // nothing stored, when the request failed (the error in `error`).
+    bool save_lines(RecordSet& list, const QList<int>& rows, QList<LineAnswer>* answers, DbError* error);
 };

@@ -654,6 +654,11 @@ private slots:
         QTest::mouseClick(control<QPushButton>(d.get(), "BitBtn_del"), Qt::LeftButton);
         QCOMPARE(seam_->texts(), QStringList{QStringLiteral("你真的要刪除這條明細嗎？")});
         QCOMPARE(list->record_count(), 1);
+        // A save that fails stores nothing and keeps every mark.
+        seam_->clear();
+        QVERIFY(!d->save_marked_lines());
+        QCOMPARE(seam_->texts(), QStringList{QStringLiteral("保存報關明細出現錯誤，請嘗試重新保存！！！")});
+        QCOMPARE(list->field(QStringLiteral("idnum")).toInt(), 2);
         QVERIFY(db_->exec(QStringLiteral("GRANT EXECUTE ON FUNCTION st_kestrova_savedeser20060629 TO PUBLIC, kestrova_station")));
 
         // Closing with marked lines asks; Cancel keeps the window.

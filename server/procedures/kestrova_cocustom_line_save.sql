@@ -1,8 +1,8 @@
 DROP FUNCTION IF EXISTS kestrova_cocustom_line_save;
 -- The work of st_kestrova_savedeser20060629 (which see), apart so that the
 -- procedure can hand its answer back as a row set as well: a list saves
--- all its lines in one round trip.  Runs as its caller: a station calling it
--- directly may not write the table.
+-- all its lines in one round trip.  Runs as its owner like the procedure;
+-- called directly it does exactly what the procedure does.
 CREATE FUNCTION kestrova_cocustom_line_save(
     OUT return_value integer,
     IN  loc_code varchar,
@@ -36,7 +36,7 @@ CREATE FUNCTION kestrova_cocustom_line_save(
     IN  remark varchar,
     IN  isstatus integer,
     INOUT row_version integer)
-LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 #variable_conflict use_variable
 DECLARE
     v_loc_code     varchar := left(btrim(coalesce(kestrova_cocustom_line_save.loc_code, '')), 20);

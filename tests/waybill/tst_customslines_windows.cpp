@@ -12,6 +12,8 @@
 #include "d_getdescr.h"
 #include "datamodule_m.h"
 #include "formregistry.h"
+#include "loginvalues.h"
+#include "numberrules.h"
 #include "logindriver.h"
 #include "recordset.h"
 #include "scriptedseam.h"
@@ -27,6 +29,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QtTest>
@@ -490,10 +493,15 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("question");  // "" : none
-        QTest::newRow("flight by the rule") << "Edit_flight_no" << "ci1234" << "";
-        QTest::newRow("flight against the rule") << "Edit_flight_no" << "AB12" << "航班班次非法，是否繼續？";
-        QTest::newRow("waybill that exists") << "Edit_jobno" << "ktwx0001" << "";
-        QTest::newRow("waybill nobody has") << "Edit_jobno" << "NONE0001" << "提單不存在，是否斷續？";
+        QTest::addColumn<QString>("network");
+        QTest::newRow("flight by the rule") << "Edit_flight_no" << "ci1234" << "" << "na";
+        QTest::newRow("flight against the rule") << "Edit_flight_no" << "AB12" << "航班班次非法，是否繼續？" << "na";
+        QTest::newRow("customs bag by the rule") << "Edit_inoucode" << "in0001" << "" << "na";
+        QTest::newRow("customs bag against the rule") << "Edit_inoucode" << "ZZ0001" << "清關袋號非法，是否繼續？"
+                                                      << "na";
+        QTest::newRow("customs bag in zjk") << "Edit_inoucode" << "ZZ0001" << "" << "zjk";
+        QTest::newRow("waybill that exists") << "Edit_jobno" << "ktwx0001" << "" << "na";
+        QTest::newRow("waybill nobody has") << "Edit_jobno" << "NONE0001" << "提單不存在，是否斷續？" << "na";
     }
 
     void leaving_asks()
@@ -501,7 +509,21 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, text);
         QFETCH(QString, question);
+        QFETCH(QString, network);
         QVERIFY(db_->exec(QStringLiteral("INSERT INTO manifest (jobno) VALUES ('KTWX0001') ON CONFLICT DO NOTHING")));
+        // The customs bag rule of the fixture is off: on here, "IN" and six.
+        RecordSet& rules = TDataModule_m::instance()->ADOQuery_valid_str;
+        check_format_rule(QStringLiteral("INOUCODE"), QStringLiteral("x"));  // loads the rules
+        QVERIFY(rules.clear_filter());
+        QVERIFY(rules.locate(QStringLiteral("type"), QStringLiteral("INOUCODE")));
+        QVERIFY(rules.edit());
+        rules.set_field(QStringLiteral("isvalid"), true);
+        rules.set_field(QStringLiteral("fix_str"), QStringLiteral("IN"));
+        rules.set_field(QStringLiteral("length"), 6);
+        QVERIFY(rules.post());
+        const QString network_before = login().login_network;
+        login().login_network = network;
+        auto restore = qScopeGuard([&] { login().login_network = network_before; });
         RecordSet list;
         auto d = line_dialog(1, make_list(list), QString());
         const QByteArray name = field.toLatin1();
@@ -524,7 +546,7 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), answer == seam::No ? static_cast<QWidget*>(e)
                                                                       : edit(d.get(), "Edit_remark"));
         }
-        if (field == QLatin1String("Edit_flight_no"))
+        if (field != QLatin1String("Edit_jobno"))
             QCOMPARE(e->text(), text.toUpper());
     }
 

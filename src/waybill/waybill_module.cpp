@@ -7,4 +7,5 @@ void register_waybill()
     register_checka_windows();
     register_checksubmit_windows();
     register_costcorrection_windows();
+    register_customslines_windows();
 }

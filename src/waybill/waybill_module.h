@@ -13,3 +13,5 @@ void register_import_check_windows();
 void register_checksubmit_windows();
 // Cost correction (costcorrection_register.cpp).
 void register_costcorrection_windows();
+// The customs item line list and the line dialog (customslines_register.cpp).
+void register_customslines_windows();

@@ -7,6 +7,7 @@ kv_packages=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev libqt6sql6-psql libqt6sql6-sqlite qt6-multimedia-dev qt6-serialport-dev qt6-translations-l10n
   libpq-dev libsqlite3-dev libcrypt-dev libbenchmark-dev libxlsxwriter-dev libzip-dev libfreexl-dev libzint-dev
+  libopencc-dev opencc
   postgresql-15 postgresql-client-15 openssl
   fonts-noto-cjk xvfb xauth poppler-utils zbar-tools
 )

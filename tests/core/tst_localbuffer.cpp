@@ -171,8 +171,9 @@ private slots:
         QTest::addColumn<QString>("refusal");  // empty: starts
         QTest::newRow("0 bytes") << "empty" << "沒有版本";
         QTest::newRow("no schema version") << "schemaless" << "沒有版本";
-        QTest::newRow("older version") << "v1" << "比本程序的（2）舊";
-        QTest::newRow("newer version") << "v99" << "比本程序的（2）新";
+        const QString current = QString::number(TDataModule_m::schema_version);
+        QTest::newRow("older version") << "v1" << QStringLiteral("比本程序的（%1）舊").arg(current);
+        QTest::newRow("newer version") << "v99" << QStringLiteral("比本程序的（%1）新").arg(current);
         QTest::newRow("current version") << "current" << "";
     }
 

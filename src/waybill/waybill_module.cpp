@@ -1,3 +1,6 @@
 #include "waybill_module.h"
 
-void register_waybill() {}
+void register_waybill()
+{
+    register_import_simp_windows();
+}

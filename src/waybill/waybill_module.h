@@ -4,3 +4,6 @@
 // module registers its own windows.
 
 void register_waybill();
+
+// 運單簡易錄入 (c_import_simp_register.cpp).
+void register_import_simp_windows();

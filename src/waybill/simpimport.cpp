@@ -323,7 +323,8 @@ int store_rows(const QSqlDatabase& db, const QList<SheetRow>& rows, const Import
             shipp1,
             s.dest,
             pay.cc,
-            pay.cur,
+            // Empty, not NULL, where the payment names no currency.
+            pay.cur.isNull() ? QString(QLatin1String("")) : pay.cur,
             pay.has_charge ? QVariant(pay.cc_charge.rounded(2).units()) : QVariant(QMetaType::fromType<qlonglong>()),
             s.shipp,
             s.consin,
@@ -573,7 +574,9 @@ UploadResult upload_rows(RecordSet* list, ServerLink& link, const QString& local
                                 v = new_ids.value(row);
                             else if (s.column >= 0)
                                 v = rows.value(row, s.column);
-                            if (s.hundredths && !v.isNull() && v.isValid())
+                            // The list shows amounts as such; the table keeps hundredths.
+                            if (s.hundredths && !v.isNull() && v.isValid()
+                                && v.metaType() != QMetaType::fromType<Decimal>())
                                 v = Decimal(v.toLongLong(), 2).to_variant();
                             QVariant text;
                             QString problem;
@@ -688,6 +691,9 @@ QSqlDatabase local_db()
 
 QVariant local_value(const QString& column, const QVariant& v)
 {
+    // A text the entry leaves empty is stored empty, not as NULL.
+    if (v.metaType() == QMetaType::fromType<QString>() && v.toString().isNull())
+        return QString(QLatin1String(""));
     if (!v.isValid() || v.isNull())
         return v;
     if (hundredths_columns.contains(column)) {

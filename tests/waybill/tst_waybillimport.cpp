@@ -407,8 +407,8 @@ private slots:
             QVERIFY(write_book(path, {good_row("IM30004")}));
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadWrite));
-            f.seek(f.size() / 2);
-            f.write(QByteArray(400, '\x5a'));
+            // Cut short, as a copy that broke off.
+            QVERIFY(f.resize(f.size() / 2));
             f.close();
         } else {
             path = QFINDTESTDATA("../fixtures/xlsx/legacy.xls");

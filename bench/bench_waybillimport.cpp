@@ -97,6 +97,8 @@ WorkbookReader::Limits limits()
 {
     WorkbookReader::Limits l;
     l.max_cells = 4'000'000;
+    l.max_part_bytes = 256ll * 1024 * 1024;
+    l.max_total_bytes = 512ll * 1024 * 1024;
     return l;
 }
 
@@ -121,12 +123,12 @@ void BM_import(benchmark::State& state)
             state.ResumeTiming();
             WorkbookReader reader;
             if (!reader.open(workbook(), limits()))
-                state.SkipWithError(qPrintable(reader.error_text()));
+                qFatal("reader: %s", qPrintable(reader.error_text()));
             const simp_import::SheetCheck check = simp_import::check_sheet(reader);
             QString error;
             const int stored = simp_import::store_rows(db, check.rows, context, &error);
             if (stored != row_count)
-                state.SkipWithError(qPrintable(QStringLiteral("stored %1: %2").arg(stored).arg(error)));
+                qFatal("stored %d of %d: %s", stored, row_count, qPrintable(error));
             state.PauseTiming();
             db.close();
         }
@@ -149,7 +151,7 @@ void BM_floor(benchmark::State& state)
             state.ResumeTiming();
             WorkbookReader reader;
             if (!reader.open(workbook(), limits()))
-                state.SkipWithError(qPrintable(reader.error_text()));
+                qFatal("reader: %s", qPrintable(reader.error_text()));
             QSqlQuery q(db);
             q.prepare(QStringLiteral(
                 "INSERT INTO manifest (jobno, mani_id, \"date\", datem, manino, loc_code, custno, clno, shipp1, dest, cc, "
@@ -187,7 +189,7 @@ void BM_reader_only(benchmark::State& state)
     for (auto _ : state) {
         WorkbookReader reader;
         if (!reader.open(workbook(), limits()))
-            state.SkipWithError(qPrintable(reader.error_text()));
+            qFatal("reader: %s", qPrintable(reader.error_text()));
         benchmark::DoNotOptimize(reader.row_count());
     }
 }

@@ -394,6 +394,8 @@ void t_mani_input_theard::work()
         // 22 columns) and some room.
         WorkbookReader::Limits limits;
         limits.max_cells = 4'000'000;
+        limits.max_part_bytes = 256ll * 1024 * 1024;
+        limits.max_total_bytes = 512ll * 1024 * 1024;
         WorkbookReader reader;
         if (!reader.open(file_name_, limits)) {
             open_error_ = reader.error_text();

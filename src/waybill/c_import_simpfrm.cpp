@@ -12,6 +12,8 @@
 #include "decimal.h"
 #include "edit_jobno.h"
 #include "formparts.h"
+#include "formregistry.h"
+#include "filter.h"
 #include "linkstate.h"
 #include "localcache.h"
 #include "loginvalues.h"
@@ -26,6 +28,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -98,6 +101,9 @@ Tc_import_simpForm::Tc_import_simpForm(QWidget* parent) : TtabletoolForm(parent)
     ADOQuery_custno = new RecordSet(this);
     ADOQuery_dest = new RecordSet(this);
     ADOQuery_cur = new RecordSet(this);
+    // The delivery-area picker finds the stations to list by this name.
+    ADOQuery_deli = new RecordSet(this);
+    ADOQuery_deli->setObjectName(QStringLiteral("ADOQuery_deli"));
 }
 
 Tc_import_simpForm::~Tc_import_simpForm() = default;
@@ -844,12 +850,33 @@ void Tc_import_simpForm::dest_exit()
 {
     dest_code_ = dblookup_dest->matched_code;
     dest_name_ = dblookup_dest->matched_name;
-    if (dest_code_.isEmpty()) {
-        // The delivery-area picker is not offered here yet: the station is
-        // typed by its code or name.
-        dest_name_.clear();
-        dblookup_dest->setEditText(QString());
-    }
+    if (!dest_code_.isEmpty())
+        return;
+    const QString typed = dblookup_dest->currentText().trimmed();
+    dest_name_.clear();
+    dblookup_dest->setEditText(QString());
+    if (company().company_c4_mode != 1)
+        return;
+    // A delivery area typed instead of a station: the stations that serve
+    // it, to pick one from.
+    dblookup_dest->setFocus();
+    if (typed.isEmpty() || !open_local_cache(ADOQuery_deli, QStringLiteral("stat")))
+        return;
+    ADOQuery_deli->set_filter(Filter::contains(QStringLiteral("send_area"), typed));
+    if (ADOQuery_deli->is_empty())
+        return;
+    FormArgs args;
+    args.mode = 2;
+    args.object = this;
+    auto* picker = qobject_cast<QDialog*>(form_registry::create(QStringLiteral("s_address_delidialog"), args));
+    if (!picker)
+        return;
+    setProperty("dest_code", QString());
+    setProperty("dest_name", QString());
+    seam::run_dialog(picker);
+    picker->deleteLater();
+    dest_code_ = property("dest_code").toString();
+    dest_name_ = property("dest_name").toString();
 }
 
 void Tc_import_simpForm::weight_exit()

@@ -102,6 +102,7 @@ private:
     RecordSet* ADOQuery_custno = nullptr;
     RecordSet* ADOQuery_dest = nullptr;
     RecordSet* ADOQuery_cur = nullptr;
+    RecordSet* ADOQuery_deli = nullptr;
 
 public:
     // Toolbar.

@@ -21,7 +21,9 @@
 #include "testserver.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QDialog>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -360,6 +362,40 @@ private slots:
         login().login_online = false;
         QCOMPARE(check(QStringLiteral("SE50001")), QStringList());
         QCOMPARE(f()->Edit_jobno->text(), QStringLiteral("SE50001"));
+    }
+
+    // Delivery-area mode: a typed area lists the stations serving it in the
+    // picker; the station picked is stored as the delivery station.
+    void delivery_area_picks_a_station()
+    {
+        CompanyValues c = company();
+        c.company_c4_mode = 1;
+        set_company(c);
+        QVERIFY(open_form());
+        QCOMPARE(f()->Label_dest->text(), QStringLiteral(" 派件站點"));
+        QTest::keyClick(f(), Qt::Key_F1);
+        f()->Edit_jobno->setText(QStringLiteral("SE70001"));
+        leave(f()->Edit_jobno, f()->DateTime1);
+        f()->dblookup_stano->setEditText(QStringLiteral("NA1"));
+        leave(f()->dblookup_stano, f()->dblookup_dest);
+        int listed = -1;
+        seam_->on_dialog([&listed](QDialog* d) {
+            auto* grid = d->findChild<QAbstractItemView*>(QStringLiteral("DBEh"));
+            listed = grid && grid->model() ? grid->model()->rowCount() : -1;
+            if (grid)
+                QTest::keyClick(grid, Qt::Key_Return);
+            return int(QDialog::Accepted);
+        });
+        f()->dblookup_dest->setEditText(QStringLiteral("甲一區"));
+        leave(f()->dblookup_dest, f()->Edit_pcs);
+        QCOMPARE(seam_->dialogs(), QStringList{"s_address_delidialog"});
+        QCOMPARE(listed, 1);
+        QCOMPARE(f()->dblookup_dest->currentText(), QStringLiteral("甲站"));
+        f()->edit_weig->setText(QStringLiteral("1.00"));
+        leave(f()->edit_weig, f()->edit_ccc);
+        QTest::keyClick(f(), Qt::Key_F3);
+        QCOMPARE(seam_->texts(), QStringList());
+        QCOMPARE(local_rows(QStringLiteral("tran_code, tran_name, dest, enaddr2")), QStringList{"NA0|甲站||"});
     }
 
     // The waybill's date and time are stored as values: a workstation whose

@@ -398,6 +398,34 @@ private slots:
         QCOMPARE(local_rows(QStringLiteral("tran_code, tran_name, dest, enaddr2")), QStringList{"NA0|甲站||"});
     }
 
+    // Enter moves on where a field holds something (the number, the
+    // lookups, a weight above 0) and stays otherwise; Enter in the remark
+    // saves when the consignee panel is hidden; Up goes back a field.
+    void enter_and_up_keys()
+    {
+        QTest::keyClick(f(), Qt::Key_F1);
+        auto enter = [this](QWidget* w) {
+            w->setFocus();
+            QApplication::processEvents();
+            QTest::keyClick(w, Qt::Key_Return);
+            QApplication::processEvents();
+            return QApplication::focusWidget();
+        };
+        QCOMPARE(enter(f()->Edit_jobno), static_cast<QWidget*>(f()->Edit_jobno));
+        f()->Edit_jobno->setText(QStringLiteral("SE80001"));
+        QVERIFY(enter(f()->Edit_jobno) != f()->Edit_jobno);
+        f()->edit_weig->setText(QStringLiteral("0.00"));
+        QCOMPARE(enter(f()->edit_weig), static_cast<QWidget*>(f()->edit_weig));
+        f()->Edit_pcs->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(f()->Edit_pcs, Qt::Key_Up);
+        QVERIFY(QApplication::focusWidget() != f()->Edit_pcs);
+
+        type_entry(QStringLiteral("SE80001"));
+        enter(f()->Edit_remark);
+        QCOMPARE(local_rows(QStringLiteral("jobno")), QStringList{"SE80001"});
+    }
+
     // The waybill's date and time are stored as values: a workstation whose
     // locale writes dates with other digits and order stores the same.
     void dates_do_not_depend_on_the_locale()

@@ -530,6 +530,29 @@ private slots:
                  QStringList{"other"});
     }
 
+    // More rows than one batch: every batch answered row by row, the one
+    // number the server has kept, all others stored once.
+    void upload_over_several_batches()
+    {
+        QList<Row> rows;
+        for (int i = 0; i < 1200; ++i)
+            rows << good_row(qPrintable(QStringLiteral("IMB%1").arg(i, 5, 10, QChar('0'))));
+        QVERIFY(db_->exec(QStringLiteral("INSERT INTO manifest (jobno, mani_id) VALUES ('IMB00700', 'other')")));
+        const QString path = book(QStringLiteral("many.xlsx"));
+        QVERIFY(write_book(path, rows));
+        QCOMPARE(import_file(path).last(), QStringLiteral("已成功導入數據1200條!!!"));
+        seam_->clear();
+        form_->upload_rows(false);
+        QCOMPARE(seam_->texts(), (QStringList{"數據可能重復，請檢查！！！"}));
+        QCOMPARE(local_rows(QStringLiteral("jobno")), QStringList{"IMB00700"});
+        QCOMPARE(db_->rows(QStringLiteral("SELECT count(*) || '|' || count(DISTINCT upper(jobno)) FROM manifest "
+                                          "WHERE jobno LIKE 'IMB%'")),
+                 QStringList{"1200|1200"});
+        QCOMPARE(db_->rows(QStringLiteral("SELECT min(pcs) || '|' || max(weig) FROM manifest "
+                                          "WHERE jobno LIKE 'IMB%' AND mani_id <> 'other'")),
+                 QStringList{"2|1.50"});
+    }
+
     // Offline the upload offers to reconnect; answered No, nothing is sent
     // and nothing else is said.
     void upload_offline_sends_nothing()

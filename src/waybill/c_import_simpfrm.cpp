@@ -465,15 +465,22 @@ bool Tc_import_simpForm::enter_moves_on(QWidget* field)
 
 // --- Import -----------------------------------------------------------------
 
+QString Tc_import_simpForm::busy_text() const
+{
+    return uploading_ ? QStringLiteral("正在上傳數據，請稍候！！！") : import_busy;
+}
+
 bool Tc_import_simpForm::import_running() const
 {
-    return worker_ != nullptr;
+    // An upload serves the window's events while it runs: the list must not
+    // change under it either.
+    return worker_ != nullptr || uploading_;
 }
 
 void Tc_import_simpForm::BitBtn_inputClick()
 {
     if (import_running() || Timer_input->isActive()) {
-        seam::warning(this, import_busy);
+        seam::warning(this, busy_text());
         return;
     }
     if (!ADOQuery->is_active())
@@ -494,7 +501,7 @@ void Tc_import_simpForm::Timer_inputTimer()
 void Tc_import_simpForm::start_import(const QString& file_name)
 {
     if (import_running()) {
-        seam::warning(this, import_busy);
+        seam::warning(this, busy_text());
         return;
     }
     ImportContext context;
@@ -655,7 +662,7 @@ void Tc_import_simpForm::BitBtn_uploadClick()
 void Tc_import_simpForm::upload_rows(bool ask)
 {
     if (import_running()) {
-        seam::warning(this, import_busy);
+        seam::warning(this, busy_text());
         return;
     }
     ask_reconnect(this);
@@ -668,7 +675,9 @@ void Tc_import_simpForm::upload_rows(bool ask)
     ServerLink* link = TDataModule1::server_link();
     if (!link)
         return;
+    uploading_ = true;
     const UploadResult result = simp_import::upload_rows(ADOQuery, *link, local_path());
+    uploading_ = false;
     reload_list();
     if (result.link_lost) {
         handle_db_error(this, result.first_error);
@@ -687,7 +696,7 @@ void Tc_import_simpForm::upload_rows(bool ask)
 void Tc_import_simpForm::BitBtn_deleteClick()
 {
     if (import_running()) {
-        seam::warning(this, import_busy);
+        seam::warning(this, busy_text());
         return;
     }
     if (ADOQuery->is_active() && !ADOQuery->is_empty() && confirm_delete_row(ADOQuery, this))
@@ -697,7 +706,7 @@ void Tc_import_simpForm::BitBtn_deleteClick()
 void Tc_import_simpForm::BitBtn_deleteallClick()
 {
     if (import_running()) {
-        seam::warning(this, import_busy);
+        seam::warning(this, busy_text());
         return;
     }
     if (!ADOQuery->is_active() || ADOQuery->is_empty())
@@ -718,7 +727,7 @@ void Tc_import_simpForm::BitBtn_deleteallClick()
 void Tc_import_simpForm::FormClose(QCloseEvent* event)
 {
     if (import_running()) {
-        seam::warning(this, import_busy);
+        seam::warning(this, busy_text());
         event->ignore();
         return;
     }

@@ -52,6 +52,7 @@ public:
     // The import of `file_name`, as the timer starts it after the file
     // dialog (tests start it here).
     void start_import(const QString& file_name);
+    // An import or an upload is running: the list is theirs until it ends.
     bool import_running() const;
 
     // The rows the last import refused, with their messages.
@@ -83,6 +84,7 @@ private:
     void BitBtn_cancelClick();
     void import_message(int code, qintptr value);
     void import_ended();
+    QString busy_text() const;
     void show_error_list();
     void jobno_exit();
     void stano_exit();
@@ -95,6 +97,7 @@ private:
     QString file_name_;
     WorkerPtr<simp_import::t_mani_input_theard> worker_;
     QList<simp_import::RowError> import_errors_;
+    bool uploading_ = false;
     bool adding_ = false;
     int edit_id_ = 0;
     QString stano_code_, stano_name_, dest_code_, dest_name_;

@@ -553,6 +553,32 @@ private slots:
                  QStringList{"2|1.50"});
     }
 
+    // While an upload waits for the server, the window neither closes nor
+    // starts an import; the upload then ends as usual.
+    void closing_during_an_upload_is_refused()
+    {
+        const QString path = book(QStringLiteral("during.xlsx"));
+        QVERIFY(write_book(path, {good_row("IM96001")}));
+        import_file(path);
+        HeldTable held(*db_, QStringLiteral("manifest"));
+        QVERIFY(held.ok());
+        bool close_refused = false;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(held.waiting() > 0);
+            QCloseEvent close;
+            QApplication::sendEvent(form_.get(), &close);
+            close_refused = !close.isAccepted();
+            form_->start_import(path);
+            held.release();
+        });
+        seam_->clear();
+        form_->upload_rows(false);
+        QVERIFY(close_refused);
+        QCOMPARE(seam_->texts(),
+                 (QStringList{"正在上傳數據，請稍候！！！", "正在上傳數據，請稍候！！！", "數據上傳成功！！！"}));
+        QVERIFY(!form_->import_running());
+    }
+
     // Offline the upload offers to reconnect; answered No, nothing is sent
     // and nothing else is said.
     void upload_offline_sends_nothing()

@@ -47,6 +47,8 @@ BEGIN
         RAISE EXCEPTION 'waybill number "%" must have 5 to 20 characters', v_jobno USING ERRCODE = '22023';
     END IF;
 
+    -- Parameters are qualified by the function name: most are named like
+    -- the columns they fill.
     INSERT INTO manifest AS m (
         jobno, mani_id, manino, hub, datem, refno, "date", bagno, clno, sdname, shipp, shipp1,
         unifyno, consin, cnaddr, enaddr2, recountry, tel, consinee, dest, product, prodno, descr,
@@ -56,15 +58,70 @@ BEGIN
         check_finance_date, finance, charge_ca, charge_cc, charge_pp, charge_dp, sdaddr1, kinds,
         cod_charge)
     VALUES (
-        v_jobno, nullif(v_mani_id, ''),
-        btrim(st_kestrova_insertsimp_mani20070108.manino), btrim(st_kestrova_insertsimp_mani20070108.hub), st_kestrova_insertsimp_mani20070108.datem, btrim(st_kestrova_insertsimp_mani20070108.refno), st_kestrova_insertsimp_mani20070108."date", btrim(st_kestrova_insertsimp_mani20070108.bagno), btrim(st_kestrova_insertsimp_mani20070108.clno), btrim(st_kestrova_insertsimp_mani20070108.sdname), btrim(st_kestrova_insertsimp_mani20070108.shipp), btrim(st_kestrova_insertsimp_mani20070108.shipp1),
-        btrim(st_kestrova_insertsimp_mani20070108.unifyno), btrim(st_kestrova_insertsimp_mani20070108.consin), btrim(st_kestrova_insertsimp_mani20070108.cnaddr), btrim(st_kestrova_insertsimp_mani20070108.enaddr2), btrim(st_kestrova_insertsimp_mani20070108.recountry), btrim(st_kestrova_insertsimp_mani20070108.tel), btrim(st_kestrova_insertsimp_mani20070108.consinee), btrim(st_kestrova_insertsimp_mani20070108.dest),
-        upper(btrim(st_kestrova_insertsimp_mani20070108.product)), btrim(st_kestrova_insertsimp_mani20070108.prodno), btrim(st_kestrova_insertsimp_mani20070108.descr),
-        st_kestrova_insertsimp_mani20070108.pcs, st_kestrova_insertsimp_mani20070108.weig, st_kestrova_insertsimp_mani20070108.actual, st_kestrova_insertsimp_mani20070108.weig, upper(btrim(st_kestrova_insertsimp_mani20070108.cc)), upper(btrim(st_kestrova_insertsimp_mani20070108.cur)), coalesce(st_kestrova_insertsimp_mani20070108.cc_charge, 0), st_kestrova_insertsimp_mani20070108.charge, st_kestrova_insertsimp_mani20070108.cost, btrim(st_kestrova_insertsimp_mani20070108.remark),
-        btrim(st_kestrova_insertsimp_mani20070108.loc_code), v_operator, btrim(st_kestrova_insertsimp_mani20070108.made), btrim(st_kestrova_insertsimp_mani20070108."value"), coalesce(st_kestrova_insertsimp_mani20070108.nots, false), coalesce(st_kestrova_insertsimp_mani20070108.mutliated, false), st_kestrova_insertsimp_mani20070108.otherfee,
-        coalesce(st_kestrova_insertsimp_mani20070108.iskm, false), btrim(st_kestrova_insertsimp_mani20070108.custno), btrim(st_kestrova_insertsimp_mani20070108.deli_code), btrim(st_kestrova_insertsimp_mani20070108.deli_name), st_kestrova_insertsimp_mani20070108.deli_date, btrim(st_kestrova_insertsimp_mani20070108.tran_code), btrim(st_kestrova_insertsimp_mani20070108.tran_name), btrim(st_kestrova_insertsimp_mani20070108.stat_stat),
-        btrim(st_kestrova_insertsimp_mani20070108.status), btrim(st_kestrova_insertsimp_mani20070108.stat_code), st_kestrova_insertsimp_mani20070108.stat_date, btrim(st_kestrova_insertsimp_mani20070108.ctrno1), st_kestrova_insertsimp_mani20070108.checkdate, st_kestrova_insertsimp_mani20070108.loc_cost, st_kestrova_insertsimp_mani20070108.check_finance_date, btrim(st_kestrova_insertsimp_mani20070108.finance), st_kestrova_insertsimp_mani20070108.charge_ca, st_kestrova_insertsimp_mani20070108.charge_cc, st_kestrova_insertsimp_mani20070108.charge_pp, st_kestrova_insertsimp_mani20070108.charge_dp,
-        btrim(st_kestrova_insertsimp_mani20070108.sdaddr1), btrim(st_kestrova_insertsimp_mani20070108.kinds), coalesce(st_kestrova_insertsimp_mani20070108.cod_charge, 0))
+        v_jobno,  -- jobno
+        nullif(v_mani_id, ''),  -- mani_id
+        btrim(st_kestrova_insertsimp_mani20070108.manino),  -- manino
+        btrim(st_kestrova_insertsimp_mani20070108.hub),  -- hub
+        st_kestrova_insertsimp_mani20070108.datem,  -- datem
+        btrim(st_kestrova_insertsimp_mani20070108.refno),  -- refno
+        st_kestrova_insertsimp_mani20070108."date",  -- "date"
+        btrim(st_kestrova_insertsimp_mani20070108.bagno),  -- bagno
+        btrim(st_kestrova_insertsimp_mani20070108.clno),  -- clno
+        btrim(st_kestrova_insertsimp_mani20070108.sdname),  -- sdname
+        btrim(st_kestrova_insertsimp_mani20070108.shipp),  -- shipp
+        btrim(st_kestrova_insertsimp_mani20070108.shipp1),  -- shipp1
+        btrim(st_kestrova_insertsimp_mani20070108.unifyno),  -- unifyno
+        btrim(st_kestrova_insertsimp_mani20070108.consin),  -- consin
+        btrim(st_kestrova_insertsimp_mani20070108.cnaddr),  -- cnaddr
+        btrim(st_kestrova_insertsimp_mani20070108.enaddr2),  -- enaddr2
+        btrim(st_kestrova_insertsimp_mani20070108.recountry),  -- recountry
+        btrim(st_kestrova_insertsimp_mani20070108.tel),  -- tel
+        btrim(st_kestrova_insertsimp_mani20070108.consinee),  -- consinee
+        btrim(st_kestrova_insertsimp_mani20070108.dest),  -- dest
+        upper(btrim(st_kestrova_insertsimp_mani20070108.product)),  -- product
+        btrim(st_kestrova_insertsimp_mani20070108.prodno),  -- prodno
+        btrim(st_kestrova_insertsimp_mani20070108.descr),  -- descr
+        st_kestrova_insertsimp_mani20070108.pcs,  -- pcs
+        st_kestrova_insertsimp_mani20070108.weig,  -- weig
+        st_kestrova_insertsimp_mani20070108.actual,  -- actual
+        st_kestrova_insertsimp_mani20070108.weig,  -- scale_weig
+        upper(btrim(st_kestrova_insertsimp_mani20070108.cc)),  -- cc
+        upper(btrim(st_kestrova_insertsimp_mani20070108.cur)),  -- cur
+        coalesce(st_kestrova_insertsimp_mani20070108.cc_charge, 0),  -- cc_charge
+        st_kestrova_insertsimp_mani20070108.charge,  -- charge
+        st_kestrova_insertsimp_mani20070108.cost,  -- cost
+        btrim(st_kestrova_insertsimp_mani20070108.remark),  -- remark
+        btrim(st_kestrova_insertsimp_mani20070108.loc_code),  -- loc_code
+        v_operator,  -- operator
+        btrim(st_kestrova_insertsimp_mani20070108.made),  -- made
+        btrim(st_kestrova_insertsimp_mani20070108."value"),  -- "value"
+        coalesce(st_kestrova_insertsimp_mani20070108.nots, false),  -- nots
+        coalesce(st_kestrova_insertsimp_mani20070108.mutliated, false),  -- mutliated
+        st_kestrova_insertsimp_mani20070108.otherfee,  -- otherfee
+        coalesce(st_kestrova_insertsimp_mani20070108.iskm, false),  -- iskm
+        btrim(st_kestrova_insertsimp_mani20070108.custno),  -- custno
+        btrim(st_kestrova_insertsimp_mani20070108.deli_code),  -- deli_code
+        btrim(st_kestrova_insertsimp_mani20070108.deli_name),  -- deli_name
+        st_kestrova_insertsimp_mani20070108.deli_date,  -- deli_date
+        btrim(st_kestrova_insertsimp_mani20070108.tran_code),  -- tran_code
+        btrim(st_kestrova_insertsimp_mani20070108.tran_name),  -- tran_name
+        btrim(st_kestrova_insertsimp_mani20070108.stat_stat),  -- stat_stat
+        btrim(st_kestrova_insertsimp_mani20070108.status),  -- status
+        btrim(st_kestrova_insertsimp_mani20070108.stat_code),  -- stat_code
+        st_kestrova_insertsimp_mani20070108.stat_date,  -- stat_date
+        btrim(st_kestrova_insertsimp_mani20070108.ctrno1),  -- ctrno1
+        st_kestrova_insertsimp_mani20070108.checkdate,  -- checkdate
+        st_kestrova_insertsimp_mani20070108.loc_cost,  -- loc_cost
+        st_kestrova_insertsimp_mani20070108.check_finance_date,  -- check_finance_date
+        btrim(st_kestrova_insertsimp_mani20070108.finance),  -- finance
+        st_kestrova_insertsimp_mani20070108.charge_ca,  -- charge_ca
+        st_kestrova_insertsimp_mani20070108.charge_cc,  -- charge_cc
+        st_kestrova_insertsimp_mani20070108.charge_pp,  -- charge_pp
+        st_kestrova_insertsimp_mani20070108.charge_dp,  -- charge_dp
+        btrim(st_kestrova_insertsimp_mani20070108.sdaddr1),  -- sdaddr1
+        btrim(st_kestrova_insertsimp_mani20070108.kinds),  -- kinds
+        coalesce(st_kestrova_insertsimp_mani20070108.cod_charge, 0)  -- cod_charge
+    )
     ON CONFLICT DO NOTHING
     RETURNING m.id INTO v_id;
 

@@ -383,6 +383,7 @@ private slots:
         QTest::newRow("blank sheet") << "blank" << "沒有可導入的數據!!!";
         QTest::newRow("ten columns") << "narrow" << "Excel文件缺少第14列（件數），沒有導入任何數據！！！";
         QTest::newRow("damaged file") << "damaged" << "無法打開Excel文件，沒有導入任何數據！！！";
+        QTest::newRow("password-protected") << "protected" << "無法打開Excel文件，沒有導入任何數據！！！";
         QTest::newRow("legacy sheet of another layout") << "xls" << "Excel文件缺少第14列（件數），沒有導入任何數據！！！";
     }
     void nothing_to_import()
@@ -409,6 +410,12 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadWrite));
             // Cut short, as a copy that broke off.
             QVERIFY(f.resize(f.size() / 2));
+            f.close();
+        } else if (kind == QLatin1String("protected")) {
+            // A protected workbook is an encrypted compound file, not a zip.
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(4096, '\x01'));
             f.close();
         } else {
             path = QFINDTESTDATA("../fixtures/xlsx/legacy.xls");

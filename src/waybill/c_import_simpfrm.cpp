@@ -274,7 +274,7 @@ void Tc_import_simpForm::build_errors()
     connect(close, &QPushButton::clicked, GroupBox_errors, &QWidget::hide);
     connect(BitBtn_errorexcel, &QPushButton::clicked, this, [this] {
         const QString file = seam::save_file_name(this, QStringLiteral("導出錯誤清單"), app_path(QStringLiteral("\\excel")),
-                                                  QStringLiteral("excel|*.xlsx"));
+                                                  QStringLiteral("excel (*.xlsx)"));
         if (file.isEmpty())
             return;
         if (export_errors(file))
@@ -485,7 +485,7 @@ void Tc_import_simpForm::BitBtn_inputClick()
     }
     if (!ADOQuery->is_active())
         return;
-    const QString file = seam::open_file_name(this, QString(), app_dir(), QStringLiteral("excel|*.xlsx *.xls"));
+    const QString file = seam::open_file_name(this, QString(), app_dir(), QStringLiteral("excel (*.xlsx *.xls)"));
     if (file.isEmpty())
         return;
     file_name_ = file;

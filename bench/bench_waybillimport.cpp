@@ -196,9 +196,9 @@ void BM_reader_only(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_import)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_floor)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_reader_only)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_import)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_floor)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_reader_only)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

@@ -73,5 +73,8 @@ CREATE TRIGGER manifest_version BEFORE UPDATE ON manifest
 -- joins on the number as stored.)
 CREATE UNIQUE INDEX manifest_jobno_upper ON manifest (upper(jobno));
 
+-- The submission sets the checks of one checker of the last days.
+CREATE INDEX manifest_recountry_checkdate ON manifest (upper(recountry), checkdate);
+
 -- The waybill delete is written to the operation log under this kind.
 INSERT INTO sysname (name) VALUES ('提單刪除') ON CONFLICT DO NOTHING;

@@ -7,6 +7,7 @@
 #include "chineseconv.h"
 #include "d_getunifyno.h"
 #include "d_import_inter_checkd.h"
+#include "d_jobno_ok.h"
 #include "d_manifest_del.h"
 #include "decimal.h"
 #include "heldtable.h"
@@ -234,6 +235,13 @@ private slots:
         QVERIFY(column(QStringLiteral("NEW0001"), QStringLiteral("m.checkdate > localtimestamp - interval '1 minute'"))
                     .toBool());
         QVERIFY(read.field(QStringLiteral("mani_id")).isNull());
+        // The dialog limits its edits to the sizes the read reports.
+        auto size = [&](const char* f) { return read.fields().at(read.field_index(QString::fromLatin1(f))).size; };
+        QCOMPARE(size("cnaddr"), 150);
+        QCOMPARE(size("remark"), 200);
+        QCOMPARE(size("shipp1"), 60);
+        QCOMPARE(size("recountry"), 30);
+        QCOMPARE(size("jobno"), 20);
 
         // Saved again from what was read: accepted, the version moves on.
         s->row_version = manifest_query::row_version(read);
@@ -333,6 +341,76 @@ private slots:
         QCOMPARE(s->save_checked_waybill(&error), answer);
         QVERIFY(!error.is_error());
         QCOMPARE(seam_->texts(), QStringList());
+    }
+
+    // Failures shown over the window: a run the server refuses shows the
+    // save's failure text; a procedure that cannot be prepared shows the
+    // preparation's warning, and the next save prepares again.
+    void save_failures_over_a_window()
+    {
+        auto s = saver();
+        fill(*s, QStringLiteral("WIN0001"));
+        s->operator_ = QStringLiteral("NOBODY");
+        QCOMPARE(s->save_checked_waybill(&window_), int(Timport_inter_checkd::run_failed));
+        QCOMPARE(seam_->texts(), QStringList{QStringLiteral("無法保存提單檢核資料，請重新保存！！！")});
+
+        // A workstation that connects while the procedure is missing.
+        exec(QStringLiteral("ALTER FUNCTION st_kestrova_insertmani_inter20071229 RENAME TO gone"));
+        ServerLink fresh(QStringLiteral("test.manifest.fresh"));
+        fresh.configure(db_->spec());
+        auto unprepared = std::make_unique<Timport_inter_checkd>(&fresh);
+        fill(*unprepared, QStringLiteral("WIN0001"));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            seam_->clear();
+            QCOMPARE(unprepared->save_checked_waybill(&window_), int(Timport_inter_checkd::not_prepared));
+            QCOMPARE(seam_->texts(), QStringList{QStringLiteral("無法刷新參數，可能服務器已中斷！！！")});
+            QVERIFY(!unprepared->is_prepared());
+        }
+        exec(QStringLiteral("ALTER FUNCTION gone RENAME TO st_kestrova_insertmani_inter20071229"));
+        seam_->clear();
+        QCOMPARE(unprepared->save_checked_waybill(&window_), int(Timport_inter_checkd::saved));
+        QCOMPARE(snapshot(QStringLiteral("WIN0001")).isEmpty(), false);
+    }
+
+    // The submission: the checker's own checks of the last seven days that
+    // are not submitted yet. Afterwards check mode refuses them, modify mode
+    // takes them, and a dialog that read one before the submission is told
+    // it changed.
+    void submission_then_modes()
+    {
+        const QString received = QString::fromUtf8(received_row);
+        for (const char* n : {"SUB0001", "SUB0002", "SUB0003", "SUB0004", "SUB0005"})
+            exec(received.arg(QString::fromLatin1(n)));
+        exec(QStringLiteral(
+            "UPDATE manifest SET recountry = 'clk', checkdate = localtimestamp - interval '1 day' "
+            "  WHERE jobno IN ('SUB0001', 'SUB0002');"
+            "UPDATE manifest SET recountry = 'CLK', checkdate = localtimestamp - interval '8 days' WHERE jobno = 'SUB0003';"
+            "UPDATE manifest SET recountry = 'CEN', checkdate = localtimestamp - interval '1 hour' WHERE jobno = 'SUB0004';"));
+        const int read_before = column(QStringLiteral("SUB0001"), QStringLiteral("m.row_version")).toInt();
+
+        Tjobno_ok submit(link_.get());
+        submit.recountry = QStringLiteral("CLK");
+        DbError error;
+        QCOMPARE(submit.submit(&error), 2);
+        QSqlQuery q(link_->database());
+        QVERIFY(q.exec(QStringLiteral("SELECT string_agg(jobno || '=' || coalesce(iskm::text, '-'), ',' ORDER BY jobno) "
+                                      "FROM manifest WHERE jobno LIKE 'SUB%'")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("SUB0001=true,SUB0002=true,SUB0003=false,SUB0004=false,SUB0005=false"));
+        QCOMPARE(submit.submit(&error), 0);
+
+        auto s = saver();
+        fill(*s, QStringLiteral("SUB0001"));
+        s->row_version = read_before;
+        QCOMPARE(s->save_checked_waybill(&error), int(Timport_inter_checkd::changed_elsewhere));
+        s->row_version = column(QStringLiteral("SUB0001"), QStringLiteral("m.row_version")).toInt();
+        QCOMPARE(s->save_checked_waybill(&error), int(Timport_inter_checkd::already_checked));
+        s->forno = 0;
+        QCOMPARE(s->save_checked_waybill(&error), int(Timport_inter_checkd::saved));
+
+        submit.recountry = QStringLiteral("OFF");
+        QCOMPARE(submit.submit(&error), -1);
+        QCOMPARE(error.sqlstate, QStringLiteral("42501"));
     }
 
     // Only collect kinds keep a collect currency and amount.

@@ -680,8 +680,12 @@ void Tc_import_simpForm::upload_rows(bool ask)
     uploading_ = false;
     reload_list();
     if (result.link_lost) {
+        // The link's own question says it all; the rows not answered stay.
         handle_db_error(this, result.first_error);
-    } else if (!result.local_error.isEmpty()) {
+        show_totals();
+        return;
+    }
+    if (!result.local_error.isEmpty()) {
         seam::error(this, QStringLiteral("保存數據失敗，請重新保存一次！！！\n") + result.local_error);
     } else if (result.failed > 0) {
         seam::error(this, QStringLiteral("%1條數據上傳失敗：%2").arg(result.failed).arg(result.first_error));

@@ -586,6 +586,33 @@ private slots:
         QVERIFY(!form_->import_running());
     }
 
+    // The link breaks while a batch waits on the server: the link's question
+    // is asked, nothing is taken out of the list, and no duplicate warning
+    // misleads the clerk.
+    void lost_link_keeps_the_rows()
+    {
+        const QString path = book(QStringLiteral("lost.xlsx"));
+        QVERIFY(write_book(path, {good_row("IM98001"), good_row("IM98002")}));
+        import_file(path);
+        HeldTable held(*db_, QStringLiteral("manifest"));
+        QVERIFY(held.ok());
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(held.waiting() > 0);
+            QVERIFY(db_->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                             "WHERE datname = current_database() AND usename = '%1' "
+                                             "AND wait_event_type = 'Lock'")
+                                  .arg(testserver::station_user)));
+            held.release();
+        });
+        seam_->clear();
+        seam_->answer(seam::No);
+        form_->upload_rows(false);
+        QCOMPARE(seam_->texts(), QStringList{"服務器已中斷連接，是否重新連接？"});
+        QCOMPARE(local_rows(QStringLiteral("jobno")), (QStringList{"IM98001", "IM98002"}));
+        QCOMPARE(db_->rows(QStringLiteral("SELECT count(*) FROM manifest WHERE jobno LIKE 'IM98%'")), QStringList{"0"});
+        login().login_online = true;
+    }
+
     // Offline the upload offers to reconnect; answered No, nothing is sent
     // and nothing else is said.
     void upload_offline_sends_nothing()

@@ -23,6 +23,9 @@
 
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
+#include <zip.h>
+
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -194,11 +197,39 @@ void BM_reader_only(benchmark::State& state)
     }
 }
 
+
+// The reader's own floor (issue's first benchmark, for the record): the
+// sheet's XML inflated with libzip and passed once through QXmlStreamReader,
+// every cell value's text taken.
+void BM_bare_xml_pass(benchmark::State& state)
+{
+    for (auto _ : state) {
+        int error = 0;
+        zip_t* z = zip_open(QFile::encodeName(workbook()).constData(), ZIP_RDONLY, &error);
+        zip_stat_t st;
+        zip_stat(z, "xl/worksheets/sheet1.xml", 0, &st);
+        QByteArray xml(qsizetype(st.size), Qt::Uninitialized);
+        zip_file_t* f = zip_fopen(z, "xl/worksheets/sheet1.xml", 0);
+        zip_fread(f, xml.data(), st.size);
+        zip_fclose(f);
+        zip_close(z);
+        QXmlStreamReader x(xml);
+        qint64 values = 0;
+        while (!x.atEnd()) {
+            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("v")) {
+                values += x.readElementText().size();
+            }
+        }
+        benchmark::DoNotOptimize(values);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_import)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_floor)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_reader_only)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_bare_xml_pass)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

@@ -68,8 +68,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    friend class SimpEntryProbe;
-
     void build_toolbar();
     void build_entry();
     void build_errors();

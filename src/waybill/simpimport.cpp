@@ -164,7 +164,7 @@ Payment parse_payment(const QString& text)
     return p;
 }
 
-SheetCheck check_sheet(const WorkbookReader& r, const std::function<void(int)>& progress, const std::atomic<bool>* stop)
+SheetCheck check_sheet(const WorkbookReader& r, const std::function<void(int)>& progress, const std::function<bool()>& stop)
 {
     SheetCheck out;
     if (is_empty_cell(r, 2, 1))
@@ -177,7 +177,7 @@ SheetCheck check_sheet(const WorkbookReader& r, const std::function<void(int)>& 
     }
     const int last = r.row_count();
     for (int row = 2; row <= last && !is_empty_cell(r, row, 1); ++row) {
-        if (stop && stop->load())
+        if (stop && (row & 0xff) == 0 && stop())
             break;
         if (progress && (row & 0x3ff) == 0)
             progress(row);
@@ -415,7 +415,7 @@ void t_mani_input_theard::work()
                     report(code_progress, qMin(row, 2000));
                 }
             },
-            nullptr);
+            [this] { return stop_requested(); });
     }
     if (stop_requested())
         return;

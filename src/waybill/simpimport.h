@@ -18,7 +18,6 @@
 #include <QString>
 #include <QVariantHash>
 
-#include <atomic>
 #include <functional>
 
 class QSqlDatabase;
@@ -115,10 +114,10 @@ struct SheetCheck {
     QList<RowError> errors;
     int missing_column = 0;
 };
-// `progress` hears the sheet row reached now and then; `stop` ends the pass
-// early (the result is then incomplete).
+// `progress` hears the sheet row reached now and then; `stop`, when it
+// answers true, ends the pass early (the result is then incomplete).
 SheetCheck check_sheet(const WorkbookReader& reader, const std::function<void(int)>& progress = {},
-                       const std::atomic<bool>* stop = nullptr);
+                       const std::function<bool()>& stop = {});
 
 // The sending station of a row, by the station cache: code, name and
 // network code; keyed by the trimmed, upper-cased code, first row winning.

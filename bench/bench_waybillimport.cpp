@@ -198,7 +198,7 @@ void BM_reader_only(benchmark::State& state)
 }
 
 
-// The reader's own floor (issue's first benchmark, for the record): the
+// The reader's own floor, for the record: the
 // sheet's XML inflated with libzip and passed once through QXmlStreamReader,
 // every cell value's text taken.
 void BM_bare_xml_pass(benchmark::State& state)

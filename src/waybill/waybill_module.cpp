@@ -8,4 +8,5 @@ void register_waybill()
     register_checksubmit_windows();
     register_costcorrection_windows();
     register_customslines_windows();
+    register_import_simp_windows();
 }

@@ -15,3 +15,5 @@ void register_checksubmit_windows();
 void register_costcorrection_windows();
 // The customs item line list and the line dialog (customslines_register.cpp).
 void register_customslines_windows();
+// 運單簡易錄入 (c_import_simp_register.cpp).
+void register_import_simp_windows();

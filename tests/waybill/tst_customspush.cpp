@@ -1,0 +1,388 @@
+// The customs push against the real customs database of the test cluster
+// (a clone of the customs template) and the real program server: what the
+// broker receives, the marks on our side, a repeated push, a push that
+// breaks half-way, an unreachable broker, a missing settings file and a
+// missing converter; the settings file's permissions and its password.
+
+#include "customs_push.h"
+#include "chineseconv.h"
+#include "mycommon.h"
+#include "serverlink.h"
+#include "testserver.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using customs_push::Line;
+
+namespace {
+
+// A database of its own cloned from the customs template, dropped at the end.
+class CustomsDatabase {
+public:
+    CustomsDatabase()
+    {
+        static int serial = 0;
+        name_ = QStringLiteral("customs_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial);
+        ok_ = testserver::run_sql(QStringLiteral("postgres"),
+                                  QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE customs_template").arg(name_),
+                                  &error_);
+    }
+    ~CustomsDatabase()
+    {
+        testserver::run_sql(QStringLiteral("postgres"),
+                            QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name_));
+    }
+    bool ok() const { return ok_; }
+    const QString& error() const { return error_; }
+    const QString& name() const { return name_; }
+    QStringList rows(const QString& sql) const
+    {
+        QStringList out;
+        QString error;
+        if (!testserver::run_sql(name_, sql, &error, &out))
+            return {QStringLiteral("ERROR ") + error};
+        return out;
+    }
+
+private:
+    QString name_;
+    bool ok_ = false;
+    QString error_;
+};
+
+// Stands in for the detail list: records the worker's codes and resumes it
+// after every code it waits at, as the window does after its box.
+class Receiver : public QObject {
+public:
+    QList<QPair<int, qintptr>> codes;
+    WorkerThread* worker = nullptr;
+    bool event(QEvent* e) override
+    {
+        if (e->type() != ThreadMessageEvent::event_type())
+            return QObject::event(e);
+        auto* m = static_cast<ThreadMessageEvent*>(e);
+        if (m->message() == customs_push::msg_cocustom_input_status)
+            codes.append({m->wparam(), m->lparam()});
+        if (worker && worker->is_waiting())
+            worker->resume();
+        return true;
+    }
+    QList<int> code_list() const
+    {
+        QList<int> out;
+        for (const auto& c : codes)
+            out << c.first;
+        return out;
+    }
+};
+
+}  // namespace
+
+class TestCustomsPush : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<ServerLink> main_;
+    std::unique_ptr<ServerLink> customs_link_;
+    QTemporaryDir dir_;
+
+    QString ini_for(const QString& database, const QString& servername = {}) const
+    {
+        const QString path = dir_.filePath(QStringLiteral("cocustom_%1.ini").arg(database));
+        QFile::remove(path);
+        const ConnectionSpec su = testserver::superuser_spec(database);
+        const QString server = servername.isEmpty() ? testserver::socket_servername() : servername;
+        if (!customs_push::write_server_settings(path, server, database, su.user, QString()))
+            return {};
+        IniFile ini(path, IniFile::Access::OwnerOnly);
+        ini.write_string(QStringLiteral("COCUSTOM"), QStringLiteral("BOX_NO"), QStringLiteral("B12"));
+        ini.write_string(QStringLiteral("COCUSTOM"), QStringLiteral("HEADER_USER_ID"), QStringLiteral("HEADUSER"));
+        ini.write_string(QStringLiteral("COCUSTOM"), QStringLiteral("HOUSE_USER_ID"), QStringLiteral("HOUSEUSER"));
+        return path;
+    }
+
+    // Adds a customs line under a waybill; its id.
+    int add_line(const QString& jobno, const QString& pcs_num, const QString& descr, const QString& descren,
+                 const QString& qan, const QString& inoucode = QStringLiteral("IN01"))
+    {
+        const QStringList id = db_->rows(
+            QStringLiteral("INSERT INTO cocustom_subo (jobno, item, cocustom_type, flight_no, manino, inoucode, "
+                           "outcode, descr, descren, country, qan, unit, price, amount, cur, pcs, pcs_num, gw, nw) "
+                           "VALUES ('%1', 1, 'X2', 'CI123', '297-111', '%6', 'OC%2%1', '%3', '%4', 'TW', %5, '个', "
+                           "1.25, 3.13, 'HKD', 2, '%2', 4.50, 4.00) RETURNING id")
+                .arg(jobno, pcs_num, descr, descren, qan, inoucode));
+        return id.value(0).toInt();
+    }
+
+    QList<Line> lines(const QList<int>& ids)
+    {
+        QList<Line> out;
+        DbError error;
+        QSqlDatabase db = main_->database(&error);
+        if (!customs_push::read_lines(db, ids, &out, &error))
+            qWarning() << error.text;
+        return out;
+    }
+
+    // Runs a push to its end; the codes it reported.
+    QList<int> push(const QList<Line>& lines, const QString& ini, Receiver* receiver = nullptr,
+                    int* pushed = nullptr)
+    {
+        Receiver local;
+        Receiver* r = receiver ? receiver : &local;
+        tt_input_cocustomthread worker(r, QDate(2026, 12, 17), lines, *main_, *customs_link_, ini,
+                                       QStringLiteral("CLK"));
+        r->worker = &worker;
+        worker.start();
+        for (int i = 0; i < 3000 && !worker.isFinished(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(2);
+        }
+        QCoreApplication::processEvents();
+        if (pushed)
+            *pushed = worker.pushed();
+        r->worker = nullptr;
+        return r->code_list();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        if (!testserver::available(&why))
+            QSKIP(qPrintable(why));
+        QVERIFY(dir_.isValid());
+        db_ = std::make_unique<TestDatabase>();
+        QVERIFY2(db_->ok(), qPrintable(db_->error()));
+        main_ = std::make_unique<ServerLink>(QStringLiteral("t.main"));
+        main_->configure(db_->spec());
+        customs_link_ = std::make_unique<ServerLink>(QStringLiteral("t.customs"));
+        QVERIFY(db_->exec(QStringLiteral(
+            "INSERT INTO manifest (jobno, consin, consinee, cnaddr, unifyno) VALUES "
+            "('KP001', '', '张三', '台北市中山路1号', 'U12345'), "
+            "('KP002', '汇丰公司', '李四', '高雄市', 'U22222'), "
+            "('KP003', 'X', 'Y', 'Z', 'U3'), ('KP004', 'X', 'Y', 'Z', 'U4')")));
+    }
+
+    void settings_file()
+    {
+        const QString path = dir_.filePath(QStringLiteral("cocustom.ini"));
+        QVERIFY(customs_push::write_server_settings(path, QStringLiteral(" broker.example,1433 "),
+                                                    QStringLiteral(" decl "), QStringLiteral(" clerk "),
+                                                    QStringLiteral("s3cret;x=y")));
+        QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup
+                                             | QFile::WriteOther),
+                 QFile::Permissions());
+        QFile raw(path);
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        QVERIFY(!raw.readAll().contains("s3cret"));
+
+        customs_push::Settings s;
+        QVERIFY(customs_push::read_settings(path, &s));
+        QCOMPARE(s.servername, QStringLiteral("broker.example,1433"));
+        QCOMPARE(s.database, QStringLiteral("decl"));
+        ConnectionSpec spec;
+        QVERIFY(customs_push::connection_spec(s, &spec));
+        // Separate options: a ";" in the password stays inside the password.
+        QCOMPARE(spec.host, QStringLiteral("broker.example"));
+        QCOMPARE(spec.port, 1433);
+        QCOMPARE(spec.user, QStringLiteral("clerk"));
+        QCOMPARE(spec.password, QStringLiteral("s3cret;x=y"));
+
+        // No new password: the stored one stays.
+        QVERIFY(customs_push::write_server_settings(path, QStringLiteral("b2"), QStringLiteral("d2"),
+                                                    QStringLiteral("u2"), std::nullopt));
+        QVERIFY(customs_push::read_settings(path, &s));
+        QVERIFY(customs_push::connection_spec(s, &spec));
+        QCOMPARE(spec.password, QStringLiteral("s3cret;x=y"));
+        QCOMPARE(spec.host, QStringLiteral("b2"));
+
+        // An empty password is no password.
+        QVERIFY(customs_push::write_server_settings(path, QStringLiteral("b2"), QStringLiteral("d2"),
+                                                    QStringLiteral("u2"), QString()));
+        QVERIFY(customs_push::read_settings(path, &s));
+        QVERIFY(customs_push::connection_spec(s, &spec));
+        QVERIFY(spec.password.isEmpty());
+
+        s.servername = QStringLiteral("host,notaport");
+        QVERIFY(!customs_push::connection_spec(s, &spec));
+        QVERIFY(!customs_push::read_settings(dir_.filePath(QStringLiteral("missing.ini")), &s));
+    }
+
+    void house_waybill_no_data()
+    {
+        QTest::addColumn<QString>("pcs_num");
+        QTest::addColumn<QString>("hawb");
+        QTest::newRow("zero") << "0" << "KP001";
+        QTest::newRow("empty") << "" << "KP001";
+        QTest::newRow("piece") << "2" << "2KP001";
+        QTest::newRow("blanks") << " 3 " << "3KP001";
+    }
+    void house_waybill_no()
+    {
+        QFETCH(QString, pcs_num);
+        QFETCH(QString, hawb);
+        QCOMPARE(customs_push::house_waybill_no(pcs_num, QStringLiteral("KP001")), hawb);
+    }
+
+    // Two lines of one bag: one header, what each record carries, the
+    // quantity whole, texts in Traditional characters, both lines marked.
+    void push_sends_and_marks()
+    {
+        CustomsDatabase customs;
+        QVERIFY2(customs.ok(), qPrintable(customs.error()));
+        const int a = add_line(QStringLiteral("KP001"), QStringLiteral("0"), QStringLiteral("茶叶"),
+                               QStringLiteral("TEA"), QStringLiteral("2.50"));
+        const int b = add_line(QStringLiteral("KP002"), QStringLiteral("2"), QStringLiteral("书"),
+                               QStringLiteral("书本"), QStringLiteral("3"));
+        const QString ini = ini_for(customs.name());
+        QVERIFY(!ini.isEmpty());
+        const QList<Line> listed = lines({b, a});
+        QCOMPARE(listed.size(), 2);
+        QCOMPARE(listed.at(0).id, b);
+        QCOMPARE(listed.at(0).consin, QStringLiteral("汇丰公司"));
+        QCOMPARE(listed.at(1).consin, QStringLiteral("张三"));  // no company: the person
+
+        int pushed = 0;
+        QCOMPARE(push(listed, ini, nullptr, &pushed), (QList<int>{1, 2, 4, 7, 11, 11, 12, 27}));
+        QCOMPARE(pushed, 2);
+
+        QCOMPARE(customs.rows(QStringLiteral("SELECT decl_date, decl_type, box_no, mawb_no, awb_no, flno_vcs, "
+                                             "imp_date, curr_code, user_id FROM eideclm")),
+                 QStringList{QStringLiteral("20261217|X2|B12|297-111|IN01|CI123|20261217|HKD|HEADUSER")});
+        QCOMPARE(customs.rows(QStringLiteral(
+                     "SELECT awb_no, decl_date, hawb_no, cntry_cd, act_pkgs, pkg_unit, custom_no, td_code, "
+                     "td_name, td_addr, spc_rmk, user_id, td_codeq, shpp_codeq, msg_func FROM eideclh ORDER BY hawb_no")),
+                 (QStringList{QStringLiteral("IN01|2026-12-17T00:00:00|2KP002|HK|2|個|U22222|U22222|匯豐公司|高雄市|N|"
+                                             "HOUSEUSER|186|186|9"),
+                              QStringLiteral("IN01|2026-12-17T00:00:00|KP001|HK|2|個|U12345|U12345|張三|"
+                                             "台北市中山路1號|N|HOUSEUSER|186|186|9")}));
+        QCOMPARE(customs.rows(QStringLiteral(
+                     "SELECT data_no, hawb_no, nw, gw, duty_qty, unit_amt, fob_ovs, cus_amt, cus_qty, paym_type, "
+                     "descp1, p_ctycode, curr_code FROM eidecli ORDER BY hawb_no")),
+                 (QStringList{QStringLiteral("%1|2KP002|4.00|4.50|3.0000|1.250000|3.13|3.13|3.0000|31|書本|TW|HKD")
+                                  .arg(b),
+                              QStringLiteral("%1|KP001|4.00|4.50|2.5000|1.250000|3.13|3.13|2.5000|31|TEA|TW|HKD")
+                                  .arg(a)}));
+        QCOMPARE(db_->rows(QStringLiteral("SELECT subo_id, decl_date, operator FROM cocustom_declared "
+                                          "WHERE subo_id IN (%1, %2) ORDER BY subo_id")
+                               .arg(a)
+                               .arg(b)),
+                 (QStringList{QStringLiteral("%1|2026-12-17T00:00:00|CLK").arg(qMin(a, b)),
+                              QStringLiteral("%1|2026-12-17T00:00:00|CLK").arg(qMax(a, b))}));
+
+        // Pushed again: the marked lines are skipped, nothing doubles.
+        const QList<Line> again = lines({a, b});
+        QVERIFY(again.at(0).declared && again.at(1).declared);
+        QCOMPARE(push(again, ini, nullptr, &pushed), (QList<int>{1, 2, 4, 7, 11, 11, 12, 27}));
+        QCOMPARE(pushed, 0);
+
+        // Marks lost (the link broke after the broker took the lines): the
+        // broker knows the lines and adds nothing; the marks come back.
+        QVERIFY(db_->exec(QStringLiteral("DELETE FROM cocustom_declared")));
+        QCOMPARE(push(lines({a, b}), ini, nullptr, &pushed), (QList<int>{1, 2, 4, 7, 11, 11, 12, 27}));
+        QCOMPARE(pushed, 2);
+        QCOMPARE(customs.rows(QStringLiteral("SELECT (SELECT count(*) FROM eideclm), (SELECT count(*) FROM eideclh), "
+                                             "(SELECT count(*) FROM eidecli)")),
+                 QStringList{QStringLiteral("1|2|2")});
+        QCOMPARE(db_->rows(QStringLiteral("SELECT count(*) FROM cocustom_declared WHERE subo_id IN (%1, %2)")
+                               .arg(a)
+                               .arg(b)),
+                 QStringList{QStringLiteral("2")});
+    }
+
+    // The broker refuses a line: the push stops there; the lines before it
+    // stay sent and marked, the refused one and those after it are not.
+    void push_stops_at_a_failing_line()
+    {
+        CustomsDatabase customs;
+        QVERIFY2(customs.ok(), qPrintable(customs.error()));
+        const int a = add_line(QStringLiteral("KP003"), QStringLiteral("1"), QStringLiteral("甲"),
+                               QStringLiteral("A"), QStringLiteral("1"));
+        const int bad = add_line(QStringLiteral("KP003"), QStringLiteral("2"), QStringLiteral("乙"),
+                                 QStringLiteral("B"), QStringLiteral("1"), QString());  // no bag code
+        const int c = add_line(QStringLiteral("KP003"), QStringLiteral("3"), QStringLiteral("丙"),
+                               QStringLiteral("C"), QStringLiteral("1"));
+        const QString ini = ini_for(customs.name());
+        QCOMPARE(push(lines({a, bad, c}), ini), (QList<int>{1, 2, 4, 7, 11, 8, 27}));
+        QCOMPARE(customs.rows(QStringLiteral("SELECT data_no FROM eidecli")), QStringList{QString::number(a)});
+        QCOMPARE(db_->rows(QStringLiteral("SELECT subo_id FROM cocustom_declared WHERE subo_id IN (%1, %2, %3)")
+                               .arg(a)
+                               .arg(bad)
+                               .arg(c)),
+                 QStringList{QString::number(a)});
+    }
+
+    void push_without_broker()
+    {
+        const int a = add_line(QStringLiteral("KP004"), QStringLiteral("1"), QStringLiteral("丁"),
+                               QStringLiteral("D"), QStringLiteral("1"));
+        const QList<Line> listed = lines({a});
+
+        // No settings file: nothing sent.
+        QCOMPARE(push(listed, dir_.filePath(QStringLiteral("none.ini"))), (QList<int>{1, 2, 3, 27}));
+
+        // Nobody listens at the address: code 5 within the connect time-out,
+        // and the program's own server is still there.
+        const QString ini = ini_for(QStringLiteral("customs_gone"), QStringLiteral("127.0.0.1,1"));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(push(listed, ini), (QList<int>{1, 2, 5, 27}));
+        QVERIFY(clock.elapsed() < 20000);
+        // A database that does not exist: the same.
+        QCOMPARE(push(listed, ini_for(QStringLiteral("customs_no_such_db"))), (QList<int>{1, 2, 5, 27}));
+        QCOMPARE(db_->rows(QStringLiteral("SELECT count(*) FROM cocustom_declared WHERE subo_id = %1").arg(a)),
+                 QStringList{QStringLiteral("0")});
+        DbError error;
+        QVERIFY(main_->database(&error).isOpen());
+    }
+
+    void push_without_converter()
+    {
+        CustomsDatabase customs;
+        QVERIFY2(customs.ok(), qPrintable(customs.error()));
+        const int a = add_line(QStringLiteral("KP004"), QStringLiteral("2"), QStringLiteral("戊"),
+                               QStringLiteral("E"), QStringLiteral("1"));
+        chinese_conv::set_config_override(chinese_conv::Direction::to_traditional,
+                                          dir_.filePath(QStringLiteral("no_such_s2t.json")));
+        const QList<int> codes = push(lines({a}), ini_for(customs.name()));
+        chinese_conv::set_config_override(chinese_conv::Direction::to_traditional, QString());
+        QCOMPARE(codes, (QList<int>{1, 6}));
+        QCOMPARE(customs.rows(QStringLiteral("SELECT count(*) FROM eidecli")), QStringList{QStringLiteral("0")});
+    }
+
+    // The broker's procedures and the mark on their own: answers, refusals.
+    void procedures()
+    {
+        CustomsDatabase customs;
+        QVERIFY2(customs.ok(), qPrintable(customs.error()));
+        const QString header = QStringLiteral(
+            "SELECT return_value FROM st_kestrova_insert_eideclm20060616(NULL, '20261217', 'X2', 'B', 'M', "
+            "' in9 ', 'F', '20261217', 'HKD', 'U', '20261217')");
+        QCOMPARE(customs.rows(header), QStringList{QStringLiteral("1")});
+        QCOMPARE(customs.rows(header.replace(QStringLiteral("' in9 '"), QStringLiteral("'IN9'"))),
+                 QStringList{QStringLiteral("2")});
+        QCOMPARE(customs.rows(QStringLiteral("SELECT awb_no FROM eideclm")), QStringList{QStringLiteral("in9")});
+
+        const int a = add_line(QStringLiteral("KP004"), QStringLiteral("5"), QStringLiteral("己"),
+                               QStringLiteral("F"), QStringLiteral("1"));
+        const QString mark = QStringLiteral(
+            "SELECT return_value FROM kestrova_cocustom_mark_declared(%1, '2026-12-17', '%2')");
+        QVERIFY(db_->rows(mark.arg(a).arg(QStringLiteral("NOSUCHUSER"))).value(0).contains(QStringLiteral("no enabled user")));
+        QCOMPARE(db_->rows(mark.arg(a).arg(QStringLiteral(" clk "))), QStringList{QStringLiteral("1")});
+        QCOMPARE(db_->rows(mark.arg(a).arg(QStringLiteral("CLK"))), QStringList{QStringLiteral("2")});
+        QCOMPARE(db_->rows(mark.arg(-1).arg(QStringLiteral("CLK"))), QStringList{QStringLiteral("0")});
+        // A deleted line takes its mark with it.
+        QVERIFY(db_->exec(QStringLiteral("DELETE FROM cocustom_subo WHERE id = %1").arg(a)));
+        QCOMPARE(db_->rows(QStringLiteral("SELECT count(*) FROM cocustom_declared WHERE subo_id = %1").arg(a)),
+                 QStringList{QStringLiteral("0")});
+    }
+};
+
+QTEST_MAIN(TestCustomsPush)
+#include "tst_customspush.moc"

@@ -4,13 +4,17 @@
 // breaks half-way, an unreachable broker, a missing settings file and a
 // missing converter; the settings file's permissions and its password.
 
+#include "c_cocustom_serverdlg.h"
 #include "customs_push.h"
+#include "inifile.h"
 #include "chineseconv.h"
 #include "mycommon.h"
 #include "serverlink.h"
 #include "testserver.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -212,6 +216,49 @@ private slots:
         s.servername = QStringLiteral("host,notaport");
         QVERIFY(!customs_push::connection_spec(s, &spec));
         QVERIFY(!customs_push::read_settings(dir_.filePath(QStringLiteral("missing.ini")), &s));
+    }
+
+    // The settings dialog: the stored password stays unless one is typed;
+    // an empty database keeps the focus there and writes nothing.
+    void server_dialog()
+    {
+        const QString path = dir_.filePath(QStringLiteral("dialog.ini"));
+        QVERIFY(customs_push::write_server_settings(path, QStringLiteral("host1"), QStringLiteral("db1"),
+                                                    QStringLiteral("user1"), QStringLiteral("pw1")));
+        auto field = [](QWidget& d, const char* name) { return d.findChild<QLineEdit*>(QLatin1String(name)); };
+        auto stored = [&] {
+            customs_push::Settings s;
+            customs_push::read_settings(path, &s);
+            ConnectionSpec spec;
+            customs_push::connection_spec(s, &spec);
+            return QStringList{s.servername, s.database, s.userid, spec.password};
+        };
+        {
+            Tc_cocustom_serverdialog dialog(nullptr, path);
+            dialog.show();
+            QCOMPARE(field(dialog, "Edit_servername")->text(), QStringLiteral("host1"));
+            QCOMPARE(field(dialog, "Edit_userid")->text(), QStringLiteral("user1"));
+            QCOMPARE(field(dialog, "Edit_passwd")->text(), QStringLiteral("******"));
+            field(dialog, "Edit_database")->clear();
+            field(dialog, "Edit_servername")->setText(QStringLiteral("host2"));
+            dialog.findChild<QPushButton*>(QStringLiteral("BitBtn_ok"))->click();
+            QCOMPARE(dialog.focusWidget(), field(dialog, "Edit_database"));
+            QVERIFY(dialog.isVisible());
+            QCOMPARE(stored(), (QStringList{"host1", "db1", "user1", "pw1"}));
+
+            field(dialog, "Edit_database")->setText(QStringLiteral(" db2 "));
+            dialog.findChild<QPushButton*>(QStringLiteral("BitBtn_ok"))->click();
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(stored(), (QStringList{"host2", "db2", "user1", "pw1"}));
+        }
+        {
+            Tc_cocustom_serverdialog dialog(nullptr, path);
+            dialog.show();
+            field(dialog, "Edit_passwd")->setText(QStringLiteral("new pw"));
+            dialog.findChild<QPushButton*>(QStringLiteral("BitBtn_ok"))->click();
+            QCOMPARE(stored(), (QStringList{"host2", "db2", "user1", "new pw"}));
+        }
+        QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     }
 
     void house_waybill_no_data()

@@ -262,8 +262,9 @@ int tt_input_cocustomthread::call(const QSqlDatabase& db, const QString& sql, co
 
 void tt_input_cocustomthread::input_cocustom()
 {
-    QSqlDatabase customs;
+    // The handle goes before its connection is removed.
     std::unique_ptr<ThreadConnection> customs_conn;
+    QSqlDatabase customs;
     if (!linkserver(&customs, &customs_conn))
         return;
     ThreadConnection main(main_link_);

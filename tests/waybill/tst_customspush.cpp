@@ -305,10 +305,10 @@ private slots:
         QCOMPARE(customs.rows(QStringLiteral(
                      "SELECT awb_no, decl_date, hawb_no, cntry_cd, act_pkgs, pkg_unit, custom_no, td_code, "
                      "td_name, td_addr, spc_rmk, user_id, td_codeq, shpp_codeq, msg_func FROM eideclh ORDER BY hawb_no")),
-                 (QStringList{QStringLiteral("IN01|2026-12-17T00:00:00|2KP002|HK|2|個|U22222|U22222|匯豐公司|高雄市|N|"
+                 (QStringList{QStringLiteral("IN01|2026-12-17T00:00:00|2KP002|HK|2|個|U22222|U22222|滙豐公司|高雄市|N|"
                                              "HOUSEUSER|186|186|9"),
                               QStringLiteral("IN01|2026-12-17T00:00:00|KP001|HK|2|個|U12345|U12345|張三|"
-                                             "台北市中山路1號|N|HOUSEUSER|186|186|9")}));
+                                             "臺北市中山路1號|N|HOUSEUSER|186|186|9")}));
         QCOMPARE(customs.rows(QStringLiteral(
                      "SELECT data_no, hawb_no, nw, gw, duty_qty, unit_amt, fob_ovs, cus_amt, cus_qty, paym_type, "
                      "descp1, p_ctycode, curr_code FROM eidecli ORDER BY hawb_no")),
@@ -408,7 +408,7 @@ private slots:
     {
         CustomsDatabase customs;
         QVERIFY2(customs.ok(), qPrintable(customs.error()));
-        const QString header = QStringLiteral(
+        QString header = QStringLiteral(
             "SELECT return_value FROM st_kestrova_insert_eideclm20060616(NULL, '20261217', 'X2', 'B', 'M', "
             "' in9 ', 'F', '20261217', 'HKD', 'U', '20261217')");
         QCOMPARE(customs.rows(header), QStringList{QStringLiteral("1")});

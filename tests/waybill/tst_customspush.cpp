@@ -6,6 +6,8 @@
 
 #include "c_cocustom_serverdlg.h"
 #include "customs_push.h"
+#include "customs_detail_queries.h"
+#include "pgcall.h"
 #include "inifile.h"
 #include "chineseconv.h"
 #include "mycommon.h"
@@ -401,6 +403,83 @@ private slots:
         chinese_conv::set_config_override(chinese_conv::Direction::to_traditional, QString());
         QCOMPARE(codes, (QList<int>{1, 6}));
         QCOMPARE(customs.rows(QStringLiteral("SELECT count(*) FROM eidecli")), QStringList{QStringLiteral("0")});
+    }
+
+    // The detail list's and the summary's queries: memo tabs with a blank
+    // line, the entry-time tab with station and flight, the earliest line
+    // of a bag code.
+    void detail_queries()
+    {
+        using namespace customs_detail;
+        const int a = add_line(QStringLiteral("KQ1"), QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("A"),
+                               QStringLiteral("1"), QStringLiteral("BAGQ"));
+        const int b = add_line(QStringLiteral("KQ2"), QStringLiteral("1"), QStringLiteral("乙"), QStringLiteral("B"),
+                               QStringLiteral("1"), QStringLiteral("BAGQ"));
+        const int c = add_line(QStringLiteral("KQ3"), QStringLiteral("1"), QStringLiteral("丙"), QStringLiteral("C"),
+                               QStringLiteral("1"), QStringLiteral("BAGR"));
+        // Entry times of the past: the change trigger, which stamps the time,
+        // is off for the fixture.
+        QVERIFY(db_->exec(QStringLiteral("ALTER TABLE cocustom_subo DISABLE TRIGGER USER")));
+        QVERIFY(db_->exec(QStringLiteral(
+            "UPDATE cocustom_subo SET manino = v.m, update_date = v.t::timestamp, loc_code = v.l, flight_no = v.f "
+            "FROM (VALUES (%1, 'MQ1', '2030-01-02 10:00', 'NA0', 'CI1'), (%2, 'MQ2', '2030-01-02 09:00', 'NA0', 'CI2'), "
+            "(%3, 'MQ3', '2030-01-02 08:00', 'TP1', 'CI1')) v(id, m, t, l, f) WHERE cocustom_subo.id = v.id")
+                              .arg(a).arg(b).arg(c)));
+        QVERIFY(db_->exec(QStringLiteral("ALTER TABLE cocustom_subo ENABLE TRIGGER USER")));
+        DbError error;
+        QSqlDatabase db = main_->database(&error);
+        auto run = [&](const Query& q, int column) {
+            pgcall::Reply reply;
+            QStringList out;
+            if (!pgcall::exec(db, q.sql, q.values, &reply, &error))
+                return QStringList{error.text};
+            for (int r = 0; r < reply.row_count(); ++r)
+                out << reply.value(r, column).toString();
+            return out;
+        };
+        Query q;
+        Filter f;
+        f.tab = Tab::by_manino;
+        f.memo = {QStringLiteral(" mq1 "), QStringLiteral("  "), QStringLiteral("MQ2")};
+        QVERIFY(detail_query(f, &q));
+        QCOMPARE(run(q, 1), (QStringList{"KQ2", "KQ1"}));  // by entry time
+        f.memo = {QStringLiteral(" "), QString()};
+        QVERIFY(!detail_query(f, &q));
+        QVERIFY(!summary_query(f, &q));
+
+        f = Filter();
+        f.start = QDateTime(QDate(2030, 1, 2), QTime(0, 0));
+        f.end = QDateTime(QDate(2030, 1, 2), QTime(23, 59, 59));
+        QVERIFY(detail_query(f, &q));
+        QCOMPARE(run(q, 1), (QStringList{"KQ1", "KQ2", "KQ3"}));
+        f.station = QStringLiteral("na0");
+        QVERIFY(detail_query(f, &q));
+        QCOMPARE(run(q, 1), (QStringList{"KQ1", "KQ2"}));
+        f.station.clear();
+        f.flight = QStringLiteral(" ci1 ");
+        QVERIFY(detail_query(f, &q));
+        QCOMPARE(run(q, 1), (QStringList{"KQ1", "KQ3"}));
+        // A typed quote is a value, not SQL.
+        f.flight = QStringLiteral("x' OR '1'='1");
+        QVERIFY(detail_query(f, &q));
+        QCOMPARE(run(q, 1), QStringList());
+
+        // The summary: BAGQ's earliest line is KQ2's.
+        f.flight.clear();
+        QVERIFY(summary_query(f, &q));
+        pgcall::Reply reply;
+        QVERIFY2(pgcall::exec(db, q.sql, q.values, &reply, &error), qPrintable(error.text));
+        QCOMPARE(reply.row_count(), 2);
+        QCOMPARE(reply.value(0, 4).toString(), QStringLiteral("BAGQ"));
+        QCOMPARE(reply.value(0, 5).toInt(), 2);
+        QCOMPARE(reply.value(0, 8).toString(), QStringLiteral("KQ2"));
+        QCOMPARE(reply.value(0, 1).toString(), QStringLiteral("MQ2"));
+        QCOMPARE(reply.value(1, 4).toString(), QStringLiteral("BAGR"));
+        f.tab = Tab::by_jobno;
+        f.memo = {QStringLiteral("KQ1")};
+        QVERIFY(!summary_query(f, &q));
+        QVERIFY(detail_query(f, &q));
+        QCOMPARE(run(q, 1), QStringList{"KQ1"});
     }
 
     // The broker's procedures and the mark on their own: answers, refusals.

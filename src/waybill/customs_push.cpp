@@ -22,11 +22,6 @@ QString cut(const QString& text, int width)
     return text.trimmed().left(width);
 }
 
-QVariant text_or_null(const QString& text, int width)
-{
-    return cut(text, width);
-}
-
 }  // namespace
 
 QString ini_path()
@@ -163,8 +158,8 @@ bool build_calls(const Line& line, const QDate& decl_date, const Settings& setti
         "hawb_no => ?, flno_vcs => ?, cntry_cd => ?, act_pkgs => ?, pkg_unit => ?, custom_no => ?, td_code => ?, "
         "td_name => ?, td_addr => ?, spc_rmk => ?, user_id => ?, sys_date => ?, td_codeq => ?, shpp_codeq => ?, "
         "msg_func => ?)");
-    calls->house = {text_or_null(line.inoucode, 16), decl_at, QVariant(), hawb, text_or_null(line.flight_no, 7),
-                    QStringLiteral("HK"), line.pcs, out(line.unit, 3), text_or_null(line.unifyno, 10),
+    calls->house = {cut(line.inoucode, 16), decl_at, QVariant(), hawb, cut(line.flight_no, 7),
+                    QStringLiteral("HK"), line.pcs, out(line.unit, 3), cut(line.unifyno, 10),
                     out(line.unifyno, 14), out(line.consin, 70), out(line.cnaddr, 100), QStringLiteral("N"),
                     cut(settings.house_user_id, 10), today, QStringLiteral("186"), QStringLiteral("186"),
                     QStringLiteral("9")};
@@ -176,8 +171,8 @@ bool build_calls(const Line& line, const QDate& decl_date, const Settings& setti
         "decl_date => ?, flno_vcs => ?, curr_code => ?, data_no => ?, hawb_no => ?, duty_qty => ?, "
         "duty_qtyu => ?, unit_amt => ?, fob_ovs => ?, cus_amt => ?, cus_qty => ?, paym_type => ?, descp1 => ?, "
         "p_ctycode => ?)");
-    calls->item = {line.nw.to_variant(), line.gw.to_variant(), text_or_null(line.inoucode, 16), decl_at,
-                   text_or_null(line.flight_no, 7), text_or_null(line.cur, 10), QString::number(line.id), hawb,
+    calls->item = {line.nw.to_variant(), line.gw.to_variant(), cut(line.inoucode, 16), decl_at,
+                   cut(line.flight_no, 7), cut(line.cur, 10), QString::number(line.id), hawb,
                    line.qan.to_variant(), out(line.unit, 3), line.price.to_variant(), line.amount.to_variant(),
                    line.amount.to_variant(), line.qan.to_variant(), QStringLiteral("31"), out(line.descren, 30),
                    out(line.country, 2)};

@@ -59,7 +59,7 @@ public:
     void reset_form();
     void recompute_total();
     // The checks and the save; true when saved.
-    bool check_and_save();
+    virtual bool check_and_save();
     // Sends the waybill: Timport_inter_checkd's answer (7 saved).
     int store_and_save();
 
@@ -164,10 +164,16 @@ protected:
     QPushButton* BitBtn_close = nullptr;
     QPushButton* BitBtn_consin = nullptr;
 
+    // Sends `entry` through the dialog's save procedure; the data class's answer.
+    virtual int store_entry(const CheckAEntry& entry);
+    // What a save sends besides the fields: the station (@loc_code) and the
+    // row version read (0 for a waybill being added).
+    QString save_station() const;
+    int read_row_version() const { return new_waybill_ ? 0 : row_version_; }
+
 private:
     void build_controls();
     void set_entry(const CheckAEntry& entry);
-    int store_entry(const CheckAEntry& entry);
     void set_mode_state();
     void limit_to_columns(const RecordSet& rows);
 

@@ -1,0 +1,136 @@
+#include "c_import_inter_checkdlg.h"
+
+#include "d_import_inter_checkd.h"
+#include "d_insertmani_inter.h"
+#include "edit_new.h"
+#include "numberedit.h"
+#include "loginvalues.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+
+Tc_import_inter_checkdialog* Tc_import_inter_checkdialog::create_in_mode(bool check_mode, QWidget* parent)
+{
+    return new Tc_import_inter_checkdialog(check_mode, parent);
+}
+
+Tc_import_inter_checkdialog::Tc_import_inter_checkdialog(bool check_mode, QWidget* parent)
+    : Tc_import_inter_checkdialog1(check_mode, parent)
+{
+    setObjectName(form_name);
+    drop_missing_fields();
+}
+
+Tc_import_inter_checkdialog::~Tc_import_inter_checkdialog() = default;
+
+void Tc_import_inter_checkdialog::drop_missing_fields()
+{
+    // Fields this dialog does not have: hidden, never sent (the server keeps
+    // what the row holds in them).
+    for (QWidget* w : QList<QWidget*>{Edit_N5, Edit_Declare_Value, Edit_Recountry1, Edit_Rezip, Edit_consinee,
+                                      dbedit_enaddr1, GroupBox_descr})
+        w->hide();
+    // Fields it keeps out of sight under its own names.
+    Edit_Sdname->setObjectName(QStringLiteral("dbedit_sdname"));
+    Edit_Sdtel->setObjectName(QStringLiteral("dbEdit_sdtel"));
+    Edit_Recity->setObjectName(QStringLiteral("dbedit_recity"));
+    for (QWidget* w : QList<QWidget*>{Edit_Sdname, Edit_Sdtel, Edit_Recity, dbedit_restate, dbedit_enconsin1})
+        w->hide();
+    // Their captions go with them.
+    const QSet<QString> captions{
+        QStringLiteral("聯   絡   人"), QStringLiteral("英文地址"),   QStringLiteral("國          家"),
+        QStringLiteral("郵政專號"),     QStringLiteral("數         量"), QStringLiteral("貨品價值"),
+        QStringLiteral("寄件人電話"),   QStringLiteral("寄   件   人"), QStringLiteral("英文名稱"),
+        QStringLiteral("城        市"),
+    };
+    for (QLabel* label : Panel1->findChildren<QLabel*>())
+        if (captions.contains(label->text()))
+            label->hide();
+    BitBtn_print->setText(QStringLiteral("打印(F9)"));
+}
+
+bool Tc_import_inter_checkdialog::check_and_save()
+{
+    last_answer_ = -1;
+    const bool saved = Tc_import_inter_checkdialog1::check_and_save();
+    TEdit_new* refused_at = nullptr;
+    if (last_answer_ == Timport_inter_checkd::unknown_customer)
+        refused_at = dbedit_clno;
+    else if (last_answer_ == Timport_inter_checkd::unknown_collect)
+        refused_at = Edit_sdaddr2;
+    if (refused_at) {
+        refused_at->setFocus(Qt::OtherFocusReason);
+        refused_at->selectAll();
+    }
+    return saved;
+}
+
+int Tc_import_inter_checkdialog::store_entry(const CheckAEntry& e)
+{
+    if (!saver_)
+        saver_ = std::make_unique<Tinsertmani_inter>();
+    const LoginValues& who = login();
+    Tinsertmani_inter& s = *saver_;
+    s.jobno = e.jobno.trimmed();
+    s.mani_id.clear();
+    s.hub = e.hub;
+    s.bagno = who.login_network;
+    s.loc_code = save_station();
+    s.operator_ = who.login_userid;
+    s.date = QDateTime(e.date, QTime(0, 0));
+    s.datem = QDateTime(e.datem_date, e.datem_time);
+    s.cc = e.cc;
+    s.clno = e.clno;
+    s.shipp = e.shipp;
+    s.sdtel = e.sdtel;
+    // No control of ours holds the sender address or the English address;
+    // sent empty, the row keeps its own.
+    s.sdaddr1.clear();
+    s.sdname = e.sdname;
+    s.unifyno = e.unifyno;
+    s.tel = e.tel;
+    s.consinee = e.consinee;
+    s.cnaddr = e.cnaddr;
+    s.consin = e.consin;
+    s.ctrno = e.ctrno;
+    s.deli_code = e.deli_code;
+    s.deli_name = e.deli_name;
+    s.dest = e.dest;
+    s.enaddr2 = e.enaddr2;
+    s.weig = e.weig;
+    s.actual = e.actual;
+    s.charge = e.charge;
+    s.product = e.product;
+    s.cur = e.cur;
+    s.cc_charge = e.cc_charge;
+    s.insurance = e.insurance;
+    s.cod_charge = e.cod_charge;
+    s.otherfee = e.otherfee;
+    s.cost = e.cost;
+    s.custno = e.custno;
+    s.shipp1 = e.shipp1;
+    s.manino = e.manino;
+    s.refno = e.refno;
+    s.enaddr3.clear();
+    s.prodno = e.prodno;
+    s.descr = e.descr;
+    s.enconsin1 = e.enconsin1;
+    s.recity = e.recity;
+    s.restate = e.restate;
+    s.pcs = checka::pieces_of(e.pcs);
+    s.remark = e.remark;
+    s.forno = check_mode();
+    s.iskm = false;
+    s.sdaddr2 = e.sdaddr2;
+    s.enconsin2 = e.enconsin2;
+    s.pro_charge = e.pro_charge;
+    s.oth_charge = e.oth_charge;
+    s.cust_charge = e.cust_charge;
+    s.total_charge = e.total_charge;
+    s.recountry = who.login_userid;
+    s.row_version = read_row_version();
+    last_answer_ = s.save_waybill(this);
+    return last_answer_;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// The international check dialog "提單檢核" / "提單修改": check dialog A
+// without its customs item lines and without the quantity, declared value,
+// country, postcode, contact and English address 1 fields, saving through
+// its own procedure (Tinsertmani_inter). Reading, lookups, payment rules,
+// pricing, the checks before a save, delete and the consignee book are A's.
+//
+// An existing waybill keeps what it holds in the fields this dialog lacks;
+// a save of a waybill another workstation changed since it was read is
+// refused as in A and the form keeps what the user typed.
+
+#include "c_import_inter_checkdlg1.h"
+
+#include <memory>
+
+class Tinsertmani_inter;
+
+class Tc_import_inter_checkdialog : public Tc_import_inter_checkdialog1 {
+    Q_OBJECT
+public:
+    static inline const QString form_name = QStringLiteral("c_import_inter_checkdialog");
+    static inline const QString design_caption = QStringLiteral("國際提單檢核");
+
+    // true = check mode, false = modify mode.
+    static Tc_import_inter_checkdialog* create_in_mode(bool check_mode, QWidget* parent = nullptr);
+    ~Tc_import_inter_checkdialog() override;
+
+    bool check_and_save() override;
+
+protected:
+    explicit Tc_import_inter_checkdialog(bool check_mode, QWidget* parent = nullptr);
+
+    int store_entry(const CheckAEntry& entry) override;
+
+private:
+    void drop_missing_fields();
+
+    std::unique_ptr<Tinsertmani_inter> saver_;
+    int last_answer_ = -1;
+};

@@ -69,8 +69,9 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     r record;
 BEGIN
+    -- $1 is return_value: output parameters are numbered too.
     SELECT * INTO r FROM kestrova_manifest_check_save(
-        $1, $2, $4, $5, $6, $8, $9, $10, $11, $14, $12, $13, $20, $21, $22, $23, $24, $25, $26, $27, $29, $28, $30, $31, $32, $33, $48, $55, $19, $15, $18, $17, $16, $3, $35, $36, $46, $45, CASE WHEN coalesce($47, false) THEN 1 ELSE 0 END, $7, $37, $38, $41, $42, $39, $43, $44, $34, $40, $51, $53, $52, $54, $49, $50, '', '', 0, 0, '', true, $56);
+        $2, $3, $5, $6, $7, $9, $10, $11, $12, $15, $13, $14, $21, $22, $23, $24, $25, $26, $27, $28, $30, $29, $31, $32, $33, $34, $49, $56, $20, $16, $19, $18, $17, $4, $36, $37, $47, $46, CASE WHEN coalesce($48, false) THEN 1 ELSE 0 END, $8, $38, $39, $42, $43, $40, $44, $45, $35, $41, $52, $54, $53, $55, $50, $51, '', '', 0, 0, '', true, $57);
     return_value := r.return_value;
     st_kestrova_insertmani_inter20070712.row_version := r.row_version;
 END

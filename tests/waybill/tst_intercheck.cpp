@@ -131,43 +131,6 @@ void key(Qt::Key k)
     QCoreApplication::processEvents();
 }
 
-// The dialog active again after a modal list was answered.
-void back_to(QWidget* d)
-{
-    QApplication::setActiveWindow(d);
-    QCoreApplication::processEvents();
-}
-
-// A modal list (the code/name lookup, the consignee list) answered by
-// choosing the row whose `field` is `value` with Enter, or with Esc when no
-// row is; what it listed in `field` goes to `listed`.
-ScriptedSeam::DialogHandler choose_row(const QString& field, const QString& value, QStringList* listed)
-{
-    return [field, value, listed](QDialog* d) {
-        QApplication::setActiveWindow(d);
-        QCoreApplication::processEvents();
-        auto* grid = d->findChild<DataGrid*>(QStringLiteral("DBEh"));
-        const RecordSet* rows = grid ? grid->record_set() : nullptr;
-        int row = -1;
-        for (int i = 0; rows && i < rows->record_count(); ++i) {
-            const QString v = rows->value(i, field).toString();
-            if (listed)
-                *listed << v;
-            if (v == value && row < 0)
-                row = i;
-        }
-        if (row < 0 || !grid) {
-            QTest::keyClick(grid ? static_cast<QWidget*>(grid) : d, Qt::Key_Escape);
-            return d->result();
-        }
-        grid->setFocus(Qt::OtherFocusReason);
-        const_cast<RecordSet*>(rows)->set_current(row);
-        QCoreApplication::processEvents();
-        QTest::keyClick(grid, Qt::Key_Return);
-        return d->result();
-    };
-}
-
 // Types the number and leaves the field, as a checker does.
 void read_waybill(QWidget* d, const QString& jobno)
 {
@@ -242,9 +205,8 @@ class TestInterCheck : public QObject {
     }
 
     // A save through the procedure itself, as the dialog fills it.
-    Tinsertmani_inter direct_save(const QString& jobno, bool check, int row_version)
+    static void fill_direct(Tinsertmani_inter& s, const QString& jobno, bool check, int row_version)
     {
-        Tinsertmani_inter s;
         s.jobno = jobno;
         s.hub = QStringLiteral("H1");
         s.bagno = QStringLiteral("na");
@@ -264,7 +226,6 @@ class TestInterCheck : public QObject {
         s.forno = check;
         s.recountry = QStringLiteral("CLK");
         s.row_version = row_version;
-        return s;
     }
 
     int version_of(const QString& jobno)
@@ -413,7 +374,7 @@ private slots:
         QCOMPARE(text_of(d.get(), "edit_total_charge"), QStringLiteral("10.65"));
         control(d.get(), "dbedit_remark")->setFocus();
         key(Qt::Key_F2);
-        QCOMPARE(seam_->texts(), QStringList());
+        QVERIFY2(seam_->texts().isEmpty(), qPrintable(seam_->texts().join('|')));
         QCOMPARE(stored(QStringLiteral("I-OPEN"), columns.join(QStringLiteral(", "))), expected.join('|'));
         QCOMPARE(stored(QStringLiteral("I-OPEN"),
                         QStringLiteral("m.iskm, m.recountry, m.operator, m.checkdate IS NOT NULL, m.charge::text, "
@@ -435,7 +396,7 @@ private slots:
         QVERIFY(d->is_loaded());
         control<QLineEdit>(d.get(), "dbedit_remark")->setText(QStringLiteral("corrected"));
         key(Qt::Key_F2);
-        QCOMPARE(seam_->texts(), QStringList());
+        QVERIFY2(seam_->texts().isEmpty(), qPrintable(seam_->texts().join('|')));
         QCOMPARE(stored(QStringLiteral("I-CHK2"), QStringLiteral("m.remark, m.iskm, m.operator")),
                  QStringLiteral("corrected|true|ADM"));
         QCOMPARE(stored(QStringLiteral("I-CHK2"), lacking_columns()), untouched());
@@ -533,7 +494,8 @@ private slots:
         QVERIFY(login_as(clerk));
         const QString before = stored(jobno, QStringLiteral("m::text"));
         const int version = version_delta == -1000 ? 0 : version_of(jobno) + version_delta;
-        Tinsertmani_inter s = direct_save(jobno, check, version);
+        Tinsertmani_inter s;
+        fill_direct(s, jobno, check, version);
         DbError error;
         QCOMPARE(s.save_waybill(&error), answer);
         if (answer != Timport_inter_checkd::saved) {
@@ -550,7 +512,8 @@ private slots:
     {
         QVERIFY(login_as(clerk));
         const QString before = stored(QStringLiteral("I-OPEN2"), QStringLiteral("m::text"));
-        Tinsertmani_inter s = direct_save(QStringLiteral("I-OPEN2"), true, version_of(QStringLiteral("I-OPEN2")));
+        Tinsertmani_inter s;
+        fill_direct(s, QStringLiteral("I-OPEN2"), true, version_of(QStringLiteral("I-OPEN2")));
         s.operator_ = QStringLiteral("NOBODY");
         DbError error;
         QCOMPARE(s.save_waybill(&error), int(Timport_inter_checkd::run_failed));

@@ -21,6 +21,9 @@ Tc_import_inter_checkdialog::Tc_import_inter_checkdialog(bool check_mode, QWidge
 {
     setObjectName(form_name);
     drop_missing_fields();
+    // Here every fee, not only the freight, brings the total up to date.
+    for (tnumberEdit* fee : {edit_ins, edit_other, edit_pro_charge, edit_cust_charge, edit_oth_charge})
+        connect(fee, &tnumberEdit::exited, this, &Tc_import_inter_checkdialog::recompute_total);
 }
 
 Tc_import_inter_checkdialog::~Tc_import_inter_checkdialog() = default;

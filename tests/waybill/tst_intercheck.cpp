@@ -49,10 +49,10 @@ const Attempt admin{"ADM", "adm1"};  // NA2, group ADMIN
 const QString seed_waybills = QStringLiteral(
     "INSERT INTO manifest (jobno, iskm, manino, \"date\", datem, clno, shipp, custno, shipp1, dest, enaddr2, hub, "
     "loc_code, cc, pcs, weig, actual, product, tran_code, tran_name, cnaddr, tel, remark, operator, "
-    "rezip, recountry1, n5, declare_value, enaddr1, sdaddr1, enaddr3) "
+    "rezip, recountry1, n5, declare_value, enaddr1, sdaddr1, enaddr3, mani_id) "
     "SELECT j, k, '', '2026-01-02', '2026-01-03 10:20:30', 'CA1', '甲客戶有限公司', 'NA0', '甲站', 'D1', '甲地', "
     "'H1', 'NA0', 'PP', 2, 1.50, 1.20, 'SPX', 'NA1', '甲分撥', '臺北市', '02-1', 'old', 'CLK', "
-    "'10001', 'US', 3.25, 99.90, '1 Main St', '寄件地址', 'English 3' "
+    "'10001', 'US', 3.25, 99.90, '1 Main St', '寄件地址', 'English 3', 'MANI-1' "
     "FROM (VALUES ('I-OPEN', false), ('I-OPEN2', false), ('I-OPEN3', false), ('I-STALE', false), "
     "('I-CHK', true), ('I-CHK2', true), ('I-NULL', NULL)) v(j, k)");
 
@@ -197,11 +197,11 @@ class TestInterCheck : public QObject {
     }
 
     // The columns the dialog lacks, as seeded.
-    static QString untouched() { return QStringLiteral("10001|US|3.25|99.90|1 Main St|寄件地址|English 3"); }
+    static QString untouched() { return QStringLiteral("10001|US|3.25|99.90|1 Main St|寄件地址|English 3|MANI-1"); }
     static QString lacking_columns()
     {
         return QStringLiteral("m.rezip, m.recountry1, m.n5::text, m.declare_value::text, m.enaddr1, m.sdaddr1, "
-                              "m.enaddr3");
+                              "m.enaddr3, m.mani_id");
     }
 
     // A save through the procedure itself, as the dialog fills it.
@@ -379,12 +379,49 @@ private slots:
         QCOMPARE(stored(QStringLiteral("I-OPEN"),
                         QStringLiteral("m.iskm, m.recountry, m.operator, m.checkdate IS NOT NULL, m.charge::text, "
                                        "m.pro_charge::text, m.oth_charge::text, m.total_charge::text, m.pcs, "
-                                       "m.loc_code, m.bagno, m.mani_id")),
-                 QStringLiteral("false|CLK|CLK|true|10.10|0.25|0.30|10.65|4|NA0|na|<null>"));
+                                       "m.loc_code, m.bagno")),
+                 QStringLiteral("false|CLK|CLK|true|10.10|0.25|0.30|10.65|4|NA0|na"));
         QCOMPARE(stored(QStringLiteral("I-OPEN"), lacking_columns()), untouched());
         QVERIFY(!d->is_loaded());
         QCOMPARE(text_of(d.get(), "Edit_jobno"), QString());
         QCOMPARE(focus_name(), QStringLiteral("Edit_jobno"));
+    }
+
+    // Leaving any of the six fee edits recomputes the total.
+    void the_total_follows_each_fee_data()
+    {
+        QTest::addColumn<QString>("fee");
+        for (const char* fee : {"edit_charge", "edit_ins", "edit_other", "edit_pro_charge", "edit_cust_charge",
+                                "edit_oth_charge"})
+            QTest::newRow(fee) << QString::fromLatin1(fee);
+    }
+    void the_total_follows_each_fee()
+    {
+        QFETCH(QString, fee);
+        QVERIFY(login_as(clerk));
+        auto d = open(true);
+        QVERIFY(d);
+        read_waybill(d.get(), QStringLiteral("I-OPEN2"));
+        QVERIFY(d->is_loaded());
+        type_into(d.get(), qPrintable(fee), QStringLiteral("3.5"));
+        key(Qt::Key_Tab);
+        QCOMPARE(text_of(d.get(), qPrintable(fee)), QStringLiteral("3.50"));
+        QCOMPARE(text_of(d.get(), "edit_total_charge"), QStringLiteral("3.50"));
+        QCOMPARE(seam_->texts(), QStringList());
+    }
+
+    // Up-arrow in a closed combo box goes back a field.
+    void up_arrow_in_a_closed_combo_goes_back()
+    {
+        QVERIFY(login_as(clerk));
+        auto d = open(true);
+        QVERIFY(d);
+        control(d.get(), "dbcombobox_cc")->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        const QString before = text_of(d.get(), "dbcombobox_cc");
+        key(Qt::Key_Up);
+        QVERIFY(focus_name() != QLatin1String("dbcombobox_cc"));
+        QCOMPARE(text_of(d.get(), "dbcombobox_cc"), before);
     }
 
     void modify_mode_saves_a_checked_waybill()

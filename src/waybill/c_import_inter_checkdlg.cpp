@@ -4,8 +4,10 @@
 #include "d_insertmani_inter.h"
 #include "edit_new.h"
 #include "numberedit.h"
+#include "recordset.h"
 #include "loginvalues.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -68,6 +70,35 @@ bool Tc_import_inter_checkdialog::check_and_save()
         refused_at->selectAll();
     }
     return saved;
+}
+
+bool Tc_import_inter_checkdialog::customer_enter()
+{
+    dbedit_clno->setText(dbedit_clno->text().trimmed());
+    if (!CheckBox_F5->isChecked())
+        return true;
+    RecordSet& cust = *cache(QStringLiteral("cust"));
+    const auto found = checka::find_customer(cust, dbedit_clno->text(), login().login_network);
+    if (!found) {
+        dbedit_shipp->clear();
+        dbedit_clno->selectAll();
+        return false;
+    }
+    dbedit_clno->setText(found->code);
+    dbedit_shipp->setText(found->name);
+    const int clno = cust.field_index(QStringLiteral("clno"));
+    for (int row = 0; clno >= 0 && row < cust.record_count(); ++row) {
+        if (cust.value(row, clno).toString().trimmed().compare(found->code, Qt::CaseInsensitive) != 0)
+            continue;
+        const auto field = [&](const char* name) {
+            const int i = cust.field_index(QLatin1String(name));
+            return i >= 0 ? cust.value(row, i).toString().trimmed() : QString();
+        };
+        Edit_Sdname->setText(field("ctc_sale"));
+        Edit_Sdtel->setText(field("phone"));
+        break;
+    }
+    return true;
 }
 
 int Tc_import_inter_checkdialog::store_entry(const CheckAEntry& e)

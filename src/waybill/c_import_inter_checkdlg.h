@@ -32,6 +32,9 @@ protected:
     explicit Tc_import_inter_checkdialog(bool check_mode, QWidget* parent = nullptr);
 
     int store_entry(const CheckAEntry& entry) override;
+    // A customer found also fills the hidden sender and its phone; an empty
+    // or unknown code keeps the focus.
+    bool customer_enter() override;
 
 private:
     void drop_missing_fields();

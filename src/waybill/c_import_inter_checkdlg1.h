@@ -170,6 +170,10 @@ protected:
     // row version read (0 for a waybill being added).
     QString save_station() const;
     int read_row_version() const { return new_waybill_ ? 0 : row_version_; }
+    // Enter in the customer code; true when the focus moves on.
+    virtual bool customer_enter();
+    // The window's own copy of a master cache, loaded on first use.
+    RecordSet* cache(const QString& name);
 
 private:
     void build_controls();
@@ -184,7 +188,6 @@ private:
     void focus_control(const QString& name, bool select = false);
     void warn_at(const checka::Refusal& refusal);
 
-    bool customer_enter();
     bool collect_customer_enter();
     void courier_rule();
     void station_left();
@@ -209,8 +212,6 @@ private:
     bool ensure_quote();
     void run_price(bool collect);
 
-    // The window's own copy of a master cache, loaded on first use.
-    RecordSet* cache(const QString& name);
 
     const bool check_mode_;
     bool loaded_ = false;

@@ -244,6 +244,9 @@ private slots:
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
         QString error;
         QVERIFY2(db_->exec(seed_waybills, &error), qPrintable(error));
+        QVERIFY2(db_->exec(QStringLiteral("UPDATE cust SET ctc_sale = '張寄件', phone = '02-555' WHERE clno = 'CA1'"),
+                           &error),
+                 qPrintable(error));
         seam_ = std::make_unique<ScriptedSeam>();
         QVERIFY(login_as(clerk));
     }
@@ -407,6 +410,31 @@ private slots:
         key(Qt::Key_Tab);
         QCOMPARE(text_of(d.get(), qPrintable(fee)), QStringLiteral("3.50"));
         QCOMPARE(text_of(d.get(), "edit_total_charge"), QStringLiteral("3.50"));
+        QCOMPARE(seam_->texts(), QStringList());
+    }
+
+    // A customer found fills the hidden sender and its phone; an unknown
+    // or empty code clears the shipper name and keeps the focus at once.
+    void the_customer_code_fills_the_hidden_sender()
+    {
+        QVERIFY(login_as(clerk));
+        auto d = open(true);
+        QVERIFY(d);
+        read_waybill(d.get(), QStringLiteral("I-OPEN2"));
+        QVERIFY(d->is_loaded());
+        type_into(d.get(), "dbedit_clno", QStringLiteral(" ca1 "));
+        key(Qt::Key_Return);
+        QCOMPARE(text_of(d.get(), "dbedit_clno"), QStringLiteral("CA1"));
+        QCOMPARE(text_of(d.get(), "dbedit_shipp"), QStringLiteral("甲客戶有限公司"));
+        QCOMPARE(text_of(d.get(), "dbedit_sdname"), QStringLiteral("張寄件"));
+        QCOMPARE(text_of(d.get(), "dbEdit_sdtel"), QStringLiteral("02-555"));
+        QVERIFY(focus_name() != QLatin1String("dbedit_clno"));
+        for (const QString& code : {QStringLiteral("NOPE"), QString()}) {
+            type_into(d.get(), "dbedit_clno", code);
+            key(Qt::Key_Return);
+            QCOMPARE(text_of(d.get(), "dbedit_shipp"), QString());
+            QCOMPARE(focus_name(), QStringLiteral("dbedit_clno"));
+        }
         QCOMPARE(seam_->texts(), QStringList());
     }
 

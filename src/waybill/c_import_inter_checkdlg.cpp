@@ -1,5 +1,6 @@
 #include "c_import_inter_checkdlg.h"
 
+#include "d_getunifyno.h"
 #include "d_import_inter_checkd.h"
 #include "d_insertmani_inter.h"
 #include "edit_new.h"
@@ -99,6 +100,22 @@ bool Tc_import_inter_checkdialog::customer_enter()
         break;
     }
     return true;
+}
+
+bool Tc_import_inter_checkdialog::enter_rule(QWidget* control)
+{
+    if (control == DBEdit_UNIFYNO)
+        return consignee_enter();
+    if (control == dbedit_consinee)
+        return true;
+    return Tc_import_inter_checkdialog1::enter_rule(control);
+}
+
+void Tc_import_inter_checkdialog::consignee_found(const Tgetunifyno& found)
+{
+    Tc_import_inter_checkdialog1::consignee_found(found);
+    dbedit_enconsin1->setText(found.enconsin1);
+    Edit_Recity->setText(found.city);
 }
 
 int Tc_import_inter_checkdialog::store_entry(const CheckAEntry& e)

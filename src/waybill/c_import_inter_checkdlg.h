@@ -35,6 +35,10 @@ protected:
     // A customer found also fills the hidden sender and its phone; an empty
     // or unknown code keeps the focus.
     bool customer_enter() override;
+    // The phone lookup runs on Enter in the phone edit, not in the consignee.
+    bool enter_rule(QWidget* control) override;
+    // Also the English company and the city.
+    void consignee_found(const Tgetunifyno& found) override;
 
 private:
     void drop_missing_fields();

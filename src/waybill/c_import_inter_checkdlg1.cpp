@@ -1090,11 +1090,7 @@ bool Tc_import_inter_checkdialog1::consignee_enter()
     unifyno_->isclno = false;
     const QString answer = unifyno_->find_consignee();
     if (answer == QLatin1String("1")) {
-        dbedit_consinee->setText(unifyno_->consinee);
-        dbedit_tel->setText(unifyno_->unifyno);
-        dbEdit_consin->setText(unifyno_->consin);
-        dbedit_cnaddr->setText(unifyno_->cnaddr);
-        dbedit_restate->setText(unifyno_->state);
+        consignee_found(*unifyno_);
         return true;
     }
     if (answer == QLatin1String("2")) {
@@ -1108,6 +1104,15 @@ bool Tc_import_inter_checkdialog1::consignee_enter()
     if (handle_db_error(this, answer))
         seam::warning(this, QStringLiteral("無法獲取收件人資料！！！"));
     return false;
+}
+
+void Tc_import_inter_checkdialog1::consignee_found(const Tgetunifyno& found)
+{
+    dbedit_consinee->setText(found.consinee);
+    dbedit_tel->setText(found.unifyno);
+    dbEdit_consin->setText(found.consin);
+    dbedit_cnaddr->setText(found.cnaddr);
+    dbedit_restate->setText(found.state);
 }
 
 void Tc_import_inter_checkdialog1::payment_changed()

@@ -170,6 +170,12 @@ protected:
     // row version read (0 for a waybill being added).
     QString save_station() const;
     int read_row_version() const { return new_waybill_ ? 0 : row_version_; }
+    // Enter in `control`: its rule; true when the focus moves on.
+    virtual bool enter_rule(QWidget* control);
+    // The consignee looked up by the phone; true when the focus moves on.
+    bool consignee_enter();
+    // The consignee the phone lookup found, written into the controls.
+    virtual void consignee_found(const Tgetunifyno& found);
     // Enter in the customer code; true when the focus moves on.
     virtual bool customer_enter();
     // The window's own copy of a master cache, loaded on first use.
@@ -181,8 +187,6 @@ private:
     void set_mode_state();
     void limit_to_columns(const RecordSet& rows);
 
-    // Enter in `control`: its rule; true when the focus moves on.
-    bool enter_rule(QWidget* control);
     bool shortcut(QKeyEvent* key);
     void move_on();
     void focus_control(const QString& name, bool select = false);
@@ -194,7 +198,6 @@ private:
     void destination_left();
     bool product_code_enter();
     bool product_kind_enter();
-    bool consignee_enter();
     void payment_changed();
     void payment_left();
     void product_kind_changed();

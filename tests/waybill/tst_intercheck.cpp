@@ -438,6 +438,32 @@ private slots:
         QCOMPARE(seam_->texts(), QStringList());
     }
 
+    // Enter in the phone looks the consignee up; found, it also fills the
+    // English company and the city. Enter in the consignee looks up nothing.
+    void the_phone_looks_up_the_consignee()
+    {
+        QVERIFY(db_->exec(QStringLiteral("UPDATE consin SET enconsin1 = 'Receiver One Ltd', city = 'Taipei' "
+                                         "WHERE tel = '02-3333-0001'")));
+        QVERIFY(login_as(clerk));
+        auto d = open(true);
+        QVERIFY(d);
+        read_waybill(d.get(), QStringLiteral("I-OPEN3"));
+        QVERIFY(d->is_loaded());
+        control<QCheckBox>(d.get(), "CheckBox_F6")->setChecked(true);
+        control<QLineEdit>(d.get(), "DBEdit_UNIFYNO")->setText(QStringLiteral("02-3333-0001"));
+        type_into(d.get(), "dbedit_consinee", QStringLiteral("typed"));
+        key(Qt::Key_Return);
+        QCOMPARE(text_of(d.get(), "dbedit_consinee"), QStringLiteral("typed"));
+        type_into(d.get(), "DBEdit_UNIFYNO", QStringLiteral(" 02-3333-0001 "));
+        key(Qt::Key_Return);
+        QCOMPARE(seam_->texts(), QStringList());
+        QCOMPARE(text_of(d.get(), "dbedit_consinee"), QStringLiteral("收件人一"));
+        QCOMPARE(text_of(d.get(), "dbEdit_consin"), QStringLiteral("收件公司一"));
+        QCOMPARE(text_of(d.get(), "dbedit_enconsin1"), QStringLiteral("Receiver One Ltd"));
+        QCOMPARE(text_of(d.get(), "dbedit_recity"), QStringLiteral("Taipei"));
+        QVERIFY(focus_name() != QLatin1String("DBEdit_UNIFYNO"));
+    }
+
     // Up-arrow in a closed combo box goes back a field.
     void up_arrow_in_a_closed_combo_goes_back()
     {

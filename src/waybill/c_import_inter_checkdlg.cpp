@@ -3,14 +3,17 @@
 #include "d_getunifyno.h"
 #include "d_import_inter_checkd.h"
 #include "d_insertmani_inter.h"
+#include "edit_jobno.h"
 #include "edit_new.h"
 #include "numberedit.h"
 #include "recordset.h"
+#include "seam.h"
 #include "loginvalues.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
 
@@ -59,18 +62,40 @@ void Tc_import_inter_checkdialog::drop_missing_fields()
 
 bool Tc_import_inter_checkdialog::check_and_save()
 {
-    last_answer_ = -1;
-    const bool saved = Tc_import_inter_checkdialog1::check_and_save();
-    TEdit_new* refused_at = nullptr;
-    if (last_answer_ == Timport_inter_checkd::unknown_customer)
-        refused_at = dbedit_clno;
-    else if (last_answer_ == Timport_inter_checkd::unknown_collect)
-        refused_at = Edit_sdaddr2;
-    if (refused_at) {
-        refused_at->setFocus(Qt::OtherFocusReason);
-        refused_at->selectAll();
+    // A number too large to be held would go out as 0: refused instead.
+    for (tnumberEdit* e : findChildren<tnumberEdit*>()) {
+        const std::optional<Decimal> v = e->value();
+        if (e->isVisible() && !e->text().trimmed().isEmpty() && (!v || v->is_overflow())) {
+            seam::warning(this, QStringLiteral("數值超出範圍！！！"));
+            e->setFocus(Qt::OtherFocusReason);
+            e->selectAll();
+            return false;
+        }
     }
-    return saved;
+    for (tnumberEdit* e : {edit_weig, Edit_actual, edit_cc})
+        e->set_value(e->value().value_or(Decimal(0, 2)).rescaled(2));
+    const CheckAEntry e = entry();
+    if (const auto refusal = checka::save_refusal(e, check_mode(), CheckBox_F11->isChecked())) {
+        seam::warning(this, refusal->message);
+        if (auto* w = findChild<QWidget*>(refusal->control)) {
+            w->setFocus(Qt::OtherFocusReason);
+            if (auto* line = qobject_cast<QLineEdit*>(w))
+                line->selectAll();
+        }
+        return false;
+    }
+    // A refusal was told by the data class and a failed run by the shared
+    // error handler ("無法保存提單，請重新保存！！！"): one message each.
+    const int answer = store_entry(e);
+    QLineEdit* refused_at = Edit_jobno;
+    if (answer == Timport_inter_checkd::unknown_customer)
+        refused_at = dbedit_clno;
+    else if (answer == Timport_inter_checkd::unknown_collect)
+        refused_at = Edit_sdaddr2;
+    refused_at->setFocus(Qt::OtherFocusReason);
+    if (answer != Timport_inter_checkd::saved && refused_at != static_cast<QLineEdit*>(Edit_jobno))
+        refused_at->selectAll();
+    return answer == Timport_inter_checkd::saved;
 }
 
 bool Tc_import_inter_checkdialog::customer_enter()
@@ -182,6 +207,5 @@ int Tc_import_inter_checkdialog::store_entry(const CheckAEntry& e)
     s.total_charge = e.total_charge;
     s.recountry = who.login_userid;
     s.row_version = read_row_version();
-    last_answer_ = s.save_waybill(this);
-    return last_answer_;
+    return s.save_waybill(this);
 }

@@ -44,5 +44,4 @@ private:
     void drop_missing_fields();
 
     std::unique_ptr<Tinsertmani_inter> saver_;
-    int last_answer_ = -1;
 };

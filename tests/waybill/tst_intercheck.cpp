@@ -504,8 +504,7 @@ private slots:
         control<QLineEdit>(d.get(), "dbedit_remark")->setText(QStringLiteral("mine"));
         QVERIFY(db_->exec(QStringLiteral("UPDATE manifest SET remark = 'rival' WHERE jobno = 'I-STALE'")));
         key(Qt::Key_F2);
-        QCOMPARE(seam_->texts(), (QStringList{"此提單已被其他工作站修改，請重新讀取後再保存！！！",
-                                               "無法保存提單，請重新保存！！！"}));
+        QCOMPARE(seam_->texts(), QStringList{"此提單已被其他工作站修改，請重新讀取後再保存！！！"});
         QVERIFY(d->is_loaded());
         QCOMPARE(text_of(d.get(), "dbedit_remark"), QStringLiteral("mine"));
         QCOMPARE(stored(QStringLiteral("I-STALE"), QStringLiteral("m.remark, m.recountry")),
@@ -527,9 +526,76 @@ private slots:
         QVERIFY(!d->check_and_save());
         rival.join();
         QVERIFY(rival.waited_on());
-        QCOMPARE(seam_->texts().last(), QStringLiteral("無法保存提單，請重新保存！！！"));
+        QCOMPARE(seam_->texts(), QStringList{"此提單已被其他工作站修改，請重新讀取後再保存！！！"});
         QCOMPARE(stored(QStringLiteral("I-OPEN3"), QStringLiteral("m.remark")), QStringLiteral("rival"));
         QCOMPARE(text_of(d.get(), "dbedit_remark"), QStringLiteral("mine"));
+    }
+
+    // The checks before a save send nothing; a lost link during the save is
+    // told by the link handler alone and keeps the input.
+    void a_refused_or_failed_save_keeps_the_input()
+    {
+        QVERIFY(login_as(clerk));
+        auto d = open(true);
+        QVERIFY(d);
+        read_waybill(d.get(), QStringLiteral("I-OPEN2"));
+        QVERIFY(d->is_loaded());
+        const QString before = stored(QStringLiteral("I-OPEN2"), QStringLiteral("m::text"));
+        control<QLineEdit>(d.get(), "dbedit_remark")->setText(QStringLiteral("typed"));
+        control<QLineEdit>(d.get(), "Edit_actual")->setText(QStringLiteral("0"));
+        key(Qt::Key_F2);
+        QCOMPARE(seam_->texts(), QStringList{"實重不能為0！！！"});
+        QCOMPARE(focus_name(), QStringLiteral("Edit_actual"));
+        control<QLineEdit>(d.get(), "Edit_actual")->setText(QStringLiteral("1.00"));
+        seam_->clear();
+        QVERIFY(db_->exec(QStringLiteral("SELECT pg_terminate_backend(a.pid) FROM pg_stat_activity a "
+                                         "WHERE a.datname = current_database() AND a.pid <> pg_backend_pid() "
+                                         "AND a.usename = '%1'")
+                              .arg(testserver::station_user)));
+        seam_->answer(seam::No);
+        QVERIFY(!d->check_and_save());
+        // A link problem: the shared handler asks to reconnect and the
+        // program goes offline instead of the save warning.
+        QCOMPARE(seam_->texts(), QStringList{"伺服器已中斷連接，是否重新連接？"});
+        QVERIFY(d->is_loaded());
+        QCOMPARE(text_of(d.get(), "dbedit_remark"), QStringLiteral("typed"));
+        QCOMPARE(stored(QStringLiteral("I-OPEN2"), QStringLiteral("m::text")), before);
+        session_.reset();
+        user_.clear();
+        QVERIFY(login_as(clerk));
+    }
+
+    // Amounts reach their columns exactly; one too large to be held is
+    // refused before it is sent (it would go out as 0).
+    void large_amounts_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");  // empty: refused
+        QTest::newRow("largest the column holds") << "9999999999999999.99" << "9999999999999999.99";
+        QTest::newRow("too large") << "99999999999999999.99" << "";
+    }
+    void large_amounts()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QVERIFY(login_as(clerk));
+        QVERIFY(db_->exec(QStringLiteral("UPDATE manifest SET iskm = false, charge = 1 WHERE jobno = 'I-OPEN2'")));
+        auto d = open(true);
+        QVERIFY(d);
+        read_waybill(d.get(), QStringLiteral("I-OPEN2"));
+        QVERIFY(d->is_loaded());
+        control<QLineEdit>(d.get(), "edit_cost")->setText(typed);
+        const bool saved = d->check_and_save();
+        QCOMPARE(saved, !stored.isEmpty());
+        QCOMPARE(seam_->texts(), stored.isEmpty() ? QStringList{"數值超出範圍！！！"} : QStringList());
+        QCOMPARE(this->stored(QStringLiteral("I-OPEN2"), QStringLiteral("m.cost::text, m.recountry")),
+                 stored.isEmpty() ? QStringLiteral("0.00|<null>") : stored + QStringLiteral("|CLK"));
+        // Back to unchecked for the cases after.
+        QVERIFY(db_->exec(QStringLiteral("UPDATE manifest SET recountry = NULL, cost = 0 WHERE jobno = 'I-OPEN2'")));
+        if (!saved) {
+            QCOMPARE(text_of(d.get(), "edit_cost"), typed);
+            QCOMPARE(focus_name(), QStringLiteral("edit_cost"));
+        }
     }
 
     // The server refuses an unknown customer; the focus goes to the box at fault.
@@ -552,7 +618,7 @@ private slots:
         control<QLineEdit>(d.get(), qPrintable(box))->setText(QStringLiteral("ZZ9"));
         control<QLineEdit>(d.get(), "dbedit_remark")->setText(QStringLiteral("kept"));
         key(Qt::Key_F2);
-        QCOMPARE(seam_->texts(), (QStringList{message, "無法保存提單，請重新保存！！！"}));
+        QCOMPARE(seam_->texts(), QStringList{message});
         QCOMPARE(focus_name(), box);
         QVERIFY(d->is_loaded());
         QCOMPARE(text_of(d.get(), "dbedit_remark"), QStringLiteral("kept"));

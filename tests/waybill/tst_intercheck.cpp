@@ -565,6 +565,37 @@ private slots:
         QVERIFY(login_as(clerk));
     }
 
+    // Over-long text is cut to the procedure's sizes by characters, never
+    // inside one (remark 60, sending station name 40), then trimmed.
+    void over_long_text_is_cut_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("latin") << QString(70, QLatin1Char('x'));
+        QTest::newRow("Chinese") << QString(65, QChar(0x9577));
+        QTest::newRow("outside Big5") << QString(QStringLiteral("𠀀")).repeated(61);
+        QTest::newRow("quotes") << QStringLiteral("'; DROP TABLE manifest; --").repeated(3);
+    }
+    void over_long_text_is_cut()
+    {
+        QFETCH(QString, typed);
+        QVERIFY(login_as(clerk));
+        QVERIFY(db_->exec(QStringLiteral("UPDATE manifest SET recountry = NULL WHERE jobno = 'I-OPEN2'")));
+        auto d = open(true);
+        QVERIFY(d);
+        read_waybill(d.get(), QStringLiteral("I-OPEN2"));
+        QVERIFY(d->is_loaded());
+        control<QLineEdit>(d.get(), "dbedit_remark")->setText(typed);
+        control<QLineEdit>(d.get(), "dbedit_shipp1")->setText(typed);
+        QVERIFY(d->check_and_save());
+        QCOMPARE(seam_->texts(), QStringList());
+        const QList<uint> chars = typed.toUcs4();
+        const auto cut = [&](qsizetype n) {
+            return QString::fromUcs4(chars.constData(), std::min<qsizetype>(chars.size(), n));
+        };
+        QCOMPARE(stored(QStringLiteral("I-OPEN2"), QStringLiteral("m.remark, m.shipp1")),
+                 cut(60).trimmed() + '|' + cut(40).trimmed());
+    }
+
     // Amounts reach their columns exactly; one too large to be held is
     // refused before it is sent (it would go out as 0).
     void large_amounts_data()

@@ -215,7 +215,6 @@ private:
     bool ensure_quote();
     void run_price(bool collect);
 
-
     const bool check_mode_;
     bool loaded_ = false;
     bool new_waybill_ = false;

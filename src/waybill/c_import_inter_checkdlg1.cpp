@@ -703,7 +703,7 @@ int Tc_import_inter_checkdialog1::store_entry(const CheckAEntry& e)
     s.jobno = e.jobno.trimmed();
     s.mani_id.clear();
     s.bagno = who.login_network;
-    s.loc_code = checka::save_station(stored_station_, who.login_station_code, new_waybill_);
+    s.loc_code = save_station();
     s.operator_ = who.login_userid;
     s.datem = QDateTime(e.datem_date, e.datem_time);
     s.cc = e.cc;
@@ -760,8 +760,13 @@ int Tc_import_inter_checkdialog1::store_entry(const CheckAEntry& e)
     s.n5 = e.n5;
     s.declare_value = e.declare_value;
     s.enaddr1 = e.enaddr1;
-    s.row_version = new_waybill_ ? 0 : row_version_;
+    s.row_version = read_row_version();
     return s.save_checked_waybill(this);
+}
+
+QString Tc_import_inter_checkdialog1::save_station() const
+{
+    return checka::save_station(stored_station_, login().login_station_code, new_waybill_);
 }
 
 void Tc_import_inter_checkdialog1::BitBtn_saveClick()
@@ -1085,11 +1090,7 @@ bool Tc_import_inter_checkdialog1::consignee_enter()
     unifyno_->isclno = false;
     const QString answer = unifyno_->find_consignee();
     if (answer == QLatin1String("1")) {
-        dbedit_consinee->setText(unifyno_->consinee);
-        dbedit_tel->setText(unifyno_->unifyno);
-        dbEdit_consin->setText(unifyno_->consin);
-        dbedit_cnaddr->setText(unifyno_->cnaddr);
-        dbedit_restate->setText(unifyno_->state);
+        consignee_found(*unifyno_);
         return true;
     }
     if (answer == QLatin1String("2")) {
@@ -1103,6 +1104,15 @@ bool Tc_import_inter_checkdialog1::consignee_enter()
     if (handle_db_error(this, answer))
         seam::warning(this, QStringLiteral("無法獲取收件人資料！！！"));
     return false;
+}
+
+void Tc_import_inter_checkdialog1::consignee_found(const Tgetunifyno& found)
+{
+    dbedit_consinee->setText(found.consinee);
+    dbedit_tel->setText(found.unifyno);
+    dbEdit_consin->setText(found.consin);
+    dbedit_cnaddr->setText(found.cnaddr);
+    dbedit_restate->setText(found.state);
 }
 
 void Tc_import_inter_checkdialog1::payment_changed()

@@ -59,7 +59,7 @@ public:
     void reset_form();
     void recompute_total();
     // The checks and the save; true when saved.
-    bool check_and_save();
+    virtual bool check_and_save();
     // Sends the waybill: Timport_inter_checkd's answer (7 saved).
     int store_and_save();
 
@@ -164,28 +164,40 @@ protected:
     QPushButton* BitBtn_close = nullptr;
     QPushButton* BitBtn_consin = nullptr;
 
+    // Sends `entry` through the dialog's save procedure; the data class's answer.
+    virtual int store_entry(const CheckAEntry& entry);
+    // What a save sends besides the fields: the station (@loc_code) and the
+    // row version read (0 for a waybill being added).
+    QString save_station() const;
+    int read_row_version() const { return new_waybill_ ? 0 : row_version_; }
+    // Enter in `control`: its rule; true when the focus moves on.
+    virtual bool enter_rule(QWidget* control);
+    // The consignee looked up by the phone; true when the focus moves on.
+    bool consignee_enter();
+    // The consignee the phone lookup found, written into the controls.
+    virtual void consignee_found(const Tgetunifyno& found);
+    // Enter in the customer code; true when the focus moves on.
+    virtual bool customer_enter();
+    // The window's own copy of a master cache, loaded on first use.
+    RecordSet* cache(const QString& name);
+
 private:
     void build_controls();
     void set_entry(const CheckAEntry& entry);
-    int store_entry(const CheckAEntry& entry);
     void set_mode_state();
     void limit_to_columns(const RecordSet& rows);
 
-    // Enter in `control`: its rule; true when the focus moves on.
-    bool enter_rule(QWidget* control);
     bool shortcut(QKeyEvent* key);
     void move_on();
     void focus_control(const QString& name, bool select = false);
     void warn_at(const checka::Refusal& refusal);
 
-    bool customer_enter();
     bool collect_customer_enter();
     void courier_rule();
     void station_left();
     void destination_left();
     bool product_code_enter();
     bool product_kind_enter();
-    bool consignee_enter();
     void payment_changed();
     void payment_left();
     void product_kind_changed();
@@ -202,9 +214,6 @@ private:
 
     bool ensure_quote();
     void run_price(bool collect);
-
-    // The window's own copy of a master cache, loaded on first use.
-    RecordSet* cache(const QString& name);
 
     const bool check_mode_;
     bool loaded_ = false;

@@ -9,4 +9,5 @@ void register_waybill()
     register_costcorrection_windows();
     register_customslines_windows();
     register_import_simp_windows();
+    register_import_inter_check_windows();
 }

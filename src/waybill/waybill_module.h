@@ -17,3 +17,5 @@ void register_costcorrection_windows();
 void register_customslines_windows();
 // 運單簡易錄入 (c_import_simp_register.cpp).
 void register_import_simp_windows();
+// The international waybill check dialog (c_import_inter_check_register.cpp).
+void register_import_inter_check_windows();

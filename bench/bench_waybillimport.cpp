@@ -4,7 +4,7 @@
 // prepared INSERT per row in one transaction. Target: at most 1.5 times.
 //
 // Both start from the same .xlsx file and an empty local database made by
-// the admin tool; both load the whole sheet through WorkbookReader.
+// the admin tool; both read the sheet row by row through WorkbookReader.
 // BM_reader_only reads the sheet row by row (every cell's text taken), against
 // BM_bare_xml_pass, the sheet XML inflated with libzip and passed once through
 // QXmlStreamReader: target at most 2 times. BM_reader_memory reports the
@@ -137,7 +137,7 @@ void BM_import(benchmark::State& state)
             db.open();
             state.ResumeTiming();
             WorkbookReader reader;
-            if (!reader.open(workbook(), limits()))
+            if (!reader.open(workbook(), limits(), WorkbookReader::Load::Nothing))
                 qFatal("reader: %s", qPrintable(reader.error_text()));
             const simp_import::SheetCheck check = simp_import::check_sheet(reader);
             QString error;
@@ -165,7 +165,7 @@ void BM_floor(benchmark::State& state)
             db.open();
             state.ResumeTiming();
             WorkbookReader reader;
-            if (!reader.open(workbook(), limits()))
+            if (!reader.open(workbook(), limits(), WorkbookReader::Load::Nothing) || !reader.begin_rows(1))
                 qFatal("reader: %s", qPrintable(reader.error_text()));
             QSqlQuery q(db);
             q.prepare(QStringLiteral(
@@ -174,10 +174,13 @@ void BM_floor(benchmark::State& state)
                 "consinee, cnaddr, remark, operator, bagno) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                 "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
             db.transaction();
-            for (int r = 2; r <= reader.row_count(); ++r) {
+            WorkbookReader::Row row;
+            while (reader.next_row(&row)) {
+                if (row.number < 2)
+                    continue;
                 QString cells[23];
                 for (int c = 1; c <= 22; ++c)
-                    cells[c] = reader.cell_text(r, c);
+                    cells[c] = row.text(c);
                 const QVariantList values{cells[4], cells[4], cells[3], cells[3], cells[2], cells[5], cells[5],
                                           cells[6], cells[7], cells[8], cells[9], QString(), QVariant(), cells[10],
                                           cells[11], cells[12], cells[13], cells[14].toInt(),

@@ -4,9 +4,13 @@
 // prepared INSERT per row in one transaction. Target: at most 1.5 times.
 //
 // Both start from the same .xlsx file and an empty local database made by
-// the admin tool; both read the whole sheet through WorkbookReader, which
-// today loads the sheet whole (its own benchmark is the reader's).
-// BM_reader_only shows what the reader itself costs of either.
+// the admin tool; both read the sheet row by row through WorkbookReader.
+// BM_reader_only reads the sheet row by row (every cell's text taken), against
+// BM_bare_xml_pass, the sheet XML inflated with libzip and passed once through
+// QXmlStreamReader: target at most 2 times. BM_reader_memory reports the
+// growth of the peak resident memory while the reader goes through 10,000
+// and 100,000 rows: rows not kept must cost nothing, so both stay near the
+// same small figure.
 
 #include "admin_station.h"
 #include "recordset.h"
@@ -25,13 +29,17 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <QHash>
 #include <QXmlStreamReader>
+
+#include "peakmemory.h"
 
 #include <memory>
 
 namespace {
 
 constexpr int row_count = 100000;
+constexpr int small_row_count = 10000;
 
 QTemporaryDir& folder()
 {
@@ -39,12 +47,15 @@ QTemporaryDir& folder()
     return dir;
 }
 
-// The workbook, written once: a heading row and `row_count` rows as a
+// The workbook of `rows` rows, written once: a heading row and the rows as a
 // spreadsheet program keeps them (a date cell, numbers and texts).
-const QString& workbook()
+QString workbook(int rows = row_count)
 {
-    static const QString path = [] {
-        const QString p = folder().filePath(QStringLiteral("waybills.xlsx"));
+    static QHash<int, QString> made;
+    if (made.contains(rows))
+        return made.value(rows);
+    const QString path = [rows] {
+        const QString p = folder().filePath(QStringLiteral("waybills%1.xlsx").arg(rows));
         lxw_workbook_options opt{};
         opt.constant_memory = LXW_TRUE;
         lxw_workbook* wb = workbook_new_opt(QFile::encodeName(p).constData(), &opt);
@@ -54,7 +65,7 @@ const QString& workbook()
         for (int c = 0; c < simp_import::column_count; ++c)
             worksheet_write_string(ws, 0, lxw_col_t(c), simp_import::column_caption(c + 1).toUtf8().constData(), nullptr);
         const double day = double(QDate(1899, 12, 30).daysTo(QDate(2026, 3, 5)));
-        for (int r = 1; r <= row_count; ++r) {
+        for (int r = 1; r <= rows; ++r) {
             const std::string jobno = "BI" + std::to_string(10000000 + r);
             worksheet_write_number(ws, lxw_row_t(r), 0, r, nullptr);
             worksheet_write_string(ws, lxw_row_t(r), 1, "M01", nullptr);
@@ -82,6 +93,7 @@ const QString& workbook()
         workbook_close(wb);
         return p;
     }();
+    made.insert(rows, path);
     return path;
 }
 
@@ -125,7 +137,7 @@ void BM_import(benchmark::State& state)
             db.open();
             state.ResumeTiming();
             WorkbookReader reader;
-            if (!reader.open(workbook(), limits()))
+            if (!reader.open(workbook(), limits(), WorkbookReader::Load::Nothing))
                 qFatal("reader: %s", qPrintable(reader.error_text()));
             const simp_import::SheetCheck check = simp_import::check_sheet(reader);
             QString error;
@@ -153,7 +165,7 @@ void BM_floor(benchmark::State& state)
             db.open();
             state.ResumeTiming();
             WorkbookReader reader;
-            if (!reader.open(workbook(), limits()))
+            if (!reader.open(workbook(), limits(), WorkbookReader::Load::Nothing) || !reader.begin_rows(1))
                 qFatal("reader: %s", qPrintable(reader.error_text()));
             QSqlQuery q(db);
             q.prepare(QStringLiteral(
@@ -162,10 +174,13 @@ void BM_floor(benchmark::State& state)
                 "consinee, cnaddr, remark, operator, bagno) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                 "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
             db.transaction();
-            for (int r = 2; r <= reader.row_count(); ++r) {
+            WorkbookReader::Row row;
+            while (reader.next_row(&row)) {
+                if (row.number < 2)
+                    continue;
                 QString cells[23];
                 for (int c = 1; c <= 22; ++c)
-                    cells[c] = reader.cell_text(r, c);
+                    cells[c] = row.text(c);
                 const QVariantList values{cells[4], cells[4], cells[3], cells[3], cells[2], cells[5], cells[5],
                                           cells[6], cells[7], cells[8], cells[9], QString(), QVariant(), cells[10],
                                           cells[11], cells[12], cells[13], cells[14].toInt(),
@@ -187,14 +202,42 @@ void BM_floor(benchmark::State& state)
     state.counters["rows"] = row_count;
 }
 
+// Every row of the sheet read, every cell's text taken; returns the cells.
+qint64 read_rows(const QString& file)
+{
+    WorkbookReader reader;
+    if (!reader.open(file, limits(), WorkbookReader::Load::Nothing) || !reader.begin_rows(1))
+        qFatal("reader: %s", qPrintable(reader.error_text()));
+    WorkbookReader::Row row;
+    qint64 cells = 0;
+    while (reader.next_row(&row))
+        for (int c = 1; c <= row.column_count(); ++c)
+            cells += row.text(c).isEmpty() ? 0 : 1;
+    if (!reader.error_text().isEmpty())
+        qFatal("reader: %s", qPrintable(reader.error_text()));
+    return cells;
+}
+
 void BM_reader_only(benchmark::State& state)
 {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(read_rows(workbook()));
+}
+
+void BM_reader_memory(benchmark::State& state)
+{
+    const QString file = workbook(int(state.range(0)));
+    double growth_mb = 0;
     for (auto _ : state) {
-        WorkbookReader reader;
-        if (!reader.open(workbook(), limits()))
-            qFatal("reader: %s", qPrintable(reader.error_text()));
-        benchmark::DoNotOptimize(reader.row_count());
+        if (!reset_peak()) {
+            state.SkipWithError("cannot reset the peak resident memory");
+            return;
+        }
+        const long before = proc_status_kb("VmRSS");
+        benchmark::DoNotOptimize(read_rows(file));
+        growth_mb = double(proc_status_kb("VmHWM") - before) / 1024.0;
     }
+    state.counters["peak_growth_MB"] = growth_mb;
 }
 
 
@@ -230,11 +273,13 @@ BENCHMARK(BM_import)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_floor)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_reader_only)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_bare_xml_pass)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_reader_memory)->Arg(small_row_count)->Arg(row_count)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     workbook();
+    workbook(small_row_count);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,12 +2,15 @@
 
 #include <QFile>
 #include <QHash>
+#include <QIODevice>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace xlsx {
 
@@ -91,41 +94,97 @@ QStringList ZipReader::names() const
     return d->names;
 }
 
-bool ZipReader::read(const QString& name, QByteArray* out, QString* error)
+namespace {
+
+// Opens an entry after the checks every read makes; `declared` gets the size
+// the zip declares (-1 when it declares none).
+zip_file_t* open_entry(zip_t* za, const QHash<QString, zip_uint64_t>& index, const QString& name, qint64 cap,
+                       qint64* declared, QString* error)
 {
-    out->clear();
-    const auto it = d->index.constFind(lookup_key(name));
-    if (!d->za || it == d->index.cend()) {
+    const auto it = index.constFind(lookup_key(name));
+    if (!za || it == index.cend()) {
         *error = QStringLiteral("the package has no part %1").arg(name);
-        return false;
+        return nullptr;
     }
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(d->za, *it, 0, &st) != 0) {
+    if (zip_stat_index(za, *it, 0, &st) != 0) {
         *error = QStringLiteral("part %1 cannot be read").arg(name);
-        return false;
+        return nullptr;
     }
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
         *error = QStringLiteral("part %1 is encrypted").arg(name);
-        return false;
+        return nullptr;
     }
-    const qint64 part_cap = d->limits.max_part_bytes;
-    const qint64 total_left = d->limits.max_total_bytes - d->total_read;
-    const qint64 cap = std::min(part_cap, total_left);
-    // The declared size is only a hint for the buffer; the cap holds on what
-    // inflates.
-    if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(std::max<qint64>(cap, 0))) {
+    // The declared size is only a hint; the cap holds on what inflates.
+    *declared = (st.valid & ZIP_STAT_SIZE) ? qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(INT64_MAX))) : -1;
+    if (*declared > std::max<qint64>(cap, 0)) {
         *error = QStringLiteral("part %1 inflates beyond the size limit").arg(name);
-        return false;
+        return nullptr;
     }
-    zip_file_t* f = zip_fopen_index(d->za, *it, 0);
-    if (!f) {
-        *error = QStringLiteral("part %1 cannot be opened (%2)").arg(name, QString::fromUtf8(zip_strerror(d->za)));
+    zip_file_t* f = zip_fopen_index(za, *it, 0);
+    if (!f)
+        *error = QStringLiteral("part %1 cannot be opened (%2)").arg(name, QString::fromUtf8(zip_strerror(za)));
+    return f;
+}
+
+} // namespace
+
+PartStream::PartStream(zip_file* file, const QString& name, qint64 cap, qint64* counter)
+    : m_file(file), m_name(name), m_cap(cap), m_counter(counter)
+{
+    QIODevice::open(QIODevice::ReadOnly);
+}
+
+PartStream::~PartStream()
+{
+    zip_fclose(m_file);
+}
+
+qint64 PartStream::readData(char* data, qint64 max)
+{
+    if (!m_failure.isEmpty())
+        return -1;
+    const zip_int64_t got = zip_fread(m_file, data, zip_uint64_t(max));
+    if (got < 0)
+        return fail(QStringLiteral("part %1 is damaged (%2)").arg(m_name, QString::fromUtf8(zip_file_strerror(m_file))));
+    m_inflated += got;
+    if (m_inflated > m_cap)
+        return fail(QStringLiteral("part %1 inflates beyond the size limit").arg(m_name));
+    if (m_counter)
+        *m_counter += got;
+    return got;
+}
+
+qint64 PartStream::fail(const QString& why)
+{
+    m_failure = why;
+    setErrorString(why);
+    return -1;
+}
+
+std::unique_ptr<PartStream> ZipReader::stream(const QString& name, qint64 cap, bool counted, QString* error)
+{
+    if (counted)
+        cap = std::min(cap, d->limits.max_total_bytes - d->total_read);
+    qint64 declared = 0;
+    zip_file_t* f = open_entry(d->za, d->index, name, cap, &declared, error);
+    if (!f)
+        return nullptr;
+    return std::make_unique<PartStream>(f, name, cap, counted ? &d->total_read : nullptr);
+}
+
+bool ZipReader::read(const QString& name, QByteArray* out, QString* error)
+{
+    out->clear();
+    const qint64 cap = std::min(d->limits.max_part_bytes, d->limits.max_total_bytes - d->total_read);
+    qint64 declared = 0;
+    zip_file_t* f = open_entry(d->za, d->index, name, cap, &declared, error);
+    if (!f)
         return false;
-    }
     QByteArray data;
-    if (st.valid & ZIP_STAT_SIZE)
-        data.reserve(qsizetype(st.size));
+    if (declared > 0)
+        data.reserve(qsizetype(declared));
     char buf[65536];
     bool ok = true;
     for (;;) {

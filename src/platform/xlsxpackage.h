@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QIODevice>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -18,6 +19,7 @@
 // the text escapes of the format and a small XML element tree. Private to
 // src/platform.
 class QXmlStreamWriter;
+struct zip_file;
 
 namespace xlsx {
 
@@ -27,6 +29,31 @@ constexpr int max_cols = 16384;
 struct ZipLimits {
     qint64 max_part_bytes = 0;
     qint64 max_total_bytes = 0;
+};
+
+// A part being inflated (ZipReader::stream). A read that meets damaged data
+// or goes beyond the cap fails; failure() then says why (empty otherwise).
+class PartStream final : public QIODevice
+{
+public:
+    PartStream(zip_file* file, const QString& name, qint64 cap, qint64* counter);
+    ~PartStream() override;
+    bool isSequential() const override { return true; }
+    QString failure() const { return m_failure; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 fail(const QString& why);
+
+    zip_file* m_file;
+    QString m_name;
+    qint64 m_cap;
+    qint64* m_counter;
+    qint64 m_inflated = 0;
+    QString m_failure;
 };
 
 // A zip opened for reading parts on demand. Entry names are only looked up,
@@ -46,6 +73,12 @@ public:
     // The whole part; false with `error` when it is missing, damaged,
     // encrypted or too large.
     bool read(const QString& name, QByteArray* out, QString* error);
+    // The part as a sequential device that inflates as it is read, so that
+    // a large part is never held whole. It may inflate at most `cap` bytes,
+    // and when `counted` also no more than is left of max_total_bytes (and
+    // what it inflates counts there). Null with `error` when the part is
+    // missing, encrypted or declared too large. Valid while this reader is.
+    std::unique_ptr<PartStream> stream(const QString& name, qint64 cap, bool counted, QString* error);
     // Names of the file entries in zip order (directories left out).
     QStringList names() const;
 

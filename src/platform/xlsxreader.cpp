@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <functional>
 
 #include <sys/resource.h>
@@ -48,6 +49,16 @@ public:
     virtual QStringList sheet_names() const = 0;
     // Sheet `index` counts from 0.
     virtual bool load(int index, const Store& store, QString* error) = 0;
+    // The sheet's cells one by one, for next_row(); null with `error`.
+    virtual std::unique_ptr<WorkbookReader::CellStream> rows(int index, QString* error) = 0;
+};
+
+class WorkbookReader::CellStream
+{
+public:
+    virtual ~CellStream() = default;
+    // The next non-empty cell; false at the end (`error` empty) or with why.
+    virtual bool next(int* row, int* col, Cell* cell, QString* error) = 0;
 };
 
 namespace {
@@ -60,8 +71,12 @@ public:
     bool open(const QString& path, const WorkbookReader::Limits& limits, QString* error);
     QStringList sheet_names() const override { return m_names; }
     bool load(int index, const Store& store, QString* error) override;
+    std::unique_ptr<WorkbookReader::CellStream> rows(int index, QString* error) override;
+    Cell make_cell(QStringView type, int style, const QString& value, const QString& inline_text, bool has_value,
+                   bool* ok) const;
 
 private:
+    std::unique_ptr<WorkbookReader::CellStream> cells(int index, qint64 cap, bool counted, QString* error);
     struct Rel {
         QString type;
         QString target; // resolved part name
@@ -71,10 +86,9 @@ private:
     bool read_workbook(const QString& part, QStringList* rel_ids, QString* error);
     bool read_shared_strings(const QString& part, QString* error);
     bool read_styles(const QString& part, QString* error);
-    Cell make_cell(const QString& type, int style, const QString& value, const QString& inline_text, bool has_value,
-                   bool* ok) const;
 
     xlsx::ZipReader m_zip;
+    WorkbookReader::Limits m_limits;
     qint64 m_max_cells = 0;
     QStringList m_names;
     QStringList m_parts;
@@ -98,6 +112,12 @@ QXmlStreamReader::TokenType next(QXmlStreamReader& r)
     if (t == QXmlStreamReader::DTD)
         r.raiseError(QStringLiteral("a document type declaration is not allowed"));
     return t;
+}
+
+// For the cell stream, whose own next() hides this one.
+QXmlStreamReader::TokenType next_token(QXmlStreamReader& r)
+{
+    return next(r);
 }
 
 QString rel_id_attr(const QXmlStreamAttributes& attrs)
@@ -229,6 +249,7 @@ bool XlsxSource::open(const QString& path, const WorkbookReader::Limits& limits,
     if (!m_zip.open(path, {limits.max_part_bytes, limits.max_total_bytes}, error))
         return false;
     m_max_cells = limits.max_cells;
+    m_limits = limits;
 
     QHash<QString, Rel> rels;
     if (!read_rels(QString(), &rels, error))
@@ -272,7 +293,7 @@ bool XlsxSource::open(const QString& path, const WorkbookReader::Limits& limits,
     return true;
 }
 
-Cell XlsxSource::make_cell(const QString& type, int style, const QString& value, const QString& inline_text,
+Cell XlsxSource::make_cell(QStringView type, int style, const QString& value, const QString& inline_text,
                            bool has_value, bool* ok) const
 {
     *ok = true;
@@ -342,66 +363,98 @@ Cell XlsxSource::make_cell(const QString& type, int style, const QString& value,
     return c;
 }
 
-bool XlsxSource::load(int index, const Store& store, QString* error)
+// The non-empty cells of one sheet part in the order the part holds them,
+// read as it inflates.
+class XlsxCells final : public WorkbookReader::CellStream
 {
-    const QString part = m_parts.value(index);
-    if (!m_zip.has(part)) {
-        *error = QStringLiteral("the package has no sheet part %1").arg(part);
+public:
+    XlsxCells(const XlsxSource& source, std::unique_ptr<xlsx::PartStream> device, const QString& part)
+        : m_source(source), m_device(std::move(device)), m_part(part), m_reader(m_device.get())
+    {
+    }
+    bool next(int* row, int* col, Cell* cell, QString* error) override;
+
+private:
+    bool finish(QString* error);
+
+    const XlsxSource& m_source;
+    std::unique_ptr<xlsx::PartStream> m_device;
+    QString m_part;
+    QXmlStreamReader m_reader;
+    int m_row = 0;
+    int m_col = 0;
+    bool m_in_data = false;
+    bool m_done = false;
+};
+
+bool XlsxCells::finish(QString* error)
+{
+    m_done = true;
+    // A failed inflate ends the XML early; its reason is the one to tell.
+    if (!m_device->failure().isEmpty()) {
+        *error = m_device->failure();
         return false;
     }
-    QByteArray bytes;
-    if (!read_part(part, &bytes, error))
+    check_reader(m_reader, m_part, error);
+    return false;
+}
+
+bool XlsxCells::next(int* row_out, int* col_out, Cell* out, QString* error)
+{
+    error->clear();
+    if (m_done)
         return false;
-    QXmlStreamReader r(bytes);
-    int row = 0;
-    int col = 0;
-    bool in_data = false;
+    QXmlStreamReader& r = m_reader;
     while (!r.atEnd()) {
-        const auto t = next(r);
+        const auto t = next_token(r);
         if (t == QXmlStreamReader::EndElement && r.name() == QLatin1String("sheetData"))
-            in_data = false;
+            m_in_data = false;
         if (t != QXmlStreamReader::StartElement)
             continue;
-        if (r.name() == QLatin1String("sheetData")) {
-            in_data = true;
+        const QStringView name = r.name();
+        if (name == QLatin1String("sheetData")) {
+            m_in_data = true;
             continue;
         }
-        if (!in_data)
+        if (!m_in_data)
             continue;
-        if (r.name() == QLatin1String("row")) {
+        if (name == QLatin1String("row")) {
             const QStringView rr = r.attributes().value(QLatin1String("r"));
             bool num = true;
-            const int next_row = rr.isEmpty() ? row + 1 : rr.toInt(&num);
+            const int next_row = rr.isEmpty() ? m_row + 1 : rr.toInt(&num);
             if (!num || next_row < 1 || next_row > xlsx::max_rows) {
-                *error = QStringLiteral("%1: a row number outside the sheet").arg(part);
+                m_done = true;
+                *error = QStringLiteral("%1: a row number outside the sheet").arg(m_part);
                 return false;
             }
-            row = next_row;
-            col = 0;
+            m_row = next_row;
+            m_col = 0;
             continue;
         }
-        if (r.name() != QLatin1String("c"))
+        if (name != QLatin1String("c"))
             continue;
-        const auto a = r.attributes();
+        const QXmlStreamAttributes a = r.attributes();
         const QStringView ref = a.value(QLatin1String("r"));
         if (ref.isEmpty()) {
-            ++col;
-            if (row < 1 || col > xlsx::max_cols) {
-                *error = QStringLiteral("%1: a cell outside the sheet").arg(part);
+            ++m_col;
+            if (m_row < 1 || m_col > xlsx::max_cols) {
+                m_done = true;
+                *error = QStringLiteral("%1: a cell outside the sheet").arg(m_part);
                 return false;
             }
-        } else if (!xlsx::parse_ref(ref, &row, &col)) {
-            *error = QStringLiteral("%1: a bad cell reference \"%2\"").arg(part, ref.toString());
+        } else if (!xlsx::parse_ref(ref, &m_row, &m_col)) {
+            m_done = true;
+            *error = QStringLiteral("%1: a bad cell reference \"%2\"").arg(m_part, ref.toString());
             return false;
         }
-        const QString type = a.value(QLatin1String("t")).toString();
+        const QStringView type = a.value(QLatin1String("t"));
         const QStringView s = a.value(QLatin1String("s"));
         const int style = s.isEmpty() ? 0 : s.toInt();
         QString value;
         QString inline_text;
         bool has_value = false;
         while (!r.atEnd()) {
-            const auto ct = next(r);
+            const auto ct = next_token(r);
             if (ct == QXmlStreamReader::EndElement && r.name() == QLatin1String("c"))
                 break;
             if (ct != QXmlStreamReader::StartElement)
@@ -418,17 +471,57 @@ bool XlsxSource::load(int index, const Store& store, QString* error)
         if (r.hasError())
             break;
         bool ok = false;
-        Cell cell = make_cell(type, style, value, inline_text, has_value, &ok);
+        Cell cell = m_source.make_cell(type, style, value, inline_text, has_value, &ok);
         if (!ok) {
-            *error = QStringLiteral("%1: cell %2 holds a damaged value").arg(part, xlsx::ref_text(row, col));
+            m_done = true;
+            *error = QStringLiteral("%1: cell %2 holds a damaged value").arg(m_part, xlsx::ref_text(m_row, m_col));
             return false;
         }
-        if (cell.kind != Kind::Empty && !store(row, col, std::move(cell))) {
-            *error = QStringLiteral("%1: more than %2 cells").arg(part).arg(m_max_cells);
+        if (cell.kind == Kind::Empty)
+            continue;
+        *row_out = m_row;
+        *col_out = m_col;
+        *out = std::move(cell);
+        return true;
+    }
+    return finish(error);
+}
+
+std::unique_ptr<WorkbookReader::CellStream> XlsxSource::cells(int index, qint64 cap, bool counted, QString* error)
+{
+    const QString part = m_parts.value(index);
+    if (!m_zip.has(part)) {
+        *error = QStringLiteral("the package has no sheet part %1").arg(part);
+        return nullptr;
+    }
+    auto device = m_zip.stream(part, cap, counted, error);
+    if (!device)
+        return nullptr;
+    return std::make_unique<XlsxCells>(*this, std::move(device), part);
+}
+
+std::unique_ptr<WorkbookReader::CellStream> XlsxSource::rows(int index, QString* error)
+{
+    return cells(index, m_limits.max_streamed_part_bytes, false, error);
+}
+
+bool XlsxSource::load(int index, const Store& store, QString* error)
+{
+    // Loaded cells are kept, so the part counts against the byte limits as a
+    // part read whole would.
+    const auto stream = cells(index, m_limits.max_part_bytes, true, error);
+    if (!stream)
+        return false;
+    int row = 0;
+    int col = 0;
+    Cell cell;
+    while (stream->next(&row, &col, &cell, error)) {
+        if (!store(row, col, std::move(cell))) {
+            *error = QStringLiteral("%1: more than %2 cells").arg(m_parts.value(index)).arg(m_max_cells);
             return false;
         }
     }
-    return check_reader(r, part, error);
+    return error->isEmpty();
 }
 
 // -------------------------------------------------------------------- .xls
@@ -511,13 +604,15 @@ public:
     bool open(const QString& path, const WorkbookReader::Limits& limits, QString* error);
     QStringList sheet_names() const override { return m_names; }
     bool load(int index, const Store& store, QString* error) override;
+    std::unique_ptr<WorkbookReader::CellStream> rows(int index, QString* error) override;
 
-private:
     struct Placed {
         int row;
         int col;
         Cell cell;
     };
+
+private:
     // Runs the child for `sheet` (from 0) and hands each cell to `store`;
     // the names it lists are kept. False with a reason when the child fails,
     // crashes, runs out of time or `store` refuses a cell.
@@ -780,6 +875,48 @@ bool XlsSource::load(int index, const Store& store, QString* error)
     return true;
 }
 
+// A .xls sheet is at most 65,536 rows by 256 columns: loaded whole, then
+// given out in sheet order.
+class XlsCells final : public WorkbookReader::CellStream
+{
+public:
+    explicit XlsCells(std::vector<XlsSource::Placed>&& cells) : m_cells(std::move(cells))
+    {
+        std::stable_sort(m_cells.begin(), m_cells.end(), [](const auto& x, const auto& y) {
+            return x.row != y.row ? x.row < y.row : x.col < y.col;
+        });
+    }
+    bool next(int* row, int* col, Cell* cell, QString* error) override
+    {
+        error->clear();
+        if (m_next >= m_cells.size())
+            return false;
+        XlsSource::Placed& p = m_cells[m_next++];
+        *row = p.row;
+        *col = p.col;
+        *cell = std::move(p.cell);
+        return true;
+    }
+
+private:
+    std::vector<XlsSource::Placed> m_cells;
+    size_t m_next = 0;
+};
+
+std::unique_ptr<WorkbookReader::CellStream> XlsSource::rows(int index, QString* error)
+{
+    std::vector<Placed> cells;
+    const qint64 cap = m_limits.max_cells;
+    if (!load(index, [&](int r, int c, Cell&& cell) {
+            if (qint64(cells.size()) >= cap)
+                return false;
+            cells.push_back({r, c, std::move(cell)});
+            return true;
+        }, error))
+        return nullptr;
+    return std::make_unique<XlsCells>(std::move(cells));
+}
+
 enum class FileKind { Zip, Ole, Other };
 
 FileKind sniff(const QString& path, QString* error)
@@ -824,7 +961,7 @@ bool WorkbookReader::open(const QString& path)
     return open(path, Limits());
 }
 
-bool WorkbookReader::open(const QString& path, const Limits& limits)
+bool WorkbookReader::open(const QString& path, const Limits& limits, Load load)
 {
     close();
     m_error.clear();
@@ -844,7 +981,7 @@ bool WorkbookReader::open(const QString& path, const Limits& limits)
         m_source = std::move(source);
     }
     m_max_cells = limits.max_cells;
-    if (sheet_count() > 0 && !select_sheet(1)) {
+    if (load == Load::FirstSheet && sheet_count() > 0 && !select_sheet(1)) {
         const QString reason = m_error;
         close();
         return fail(reason);
@@ -855,6 +992,7 @@ bool WorkbookReader::open(const QString& path, const Limits& limits)
 void WorkbookReader::close()
 {
     clear_sheet();
+    end_rows();
     m_source.reset();
 }
 
@@ -912,6 +1050,110 @@ bool WorkbookReader::select_sheet(const QString& name)
     return fail(QStringLiteral("the workbook has no sheet \"%1\"").arg(name));
 }
 
+void WorkbookReader::end_rows()
+{
+    m_stream.reset();
+    m_stream_row = 0;
+    m_pending = false;
+    m_pending_cell = Cell();
+}
+
+bool WorkbookReader::begin_rows(int index)
+{
+    end_rows();
+    if (!m_source)
+        return fail(QStringLiteral("no workbook is open"));
+    if (index < 1 || index > sheet_count())
+        return fail(QStringLiteral("the workbook has no sheet %1").arg(index));
+    QString why;
+    m_stream = m_source->rows(index - 1, &why);
+    if (!m_stream)
+        return fail(why);
+    m_error.clear();
+    return true;
+}
+
+bool WorkbookReader::next_row(Row* row)
+{
+    row->number = 0;
+    row->cells.clear();
+    if (!m_stream) // ended, or never begun: error_text() stays as it was
+        return false;
+    for (;;) {
+        if (!m_pending) {
+            QString why;
+            if (!m_stream->next(&m_pending_row, &m_pending_col, &m_pending_cell, &why)) {
+                end_rows();
+                if (!why.isEmpty()) {
+                    row->number = 0;
+                    row->cells.clear();
+                    return fail(why);
+                }
+                m_error.clear();
+                return row->number != 0;
+            }
+            m_pending = true;
+        }
+        if (row->number == 0) {
+            if (m_pending_row <= m_stream_row) {
+                const QString why = QStringLiteral("the sheet's row %1 comes after row %2").arg(m_pending_row).arg(m_stream_row);
+                end_rows();
+                return fail(why);
+            }
+            row->number = m_pending_row;
+        } else if (m_pending_row != row->number) {
+            m_stream_row = row->number;
+            return true;
+        }
+        if (size_t(m_pending_col) > row->cells.size())
+            row->cells.resize(size_t(m_pending_col));
+        row->cells[size_t(m_pending_col) - 1] = std::move(m_pending_cell);
+        m_pending = false;
+    }
+}
+
+QString WorkbookReader::text_of(const Cell& cell)
+{
+    return cell.kind == Kind::Number ? number_text(cell.number) : cell.text;
+}
+
+QDateTime WorkbookReader::datetime_of(const Cell& cell)
+{
+    if (cell.kind == Kind::DateTime)
+        return cell.when;
+    if (cell.kind == Kind::Text)
+        return parse_date_text(cell.text.trimmed());
+    return {};
+}
+
+namespace {
+const WorkbookReader::Cell empty_cell;
+}
+
+WorkbookReader::Kind WorkbookReader::Row::kind(int col) const
+{
+    return col >= 1 && col <= column_count() ? cells[size_t(col) - 1].kind : Kind::Empty;
+}
+
+QString WorkbookReader::Row::text(int col) const
+{
+    return col >= 1 && col <= column_count() ? text_of(cells[size_t(col) - 1]) : QString();
+}
+
+QDateTime WorkbookReader::Row::datetime(int col) const
+{
+    return col >= 1 && col <= column_count() ? datetime_of(cells[size_t(col) - 1]) : QDateTime();
+}
+
+double WorkbookReader::Row::number_of(int col, bool* ok) const
+{
+    const Cell& c = col >= 1 && col <= column_count() ? cells[size_t(col) - 1] : empty_cell;
+    const bool has = c.kind == Kind::Number || c.kind == Kind::DateTime;
+    if (ok)
+        *ok = has;
+    return has ? c.number : 0;
+}
+
 WorkbookReader::Kind WorkbookReader::cell_kind(int row, int col) const
 {
     const auto it = m_cells.constFind(cell_key(row, col));
@@ -923,7 +1165,7 @@ QString WorkbookReader::cell_text(int row, int col) const
     const auto it = m_cells.constFind(cell_key(row, col));
     if (it == m_cells.cend())
         return {};
-    return it->kind == Kind::Number ? number_text(it->number) : it->text;
+    return text_of(*it);
 }
 
 QDateTime WorkbookReader::cell_datetime(int row, int col) const
@@ -931,11 +1173,7 @@ QDateTime WorkbookReader::cell_datetime(int row, int col) const
     const auto it = m_cells.constFind(cell_key(row, col));
     if (it == m_cells.cend())
         return {};
-    if (it->kind == Kind::DateTime)
-        return it->when;
-    if (it->kind == Kind::Text)
-        return parse_date_text(it->text.trimmed());
-    return {};
+    return datetime_of(*it);
 }
 
 double WorkbookReader::cell_number(int row, int col, bool* ok) const

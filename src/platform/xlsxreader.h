@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <vector>
 
 // Reads the cells of a workbook: .xlsx (Office Open XML) or legacy .xls
 // (BIFF, through FreeXL). The kind is told by the file's first bytes, not by
@@ -64,6 +65,13 @@
 // address space and its time; a .xls that makes it crash, hang or grow fails
 // with "無法讀取Excel文件：" and the reason. An object serves one thread at a
 // time.
+//
+// Two ways to read a sheet. select_sheet() loads its cells for reading in
+// any order (up to Limits::max_cells). begin_rows() and next_row() read it
+// row by row as the .xlsx part inflates, keeping only the row at hand, so a
+// sheet of any length reads in memory that does not grow with it (a .xls
+// sheet, at most 65,536 rows, is loaded whole first). Opening with
+// Load::Nothing skips loading sheet 1 for callers that only read rows.
 class WorkbookReader
 {
 public:
@@ -73,12 +81,38 @@ public:
         qint64 max_part_bytes = 64ll * 1024 * 1024;   // one inflated xlsx part
         qint64 max_total_bytes = 256ll * 1024 * 1024; // all parts read by one open
         qint64 max_cells = 2'000'000;                 // cells kept for one sheet
+        // One .xlsx sheet part read row by row: nothing of it is kept, so
+        // only the time it takes is at stake.
+        qint64 max_streamed_part_bytes = 8ll * 1024 * 1024 * 1024;
         // The .xls reading process: its address space, and its time (wall
         // clock, and processor time rounded up to the next second). A full
         // BIFF8 sheet (65,536 by 256 cells) takes FreeXL about 300 MB.
         qint64 max_xls_memory_bytes = 1024ll * 1024 * 1024;
         int max_xls_msecs = 60'000;
     };
+
+    struct Cell {
+        Kind kind = Kind::Empty;
+        QString text;      // Text, Boolean, Error, DateTime (its date text); Number: empty
+        double number = 0; // Number; DateTime as serial days
+        QDateTime when;    // DateTime
+    };
+
+    // One row read by next_row(): its sheet row number and its cells by
+    // column (cells[col - 1]); columns after the last non-empty cell are
+    // absent and read as Empty, like the cells of select_sheet().
+    struct Row {
+        int number = 0;
+        std::vector<Cell> cells;
+
+        int column_count() const { return int(cells.size()); }
+        Kind kind(int col) const;
+        QString text(int col) const;
+        QDateTime datetime(int col) const;
+        double number_of(int col, bool* ok = nullptr) const;
+    };
+
+    enum class Load { FirstSheet, Nothing };
 
     WorkbookReader();
     ~WorkbookReader();
@@ -89,7 +123,7 @@ public:
     // error_text() when the file is missing, unreadable, neither kind of
     // workbook, damaged, or beyond the limits; the reader is then closed.
     bool open(const QString& path);
-    bool open(const QString& path, const Limits& limits);
+    bool open(const QString& path, const Limits& limits, Load load = Load::FirstSheet);
     void close();
     bool is_open() const;
     QString error_text() const { return m_error; }
@@ -117,6 +151,24 @@ public:
     // number); 0 with `ok` false for any other kind.
     double cell_number(int row, int col, bool* ok = nullptr) const;
 
+    // Starts reading sheet `index` (from 1) row by row; the sheet loaded by
+    // select_sheet() stays as it is. False with error_text() like
+    // select_sheet(). A later begin_rows(), open() or close() ends it.
+    bool begin_rows(int index);
+    // The next row holding a non-empty cell, in sheet order; rows with no
+    // such cell are passed over (row->number tells the gap). False at the
+    // end of the sheet with error_text() empty, or when the sheet turns out
+    // damaged with error_text() saying why (rows already given stand; the
+    // row being read and the rest are not given); the reading has then ended. A sheet whose rows come
+    // out of order (no spreadsheet program writes one) fails here, though
+    // select_sheet() reads it. Once ended, it keeps giving false and leaves
+    // error_text() as it is.
+    bool next_row(Row* row);
+
+    // The rule for one cell, as cell_text() and cell_datetime() apply it.
+    static QString text_of(const Cell& cell);
+    static QDateTime datetime_of(const Cell& cell);
+
     // The shared forms of the rule, for callers that build texts themselves.
     static QString number_text(double value);
     static QString date_text(const QDateTime& when);
@@ -124,20 +176,15 @@ public:
     // "H:mm" or "H:mm:ss"; anything else gives an invalid QDateTime.
     static QDateTime parse_date_text(const QString& text);
 
-    struct Cell {
-        Kind kind = Kind::Empty;
-        QString text;      // Text, Boolean, Error, DateTime (its date text); Number: empty
-        double number = 0; // Number; DateTime as serial days
-        QDateTime when;    // DateTime
-    };
-
     // Workbook-kind specific loading (xlsxreader.cpp); public for the two
     // loaders only.
     class Source;
+    class CellStream;
 
 private:
     bool fail(const QString& why);
     void clear_sheet();
+    void end_rows();
 
     std::unique_ptr<Source> m_source;
     QString m_error;
@@ -146,4 +193,11 @@ private:
     int m_rows = 0;
     int m_cols = 0;
     QHash<quint64, Cell> m_cells; // key: row << 32 | col
+
+    std::unique_ptr<CellStream> m_stream;
+    int m_stream_row = 0; // the last row next_row() gave
+    bool m_pending = false;
+    int m_pending_row = 0;
+    int m_pending_col = 0;
+    Cell m_pending_cell;
 };

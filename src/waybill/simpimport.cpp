@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -41,22 +42,22 @@ const TextColumn text_columns[] = {
 // The columns without which no row can be read.
 const int needed_columns[] = {4, 5, 14, 15};
 
-QString cell(const WorkbookReader& r, int row, int column)
+QString cell(const WorkbookReader::Row& r, int column)
 {
-    return r.cell_text(row, column).trimmed();
+    return r.text(column).trimmed();
 }
 
 // Column 3: the date alone at 00:00; invalid for "the time of storing".
 // `bad` for a cell that cannot be read (an error value).
-QDateTime date_of(const WorkbookReader& r, int row, bool* bad)
+QDateTime date_of(const WorkbookReader::Row& r, bool* bad)
 {
     static const QDate zero_day(1899, 12, 30);
-    switch (r.cell_kind(row, 3)) {
+    switch (r.kind(3)) {
     case WorkbookReader::Kind::Error:
         *bad = true;
         return {};
     case WorkbookReader::Kind::DateTime: {
-        const QDateTime when = r.cell_datetime(row, 3);
+        const QDateTime when = r.datetime(3);
         // A time of day alone says nothing of the date.
         if (!when.isValid() || when.date() == zero_day)
             return {};
@@ -65,13 +66,13 @@ QDateTime date_of(const WorkbookReader& r, int row, bool* bad)
     case WorkbookReader::Kind::Number: {
         // A date whose cell lost its date format (a sheet saved through a
         // text file, say): the serial day count, from 1954 on.
-        const double serial = r.cell_number(row, 3);
+        const double serial = r.number_of(3);
         if (serial >= 20000 && serial < 2958466)
             return QDateTime(zero_day.addDays(qint64(std::floor(serial))), QTime(0, 0));
         return {};
     }
     case WorkbookReader::Kind::Text: {
-        const QString text = cell(r, row, 3);
+        const QString text = cell(r, 3);
         for (const char* format : {"yyyy/M/d", "yyyy-M-d", "yyyy.M.d"}) {
             const QDate d = QDate::fromString(text, QString::fromLatin1(format));
             if (d.isValid())
@@ -84,14 +85,14 @@ QDateTime date_of(const WorkbookReader& r, int row, bool* bad)
     }
 }
 
-bool is_error_cell(const WorkbookReader& r, int row, int column)
+bool is_error_cell(const WorkbookReader::Row& r, int column)
 {
-    return r.cell_kind(row, column) == WorkbookReader::Kind::Error;
+    return r.kind(column) == WorkbookReader::Kind::Error;
 }
 
-bool is_empty_cell(const WorkbookReader& r, int row, int column)
+bool is_empty_cell(const WorkbookReader::Row& r, int column)
 {
-    return r.cell_kind(row, column) == WorkbookReader::Kind::Empty || cell(r, row, column).isEmpty();
+    return r.kind(column) == WorkbookReader::Kind::Empty || cell(r, column).isEmpty();
 }
 
 // The largest amount the server's numeric(18,2) columns hold.
@@ -164,21 +165,33 @@ Payment parse_payment(const QString& text)
     return p;
 }
 
-SheetCheck check_sheet(const WorkbookReader& r, const std::function<void(int)>& progress, const std::function<bool()>& stop)
+SheetCheck check_sheet(WorkbookReader& reader, const std::function<void(int)>& progress, const std::function<bool()>& stop)
 {
     SheetCheck out;
-    if (is_empty_cell(r, 2, 1))
+    if (!reader.begin_rows(1)) {
+        out.read_error = reader.error_text();
         return out;
-    for (int column : needed_columns) {
-        if (column > r.column_count()) {
-            out.missing_column = column;
-            return out;
-        }
     }
-    const int last = r.row_count();
-    for (int row = 2; row <= last && !is_empty_cell(r, row, 1); ++row) {
+    // Rows come one at a time; the sheet's width is known only at its end,
+    // so the rows are checked as they come and dropped if a column is missing.
+    WorkbookReader::Row r;
+    int width = 0;
+    int expected = 2;    // the data row that must come next
+    bool checking = true; // until the first row whose column 1 is empty
+    while (reader.next_row(&r)) {
+        width = std::max(width, r.column_count());
+        if (r.number < 2 || !checking)
+            continue;
+        if (r.number != expected || is_empty_cell(r, 1)) {
+            if (expected == 2)
+                return out; // no data rows at all
+            checking = false;
+            continue;
+        }
+        const int row = r.number;
+        expected = row + 1;
         if (stop && (row & 0xff) == 0 && stop())
-            break;
+            return out;
         if (progress && (row & 0x3ff) == 0)
             progress(row);
         auto refuse = [&](int code, int column) { out.errors.append({row, column, code}); };
@@ -186,9 +199,9 @@ SheetCheck check_sheet(const WorkbookReader& r, const std::function<void(int)>& 
         SheetRow s;
         s.sheet_row = row;
         bool bad_date = false;
-        s.date = date_of(r, row, &bad_date);
-        s.jobno = cell(r, row, 4).toUpper();
-        s.station = cell(r, row, 5);
+        s.date = date_of(r, &bad_date);
+        s.jobno = cell(r, 4).toUpper();
+        s.station = cell(r, 5);
         if (bad_date) {
             refuse(code_bad_date, 3);
             continue;
@@ -201,36 +214,36 @@ SheetCheck check_sheet(const WorkbookReader& r, const std::function<void(int)>& 
             refuse(code_bad_station, 5);
             continue;
         }
-        if (is_empty_cell(r, row, 14) || is_error_cell(r, row, 14)) {
+        if (is_empty_cell(r, 14) || is_error_cell(r, 14)) {
             refuse(code_bad_pcs, 14);
             continue;
         }
-        if (is_empty_cell(r, row, 15) || is_error_cell(r, row, 15)) {
+        if (is_empty_cell(r, 15) || is_error_cell(r, 15)) {
             refuse(code_bad_weight, 15);
             continue;
         }
-        if (is_error_cell(r, row, 16)) {
+        if (is_error_cell(r, 16)) {
             refuse(code_bad_collect, 16);
             continue;
         }
         bool pcs_ok = false;
-        s.pcs = cell(r, row, 14).toInt(&pcs_ok);
+        s.pcs = cell(r, 14).toInt(&pcs_ok);
         if (!pcs_ok)
             s.pcs = 0;
-        const std::optional<Decimal> weight = Decimal::parse(cell(r, row, 15));
+        const std::optional<Decimal> weight = Decimal::parse(cell(r, 15));
         if (weight && !amount_fits(*weight)) {
             refuse(code_bad_weight, 15);
             continue;
         }
         s.weight = weight ? weight->rounded(2) : Decimal(0, 2);
-        s.payment = cell(r, row, 9);
+        s.payment = cell(r, 9);
         if (!parse_payment(s.payment).ok) {
             refuse(code_bad_collect, 9);
             continue;
         }
         bool too_long = false;
         for (const TextColumn& c : text_columns) {
-            if (cell(r, row, c.column).size() > c.width) {
+            if (cell(r, c.column).size() > c.width) {
                 refuse(code_too_long, c.column);
                 too_long = true;
                 break;
@@ -238,21 +251,35 @@ SheetCheck check_sheet(const WorkbookReader& r, const std::function<void(int)>& 
         }
         if (too_long)
             continue;
-        s.manino = cell(r, row, 2);
-        s.clno = cell(r, row, 6);
-        s.shipp1 = cell(r, row, 7);
-        s.dest = cell(r, row, 8);
-        s.shipp = cell(r, row, 10);
-        s.consin = cell(r, row, 11);
-        s.product = cell(r, row, 12);
-        s.descr = cell(r, row, 13);
-        s.prodno = cell(r, row, 17);
-        s.sdaddr1 = cell(r, row, 18);
-        s.tel = cell(r, row, 19);
-        s.consinee = cell(r, row, 20);
-        s.cnaddr = cell(r, row, 21);
-        s.remark = cell(r, row, 22);
+        s.manino = cell(r, 2);
+        s.clno = cell(r, 6);
+        s.shipp1 = cell(r, 7);
+        s.dest = cell(r, 8);
+        s.shipp = cell(r, 10);
+        s.consin = cell(r, 11);
+        s.product = cell(r, 12);
+        s.descr = cell(r, 13);
+        s.prodno = cell(r, 17);
+        s.sdaddr1 = cell(r, 18);
+        s.tel = cell(r, 19);
+        s.consinee = cell(r, 20);
+        s.cnaddr = cell(r, 21);
+        s.remark = cell(r, 22);
         out.rows.append(std::move(s));
+    }
+    if (!reader.error_text().isEmpty()) {
+        out = SheetCheck();
+        out.read_error = reader.error_text();
+        return out;
+    }
+    if (expected == 2)
+        return out; // no row 2: nothing to import
+    for (int column : needed_columns) {
+        if (column > width) {
+            out = SheetCheck();
+            out.missing_column = column;
+            return out;
+        }
     }
     return out;
 }
@@ -390,14 +417,14 @@ void t_mani_input_theard::work()
 {
     SheetCheck check;
     {
-        // A whole sheet of the largest size a user sends (100,000 rows of
-        // 22 columns) and some room.
+        // An .xlsx sheet is read row by row; these bound a legacy .xls,
+        // which is loaded whole, and the parts held (shared strings).
         WorkbookReader::Limits limits;
         limits.max_cells = 4'000'000;
         limits.max_part_bytes = 256ll * 1024 * 1024;
         limits.max_total_bytes = 512ll * 1024 * 1024;
         WorkbookReader reader;
-        if (!reader.open(file_name_, limits)) {
+        if (!reader.open(file_name_, limits, WorkbookReader::Load::Nothing)) {
             open_error_ = reader.error_text();
             report_and_wait(code_no_workbook, 1);
             return;
@@ -419,6 +446,11 @@ void t_mani_input_theard::work()
     }
     if (stop_requested())
         return;
+    if (!check.read_error.isEmpty()) {
+        open_error_ = check.read_error;
+        report_and_wait(code_no_workbook, 1);
+        return;
+    }
     if (check.missing_column > 0) {
         report_and_wait(code_missing_column, check.missing_column);
         return;

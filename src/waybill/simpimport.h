@@ -104,19 +104,22 @@ struct SheetRow {
     QString remark;
 };
 
-// The first pass over sheet 1 of an open reader: data rows from row 2 to
+// The first pass over sheet 1 of an open reader, read row by row (the
+// reader's loaded sheet is not used): data rows from row 2 to
 // the first row whose column 1 is empty, each checked; every refused row is
 // listed (in sheet order), not only the first. `missing_column` is the
-// first column the rows need that the sheet does not have (0: none); the
-// rows are then not read.
+// first column the rows need that the sheet does not have (0: none), and
+// `read_error` why the sheet could not be read to its end; either way no
+// row is kept.
 struct SheetCheck {
     QList<SheetRow> rows;
     QList<RowError> errors;
     int missing_column = 0;
+    QString read_error;
 };
 // `progress` hears the sheet row reached now and then; `stop`, when it
 // answers true, ends the pass early (the result is then incomplete).
-SheetCheck check_sheet(const WorkbookReader& reader, const std::function<void(int)>& progress = {},
+SheetCheck check_sheet(WorkbookReader& reader, const std::function<void(int)>& progress = {},
                        const std::function<bool()>& stop = {});
 
 // The sending station of a row, by the station cache: code, name and

@@ -261,6 +261,12 @@ private slots:
     void reads_package_details_data();
     void reads_package_details();
     void reads_1904_dates();
+    void rows_give_the_loaded_cells_in_order_data();
+    void rows_give_the_loaded_cells_in_order();
+    void rows_stream_beyond_the_cell_limit();
+    void rows_stop_at_a_damaged_sheet_data();
+    void rows_stop_at_a_damaged_sheet();
+    void rows_of_a_blank_sheet_and_of_no_sheet();
     void refuses_damaged_input_data();
     void refuses_damaged_input();
     void reads_legacy_xls_data();
@@ -532,6 +538,223 @@ void TestXlsx::reads_1904_dates()
     WorkbookReader reader;
     QVERIFY(reader.open(path(QStringLiteral("1904.xlsx"))));
     QCOMPARE(reader.cell_text(1, 1), QStringLiteral("2024/03/05"));
+}
+
+// ------------------------------------------------------------ row by row
+
+namespace {
+
+struct StreamedRow {
+    int number;
+    QList<Kind> kinds;
+    QStringList texts;
+    QList<QDateTime> whens;
+};
+
+// Every row next_row() gives, after begin_rows(sheet); `error` gets
+// error_text() once it ends.
+QList<StreamedRow> stream_rows(WorkbookReader& reader, int sheet, QString* error)
+{
+    QList<StreamedRow> out;
+    WorkbookReader::Row row;
+    if (!reader.begin_rows(sheet)) {
+        *error = reader.error_text();
+        return out;
+    }
+    while (reader.next_row(&row)) {
+        StreamedRow r{row.number, {}, {}, {}};
+        for (int c = 1; c <= row.column_count(); ++c) {
+            r.kinds.append(row.kind(c));
+            r.texts.append(row.text(c));
+            r.whens.append(row.datetime(c));
+        }
+        out.append(r);
+    }
+    *error = reader.error_text();
+    return out;
+}
+
+} // namespace
+
+void TestXlsx::rows_give_the_loaded_cells_in_order_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QList<int>>("numbers");
+
+    QTest::newRow("shared strings") << path(QStringLiteral("shared.xlsx")) << QList<int>{1, 2, 3, 4, 10};
+    QTest::newRow("inline strings") << path(QStringLiteral("inline.xlsx")) << QList<int>{1, 2, 3, 4, 10};
+    QTest::newRow("legacy xls") << fixture(QStringLiteral("legacy.xls")) << QList<int>{1, 2, 3, 10};
+}
+
+void TestXlsx::rows_give_the_loaded_cells_in_order()
+{
+    QFETCH(QString, file);
+    QFETCH(QList<int>, numbers);
+
+    // The two ways of reading one sheet tell the same cells.
+    WorkbookReader loaded;
+    QVERIFY2(loaded.open(file), qPrintable(loaded.error_text()));
+    WorkbookReader streamed;
+    QVERIFY2(streamed.open(file, WorkbookReader::Limits(), WorkbookReader::Load::Nothing),
+             qPrintable(streamed.error_text()));
+    QCOMPARE(streamed.current_sheet(), 0);
+    QString error;
+    const QList<StreamedRow> rows = stream_rows(streamed, 1, &error);
+    QCOMPARE(error, QString());
+
+    QList<int> got;
+    for (const StreamedRow& r : rows)
+        got.append(r.number);
+    QCOMPARE(got, numbers);
+    for (const StreamedRow& r : rows) {
+        QVERIFY(!r.kinds.isEmpty());
+        QVERIFY2(r.kinds.last() != Kind::Empty, "a row ends at its last non-empty cell");
+        for (int c = 1; c <= loaded.column_count() + 1; ++c) {
+            const Kind kind = c <= r.kinds.size() ? r.kinds[c - 1] : Kind::Empty;
+            QCOMPARE(kind, loaded.cell_kind(r.number, c));
+            QCOMPARE(c <= r.texts.size() ? r.texts[c - 1] : QString(), loaded.cell_text(r.number, c));
+            QCOMPARE(c <= r.whens.size() ? r.whens[c - 1] : QDateTime(), loaded.cell_datetime(r.number, c));
+        }
+    }
+    // A row with no non-empty cell is passed over.
+    for (int n = 1; n <= loaded.row_count(); ++n)
+        if (!numbers.contains(n))
+            for (int c = 1; c <= loaded.column_count(); ++c)
+                QCOMPARE(loaded.cell_kind(n, c), Kind::Empty);
+
+    // Reading again starts from the top; the end stays the end.
+    WorkbookReader::Row row;
+    QVERIFY(!streamed.next_row(&row));
+    QCOMPARE(row.number, 0);
+    QVERIFY(streamed.begin_rows(1));
+    QVERIFY(streamed.next_row(&row));
+    QCOMPARE(row.number, numbers.first());
+}
+
+void TestXlsx::rows_stream_beyond_the_cell_limit()
+{
+    // 30,000 rows of 3 cells: beyond a loaded sheet's cell cap of 50,000,
+    // with every tenth row left blank, a date column and shared and
+    // number cells.
+    const QString file = path(QStringLiteral("long.xlsx"));
+    constexpr int rows = 30000;
+    {
+        lxw_workbook* wb = workbook_new(QFile::encodeName(file).constData());
+        lxw_worksheet* ws = workbook_add_worksheet(wb, "long");
+        lxw_format* date = workbook_add_format(wb);
+        format_set_num_format(date, "yyyy/mm/dd");
+        for (int r = 1; r <= rows; ++r) {
+            if (r % 10 == 0)
+                continue;
+            const std::string job = "JB" + std::to_string(r);
+            worksheet_write_string(ws, lxw_row_t(r - 1), 0, job.c_str(), nullptr);
+            worksheet_write_number(ws, lxw_row_t(r - 1), 1, r * 0.5, nullptr);
+            worksheet_write_number(ws, lxw_row_t(r - 1), 2, 45356 + r % 7, date);
+        }
+        QCOMPARE(workbook_close(wb), LXW_NO_ERROR);
+    }
+    WorkbookReader::Limits limits;
+    limits.max_cells = 50000;
+    WorkbookReader reader;
+    QVERIFY2(!reader.open(file, limits), "loading the sheet meets the cell cap");
+
+    QVERIFY2(reader.open(file, limits, WorkbookReader::Load::Nothing), qPrintable(reader.error_text()));
+    QVERIFY(reader.begin_rows(1));
+    WorkbookReader::Row row;
+    int count = 0;
+    int expected = 0;
+    while (reader.next_row(&row)) {
+        ++expected;
+        if (expected % 10 == 0)
+            ++expected;
+        QCOMPARE(row.number, expected);
+        QCOMPARE(row.column_count(), 3);
+        QCOMPARE(row.text(1), QStringLiteral("JB%1").arg(expected));
+        QCOMPARE(row.text(2), WorkbookReader::number_text(expected * 0.5));
+        QCOMPARE(row.kind(3), Kind::DateTime);
+        QCOMPARE(row.datetime(3), QDateTime(QDate(2024, 3, 5).addDays(expected % 7), QTime(0, 0)));
+        QCOMPARE(row.kind(4), Kind::Empty);
+        QCOMPARE(row.text(0), QString());
+        ++count;
+    }
+    QCOMPARE(reader.error_text(), QString());
+    QCOMPARE(count, rows - rows / 10);
+}
+
+void TestXlsx::rows_stop_at_a_damaged_sheet_data()
+{
+    QTest::addColumn<QString>("sheet_data");
+    QTest::addColumn<qint64>("part_limit");
+    QTest::addColumn<QList<int>>("given");
+    QTest::addColumn<QString>("reason");
+
+    const QString good = QStringLiteral("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>");
+    const qint64 big = WorkbookReader::Limits{}.max_streamed_part_bytes;
+    QTest::newRow("row going back") << good + QStringLiteral("<row r=\"1\"><c r=\"B1\"><v>3</v></c></row>") << big
+                                    << QList<int>{1, 2} << QStringLiteral("row 1 comes after row 2");
+    // The row still being read when the fault shows is not given.
+    QTest::newRow("malformed XML after good rows")
+        << good + QStringLiteral("<row r=\"3\"><c r=\"A3\"><v>1</v></row>") << big << QList<int>{1}
+        << QStringLiteral("malformed XML");
+    QTest::newRow("damaged value") << good + QStringLiteral("<row r=\"3\"><c r=\"A3\"><v>x1</v></c></row>") << big
+                                   << QList<int>{1} << QStringLiteral("cell A3 holds a damaged value");
+    QTest::newRow("shared string beyond the table")
+        << good + QStringLiteral("<row r=\"3\"><c r=\"A3\" t=\"s\"><v>9</v></c></row>") << big << QList<int>{1}
+        << QStringLiteral("cell A3");
+    // 3 MB of blanks deflate to a few kilobytes; the part is declared larger
+    // than the cap, so it is refused before a row.
+    QTest::newRow("part beyond the streaming cap")
+        << good + QString(3 * 1024 * 1024, QLatin1Char(' ')) << qint64(1024 * 1024) << QList<int>{}
+        << QStringLiteral("beyond the size limit");
+}
+
+void TestXlsx::rows_stop_at_a_damaged_sheet()
+{
+    QFETCH(QString, sheet_data);
+    QFETCH(qint64, part_limit);
+    QFETCH(QList<int>, given);
+    QFETCH(QString, reason);
+
+    Package p;
+    p.sheet_data = sheet_data;
+    const QString file = path(QStringLiteral("damaged-rows.xlsx"));
+    QVERIFY(p.write(file));
+    WorkbookReader::Limits limits;
+    limits.max_streamed_part_bytes = part_limit;
+    WorkbookReader reader;
+    QVERIFY2(reader.open(file, limits, WorkbookReader::Load::Nothing), qPrintable(reader.error_text()));
+    QString error;
+    const QList<StreamedRow> rows = stream_rows(reader, 1, &error);
+    QList<int> got;
+    for (const StreamedRow& r : rows)
+        got.append(r.number);
+    QCOMPARE(got, given);
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    // Once failed, it stays ended with its reason.
+    WorkbookReader::Row row;
+    QVERIFY(!reader.next_row(&row));
+    QCOMPARE(reader.error_text(), error);
+}
+
+void TestXlsx::rows_of_a_blank_sheet_and_of_no_sheet()
+{
+    Package p;
+    p.sheet_data = QStringLiteral("<row r=\"1\"/><row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t></t></is></c><c r=\"B2\"/></row>");
+    const QString file = path(QStringLiteral("blank.xlsx"));
+    QVERIFY(p.write(file));
+    WorkbookReader reader;
+    QVERIFY(reader.open(file, WorkbookReader::Limits(), WorkbookReader::Load::Nothing));
+    QVERIFY(reader.begin_rows(1));
+    WorkbookReader::Row row;
+    QVERIFY(!reader.next_row(&row));
+    QCOMPARE(reader.error_text(), QString());
+
+    QVERIFY(!reader.begin_rows(2));
+    QVERIFY(reader.error_text().contains(QLatin1String("no sheet 2")));
+    QVERIFY(!reader.next_row(&row));
+    WorkbookReader closed;
+    QVERIFY(!closed.begin_rows(1));
+    QVERIFY(!closed.next_row(&row));
 }
 
 void TestXlsx::refuses_damaged_input_data()

@@ -22,6 +22,7 @@
 #include "simpimport.h"
 #include "testserver.h"
 #include "teststation.h"
+#include "xlsxpackage.h"
 #include "xlsxreader.h"
 
 #include <QCloseEvent>
@@ -383,6 +384,7 @@ private slots:
         QTest::newRow("blank sheet") << "blank" << "沒有可導入的數據!!!";
         QTest::newRow("ten columns") << "narrow" << "Excel文件缺少第14列（件數），沒有導入任何數據！！！";
         QTest::newRow("damaged file") << "damaged" << "無法打開Excel文件，沒有導入任何數據！！！";
+        QTest::newRow("sheet damaged after good rows") << "damaged sheet" << "無法打開Excel文件，沒有導入任何數據！！！";
         QTest::newRow("password-protected") << "protected" << "無法打開Excel文件，沒有導入任何數據！！！";
         QTest::newRow("legacy sheet of another layout") << "xls" << "Excel文件缺少第14列（件數），沒有導入任何數據！！！";
     }
@@ -410,6 +412,29 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadWrite));
             // Cut short, as a copy that broke off.
             QVERIFY(f.resize(f.size() / 2));
+            f.close();
+        } else if (kind == QLatin1String("damaged sheet")) {
+            // The package opens; the fault shows only once the rows before
+            // it have been read, and those are not imported either.
+            QVERIFY(write_book(path, {good_row("IM30005"), good_row("IM30006"), good_row("IM30007")}));
+            xlsx::ZipReader zip;
+            QString err;
+            QVERIFY(zip.open(path, {1 << 26, 1 << 28}, &err));
+            std::vector<xlsx::ZipEntry> entries;
+            for (const QString& name : zip.names()) {
+                QByteArray data;
+                QVERIFY2(zip.read(name, &data, &err), qPrintable(err));
+                if (name == QLatin1String("xl/worksheets/sheet1.xml")) {
+                    data.truncate(data.lastIndexOf("<row"));
+                    data += "<row r=\"9\"><c r=\"A9\"><v>1</v></row></sheetData></worksheet>";
+                }
+                entries.push_back({name, data});
+            }
+            QByteArray zipped;
+            QVERIFY(xlsx::write_zip(entries, &zipped, &err));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(zipped);
             f.close();
         } else if (kind == QLatin1String("protected")) {
             // A protected workbook is an encrypted compound file, not a zip.

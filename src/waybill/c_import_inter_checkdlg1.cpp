@@ -6,7 +6,9 @@
 #include "combohelpers.h"
 #include "company.h"
 #include "d_getunifyno.h"
+#include "d_import_adddescr.h"
 #include "d_import_inter_checkd.h"
+#include "datagrid.h"
 #include "d_jb_base_getcommon.h"
 #include "d_manifest_del.h"
 #include "d_quote_quote.h"
@@ -1318,7 +1320,7 @@ bool Tc_import_inter_checkdialog1::eventFilter(QObject* watched, QEvent* event)
         if (shortcut(key))
             return true;
         QWidget* control = QApplication::focusWidget();
-        if (is_enter(key) && control == DBEh_descr) {
+        if (is_enter(key) && control == static_cast<QWidget*>(DBEh_descr)) {
             descr_grid_enter();
             return true;
         }

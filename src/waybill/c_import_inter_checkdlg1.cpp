@@ -287,6 +287,7 @@ void Tc_import_inter_checkdialog1::build_controls()
         b->setFocusPolicy(Qt::ClickFocus);
     BitBtn_descr = make_button(this, "BitBtn_descr", QStringLiteral("多品名錄入(F1)"));
     connect(BitBtn_descr, &QPushButton::clicked, this, &Tc_import_inter_checkdialog1::BitBtn_descrClick);
+    enable_item_buttons();
     add_button_row({BitBtn_descr, BitBtn_consin, BitBtn_save, BitBtn_next, BitBtn_del, BitBtn_print, BitBtn_close}, false);
 
     connect(BitBtn_save, &QPushButton::clicked, this, &Tc_import_inter_checkdialog1::BitBtn_saveClick);

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -106,8 +107,12 @@ QStringList window_lines(const RecordSet* lines)
     QStringList out;
     for (int r = 0; lines && r < lines->record_count(); ++r) {
         QStringList row;
-        for (const char* f : {"item", "descrno", "descr", "qan", "gw", "nw"})
+        for (const char* f : {"item", "descrno", "descr"})
             row << lines->value(r, QString::fromLatin1(f)).toString();
+        for (const char* f : {"qan", "gw", "nw"}) {
+            const auto v = Decimal::from_variant(lines->value(r, QString::fromLatin1(f)));
+            row << (v ? v->to_string(2) : QStringLiteral("<none>"));
+        }
         out << row.join(QLatin1Char('|'));
     }
     return out;
@@ -162,8 +167,10 @@ class TestCheckDialogALines : public QObject {
 
     void tick_f9(Tc_import_inter_checkdialog1* d)
     {
-        if (!control<QCheckBox>(d, "CheckBox_F9")->isChecked())
-            key(Qt::Key_F9, control(d, "dbedit_remark"));
+        if (control<QCheckBox>(d, "CheckBox_F9")->isChecked())
+            return;
+        control(d, "dbedit_remark")->setFocus();
+        key(Qt::Key_F9);
     }
 
     // The fields a waybill save needs, then F2.
@@ -182,7 +189,7 @@ class TestCheckDialogALines : public QObject {
     QStringList server_lines(const QString& jobno)
     {
         return rows_of_sql(*db_,
-                           QStringLiteral("SELECT c.item, c.descrno, c.descr, c.qan, c.gw, c.nw, c.operator "
+                           QStringLiteral("SELECT c.item, c.descrno, c.descr, c.qan::text, c.gw::text, c.nw::text, c.operator "
                                           "FROM cocustom_subo c WHERE c.jobno = ? ORDER BY c.item, c.id"),
                            {jobno});
     }
@@ -194,7 +201,11 @@ class TestCheckDialogALines : public QObject {
             auto* line = qobject_cast<TC_Import_AddDescrdialog1*>(dialog);
             if (!line)
                 return 0;
+            line->show();
+            QApplication::setActiveWindow(line);
+            QCoreApplication::processEvents();
             fill(line);
+            line->hide();
             return line->result();
         });
         button->click();
@@ -357,7 +368,7 @@ private slots:
                  (QStringList{"1|P1|茶葉|7.00|1.50|1.60", "3|P3|咖啡|1.00|0.50|0.50"}));
         // Nothing reached the server yet.
         QCOMPARE(server_lines(QStringLiteral("L-READ")).size(), 2);
-        QVERIFY(server_lines(QStringLiteral("L-READ")).at(0).startsWith(QLatin1String("1|P1|茶葉|2.00|")));
+        QVERIFY(server_lines(QStringLiteral("L-READ")).at(0).startsWith(QStringLiteral("1|P1|茶葉|2.00|")));
         control<QPushButton>(d.get(), "BitBtn_next")->click();
     }
 
@@ -448,7 +459,7 @@ private slots:
         QVERIFY(shown.at(1).startsWith(QStringLiteral("品名資料已被其他工作站刪除")));
         QCOMPARE(shown.at(2), QStringLiteral("以下2保存失敗，請繼續！！！"));
         QCOMPARE(d->item_lines()->record_count(), 2);
-        QCOMPARE(d->item_lines()->value(0, QStringLiteral("qan")).toString(), QStringLiteral("9.00"));
+        QCOMPARE(window_lines(d->item_lines()).at(0), QStringLiteral("1|P1|茶葉|9.00|1.00|1.00"));
         // The other workstation's change stands; nothing came back.
         QCOMPARE(server_lines(QStringLiteral("L-RIVAL")), QStringList{"1|P1|別處|2.00|1.50|1.60|"});
         control<QPushButton>(d.get(), "BitBtn_next")->click();

@@ -269,6 +269,16 @@ private slots:
         emit grid->title_clicked(1);
         QCOMPARE(d->item_lines()->value(0, QStringLiteral("item")).toInt(), 3);
 
+        // Enter in the grid changes the current line; F1 opens the customs
+        // item list of the number, then the focus is on the save button.
+        seam_->clear();
+        control(d.get(), "DBEh_descr")->setFocus();
+        key(Qt::Key_Return);
+        control(d.get(), "dbedit_remark")->setFocus();
+        key(Qt::Key_F1);
+        QCOMPARE(seam_->dialogs(), (QStringList{"C_Import_AddDescrdialog1", "c_import_descrdialog"}));
+        QCOMPARE(QApplication::focusWidget(), control(d.get(), "BitBtn_save"));
+
         // The next waybill closes the lines.
         control<QPushButton>(d.get(), "BitBtn_next")->click();
         QVERIFY(!d->item_lines()->is_active());

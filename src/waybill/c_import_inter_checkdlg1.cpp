@@ -6,7 +6,9 @@
 #include "combohelpers.h"
 #include "company.h"
 #include "d_getunifyno.h"
+#include "d_import_adddescr.h"
 #include "d_import_inter_checkd.h"
+#include "datagrid.h"
 #include "d_jb_base_getcommon.h"
 #include "d_manifest_del.h"
 #include "d_quote_quote.h"
@@ -267,20 +269,8 @@ void Tc_import_inter_checkdialog1::build_controls()
     cell(QStringLiteral("到付客戶"), {Edit_sdaddr2, SpeedButton_sdaddr2, Edit_enconsin2});
     cell(QStringLiteral("備         注"), {dbedit_remark});
 
-    // The customs item lines come with a later build: shown, but disabled.
     GroupBox_descr = make_control<QGroupBox>(top, "GroupBox_descr", QStringLiteral("多品名錄入："));
-    auto* lines = new QHBoxLayout(GroupBox_descr);
-    DBEh_descr = make_control<QTableView>(GroupBox_descr, "DBEh_descr");
-    lines->addWidget(DBEh_descr);
-    auto* line_buttons = new QVBoxLayout;
-    BitBtn_add = make_button(GroupBox_descr, "BitBtn_add", QStringLiteral("新增(&N)"));
-    BitBtn_edit = make_button(GroupBox_descr, "BitBtn_edit", QStringLiteral("修改(&M)"));
-    BitBtn_delete = make_button(GroupBox_descr, "BitBtn_delete", QStringLiteral("刪除(&D)"));
-    for (QPushButton* b : {BitBtn_add, BitBtn_edit, BitBtn_delete})
-        line_buttons->addWidget(b);
-    lines->addLayout(line_buttons);
-    GroupBox_descr->setEnabled(false);
-    CheckBox_F9->setEnabled(false);
+    build_item_lines();
     column->addWidget(GroupBox_descr);
 
     BitBtn_save = make_button(this, "BitBtn_save", QStringLiteral("保存(F2)"));
@@ -295,7 +285,10 @@ void Tc_import_inter_checkdialog1::build_controls()
     // (a number typed and not yet read is read before it is saved).
     for (QPushButton* b : {BitBtn_save, BitBtn_next, BitBtn_del, BitBtn_print, BitBtn_close, BitBtn_consin})
         b->setFocusPolicy(Qt::ClickFocus);
-    add_button_row({BitBtn_consin, BitBtn_save, BitBtn_next, BitBtn_del, BitBtn_print, BitBtn_close}, false);
+    BitBtn_descr = make_button(this, "BitBtn_descr", QStringLiteral("多品名錄入(F1)"));
+    connect(BitBtn_descr, &QPushButton::clicked, this, &Tc_import_inter_checkdialog1::BitBtn_descrClick);
+    enable_item_buttons();
+    add_button_row({BitBtn_descr, BitBtn_consin, BitBtn_save, BitBtn_next, BitBtn_del, BitBtn_print, BitBtn_close}, false);
 
     connect(BitBtn_save, &QPushButton::clicked, this, &Tc_import_inter_checkdialog1::BitBtn_saveClick);
     connect(BitBtn_next, &QPushButton::clicked, this, &Tc_import_inter_checkdialog1::BitBtn_nextClick);
@@ -531,6 +524,9 @@ void Tc_import_inter_checkdialog1::set_entry(const CheckAEntry& e)
 void Tc_import_inter_checkdialog1::reset_form()
 {
     waybill_->close();
+    Timer_descr->stop();
+    descr_lines_->close();
+    show_item_sums();
     loaded_ = false;
     new_waybill_ = false;
     row_version_ = 0;
@@ -615,6 +611,7 @@ void Tc_import_inter_checkdialog1::Edit_jobnoExit()
         CheckBox_F6->setChecked(checka::consignee_lookup_after_read(read));
         loaded_ = true;
         loaded_jobno_ = Edit_jobno->text();
+        Timer_descr->start();
         new_waybill_ = false;
         return;
     }
@@ -627,6 +624,7 @@ void Tc_import_inter_checkdialog1::Edit_jobnoExit()
         }
         loaded_ = true;
         loaded_jobno_ = Edit_jobno->text();
+        Timer_descr->start();
         new_waybill_ = true;
         row_version_ = 0;
         stored_station_.clear();
@@ -686,7 +684,14 @@ bool Tc_import_inter_checkdialog1::check_and_save()
     if (answer != Timport_inter_checkd::saved)
         seam::warning(this, text_not_saved);
     Edit_jobno->setFocus(Qt::OtherFocusReason);
-    return answer == Timport_inter_checkd::saved;
+    if (answer != Timport_inter_checkd::saved)
+        return false;
+    // The waybill is stored: a second save (after a refused line was
+    // mended) changes it at its new version.
+    row_version_ = saver_->row_version;
+    new_waybill_ = false;
+    // Lines the server refused keep the waybill on the screen with them.
+    return save_item_lines() == 1;
 }
 
 int Tc_import_inter_checkdialog1::store_and_save()
@@ -774,7 +779,6 @@ void Tc_import_inter_checkdialog1::BitBtn_saveClick()
     if (!check_and_save())
         return;
     reset_form();
-    // The customs item lines are saved here once they are part of the dialog.
     Edit_jobno->clear();
     Edit_jobno->setFocus(Qt::OtherFocusReason);
 }
@@ -1290,7 +1294,8 @@ bool Tc_import_inter_checkdialog1::shortcut(QKeyEvent* key)
         return false;
     switch (key->key()) {
     case Qt::Key_F1:
-        // The customs item dialog is not in this build.
+        if (loaded_)
+            BitBtn_descrClick();
         return loaded_;
     case Qt::Key_F2:
         if (loaded_)
@@ -1326,6 +1331,10 @@ bool Tc_import_inter_checkdialog1::eventFilter(QObject* watched, QEvent* event)
         if (shortcut(key))
             return true;
         QWidget* control = QApplication::focusWidget();
+        if (is_enter(key) && control == static_cast<QWidget*>(DBEh_descr)) {
+            descr_grid_enter();
+            return true;
+        }
         if (key->key() == Qt::Key_Up && key->modifiers() == Qt::NoModifier && control
             && (control == dbcombobox_cc || control == dbcombobox_product || control == dbcombobox_cur
                 || control->parentWidget() == dbcombobox_cc || control->parentWidget() == dbcombobox_product

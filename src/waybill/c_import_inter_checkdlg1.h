@@ -10,12 +10,17 @@
 //
 // The save sends the row version read with the waybill, so a waybill that
 // another workstation changed, added or deleted since is refused and the
-// form keeps what the user typed. The customs item lines and the waybill
-// print list are not part of this build: the item group and "打印(&P)" are
-// shown disabled, and F9 and F1 do nothing.
+// form keeps what the user typed. The waybill print list is not part of
+// this build: "打印(&P)" is shown disabled.
+//
+// The customs item lines of the waybill (checka_lines.cpp) stay in the
+// window until the waybill is saved; then each goes to the server with the
+// version it was read at, and a line the server refuses stays in the grid.
 
 #include "checka_rules.h"
 #include "dialogfrm.h"
+
+#include "decimal.h"
 
 #include <map>
 #include <memory>
@@ -25,7 +30,9 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
+class DataGrid;
+class QTimer;
+class TImport_AddDescr;
 class RecordSet;
 class TComboBox_new;
 class TEdit_jobno;
@@ -72,6 +79,28 @@ public:
     void price_freight();
     // After a collect customer was found, with "(F12)到付批價" ticked.
     void price_collect();
+
+    // --- Customs item lines (checka_lines.cpp) ---
+    // The line set of the loaded waybill (closed when none is open).
+    RecordSet* item_lines() const { return descr_lines_.get(); }
+    // Closes and reopens the line set for the waybill on the screen.
+    void load_item_lines();
+    // The current line of the line set to the server with `status`: the
+    // data class's answer (0 not run, 1 done).
+    int send_item_line(int status);
+    // One line into the line set only (mode 1 appends, 2 rewrites the lines
+    // of `item`); answers 1.
+    int apply_item_line(int mode, const QString& bagno, const Decimal& nw, const Decimal& gw, const Decimal& qan,
+                        const QString& class_, const QString& descrno, const QString& descr,
+                        const QString& inoucode, int item);
+    // Sends every line: 1 all sent (or none to send), 2 some stay.
+    int save_item_lines();
+    void enable_item_buttons();
+    void BitBtn_addClick();
+    void BitBtn_editClick();
+    void BitBtn_deleteClick();
+    // "多品名錄入(F1)": the customs item list of the waybill.
+    void BitBtn_descrClick();
 
 protected:
     explicit Tc_import_inter_checkdialog1(bool check_mode, QWidget* parent = nullptr);
@@ -152,7 +181,8 @@ protected:
     TEdit_new* dbedit_remark = nullptr;
 
     QGroupBox* GroupBox_descr = nullptr;  // 多品名錄入：
-    QTableView* DBEh_descr = nullptr;
+    DataGrid* DBEh_descr = nullptr;
+    QLabel* Label_descr_sum = nullptr;
     QPushButton* BitBtn_add = nullptr;
     QPushButton* BitBtn_edit = nullptr;
     QPushButton* BitBtn_delete = nullptr;
@@ -163,6 +193,8 @@ protected:
     QPushButton* BitBtn_print = nullptr;
     QPushButton* BitBtn_close = nullptr;
     QPushButton* BitBtn_consin = nullptr;
+    QPushButton* BitBtn_descr = nullptr;  // 多品名錄入(F1)
+    QTimer* Timer_descr = nullptr;
 
     // Sends `entry` through the dialog's save procedure; the data class's answer.
     virtual int store_entry(const CheckAEntry& entry);
@@ -233,4 +265,10 @@ private:
     std::unique_ptr<Tmanifest_del> deleter_;
     std::unique_ptr<Tgetunifyno> unifyno_;
     std::unique_ptr<Tyd_jobno_consinsave> consinsave_;
+
+    void build_item_lines();
+    void show_item_sums();
+    void descr_grid_enter();
+    std::unique_ptr<RecordSet> descr_lines_;
+    std::unique_ptr<TImport_AddDescr> adddescr_;
 };

@@ -31,6 +31,7 @@ public:
 protected:
     explicit Tc_import_inter_checkdialog(bool check_mode, QWidget* parent = nullptr);
 
+    bool reads_item_lines() const override { return false; }
     int store_entry(const CheckAEntry& entry) override;
     // A customer found also fills the hidden sender and its phone; an empty
     // or unknown code keeps the focus.

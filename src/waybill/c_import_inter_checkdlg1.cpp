@@ -611,7 +611,8 @@ void Tc_import_inter_checkdialog1::Edit_jobnoExit()
         CheckBox_F6->setChecked(checka::consignee_lookup_after_read(read));
         loaded_ = true;
         loaded_jobno_ = Edit_jobno->text();
-        Timer_descr->start();
+        if (reads_item_lines())
+            Timer_descr->start();
         new_waybill_ = false;
         return;
     }
@@ -624,7 +625,8 @@ void Tc_import_inter_checkdialog1::Edit_jobnoExit()
         }
         loaded_ = true;
         loaded_jobno_ = Edit_jobno->text();
-        Timer_descr->start();
+        if (reads_item_lines())
+            Timer_descr->start();
         new_waybill_ = true;
         row_version_ = 0;
         stored_station_.clear();

@@ -197,6 +197,9 @@ protected:
     QTimer* Timer_descr = nullptr;
 
     // Sends `entry` through the dialog's save procedure; the data class's answer.
+    // Whether the waybill's customs item lines are read after it (a twin
+    // without the item grid reads none).
+    virtual bool reads_item_lines() const { return true; }
     virtual int store_entry(const CheckAEntry& entry);
     // What a save sends besides the fields: the station (@loc_code) and the
     // row version read (0 for a waybill being added).

@@ -62,16 +62,8 @@ void Tc_import_inter_checkdialog::drop_missing_fields()
 
 bool Tc_import_inter_checkdialog::check_and_save()
 {
-    // A number too large to be held would go out as 0: refused instead.
-    for (tnumberEdit* e : findChildren<tnumberEdit*>()) {
-        const std::optional<Decimal> v = e->value();
-        if (e->isVisible() && !e->text().trimmed().isEmpty() && (!v || v->is_overflow())) {
-            seam::warning(this, QStringLiteral("數值超出範圍！！！"));
-            e->setFocus(Qt::OtherFocusReason);
-            e->selectAll();
-            return false;
-        }
-    }
+    if (refuse_overflowing_amount())
+        return false;
     for (tnumberEdit* e : {edit_weig, Edit_actual, edit_cc})
         e->set_value(e->value().value_or(Decimal(0, 2)).rescaled(2));
     const CheckAEntry e = entry();

@@ -673,8 +673,24 @@ void Tc_import_inter_checkdialog1::focus_control(const QString& name, bool selec
 
 // --- Saving -----------------------------------------------------------------------
 
+bool Tc_import_inter_checkdialog1::refuse_overflowing_amount()
+{
+    for (tnumberEdit* e : findChildren<tnumberEdit*>()) {
+        const std::optional<Decimal> v = e->value();
+        if (e->isVisible() && !e->text().trimmed().isEmpty() && (!v || v->is_overflow())) {
+            seam::warning(this, QStringLiteral("數值超出範圍！！！"));
+            e->setFocus(Qt::OtherFocusReason);
+            e->selectAll();
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Tc_import_inter_checkdialog1::check_and_save()
 {
+    if (refuse_overflowing_amount())
+        return false;
     for (tnumberEdit* e : {edit_weig, Edit_actual, edit_cc})
         normalise(e);
     const CheckAEntry e = entry();

@@ -200,6 +200,9 @@ protected:
     // Whether the waybill's customs item lines are read after it (a twin
     // without the item grid reads none).
     virtual bool reads_item_lines() const { return true; }
+    // A shown amount too large to be held would go out as 0: it is refused
+    // ("數值超出範圍！！！") and focused. True when one was.
+    bool refuse_overflowing_amount();
     virtual int store_entry(const CheckAEntry& entry);
     // What a save sends besides the fields: the station (@loc_code) and the
     // row version read (0 for a waybill being added).

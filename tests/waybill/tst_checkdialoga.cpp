@@ -420,6 +420,26 @@ private slots:
         QCOMPARE(focus_name(), QStringLiteral("Edit_jobno"));
     }
 
+    // An amount too large to be held is refused before anything is sent
+    // (it would go out as 0 and be reported as saved); the input stays.
+    void an_amount_too_large_is_refused()
+    {
+        QVERIFY(login_as(clerk));
+        auto d = open(true);
+        QVERIFY(d);
+        read_waybill(d.get(), QStringLiteral("w-open"));
+        QVERIFY(d->is_loaded());
+        const QString before = stored(QStringLiteral("W-OPEN"), QStringLiteral("m.row_version, m.cost::text"));
+        const QString typed = QStringLiteral("99999999999999999.99");
+        control<QLineEdit>(d.get(), "edit_cost")->setText(typed);
+        QVERIFY(!d->check_and_save());
+        QCOMPARE(seam_->texts(), QStringList{QStringLiteral("數值超出範圍！！！")});
+        QCOMPARE(stored(QStringLiteral("W-OPEN"), QStringLiteral("m.row_version, m.cost::text")), before);
+        QCOMPARE(text_of(d.get(), "edit_cost"), typed);
+        QCOMPARE(focus_name(), QStringLiteral("edit_cost"));
+        QVERIFY(d->is_loaded());
+    }
+
     // A click on "保存(F2)" leaves the number first: the typed waybill is
     // read, then saved as read.
     void a_click_on_save_reads_the_typed_number_first()

@@ -58,6 +58,26 @@ void Tc_import_inter_checkdialog::drop_missing_fields()
         if (captions.contains(label->text()))
             label->hide();
     BitBtn_print->setText(QStringLiteral("打印(F9)"));
+    // This dialog's own captions of the fields it shares.
+    const QList<std::pair<const char*, const char*>> own_captions{
+        {"dbedit_manino", "(*)倉單號碼"}, {"dbDateTime_date", "倉單日期"}, {"Edit_jobno", "(*)提單號碼"},
+        {"dbedit_refno", "轉單號碼"}, {"DBDateTime_datem", "提單日期"}, {"ComboBox_hub", "(*)路  線"},
+        {"dbedit_clno", "(*)寄件客戶"}, {"DBEdit_UNIFYNO", "收件人電話"}, {"dbedit_consinee", "收 件 人"},
+        {"dbedit_tel", "統    編"}, {"dbEdit_consin", "收件公司"}, {"dbedit_cnaddr", "收件人地址"},
+        {"dbEdit_ctrno", "收 件 員"}, {"dbEdit_custno", "寄件站點"}, {"dbedit_deli_code", "派件站點"},
+        {"dbedit_dest", "(*)目 的 地"}, {"dbcombobox_product", "類        型"}, {"dbedit_prodno", "品名"},
+        {"Edit_pcs", "件    數"}, {"Edit_actual", "實        重"}, {"edit_weig", "材 積 重"},
+        {"dbcombobox_cc", "付    款"}, {"Edit_sdaddr2", "到付客戶"}, {"edit_charge", "運    費"},
+        {"dbcombobox_cur", "到 付 款"}, {"combobox_made", "代 收 款"}, {"edit_pro_charge", "產 證 費"},
+        {"edit_cust_charge", "報 關 費"}, {"edit_ins", "保 險 費"}, {"edit_other", "其它(有稅)"},
+        {"edit_oth_charge", "其它(無稅)"}, {"edit_total_charge", "總 金 額"}, {"edit_cost", "前段成本"},
+        {"dbedit_remark", "備    注"}};
+    for (const auto& [name, caption] : own_captions) {
+        QWidget* field = findChild<QWidget*>(QLatin1String(name));
+        for (QLabel* label : Panel1->findChildren<QLabel*>())
+            if (field && label->buddy() == field)
+                label->setText(QString::fromUtf8(caption));
+    }
 }
 
 bool Tc_import_inter_checkdialog::check_and_save()

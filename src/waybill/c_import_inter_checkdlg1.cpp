@@ -128,6 +128,9 @@ void Tc_import_inter_checkdialog1::build_controls()
         auto* label = new QLabel(caption, top);
         label->setTextFormat(Qt::PlainText);
         grid->addWidget(label, row, col * 2);
+        // A twin names its fields through their labels' buddies.
+        if (!controls.isEmpty())
+            label->setBuddy(controls.first());
         auto* line = new QHBoxLayout;
         for (QWidget* w : controls)
             line->addWidget(w);

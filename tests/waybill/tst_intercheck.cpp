@@ -309,6 +309,18 @@ private slots:
                 captions << l->text();
         for (const char* gone : {"數         量", "貨品價值", "國          家", "郵政專號", "聯   絡   人"})
             QVERIFY2(!captions.contains(QString::fromUtf8(gone)), gone);
+        // Its own captions of the fields it shares with A.
+        const auto caption_of = [&d](const char* field) {
+            QWidget* w = control(d.get(), field);
+            for (QLabel* l : d->findChildren<QLabel*>())
+                if (w && l->buddy() == w)
+                    return l->text();
+            return QString();
+        };
+        QCOMPARE(caption_of("dbedit_cnaddr"), QStringLiteral("收件人地址"));
+        QCOMPARE(caption_of("DBEdit_UNIFYNO"), QStringLiteral("收件人電話"));
+        QCOMPARE(caption_of("dbedit_tel"), QStringLiteral("統    編"));
+        QCOMPARE(caption_of("dbedit_clno"), QStringLiteral("(*)寄件客戶"));
         QCOMPARE(seam_->texts(), QStringList());
     }
 

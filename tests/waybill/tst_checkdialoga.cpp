@@ -7,6 +7,7 @@
 // and lookups, F8 pricing, the consignee book, closing, and the delete of an
 // administrator.
 
+#include "checkdialogkit.h"
 #include "c_import_inter_checkdlg1.h"
 #include "datagrid.h"
 #include "recordset.h"
@@ -40,6 +41,8 @@
 
 #include <memory>
 
+using namespace checkkit;
+
 namespace {
 
 const Attempt clerk{"CLK", "clk1"};  // NA0, group CLERK, network na
@@ -68,81 +71,6 @@ const QString seed_quote_files = QStringLiteral(
     "INSERT INTO cust SELECT * FROM c2;"
     "UPDATE c2 SET clno = 'CA3', chname = '丙三客戶', discnt = 902;"
     "INSERT INTO cust SELECT * FROM c2");
-
-// The rows of a statement run as the superuser, values joined by "|".
-QStringList rows_of_sql(const TestDatabase& db, const QString& sql, const QVariantList& values = {})
-{
-    const QString name = QStringLiteral("checka.superuser");
-    QStringList out;
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        if (!ServerLink::open(c, db.superuser_spec(), nullptr)) {
-            out << QStringLiteral("ERROR cannot connect");
-        } else {
-            QSqlQuery q(c);
-            q.prepare(sql);
-            for (const QVariant& v : values)
-                q.addBindValue(v);
-            if (!q.exec())
-                out << QStringLiteral("ERROR ") + q.lastError().text();
-            while (q.next()) {
-                QStringList row;
-                for (int i = 0; i < q.record().count(); ++i)
-                    row << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
-                out << row.join(QLatin1Char('|'));
-            }
-        }
-        c.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return out;
-}
-
-template <class W = QWidget>
-W* control(QWidget* d, const char* name)
-{
-    W* w = d->findChild<W*>(QLatin1String(name));
-    if (!w)
-        qWarning("no control %s", name);
-    return w;
-}
-
-QString text_of(QWidget* d, const char* name)
-{
-    QWidget* w = control(d, name);
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        return e->text();
-    if (auto* c = qobject_cast<QComboBox*>(w))
-        return c->currentText();
-    return {};
-}
-
-QString focus_name()
-{
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-}
-
-// Into the field as the user gets there, its text replaced by typing.
-void type_into(QWidget* d, const char* name, const QString& text)
-{
-    QWidget* field = control(d, name);
-    field->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
-    auto* edit = qobject_cast<QLineEdit*>(field);
-    if (auto* box = qobject_cast<QComboBox*>(field))
-        edit = box->lineEdit();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    if (!text.isEmpty())
-        type_text(edit, text);
-}
-
-void key(Qt::Key k)
-{
-    QWidget* target = QApplication::focusWidget();
-    QTest::keyClick(target ? target : QApplication::activeWindow(), k);
-    QCoreApplication::processEvents();
-}
 
 // The dialog active again after a modal list was answered.
 void back_to(QWidget* d)
@@ -179,13 +107,6 @@ ScriptedSeam::DialogHandler choose_row(const QString& field, const QString& valu
         QTest::keyClick(grid, Qt::Key_Return);
         return d->result();
     };
-}
-
-// Types the number and leaves the field, as a checker does.
-void read_waybill(QWidget* d, const QString& jobno)
-{
-    type_into(d, "Edit_jobno", jobno);
-    key(Qt::Key_Return);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // saved, the server's two refusals, lines changed or deleted on another
 // workstation, the delete of a line, and hostile goods names.
 
+#include "checkdialogkit.h"
 #include "c_import_adddescrdlg1.h"
 #include "c_import_inter_checkdlg1.h"
 #include "datagrid.h"
@@ -34,6 +35,8 @@
 
 #include <memory>
 
+using namespace checkkit;
+
 namespace {
 
 const Attempt clerk{"CLK", "clk1"};
@@ -56,50 +59,6 @@ const QString seed_waybills = QStringLiteral(
     // dialog (no barcode) cannot join it.
     "INSERT INTO cocustom_subo (jobno, pcs_num, outcode, descr) VALUES ('L-BAR', '', 'OC1', '外部');"
     "INSERT INTO product (no, descr, cndescr) VALUES ('G1', 'TEA', '綠茶'), ('G2', 'CUP', '杯子')");
-
-QStringList rows_of_sql(const TestDatabase& db, const QString& sql, const QVariantList& values = {})
-{
-    const QString name = QStringLiteral("checkalines.superuser");
-    QStringList out;
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        if (!ServerLink::open(c, db.superuser_spec(), nullptr)) {
-            out << QStringLiteral("ERROR cannot connect");
-        } else {
-            QSqlQuery q(c);
-            q.prepare(sql);
-            for (const QVariant& v : values)
-                q.addBindValue(v);
-            if (!q.exec())
-                out << QStringLiteral("ERROR ") + q.lastError().text();
-            while (q.next()) {
-                QStringList row;
-                for (int i = 0; i < q.record().count(); ++i)
-                    row << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
-                out << row.join(QLatin1Char('|'));
-            }
-        }
-        c.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return out;
-}
-
-template <class W = QWidget>
-W* control(QWidget* d, const char* name)
-{
-    W* w = d->findChild<W*>(QLatin1String(name));
-    if (!w)
-        qWarning("no control %s", name);
-    return w;
-}
-
-void key(Qt::Key k, QWidget* to = nullptr)
-{
-    QWidget* target = to ? to : QApplication::focusWidget();
-    QTest::keyClick(target ? target : QApplication::activeWindow(), k);
-    QCoreApplication::processEvents();
-}
 
 // The window's lines as "item|descrno|descr|qan|gw|nw", in view order.
 QStringList window_lines(const RecordSet* lines)

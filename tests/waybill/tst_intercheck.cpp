@@ -4,6 +4,7 @@
 // dialog A, a save read back (the fields it lacks keep what the row holds),
 // a stale save, the server's refusals and its own procedure called directly.
 
+#include "checkdialogkit.h"
 #include "c_import_inter_checkdlg.h"
 #include "d_import_inter_checkd.h"
 #include "d_insertmani_inter.h"
@@ -38,6 +39,8 @@
 
 #include <memory>
 
+using namespace checkkit;
+
 namespace {
 
 const Attempt clerk{"CLK", "clk1"};  // NA0, group CLERK, network na
@@ -55,88 +58,6 @@ const QString seed_waybills = QStringLiteral(
     "'10001', 'US', 3.25, 99.90, '1 Main St', '寄件地址', 'English 3', 'MANI-1' "
     "FROM (VALUES ('I-OPEN', false), ('I-OPEN2', false), ('I-OPEN3', false), ('I-STALE', false), "
     "('I-CHK', true), ('I-CHK2', true), ('I-NULL', NULL)) v(j, k)");
-
-// The rows of a statement run as the superuser, values joined by "|".
-QStringList rows_of_sql(const TestDatabase& db, const QString& sql, const QVariantList& values = {})
-{
-    const QString name = QStringLiteral("intercheck.superuser");
-    QStringList out;
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        if (!ServerLink::open(c, db.superuser_spec(), nullptr)) {
-            out << QStringLiteral("ERROR cannot connect");
-        } else {
-            QSqlQuery q(c);
-            q.prepare(sql);
-            for (const QVariant& v : values)
-                q.addBindValue(v);
-            if (!q.exec())
-                out << QStringLiteral("ERROR ") + q.lastError().text();
-            while (q.next()) {
-                QStringList row;
-                for (int i = 0; i < q.record().count(); ++i)
-                    row << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
-                out << row.join(QLatin1Char('|'));
-            }
-        }
-        c.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return out;
-}
-
-template <class W = QWidget>
-W* control(QWidget* d, const char* name)
-{
-    W* w = d->findChild<W*>(QLatin1String(name));
-    if (!w)
-        qWarning("no control %s", name);
-    return w;
-}
-
-QString text_of(QWidget* d, const char* name)
-{
-    QWidget* w = control(d, name);
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        return e->text();
-    if (auto* c = qobject_cast<QComboBox*>(w))
-        return c->currentText();
-    return {};
-}
-
-QString focus_name()
-{
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-}
-
-// Into the field as the user gets there, its text replaced by typing.
-void type_into(QWidget* d, const char* name, const QString& text)
-{
-    QWidget* field = control(d, name);
-    field->setFocus(Qt::TabFocusReason);
-    QCoreApplication::processEvents();
-    auto* edit = qobject_cast<QLineEdit*>(field);
-    if (auto* box = qobject_cast<QComboBox*>(field))
-        edit = box->lineEdit();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    if (!text.isEmpty())
-        type_text(edit, text);
-}
-
-void key(Qt::Key k)
-{
-    QWidget* target = QApplication::focusWidget();
-    QTest::keyClick(target ? target : QApplication::activeWindow(), k);
-    QCoreApplication::processEvents();
-}
-
-// Types the number and leaves the field, as a checker does.
-void read_waybill(QWidget* d, const QString& jobno)
-{
-    type_into(d, "Edit_jobno", jobno);
-    key(Qt::Key_Return);
-}
 
 }  // namespace
 

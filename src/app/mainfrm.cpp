@@ -14,6 +14,7 @@
 #include "mdihost.h"
 #include "mycommon.h"
 #include "scaleport.h"
+#include "weigherini.h"
 #include "seam.h"
 #include "shutdown.h"
 #include "startup.h"
@@ -67,6 +68,9 @@ Tmainform::Tmainform(QWidget* parent) : QMainWindow(parent)
     MdiArea = new QMdiArea(this);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     setCentralWidget(MdiArea);
+    // The settings dialog changed weigher.ini: the next opening of the port
+    // uses the type in use with its own rate and port.
+    set_weigher_settings_listener([this] { read_scale_ini(); });
 
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -99,6 +103,7 @@ Tmainform::Tmainform(QWidget* parent) : QMainWindow(parent)
 Tmainform::~Tmainform()
 {
     set_mdi_child_host({});
+    set_weigher_settings_listener({});
     if (current() == this)
         current() = nullptr;
 }

@@ -3,3 +3,6 @@
 // The operations module's windows and prints, registered once at start.
 
 void register_operations();
+
+// 電子稱設置 (s_mscomm_set_register.cpp).
+void register_mscomm_set_windows();

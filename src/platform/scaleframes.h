@@ -58,6 +58,9 @@ public:
 
 protected:
     virtual void take_char(QChar c, QStringList& readings) = 0;
+    // After the last character of a piece: the types whose frame is what one
+    // read delivers read it here.
+    virtual void end_of_piece(QStringList& readings) { Q_UNUSED(readings); }
 
     bool in_frame() const { return m_in_frame; }
     // A frame beginning with `c`, or an empty one.
@@ -84,14 +87,20 @@ private:
     bool m_read = false;
 };
 
-// "霽川捷1": a frame is a line, read at the control character that ends it
-// (lines holding only blanks are no frames). The first line counts whole.
+// "霽川捷1": what one read delivers is a frame; a control character inside a
+// read ends a frame too, so that several lines in one read are each read.
+// Text holding only blanks is no frame (a line end arriving in a read of its
+// own keeps the weight).
 class Plain2dpFrameReader : public ScaleFrameReader {
 public:
     Plain2dpFrameReader() { begin_frame(); }
 
 protected:
     void take_char(QChar c, QStringList& readings) override;
+    void end_of_piece(QStringList& readings) override;
+
+private:
+    void read_frame(QStringList& readings);
 };
 
 // "楓渚1" (two implied decimals) and "楓渚4" (one): STX begins a frame and
@@ -110,16 +119,22 @@ private:
 // "楓渚2": "=" begins a frame, read when it holds seven characters after the
 // "=": the weight backwards, least significant first, so that a scale sending
 // eight loses only a leading zero. The next "=" or a control character ends
-// a shorter frame.
+// a shorter frame. A read that begins inside a frame ("2100=05.") is that
+// frame turned round: what follows its "=", then what came before it.
 class ReversedFrameReader : public ScaleFrameReader {
 public:
     static constexpr qsizetype frame_length = 8;  // "=" included
 
 protected:
     void take_char(QChar c, QStringList& readings) override;
+    void end_of_piece(QStringList& readings) override;
 
 private:
     void read_frame(QStringList& readings);
+
+    // The text of this read before its first "=", while no frame was open.
+    QString m_lead;
+    bool m_lead_open = true;
 };
 
 // "楓渚3": STX begins a frame of ten characters, read at its tenth. The next

@@ -37,9 +37,12 @@ QString parse_weight_reversed(const QString& frame);
 QString parse_weight_stx_frame(const QString& frame);
 
 // Assembles the frames of one scale type from the bytes as they arrive and
-// reads each frame once. The rules look at one character at a time, so the
+// reads each frame once. The types whose frames begin with a mark of their
+// own (QVR1, 楓渚1, 楓渚3, 楓渚4) look at one character at a time, so their
 // readings are the same however the bytes were split into reads: a frame a
-// read, several frames in one, a frame cut anywhere, a byte a read.
+// read, several frames in one, a frame cut anywhere, a byte a read. 霽川捷1
+// and 楓渚2 frames carry no such mark: what one read delivers counts as a
+// frame (see their readers).
 //
 // The frame being collected is kept between reads. A frame that grows beyond
 // max_frame_length without being read is noise from a scale of another kind

@@ -9,6 +9,7 @@
 #include "chineseconv.h"
 #include "customs_push.h"
 #include "customsdb.h"
+#include "heldtable.h"
 #include "inifile.h"
 #include "serverlink.h"
 #include "testserver.h"
@@ -186,6 +187,31 @@ private slots:
         const Run refused = download(ini_for(customs.name()), nobody, QStringLiteral("NOSUCHUSER"));
         QCOMPARE(refused.codes, (QList<int>{1, 2, 4, 14, 16, 17, 27}));
         QCOMPARE(db_->rows(QStringLiteral("SELECT count(*) FROM product WHERE no LIKE 'GC%'")), QStringList{"4"});
+    }
+
+    // Another workstation adds the same code while the download waits for
+    // it: the download then gives that product its names, in one row.
+    void same_code_added_elsewhere()
+    {
+        CustomsDatabase customs;
+        QVERIFY2(customs.ok(), qPrintable(customs.error()));
+        QVERIFY(customs.exec(QStringLiteral(
+            "INSERT INTO plmgtcc (goods_code, ch_name, goods_name) VALUES ('GF1', '新貨名', 'New')")));
+        CodeReceiver receiver(customs_push::msg_cocustom_input_status);
+        tt_input_cocustomthread worker(&receiver, *main_, *customs_link_, ini_for(customs.name()), clerk, station);
+        receiver.worker = &worker;
+        {
+            HeldTable held(*db_, QStringLiteral("product"));
+            QVERIFY(held.ok());
+            worker.start();
+            QTRY_VERIFY(held.waiting() > 0);
+            QVERIFY(held.release(QStringLiteral("INSERT INTO product (no, descr, price) VALUES ('gf1', '旧', 3)")));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished(), 20000);
+        QCoreApplication::processEvents();
+        receiver.worker = nullptr;
+        QCOMPARE(receiver.code_list(), (QList<int>{1, 2, 4, 14, 16, 18, 19, 27}));
+        QCOMPARE(products(QStringLiteral("gf1")), QStringList{"gf1|新货名|New|3.00||NA0|CLK"});
     }
 
     void broker_problems_data()

@@ -179,6 +179,58 @@ bool build_calls(const Line& line, const QDate& decl_date, const Settings& setti
     return ok;
 }
 
+bool goods_from_reply(const pgcall::Reply& reply, QList<Goods>* goods, QString* error)
+{
+    auto column = [&](const QString& name) {
+        for (int c = 0; c < reply.fields().size(); ++c) {
+            if (reply.fields().at(c).name.compare(name, Qt::CaseInsensitive) == 0)
+                return c;
+        }
+        return -1;
+    };
+    const int code = column(QStringLiteral("goods_code"));
+    const int name = column(QStringLiteral("ch_name"));
+    const int name_en = column(QStringLiteral("goods_name"));
+    if (code < 0 || name < 0 || name_en < 0) {
+        if (error)
+            *error = QStringLiteral("goods_code, ch_name or goods_name missing");
+        return false;
+    }
+    QList<Goods> out;
+    out.reserve(reply.row_count());
+    // Goods names come in Traditional characters; the master keeps Simplified.
+    auto in = [&](int row, int c, QString* text) {
+        QString converted;
+        if (!chinese_conv::convert(reply.value(row, c).toString(), chinese_conv::Direction::to_simplified,
+                                   &converted, error))
+            return false;
+        *text = converted.trimmed();
+        return true;
+    };
+    for (int r = 0; r < reply.row_count(); ++r) {
+        Goods g;
+        if (!in(r, code, &g.code) || !in(r, name, &g.name) || !in(r, name_en, &g.name_en))
+            return false;
+        out << g;
+    }
+    *goods = out;
+    return true;
+}
+
+QString product_call_sql()
+{
+    return QStringLiteral(
+        "SELECT return_value FROM st_kestrova_insertproduct20060621(addorupdate => 4, no => ?, descr => ?, "
+        "inv_en => ?, loc_code => ?, operator => ?)");
+}
+
+QVariantList product_call_values(const Goods& goods, const QString& station, const QString& operator_id)
+{
+    // The code goes whole: cut, two codes would become one product.
+    return {goods.code, goods.name.left(50), goods.name_en.left(50), station.trimmed().left(30),
+            operator_id.trimmed().left(30)};
+}
+
 }  // namespace customs_push
 
 // --- The worker ------------------------------------------------------------
@@ -198,6 +250,21 @@ tt_input_cocustomthread::tt_input_cocustomthread(QObject* window, const QDate& d
     setObjectName(QStringLiteral("tt_input_cocustomthread"));
 }
 
+tt_input_cocustomthread::tt_input_cocustomthread(QObject* window, ServerLink& main_link, ServerLink& customs_link,
+                                                 const QString& ini_path, const QString& operator_id,
+                                                 const QString& station_code)
+    : WorkerThread(window, customs_push::msg_cocustom_input_status),
+      goods_(true),
+      decl_date_(1900, 1, 1),
+      main_link_(main_link),
+      customs_link_(customs_link),
+      ini_path_(ini_path),
+      operator_(operator_id),
+      station_(station_code)
+{
+    setObjectName(QStringLiteral("tt_input_cocustomthread"));
+}
+
 tt_input_cocustomthread::~tt_input_cocustomthread()
 {
     stop_and_join(-1);
@@ -207,12 +274,21 @@ void tt_input_cocustomthread::run()
 {
     report(1, 1);
     QString why;
-    if (!chinese_conv::available(chinese_conv::Direction::to_traditional, &why)) {
+    const auto direction = goods_ ? chinese_conv::Direction::to_simplified : chinese_conv::Direction::to_traditional;
+    if (!chinese_conv::available(direction, &why)) {
         last_error_ = why;
         report_and_wait(6);
         return;
     }
-    input_cocustom();
+    if (goods_) {
+        // The handle goes before its connection is removed.
+        std::unique_ptr<ThreadConnection> customs_conn;
+        QSqlDatabase customs;
+        if (linkserver(&customs, &customs_conn))
+            getdescr(customs);
+    } else {
+        input_cocustom();
+    }
     report(27);
 }
 
@@ -314,4 +390,75 @@ void tt_input_cocustomthread::input_cocustom()
         report(11, ++done);
     }
     report(12, pushed_);
+}
+
+void tt_input_cocustomthread::getdescr(const QSqlDatabase& customs)
+{
+    report(14);
+    pgcall::Reply table;
+    DbError error;
+    QList<customs_push::Goods> goods;
+    if (!pgcall::exec(customs, QStringLiteral("SELECT * FROM plmgtcc ORDER BY goods_code"), {}, &table, &error)) {
+        last_error_ = error.text;
+        report_and_wait(15);
+        return;
+    }
+    if (!customs_push::goods_from_reply(table, &goods, &last_error_)) {
+        report_and_wait(15);
+        return;
+    }
+    report(16, goods.size());
+
+    ThreadConnection main(main_link_);
+    if (!main.open(&error)) {
+        last_error_ = error.text;
+        report_and_wait(17);
+        return;
+    }
+    const QSqlDatabase server = main.database();
+    const QString sql = customs_push::product_call_sql();
+    int done = 0;
+    // Many goods names a round trip, as one transaction: a batch that fails
+    // is stored again up to the failing name, so every name before it is
+    // kept and the count says how far the download came.
+    while (done < goods.size()) {
+        if (stop_requested())
+            return;
+        const int count = qMin(tt_input_cocustomthread::goods_batch, int(goods.size()) - done);
+        QList<pgcall::Statement> batch;
+        batch.reserve(count);
+        for (int i = done; i < done + count; ++i)
+            batch.append({sql, customs_push::product_call_values(goods.at(i), station_, operator_)});
+        std::vector<pgcall::Reply> replies;
+        int failed_at = -1;
+        bool ok = pgcall::exec_pipeline(server, batch, &replies, &error, &failed_at);
+        if (!ok) {
+            last_error_ = error.text;
+            if (failed_at > 0) {
+                batch = batch.mid(0, failed_at);
+                replies.clear();
+                DbError again;
+                if (!pgcall::exec_pipeline(server, batch, &replies, &again))
+                    replies.clear();
+            } else {
+                replies.clear();
+            }
+        }
+        for (const pgcall::Reply& reply : replies) {
+            const int answer = reply.row_count() == 1 ? reply.value(0, 0).toInt() : -1;
+            if (answer >= 0 && answer <= 2)
+                ++downloaded_;
+            else
+                ++refused_;
+        }
+        if (!replies.empty()) {
+            done += int(replies.size());
+            report(18, done);
+        }
+        if (!ok) {
+            report_and_wait(17);
+            return;
+        }
+    }
+    report(19, downloaded_);
 }

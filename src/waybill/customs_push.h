@@ -1,7 +1,8 @@
 #pragma once
 
 // The link to the customs broker's server (cocustom.ini, section COCUSTOM)
-// and the worker that pushes customs lines to it as declarations.
+// and the worker that pushes customs lines to it as declarations or
+// downloads its goods names into the product master.
 //
 // The broker answers each record with 1 (stored) or 2 (it has that record
 // already), so a push repeated after a break adds nothing there; a line the
@@ -21,6 +22,9 @@
 
 class QSqlDatabase;
 class ServerLink;
+namespace pgcall {
+class Reply;
+}
 
 namespace customs_push {
 
@@ -84,10 +88,26 @@ struct Calls {
 bool build_calls(const Line& line, const QDate& decl_date, const Settings& settings, const QDateTime& now,
                  Calls* calls, QString* error);
 
+// One goods name of the broker as it goes into the product master: code,
+// Chinese and English name, in Simplified characters and trimmed.
+struct Goods {
+    QString code, name, name_en;
+};
+
+// The broker's goods-name rows (columns goods_code, ch_name, goods_name,
+// found by name) converted; false with the reason when a column is missing
+// or a text could not be converted.
+bool goods_from_reply(const pgcall::Reply& reply, QList<Goods>* goods, QString* error);
+
+// The product procedure's call (add or update by code) for one goods name.
+QString product_call_sql();
+QVariantList product_call_values(const Goods& goods, const QString& station, const QString& operator_id);
+
 }  // namespace customs_push
 
-// The push worker. Codes of message 2925 (wparam) with their count
-// (lparam); it waits for the window after 3, 5, 6, 8, 9, 10 and 13.
+// The push and goods-name worker. Codes of message 2925 (wparam) with their
+// count (lparam); it waits for the window after 3, 5, 6, 8, 9, 10, 13, 15
+// and 17.
 class tt_input_cocustomthread : public WorkerThread {
     Q_OBJECT
 public:
@@ -96,10 +116,22 @@ public:
     tt_input_cocustomthread(QObject* window, const QDate& decl_date, const QList<customs_push::Line>& lines,
                             ServerLink& main_link, ServerLink& customs_link, const QString& ini_path,
                             const QString& operator_id);
+    // The goods-name download: the broker's goods names become products,
+    // stamped with the login station and the acting user.
+    tt_input_cocustomthread(QObject* window, ServerLink& main_link, ServerLink& customs_link, const QString& ini_path,
+                            const QString& operator_id, const QString& station_code);
     ~tt_input_cocustomthread() override;
 
+    // Goods names sent to the product master in one round trip.
+    static constexpr int goods_batch = 200;
+
+    bool goods_mode() const { return goods_; }
     // Read by the window once the worker has ended.
     int pushed() const { return pushed_; }
+    // Goods names the product master took (added, changed or already so),
+    // and those it refused (no code, a code too long).
+    int downloaded() const { return downloaded_; }
+    int refused() const { return refused_; }
     int skipped() const { return skipped_; }
     const QString& last_error() const { return last_error_; }
 
@@ -109,18 +141,23 @@ protected:
 private:
     bool linkserver(QSqlDatabase* db, std::unique_ptr<class ThreadConnection>* conn);
     void input_cocustom();
+    void getdescr(const QSqlDatabase& customs);
     // 1 the broker took it (stored or had it), 0 it answered otherwise, 2 the
     // call raised an error.
     int call(const QSqlDatabase& db, const QString& sql, const QVariantList& values);
 
+    const bool goods_ = false;
     const QDate decl_date_;
     const QList<customs_push::Line> lines_;
     ServerLink& main_link_;
     ServerLink& customs_link_;
     const QString ini_path_;
     const QString operator_;
+    const QString station_;
     customs_push::Settings settings_;
     int pushed_ = 0;
+    int downloaded_ = 0;
+    int refused_ = 0;
     int skipped_ = 0;
     QString last_error_;
 };

@@ -19,3 +19,5 @@ void register_customslines_windows();
 void register_import_simp_windows();
 // The international waybill check dialog (c_import_inter_check_register.cpp).
 void register_import_inter_check_windows();
+// 報關袋號, the customs bag-code summary (c_cocustom_inoucode_register.cpp).
+void register_cocustom_inoucode_windows();

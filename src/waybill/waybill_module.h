@@ -19,3 +19,5 @@ void register_customslines_windows();
 void register_import_simp_windows();
 // The international waybill check dialog (c_import_inter_check_register.cpp).
 void register_import_inter_check_windows();
+// The customs detail list (cocustom_static_register.cpp).
+void register_cocustom_static_windows();

@@ -124,9 +124,9 @@ class tst_customsdetail : public QObject {
     {
         const QStringList id = db_->rows(
             QStringLiteral("INSERT INTO cocustom_subo (jobno, item, cocustom_type, flight_no, manino, bagno, "
-                           "inoucode, outcode, descr, descren, country, qan, unit, price, amount, cur, pcs, "
+                           "inoucode, outcode, descrno, descr, descren, country, qan, unit, price, amount, cur, pcs, "
                            "pcs_num, gw, nw, loc_code, update_date) VALUES ('%1', 1, 'X2', '%7', '%2', '%4', '%3', "
-                           "'OC' || '%1' || '%8', '茶葉' || '%8', 'TEA', 'TW', 2.5, '个', 1.25, 3.13, 'HKD', 2, "
+                           "'OC' || '%1' || '%8', 'P2', '茶葉' || '%8', 'TEA', 'TW', 2.5, '个', 1.25, 3.13, 'HKD', 2, "
                            "'%8', 4.50, 4.00, '%6', current_date + time '%5') RETURNING id")
                 .arg(jobno, manino, inoucode, bagno, at, loc.isEmpty() ? station_ : loc, flight, pcs_num));
         return id.value(0).toInt();
@@ -428,14 +428,21 @@ private slots:
         bool progress_closed = false;
         QStringList dialog_texts;
         seam_->on_dialog([&](QDialog* d) {
+            activate(d);
             auto* flight = d->findChild<QCheckBox*>(QStringLiteral("CheckBox_flightno"));
             auto* flight_edit = d->findChild<QLineEdit*>(QStringLiteral("Edit_flight_no"));
+            auto* manino_box = d->findChild<QCheckBox*>(QStringLiteral("CheckBox_flight_manino"));
             auto* update = d->findChild<QPushButton*>(QStringLiteral("BitBtn_update"));
             QTest::mouseClick(update, Qt::LeftButton);  // nothing ticked
             flight->setChecked(true);
-            dialog_texts << QString::number(flight_edit->isEnabled());
+            dialog_texts << QString::number(flight_edit->isEnabled()) << QString::number(flight_edit->hasFocus());
+            // Against the FLIGHT_NO rule: said, emptied.
+            flight_edit->setText(QStringLiteral("ab12"));
+            manino_box->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            dialog_texts << flight_edit->text();
             QTest::mouseClick(update, Qt::LeftButton);  // ticked, empty
-            flight_edit->setText(QStringLiteral("CX888"));
+            flight_edit->setText(QStringLiteral("CI8888"));
             seam_->answer(seam::Yes);
             seam_->on_dialog([&](QDialog* p) {
                 wait_closed(p);
@@ -447,17 +454,18 @@ private slots:
             return int(QDialog::Rejected);
         });
         click(form.get(), "BitBtn1");
-        QCOMPARE(dialog_texts, (QStringList{"1", "1"}));
+        QCOMPARE(dialog_texts, (QStringList{"1", "1", "", "1"}));
         QVERIFY(progress_closed);
         QCOMPARE(seam_->texts(),
-                 (QStringList{QStringLiteral("沒有要修改的內容！！！"), QStringLiteral("請填寫要修改的航班號！！！"),
-                              Tc_cocustom_staticform::text_ask_batch, QStringLiteral("成功修改報關資料共3筆！！！")}));
-        QCOMPARE(seam_->messages().at(2).default_button, seam::No);
-        QCOMPARE(seam_->messages().at(3).title, seam::title_info);
+                 (QStringList{QStringLiteral("沒有要修改的內容！！！"), QStringLiteral("航班班次非法？"),
+                              QStringLiteral("請填寫要修改的航班號！！！"), Tc_cocustom_staticform::text_ask_batch,
+                              QStringLiteral("成功修改報關資料共3筆！！！")}));
+        QCOMPARE(seam_->messages().at(3).default_button, seam::No);
+        QCOMPARE(seam_->messages().at(4).title, seam::title_info);
 
         QCOMPARE(server(QStringLiteral("SELECT flight_no || '|' || manino FROM cocustom_subo ORDER BY bagno")),
-                 (QStringList{"CX888|297-1", "CX888|297-2", "CX888|297-3"}));
-        QCOMPARE(column(form.get(), "flight_no"), (QStringList{"CX888", "CX888", "CX888"}));
+                 (QStringList{"CI8888|297-1", "CI8888|297-2", "CI8888|297-3"}));
+        QCOMPARE(column(form.get(), "flight_no"), (QStringList{"CI8888", "CI8888", "CI8888"}));
         QCOMPARE(column(form.get(), "manino"), (QStringList{"297-1", "297-2", "297-3"}));
         QCOMPARE(count(form.get()), QStringLiteral("3"));
 
@@ -520,6 +528,84 @@ private slots:
                  (QStringList{"297-NEW", "297-NEW", "297-1", "297-1", "297-1"}));
         QCOMPARE(column(form.get(), "manino"), (QStringList{"297-NEW", "297-NEW", "297-1", "297-1", "297-1"}));
         QCOMPARE(column(form.get(), "flight_no"), (QStringList{"CI123", "CI123", "CI123", "CI123", "CI123"}));
+    }
+
+    // 修改: the line dialog in change mode on the current line writes to the
+    // server; the list then shows the line as the server holds it (its new
+    // entry time and version too). A save refused because another
+    // workstation changed the line leaves the list showing that change.
+    void change_line()
+    {
+        add_line(QStringLiteral("KD001"), QStringLiteral("297-1"), QStringLiteral("IN1"), QStringLiteral("B1"),
+                 QStringLiteral("08:00"));
+        const int b = add_line(QStringLiteral("KD002"), QStringLiteral("297-1"), QStringLiteral("IN1"),
+                               QStringLiteral("B2"), QStringLiteral("09:00"));
+        auto form = open_form();
+        QVERIFY(form);
+        query(form.get(), 1, QStringLiteral("297-1"));
+        form->list()->set_current(1);
+        const auto change_remark = [this](const QString& remark) {
+            seam_->on_dialog([remark](QDialog* d) {
+                QTest::qWait(400);  // the dialog's start timer
+                d->findChild<QLineEdit*>(QStringLiteral("Edit_remark"))->setText(remark);
+                QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("BitBtn_save")), Qt::LeftButton);
+                return d->result();
+            });
+        };
+        change_remark(QStringLiteral("已改"));
+        click(form.get(), "BitBtn_edit");
+        QCOMPARE(seam_->dialogs(), QStringList{"c_import_adddescrdialog"});
+        QCOMPARE(seam_->texts(), QStringList());
+        const auto server_line = [&] {
+            return server(QStringLiteral("SELECT remark || '|' || row_version || '|' || "
+                                         "to_char(update_date, 'YYYY/MM/DD HH24:MI:SS') FROM cocustom_subo WHERE id = %1")
+                              .arg(b));
+        };
+        const auto list_line = [&] {
+            RecordSet* l = form->list();
+            return QStringList{l->field(QStringLiteral("remark")).toString() + QLatin1Char('|')
+                               + l->field(QStringLiteral("row_version")).toString() + QLatin1Char('|')
+                               + l->field(QStringLiteral("update_date")).toDateTime().toString(
+                                   QStringLiteral("yyyy/MM/dd HH:mm:ss"))};
+        };
+        QVERIFY(server_line().value(0).startsWith(QStringLiteral("已改|2|")));
+        QCOMPARE(form->list()->field(QStringLiteral("id")).toInt(), b);
+        QCOMPARE(list_line(), server_line());
+        QCOMPARE(form->list()->field(QStringLiteral("consin")).toString(), QStringLiteral("匯豐公司"));
+
+        QVERIFY(db_->exec(QStringLiteral("UPDATE cocustom_subo SET remark = '別處' WHERE id = %1").arg(b)));
+        seam_->clear();
+        change_remark(QStringLiteral("又改"));
+        click(form.get(), "BitBtn_edit");
+        QCOMPARE(seam_->texts(),
+                 QStringList{QStringLiteral("此明細已被其他工作站修改或刪除，請重新打開明細後再修改！！！")});
+        QVERIFY(server_line().value(0).startsWith(QStringLiteral("別處|3|")));
+        QCOMPARE(list_line(), server_line());
+        QCOMPARE(count(form.get()), QStringLiteral("2"));
+    }
+
+    // EXCEL and 設置 open their dialogs; offline, the query and the
+    // push stop after the reconnect offer.
+    void export_settings_offline()
+    {
+        add_line(QStringLiteral("KD001"), QStringLiteral("297-1"), QStringLiteral("IN1"), QStringLiteral("B1"),
+                 QStringLiteral("08:00"));
+        auto form = open_form();
+        QVERIFY(form);
+        query(form.get(), 1, QStringLiteral("297-1"));
+        click(form.get(), "BitBtn_excel");
+        click(form.get(), "BitBtn_all");
+        QCOMPARE(seam_->dialogs(), (QStringList{"excel_big5_setformatdialog", "c_cocustom_serverdialog"}));
+
+        login().login_online = false;
+        seam_->clear();
+        click(form.get(), "BitBtn_input");
+        query(form.get(), 3, QStringLiteral("KD001\nKD002"));
+        login().login_online = true;
+        QCOMPARE(seam_->texts(), (QStringList{QStringLiteral("服務器已中斷連接，是否重新連接？"),
+                                              QStringLiteral("服務器已中斷連接，是否重新連接？")}));
+        QCOMPARE(seam_->dialogs(), QStringList());
+        QCOMPARE(column(form.get(), "jobno"), QStringList{"KD001"});
     }
 
     // " 報關報表": without the template it says so; with it, the workbook

@@ -412,18 +412,20 @@ private slots:
     // only: every listed line takes it, the master waybill numbers stay, on
     // the server and in the list. A line changed elsewhere meanwhile takes
     // the flight too, and the list keeps its old version: a delete from the
-    // list is refused afterwards.
+    // list is refused afterwards. A line deleted elsewhere leaves the list.
     void batch_change_flight_only()
     {
         QList<int> ids;
-        for (int i = 1; i <= 3; ++i)
+        for (int i = 1; i <= 4; ++i)
             ids << add_line(QStringLiteral("KD00%1").arg(i), QStringLiteral("297-%1").arg(i), QStringLiteral("IN1"),
                             QStringLiteral("B%1").arg(i), QStringLiteral("0%1:00").arg(i));
         auto form = open_form();
         QVERIFY(form);
         query(form.get(), 2, QStringLiteral("IN1"));
-        QCOMPARE(count(form.get()), QStringLiteral("3"));
+        QCOMPARE(count(form.get()), QStringLiteral("4"));
         QVERIFY(db_->exec(QStringLiteral("UPDATE cocustom_subo SET remark = 'elsewhere' WHERE id = %1").arg(ids[1])));
+        // Deleted elsewhere: not counted, and it leaves the list.
+        QVERIFY(db_->exec(QStringLiteral("DELETE FROM cocustom_subo WHERE id = %1").arg(ids[3])));
 
         bool progress_closed = false;
         QStringList dialog_texts;

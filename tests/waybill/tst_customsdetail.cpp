@@ -334,6 +334,12 @@ private slots:
             query(form.get(), 0);
             QCOMPARE(column(form.get(), "jobno"), (QStringList{"KD001", "KD002"}));
 
+            // F4 in the field opens the station lookup.
+            seam_->clear();
+            station->setFocus();
+            QTest::keyClick(station, Qt::Key_F4);
+            QCOMPARE(seam_->dialogs(), QStringList{"search_basicdialog"});
+
             // A typed text that is no chosen station keeps the focus.
             QLineEdit* flight = control<QLineEdit>(form.get(), "Edit_flight_no");
             station->setFocus();

@@ -11,4 +11,5 @@ void register_waybill()
     register_import_simp_windows();
     register_import_inter_check_windows();
     register_cocustom_inoucode_windows();
+    register_cocustom_static_windows();
 }

@@ -21,3 +21,5 @@ void register_import_simp_windows();
 void register_import_inter_check_windows();
 // 報關袋號, the customs bag-code summary (c_cocustom_inoucode_register.cpp).
 void register_cocustom_inoucode_windows();
+// The customs detail list (cocustom_static_register.cpp).
+void register_cocustom_static_windows();

@@ -108,8 +108,6 @@ Tc_cocustom_staticform::Tc_cocustom_staticform(QWidget* parent) : Ttablemaniform
     int after_excel = toolbar_layout()->indexOf(BitBtn_excel) + 1;
     for (TBitBtn* b : {BitBtn2, BitBtn_input, BitBtn_all, BitBtn_descr})
         toolbar_layout()->insertWidget(after_excel++, b);
-    // The goods-name download is not offered from here yet.
-    BitBtn_descr->setEnabled(false);
     BitBtn_descr->hide();
 
     DBEh->set_columns({
@@ -150,6 +148,7 @@ Tc_cocustom_staticform::Tc_cocustom_staticform(QWidget* parent) : Ttablemaniform
     connect(BitBtn2, &QPushButton::clicked, this, &Tc_cocustom_staticform::BitBtn2Click);
     connect(BitBtn_input, &QPushButton::clicked, this, &Tc_cocustom_staticform::BitBtn_inputClick);
     connect(BitBtn_all, &QPushButton::clicked, this, &Tc_cocustom_staticform::BitBtn_allClick);
+    connect(BitBtn_descr, &QPushButton::clicked, this, &Tc_cocustom_staticform::BitBtn_descrClick);
     // 查詢 and 刪除, EXCEL are bound by the bases.
     connect(BitBtn_refresh, &QPushButton::clicked, this, &Tc_cocustom_staticform::BitBtn3Click);
 }
@@ -566,6 +565,24 @@ void Tc_cocustom_staticform::BitBtn_inputClick()
     Tprocess_dialog* progress = new_progress();
     push_worker_.reset(new tt_input_cocustomthread(this, decl_date, lines, *link, customs->ADOConnection,
                                                    customs_push::ini_path(), login().login_userid));
+    push_worker_->start();
+    seam::run_dialog(progress);
+    progress->deleteLater();
+}
+
+void Tc_cocustom_staticform::BitBtn_descrClick()
+{
+    if (!online())
+        return;
+    if (seam::ask(this, text_ask_download, seam::Yes | seam::No, seam::No) != seam::Yes)
+        return;
+    ServerLink* link = TDataModule1::server_link();
+    TDataModule3* customs = TDataModule3::instance();
+    if (!link || !customs)
+        return;
+    Tprocess_dialog* progress = new_progress();
+    push_worker_.reset(new tt_input_cocustomthread(this, *link, customs->ADOConnection, customs_push::ini_path(),
+                                                   login().login_userid, login().login_station_code));
     push_worker_->start();
     seam::run_dialog(progress);
     progress->deleteLater();

@@ -19,7 +19,7 @@
 //
 // Toolbar: 刪除, 修改, 批量修改 (BitBtn1), EXCEL, " 報關報表" (BitBtn2),
 // 導入報關 (BitBtn_input), 設置 (BitBtn_all), 收集品名 (BitBtn_descr: hidden,
-// F12 shows and hides it at a centre; disabled here), 刷新, 關閉; the count
+// F12 shows and hides it at a centre), 刷新, 關閉; the count
 // Label_num.
 
 #include "cocustom_static.h"
@@ -52,6 +52,7 @@ public:
     static inline const QString text_deleted = QStringLiteral("刪除成功！！！");
     static inline const QString text_ask_batch = QStringLiteral("你真的要批量修改以下數據嗎？");
     static inline const QString text_ask_push = QStringLiteral("是否將以下資料導入到報關繫統？");
+    static inline const QString text_ask_download = QStringLiteral("是否將下載品名資料到快遞繫統中？");
     static inline const QString text_read_failed = QStringLiteral("異常錯誤！！！");
 
     // The declaration date of the last push.
@@ -73,6 +74,8 @@ public:
     void batch_change(const QString& flight_no, const QString& manino);
     void BitBtn2Click();
     void BitBtn_inputClick();
+    // 收集品名: the broker's goods names into the product table.
+    void BitBtn_descrClick();
     void BitBtn_allClick();
     void BitBtn_station1Click();
 

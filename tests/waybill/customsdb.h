@@ -18,7 +18,7 @@ public:
     CustomsDatabase()
     {
         static int serial = 0;
-        name_ = QStringLiteral("customs_g%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial);
+        name_ = QStringLiteral("customs_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial);
         ok_ = testserver::run_sql(QStringLiteral("postgres"),
                                   QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE customs_template").arg(name_),
                                   &error_);
@@ -32,6 +32,15 @@ public:
     const QString& error() const { return error_; }
     const QString& name() const { return name_; }
     bool exec(const QString& sql, QString* error = nullptr) const { return testserver::run_sql(name_, sql, error); }
+    // The rows of a query "|"-joined, or "ERROR" and the reason.
+    QStringList rows(const QString& sql) const
+    {
+        QStringList out;
+        QString error;
+        if (!testserver::run_sql(name_, sql, &error, &out))
+            return {QStringLiteral("ERROR ") + error};
+        return out;
+    }
 
 private:
     QString name_;

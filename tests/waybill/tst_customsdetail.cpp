@@ -9,6 +9,7 @@
 #include "c_cocustom_staticfrm.h"
 #include "chineseconv.h"
 #include "customs_push.h"
+#include "customsdb.h"
 #include "formregistry.h"
 #include "inifile.h"
 #include "loginvalues.h"
@@ -70,40 +71,6 @@ int wait_closed(QDialog* d, int ms = 30000)
         qWarning("%s did not close", qPrintable(d->objectName()));
     return d->result();
 }
-
-// A database of its own cloned from the customs template, dropped at the end.
-class CustomsDatabase {
-public:
-    CustomsDatabase()
-    {
-        static int serial = 0;
-        name_ = QStringLiteral("customs_d%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial);
-        ok_ = testserver::run_sql(QStringLiteral("postgres"),
-                                  QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE customs_template").arg(name_),
-                                  &error_);
-    }
-    ~CustomsDatabase()
-    {
-        testserver::run_sql(QStringLiteral("postgres"),
-                            QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name_));
-    }
-    bool ok() const { return ok_; }
-    const QString& error() const { return error_; }
-    const QString& name() const { return name_; }
-    QStringList rows(const QString& sql) const
-    {
-        QStringList out;
-        QString error;
-        if (!testserver::run_sql(name_, sql, &error, &out))
-            return {QStringLiteral("ERROR ") + error};
-        return out;
-    }
-
-private:
-    QString name_;
-    bool ok_ = false;
-    QString error_;
-};
 
 }  // namespace
 
@@ -355,7 +322,7 @@ private slots:
             QPushButton* descr = control<QPushButton>(form.get(), "BitBtn_descr");
             QTest::keyClick(flight, Qt::Key_F12);
             QVERIFY(descr->isVisible());
-            QVERIFY(!descr->isEnabled());
+            QVERIFY(descr->isEnabled());
             QTest::keyClick(flight, Qt::Key_F12);
             QVERIFY(!descr->isVisible());
         }
@@ -730,6 +697,54 @@ private slots:
         seam_->answer(seam::No);
         click(form.get(), "BitBtn_input");
         QCOMPARE(seam_->dialogs(), QStringList{"c_cocustom_inputdialog"});
+    }
+
+    // 收集品名 at a centre: the question, the progress window following the
+    // download to its end; the broker's names become products in
+    // Simplified characters. Declined: nothing starts.
+    void goods_download_from_window()
+    {
+        CustomsDatabase customs;
+        QVERIFY2(customs.ok(), qPrintable(customs.error()));
+        QVERIFY(customs.exec(QStringLiteral("INSERT INTO plmgtcc (goods_code, ch_name, goods_name) VALUES "
+                                            "('WD01', ' 電腦 ', 'COMPUTER'), ('WD02', '書籍', 'BOOKS')")));
+        write_customs_ini(customs.name());
+        login().login_station_type = QStringLiteral("2");
+        auto form = open_form();
+        QVERIFY(form);
+        QLineEdit* flight = control<QLineEdit>(form.get(), "Edit_flight_no");
+        flight->setFocus();
+        QTest::keyClick(flight, Qt::Key_F12);
+        QVERIFY(control<QPushButton>(form.get(), "BitBtn_descr")->isVisible());
+
+        seam_->clear();
+        seam_->answer(seam::No);
+        click(form.get(), "BitBtn_descr");
+        QCOMPARE(seam_->dialogs(), QStringList());
+        QCOMPARE(server(QStringLiteral("SELECT count(*) FROM product WHERE no IN ('WD01', 'WD02')")),
+                 QStringList{"0"});
+
+        seam_->clear();
+        QStringList labels;
+        seam_->on_message([&labels](const ShownMessage&) {
+            labels << (process_dialog ? process_dialog->Label1->text() : QStringLiteral("<none>"));
+        });
+        seam_->answer(seam::Yes);
+        bool closed = false;
+        seam_->on_dialog([&closed](QDialog* d) {
+            wait_closed(d);
+            closed = !d->isVisible();
+            return d->result();
+        });
+        click(form.get(), "BitBtn_descr");
+        seam_->on_message({});
+        QVERIFY(closed);
+        QCOMPARE(seam_->texts(), (QStringList{Tc_cocustom_staticform::text_ask_download,
+                                              QStringLiteral("成功下載品名資料共2筆！！！")}));
+        QCOMPARE(labels.last(), QStringLiteral("成功下載品名資料"));
+        QCOMPARE(server(QStringLiteral("SELECT no || '|' || descr || '|' || inv_en FROM product "
+                                       "WHERE no IN ('WD01', 'WD02') ORDER BY no")),
+                 (QStringList{"WD01|电脑|COMPUTER", "WD02|书籍|BOOKS"}));
     }
 
     void cleanupTestCase()

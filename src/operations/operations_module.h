@@ -3,3 +3,6 @@
 // The operations module's windows and prints, registered once at start.
 
 void register_operations();
+
+// 收件, 分批收件入庫 and 收件入庫刪除 (address_register.cpp).
+void register_address_windows();

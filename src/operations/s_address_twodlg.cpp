@@ -215,6 +215,12 @@ void Ts_address_twodialog::jobno_enter()
         return;
     }
     const QString jobno = Edit_jobno->text().trimmed();
+    // A box emptied since drops the party it had (an empty box is no exit
+    // of the lookup, so its handler never ran).
+    if (dblookup_stano->currentText().trimmed().isEmpty()) {
+        handover_code.clear();
+        handover_name.clear();
+    }
 
     check_->jobno = jobno;
     check_->loc_code = login().login_station_code;

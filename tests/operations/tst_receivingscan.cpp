@@ -11,6 +11,7 @@
 #include "datamodule_m.h"
 #include "dblookupcomboboxeh_code.h"
 #include "edit_jobno.h"
+#include "formregistry.h"
 #include "localcache.h"
 #include "loginvalues.h"
 #include "maskedit_new.h"
@@ -141,6 +142,43 @@ private slots:
     }
 
     // --- 收件 ---------------------------------------------------------------------
+
+    // The menu's form names open the windows.
+    void forms_are_registered()
+    {
+        ScriptedSeam seam;
+        for (const char* name : {"s_address1_dialog", "s_address_twodialog", "s_address_deleteform"}) {
+            std::unique_ptr<QWidget> w(form_registry::create(QString::fromLatin1(name)));
+            QVERIFY2(w, name);
+            QCOMPARE(w->objectName(), QString::fromLatin1(name));
+        }
+    }
+
+    // With 件數 ticked, Enter in the number goes on to the pieces, and the
+    // scan is stored from there with its count; unticked, the count is 1
+    // again and the edit is disabled.
+    void scan_with_pieces()
+    {
+        ScriptedSeam seam;
+        auto d = open_scan();
+        QVERIFY(d);
+        QVERIFY(!d->Edit_pcs->isEnabled());
+        choose(d->dblookup_stano, QStringLiteral("SA2"));
+        d->CheckBox2->setChecked(true);
+        QVERIFY(d->Edit_pcs->isEnabled());
+        enter_number(d.get(), QStringLiteral("RS00002"));
+        QTRY_VERIFY(d->Edit_pcs->hasFocus());
+        QCOMPARE(local_rows(), QStringList{});
+        d->Edit_pcs->setText(QStringLiteral("12"));
+        QTest::keyClick(d->Edit_pcs, Qt::Key_Return);
+        QCOMPARE(local_rows(), QStringList{"RS00002|12|1"});
+        QCOMPARE(local_values(QStringLiteral("ctrname")), QStringList{"外務二"});
+        QTRY_VERIFY(d->Edit_jobno->hasFocus());
+        d->CheckBox2->setChecked(false);
+        QVERIFY(!d->Edit_pcs->isEnabled());
+        QCOMPARE(d->Edit_pcs->text().trimmed(), QStringLiteral("1"));
+    }
+
 
     // A new number is checked and stored with the columns of a receiving
     // scan; the same number again is one more piece on its row, whatever the
@@ -455,6 +493,20 @@ private slots:
         enter_batch(d.get(), QStringLiteral("RS00001"));
         QVERIFY(seam.texts().contains(QStringLiteral("保存數據失敗！！！")));
         QCOMPARE(local_rows(), QStringList{});
+    }
+
+    // A box emptied after a party was chosen stores the batch without it.
+    void batch_party_emptied()
+    {
+        ScriptedSeam seam;
+        auto d = open_batches();
+        QVERIFY(d);
+        choose(d->dblookup_stano, QStringLiteral("AG1"));
+        d->dblookup_stano->setFocus();
+        d->dblookup_stano->setEditText(QString());
+        d->Edit_weig->setText(QStringLiteral("1.00"));
+        enter_batch(d.get(), QStringLiteral("RS00001"));
+        QCOMPARE(local_values(QStringLiteral("coalesce(ctrno, '') || '|' || coalesce(ctrname, '')")), QStringList{"|"});
     }
 
     // A hand-over party unknown to the cache: its warning, and nothing kept.

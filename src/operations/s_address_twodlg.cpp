@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -45,6 +46,18 @@ GridColumn column(const char* field, const QString& title, int width = -1)
     c.width = width;
     return c;
 }
+
+// The buffer keeps weights in hundredths; the list shows kilograms, "0.00".
+class HundredthsDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale&) const override
+    {
+        bool ok = false;
+        const qint64 units = value.toLongLong(&ok);
+        return ok ? Decimal(units, 2).to_string(2) : QString();
+    }
+};
 
 Decimal decimal_of(const QString& text)
 {
@@ -97,6 +110,7 @@ Ts_address_twodialog::Ts_address_twodialog(QWidget* parent) : Ts_dialog(parent)
         column("PCS", QStringLiteral("件數"), 60),
         column("n2", QStringLiteral("重量"), 70),
     });
+    DBEh->setItemDelegateForColumn(5, new HundredthsDelegate(DBEh));
     status_panel(4)->setText(QStringLiteral("重量"));
     status_panel(5)->setText(QStringLiteral("0.00"));
 

@@ -7,6 +7,7 @@
 #include "appclock.h"
 #include "apppath.h"
 #include "company.h"
+#include "datagrid.h"
 #include "datamodule1.h"
 #include "datamodule_m.h"
 #include "dblookupcomboboxeh_code.h"
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QStyledItemDelegate>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -441,6 +443,11 @@ private slots:
         QCOMPARE(panel(d.get(), 3), QStringLiteral("14"));
         QCOMPARE(panel(d.get(), 5), QStringLiteral("4.75"));
         QVERIFY(seam.messages().isEmpty());
+        // The list shows the weights in kilograms.
+        auto* grid = d->findChild<DataGrid*>(QStringLiteral("DBEh"));
+        QVERIFY(grid);
+        QCOMPARE(static_cast<QStyledItemDelegate*>(grid->itemDelegateForColumn(5))->displayText(grid->model()->index(0, 5).data(), QLocale()),
+                 QStringLiteral("3.25"));
 
         // They go up as two scans with the batch weight.
         d->BitBtn_save->click();

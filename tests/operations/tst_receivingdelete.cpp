@@ -13,13 +13,16 @@
 #include "datamodule_m.h"
 #include "datetimepicker_new.h"
 #include "edit_new.h"
+#include "localcache.h"
 #include "loginvalues.h"
 #include "operations_module.h"
 #include "recordset.h"
 #include "s_address_deletefrm.h"
 #include "scriptedseam.h"
+#include "search_basicdlg.h"
 #include "serverlink.h"
 #include "testserver.h"
+#include "testrows.h"
 #include "teststation.h"
 
 #include <QPlainTextEdit>
@@ -91,6 +94,13 @@ private slots:
         module_->ADOConnection.configure(db_->spec());
         local_ = std::make_unique<TDataModule_m>();
         QVERIFY(local_->DataModuleCreate());
+        QString error;
+        QVERIFY2(write_cache_file(cache_file_path(QStringLiteral("staff")),
+                                  rows_of({field("stano", FieldKind::Text, 20), field("station", FieldKind::Text, 40),
+                                           field("ns_code", FieldKind::Text, 20)},
+                                          {{"CLK", "收件員", "NA0"}, {"ADM", "管理員", "NA0"}, {"NBU", "乙站員", "NB0"}}),
+                                  &error),
+                 qPrintable(error));
     }
 
     void cleanupTestCase()
@@ -169,6 +179,37 @@ private slots:
         f->BitBtn_query->click();
         QCOMPARE(seam.texts(), QStringList{"必須填寫操作員!!!"});
         QVERIFY(!f->ADOQuery->is_active());
+    }
+
+    // An administrator picks another operator of his station with F4 (list
+    // kind 2) and finds that operator's waybills.
+    void operator_from_the_lookup()
+    {
+        login().login_group = QStringLiteral("ADMIN");
+        ScriptedSeam seam;
+        auto f = open_form();
+        QVERIFY(f);
+        f->Edit_operator->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->Edit_operator));
+        int seen_kind = -1;
+        seam.on_dialog([&](QDialog* d) {
+            auto* lookup = qobject_cast<Tsearch_basicdialog*>(d);
+            if (!lookup || !lookup->list())
+                return int(QDialog::Rejected);
+            seen_kind = lookup->list_kind;
+            if (!lookup->list()->locate(QStringLiteral("stano"), QStringLiteral("ADM")))
+                return int(QDialog::Rejected);
+            lookup->return_choice();
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(f->Edit_operator, Qt::Key_F4);
+        QCOMPARE(seen_kind, 2);
+        QCOMPARE(f->Edit_operator->text(), QStringLiteral("管理員"));
+        QCOMPARE(f->operator_id, QStringLiteral("ADM"));
+        f->BitBtn_query->setFocus();
+        f->BitBtn_query->click();
+        QCOMPARE(seam.texts(), QStringList{});
+        QCOMPARE(listed(f.get()), QStringList{"RD00005"});
     }
 
     // A typed name that is not the chosen user's is refused.
@@ -351,6 +392,7 @@ private slots:
                 " VALUES ('RD00001ccccccccc', 'RD00001', 'AF', 'NA1', 1)")));
         }
         std::atomic<int> answer{-5};
+        bool committed = false;
         ServerLink* link = &module_->ADOConnection;
         std::thread other([&] {
             ThreadConnection own(*link);
@@ -369,7 +411,7 @@ private slots:
         auto finish = qScopeGuard([&] {
             {
                 QSqlDatabase c = QSqlDatabase::database(name, false);
-                if (c.isOpen())
+                if (c.isOpen() && !committed)
                     c.rollback();
                 c.close();
             }
@@ -386,7 +428,8 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(waiting(), 10000);
         QCOMPARE(answer.load(), -5);
-        QVERIFY(QSqlDatabase::database(name, false).commit());
+        committed = QSqlDatabase::database(name, false).commit();
+        QVERIFY(committed);
         other.join();
         QCOMPARE(answer.load(), int(Tdeleteaddress::scanned_elsewhere));
         QCOMPARE(db_->rows(QStringLiteral("SELECT count(*) FROM manifest WHERE jobno = 'RD00001'")), QStringList{"1"});

@@ -227,6 +227,12 @@ bool Ts_address1_dialog::store_pickup_scan()
         play_wav(this, QStringLiteral("wav_error.wav"), 2);
         return false;
     }
+    // A box emptied since drops the courier it had (an empty box is no exit
+    // of the lookup, so its handler never ran).
+    if (dblookup_stano->currentText().trimmed().isEmpty()) {
+        sector_code.clear();
+        sector_name.clear();
+    }
     if (sector_code.isEmpty()) {
         seam::warning(this, QStringLiteral("外務員不能為空！！！"));
         dblookup_stano->setFocus(Qt::OtherFocusReason);

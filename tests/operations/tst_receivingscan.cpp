@@ -293,12 +293,27 @@ private slots:
         QCOMPARE(server_rows(QStringLiteral("SELECT count(*) FROM pod")), QStringList{"1"});
     }
 
-    // No courier: the warning and the focus to the courier box.
+    // No courier (none chosen, or the box emptied after one was): the
+    // warning and the focus to the courier box.
+    void scan_needs_a_courier_data()
+    {
+        QTest::addColumn<bool>("chosen_first");
+        QTest::newRow("none chosen") << false;
+        QTest::newRow("box emptied") << true;
+    }
+
     void scan_needs_a_courier()
     {
+        QFETCH(bool, chosen_first);
         ScriptedSeam seam;
         auto d = open_scan();
         QVERIFY(d);
+        if (chosen_first) {
+            choose(d->dblookup_stano, QStringLiteral("SA1"));
+            d->dblookup_stano->setFocus();
+            d->dblookup_stano->setEditText(QString());
+            seam.clear();
+        }
         enter_number(d.get(), QStringLiteral("RS00001"));
         QCOMPARE(seam.texts(), QStringList{"外務員不能為空！！！"});
         QCOMPARE(local_rows(), QStringList{});

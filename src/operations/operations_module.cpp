@@ -34,4 +34,5 @@ void register_operations()
     register_podlist_lookups();
     podlist::declare_reports();
     register_mscomm_set_windows();
+    register_address_windows();
 }

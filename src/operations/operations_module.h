@@ -6,3 +6,5 @@ void register_operations();
 
 // 電子稱設置 (s_mscomm_set_register.cpp).
 void register_mscomm_set_windows();
+// 收件, 分批收件入庫 and 收件入庫刪除 (address_register.cpp).
+void register_address_windows();

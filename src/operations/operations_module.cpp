@@ -33,4 +33,5 @@ void register_operations()
                        [](const FormArgs&) -> QWidget* { return new Ts_podlistform; });
     register_podlist_lookups();
     podlist::declare_reports();
+    register_address_weig_windows();
 }

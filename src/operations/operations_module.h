@@ -3,3 +3,6 @@
 // The operations module's windows and prints, registered once at start.
 
 void register_operations();
+
+// Scale receiving (電子稱收件) and its list prints.
+void register_address_weig_windows();

@@ -1,0 +1,29 @@
+// A client that uploads the receiving list of a workstation database and is
+// killed by the test while it does: `scalereceiving_uploader <local db>
+// <test database>`. It uploads one row per batch, says "answered <n>" after
+// each, and slows down so the test can kill it in the middle.
+
+#include "address_weig.h"
+#include "serverlink.h"
+#include "testserver.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 3)
+        return 2;
+    ServerLink link(QStringLiteral("kestrova.uploader"));
+    link.configure(testserver::station_spec(QString::fromLocal8Bit(argv[2])));
+    const address_weig::UploadResult r =
+        address_weig::upload(link, QString::fromLocal8Bit(argv[1]), 1, [](int answered) {
+            std::printf("answered %d\n", answered);
+            std::fflush(stdout);
+            QThread::msleep(150);
+        });
+    return r.failed ? 1 : 0;
+}

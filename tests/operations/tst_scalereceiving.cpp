@@ -1,0 +1,763 @@
+// Scale receiving "電子稱收件" after a real login at NA0: the weight read from
+// a real serial device (a pty pair standing in for the scale) for each scale
+// type and only as the stable-weight rule allows, typed weights, the short
+// entries, every check's message, the row written to the local list, the
+// upload creating the waybill with its receiving scan on the server, rows
+// refused staying, and an upload repeated, cut off by a lost server or by a
+// killed client leaving each parcel on the server exactly once.
+
+#include "address_weig.h"
+#include "company.h"
+#include "d_address.h"
+#include "datamodule_m.h"
+#include "formregistry.h"
+#include "heldtable.h"
+#include "logindriver.h"
+#include "loginvalues.h"
+#include "mainfrm.h"
+#include "mdihost.h"
+#include "rawsqlite.h"
+#include "recordset.h"
+#include "s_address_weigdlg.h"
+#include "scaleport.h"
+#include "scriptedseam.h"
+#include "serverlink.h"
+#include "startup.h"
+#include "teststation.h"
+#include "testserver.h"
+#include "typetext.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+const Attempt clerk{"CLK", "clk1"};  // NA0, station type 0, network na
+
+// A 10-digit number passing the rule: nine digits and their remainder by 7.
+QString good_number(qint64 first_nine)
+{
+    const QString head = QStringLiteral("%1").arg(first_nine, 9, 10, QLatin1Char('0'));
+    return head + QString::number(first_nine % 7);
+}
+
+template <class T>
+T* child(QObject* parent, const char* name)
+{
+    return parent->findChild<T*>(QString::fromLatin1(name));
+}
+
+// The master side of a pty pair: what the program opens is the slave.
+struct FakeScale {
+    int master = -1;
+    QString device;
+    bool open()
+    {
+        int slave = -1;
+        char name[256] = {};
+        if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
+            return false;
+        termios t{};
+        tcgetattr(slave, &t);
+        cfmakeraw(&t);
+        tcsetattr(slave, TCSANOW, &t);
+        ::close(slave);
+        device = QString::fromLocal8Bit(name);
+        return true;
+    }
+    void send(const QByteArray& bytes) const
+    {
+        const ssize_t n = ::write(master, bytes.constData(), size_t(bytes.size()));
+        Q_UNUSED(n);
+    }
+    void unplug()
+    {
+        if (master >= 0)
+            ::close(master);
+        master = -1;
+    }
+    ~FakeScale() { unplug(); }
+};
+
+}  // namespace
+
+class tst_scalereceiving : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<ScriptedSeam> seam_;
+    std::unique_ptr<ProgramSession> session_;
+    std::unique_ptr<FakeScale> scale_;
+    QPointer<Ts_address_weigdialog> form_;
+
+    QString local_path() const { return TDataModule_m::database_path(); }
+
+    ScalePort* port() const { return session_->window->MSComm1; }
+
+    void write_weigher(const QString& type)
+    {
+        QFile f(session_->station->file(QStringLiteral("weigher.ini")));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("[WEIGHER]\nTYPE=QVR1,霽川捷1,楓渚1,楓渚2,楓渚3,楓渚4\nCURRTYPE=%1\n[%1]\nRATE=9600\nCOM=1\n"
+                               "DEVICE=%2\n")
+                    .arg(type, scale_->device)
+                    .toUtf8());
+        f.close();
+        session_->window->read_scale_ini();
+    }
+
+    void clear_local()
+    {
+        QString error;
+        raw_rows(local_path(), QStringLiteral("DELETE FROM export"), &error);
+        raw_rows(local_path(), QStringLiteral("DELETE FROM manifest"), &error);
+    }
+
+    QStringList local_jobnos() const
+    {
+        QStringList out;
+        for (const QVariantList& r : raw_rows(local_path(), QStringLiteral("SELECT jobno FROM export ORDER BY id")))
+            out << r.value(0).toString();
+        return out;
+    }
+
+    // Opens the window as the menu does (an MDI child of the main window).
+    Ts_address_weigdialog* open_form()
+    {
+        auto* f = qobject_cast<Ts_address_weigdialog*>(form_registry::create(Ts_address_weigdialog::form_name));
+        if (!f)
+            return nullptr;
+        show_mdi_child(f);
+        if (!QTest::qWaitForWindowExposed(f))
+            return nullptr;
+        return f;
+    }
+
+    void close_form(Ts_address_weigdialog* f, seam::Button answer = seam::No)
+    {
+        if (!f)
+            return;
+        QPointer<Ts_address_weigdialog> guard(f);
+        seam_->answer(answer);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget()))
+            sub->close();
+        else
+            f->close();
+        QTRY_VERIFY(guard.isNull());
+    }
+
+    // Ready to type: the scale off, the party SA1, no shipping at once.
+    void prepare_typing(Ts_address_weigdialog* f, bool ship_now = false)
+    {
+        auto* scale_box = child<QCheckBox>(f, "CheckBox3");
+        if (scale_box->isChecked())
+            scale_box->click();
+        auto* ship = child<QCheckBox>(f, "CheckBox_shipment");
+        if (ship->isChecked() != ship_now)
+            ship->click();
+        choose(f, "dblookup_stano", QStringLiteral("SA1"));
+        if (ship_now)
+            choose(f, "dblookup_nextstat", QStringLiteral("NA1"));
+        choose(f, "dblookup_dest", QStringLiteral("D1"));
+    }
+
+    void choose(QWidget* f, const char* box, const QString& code)
+    {
+        auto* b = child<QComboBox>(f, box);
+        b->setFocus();
+        b->setEditText(QString());
+        type_text(b, code);
+        QTest::keyClick(b, Qt::Key_Return);
+    }
+
+    void set_weight(QWidget* f, const QString& text)
+    {
+        auto* w = child<QLineEdit>(f, "Edit_weig");
+        w->setText(text);
+    }
+
+    void enter_number(QWidget* f, const QString& number)
+    {
+        auto* e = child<QLineEdit>(f, "Edit_jobno");
+        e->setText(number);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+
+    QStringList status(QWidget* f) const
+    {
+        QStringList out;
+        for (int i = 1; i < 12; i += 2)
+            out << child<QLabel>(f, QStringLiteral("StatusBar1_panel%1").arg(i).toLatin1().constData())->text();
+        return out;
+    }
+
+    int error_sounds() const
+    {
+        int n = 0;
+        for (const PlayedSound& s : seam_->sounds())
+            n += s.path.endsWith(QLatin1String("wav_error.wav")) ? s.times : 0;
+        return n;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        QVERIFY2(testserver::available(&why), qPrintable(why));
+        reset_login_state();
+        db_ = std::make_unique<TestDatabase>();
+        QVERIFY2(db_->ok(), qPrintable(db_->error()));
+        seam_ = std::make_unique<ScriptedSeam>();
+        session_ = std::make_unique<ProgramSession>();
+        QVERIFY(session_->start(*db_, *seam_, clerk));
+        QDir(session_->station->path()).mkpath(QStringLiteral("wav"));
+        for (const char* name : {"write_data.wav", "wav_ok.wav", "wav_second.wav", "wav_error.wav"}) {
+            QFile f(session_->station->file(QStringLiteral("wav/") + QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("RIFF");
+        }
+        scale_ = std::make_unique<FakeScale>();
+        QVERIFY(scale_->open());
+        write_weigher(QStringLiteral("QVR1"));
+    }
+
+    void cleanupTestCase()
+    {
+        if (form_)
+            close_form(form_);
+        session_.reset();
+        seam_.reset();
+        db_.reset();
+        reset_login_state();
+    }
+
+    void init()
+    {
+        clear_local();
+        login().login_online = true;
+        seam_->clear();
+    }
+
+    void cleanup()
+    {
+        if (form_)
+            close_form(form_);
+    }
+
+    // Each scale type's frames, sent through the device: the field shows the
+    // weight once three readings in a row agree.
+    void scale_types_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        QTest::addColumn<QString>("weight");
+        const QByteArray stx("\x02");
+        QTest::newRow("QVR1") << "QVR1" << QList<QByteArray>{stx + "   12.34kg\r\n"} << "12.34";
+        QTest::newRow("霽川捷1") << "霽川捷1" << QList<QByteArray>{"001250\r\n"} << "12.50";
+        QTest::newRow("楓渚1") << "楓渚1" << QList<QByteArray>{stx + "GS,001250kg\r\n"} << "12.50";
+        QTest::newRow("楓渚4") << "楓渚4" << QList<QByteArray>{stx + "GS,001250kg\r\n"} << "125.00";
+        QTest::newRow("楓渚2") << "楓渚2" << QList<QByteArray>{"=05.2100\r\n"} << "12.50";
+        QTest::newRow("楓渚3") << "楓渚3" << QList<QByteArray>{stx + "+012345X\r"} << "1234.50";
+    }
+    void scale_types()
+    {
+        QFETCH(QString, type);
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(QString, weight);
+        write_weigher(type);
+        form_ = open_form();
+        QVERIFY(form_);
+        QVERIFY(child<QCheckBox>(form_, "CheckBox3")->isChecked());
+        QVERIFY(port()->is_open());
+        auto* field = child<QLineEdit>(form_, "Edit_weig");
+        // The scale keeps sending, as a scale does.
+        QTimer sender;
+        connect(&sender, &QTimer::timeout, this, [&] {
+            for (const QByteArray& p : pieces) {
+                scale_->send(p);
+                QTest::qWait(5);
+            }
+        });
+        sender.start(30);
+        QTRY_COMPARE_WITH_TIMEOUT(field->text().trimmed(), weight, 5000);
+        sender.stop();
+        write_weigher(QStringLiteral("QVR1"));
+    }
+
+    // The stable-weight rule tick by tick: a moving scale shows 0.00 until
+    // three readings in a row are the same.
+    void stable_weight_rule()
+    {
+        form_ = open_form();
+        QVERIFY(form_);
+        child<QTimer>(form_, "Timer_comm")->stop();
+        auto* field = child<QLineEdit>(form_, "Edit_weig");
+        QStringList shown;
+        for (const char* w : {"12.30", "12.30", "12.35", "12.35", "12.35"}) {
+            scale_->send(QByteArray("\x02"));
+            QTRY_COMPARE(port()->scale_frame(), QString());
+            QTest::qWait(20);
+            scale_->send(QByteArray("   ") + w + "kg");
+            QTRY_COMPARE(port()->latest_weight_text(), QString::fromLatin1(w));
+            form_->Timer_commTimer();
+            shown << field->text().trimmed();
+        }
+        QCOMPARE(shown, (QStringList{"0.00", "0.00", "0.00", "0.00", "12.35"}));
+        // Noise reads as no weight: three agreeing bad frames still show 0.00.
+        for (int i = 0; i < 3; ++i) {
+            scale_->send(QByteArray("\x02"));
+            QTest::qWait(20);
+            scale_->send(QByteArray("junk"));
+            QTRY_COMPARE(port()->latest_weight_text(), QStringLiteral("0.00"));
+            form_->Timer_commTimer();
+        }
+        QCOMPARE(field->text().trimmed(), QStringLiteral("0.00"));
+    }
+
+    // Ticking 使用電子稱 off and on, and a second weighing window, leave one
+    // reader on the device: a frame sent in two pieces still reads whole.
+    // The port stays open while a weighing window is open and closes a
+    // second after the last one.
+    void one_reader_and_port_closing()
+    {
+        form_ = open_form();
+        QVERIFY(form_);
+        auto* box = child<QCheckBox>(form_, "CheckBox3");
+        for (int i = 0; i < 4; ++i)
+            box->click();
+        QVERIFY(box->isChecked());
+        QVERIFY(session_->window->open_scale_port());
+        QPointer<Ts_address_weigdialog> second = open_form();
+        QVERIFY(second);
+        QCOMPARE(second->objectName(), QStringLiteral("s_address_weigdialog_1"));
+        QTimer sender;
+        connect(&sender, &QTimer::timeout, this, [&] {
+            scale_->send(QByteArray("\x02"));
+            QTest::qWait(5);
+            scale_->send(QByteArray("   "));
+            QTest::qWait(5);
+            scale_->send(QByteArray("7.25kg"));
+        });
+        sender.start(40);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>(form_, "Edit_weig")->text().trimmed(), QStringLiteral("7.25"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>(second, "Edit_weig")->text().trimmed(), QStringLiteral("7.25"), 5000);
+        sender.stop();
+        close_form(second);
+        QTest::qWait(1500);
+        QVERIFY2(port()->is_open(), "closed while a weighing window is open");
+        close_form(form_);
+        QTRY_VERIFY_WITH_TIMEOUT(!port()->is_open(), 3000);
+    }
+
+    // A scale unplugged while weighing: the port closes, the window says so
+    // and the weight can be typed.
+    void unplugged_scale()
+    {
+        form_ = open_form();
+        QVERIFY(form_);
+        QVERIFY(port()->is_open());
+        seam_->clear();
+        scale_->unplug();
+        QTRY_VERIFY_WITH_TIMEOUT(!port()->is_open(), 5000);
+        QTRY_COMPARE(seam_->texts(), QStringList{address_weig::text_scale_lost});
+        QVERIFY(!child<QCheckBox>(form_, "CheckBox3")->isChecked());
+        QVERIFY(child<QLineEdit>(form_, "Edit_weig")->isEnabled());
+        close_form(form_);
+        scale_ = std::make_unique<FakeScale>();
+        QVERIFY(scale_->open());
+        write_weigher(QStringLiteral("QVR1"));
+    }
+
+    // Short entries set the pieces or the destination and store nothing.
+    void short_entries()
+    {
+        form_ = open_form();
+        QVERIFY(form_);
+        prepare_typing(form_);
+        seam_->clear();
+        enter_number(form_, QStringLiteral("5"));
+        QCOMPARE(child<QLineEdit>(form_, "Edit_pcs")->text().trimmed(), QStringLiteral("5"));
+        QCOMPARE(child<QLineEdit>(form_, "Edit_jobno")->text(), QString());
+        enter_number(form_, QStringLiteral("d2"));
+        QCOMPARE(form_->dest_code, QStringLiteral("D2"));
+        QCOMPARE(child<QComboBox>(form_, "dblookup_dest")->currentText(), QStringLiteral("乙地"));
+        enter_number(form_, QStringLiteral("1234"));
+        QCOMPARE(form_->dest_code, QString());
+        QCOMPARE(child<QComboBox>(form_, "dblookup_dest")->currentText(), QString());
+        QCOMPARE(local_jobnos(), QStringList());
+        QCOMPARE(seam_->texts(), QStringList());
+    }
+
+    // Every check's message, its sound, and nothing stored.
+    void checks_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no party") << "no party" << good_number(100000001) << address_weig::text_no_party;
+        QTest::newRow("no next station") << "no next" << good_number(100000002) << address_weig::text_no_next;
+        QTest::newRow("weight above 500000") << "heavy" << good_number(100000003) << address_weig::text_weight_odd;
+        QTest::newRow("7 characters") << "" << "1234567" << address_weig::text_jobno_length;
+        QTest::newRow("10 digits, wrong check digit") << "" << "1234567890" << address_weig::text_jobno_format;
+        QTest::newRow("10 characters, not digits") << "" << "12345678A1" << address_weig::text_jobno_format;
+        QTest::newRow("weight 0") << "zero" << good_number(100000004) << address_weig::text_weight_zero;
+        QTest::newRow("no destination") << "no dest" << good_number(100000005) << address_weig::text_no_dest;
+        QTest::newRow("return slip without number") << "return" << good_number(100000006)
+                                                    << address_weig::text_no_return_no;
+        QTest::newRow("in the local waybills") << "local" << good_number(100000007) << address_weig::text_received;
+        QTest::newRow("collect above the centre's limit") << "centre" << good_number(100000008)
+                                                          << address_weig::center_limit_text(Decimal(10000, 2));
+    }
+    void checks()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, number);
+        QFETCH(QString, message);
+        form_ = open_form();
+        QVERIFY(form_);
+        prepare_typing(form_, setup == QLatin1String("no next") || setup == QLatin1String("centre"));
+        set_weight(form_, QStringLiteral("1.25"));
+        const CompanyValues before = company();
+        if (setup == QLatin1String("no party")) {
+            child<QComboBox>(form_, "dblookup_stano")->setEditText(QString());
+        } else if (setup == QLatin1String("no next")) {
+            child<QComboBox>(form_, "dblookup_nextstat")->setEditText(QString());
+        } else if (setup == QLatin1String("heavy")) {
+            set_weight(form_, QStringLiteral("600000"));
+        } else if (setup == QLatin1String("zero")) {
+            set_weight(form_, QStringLiteral("0"));
+        } else if (setup == QLatin1String("no dest")) {
+            child<QComboBox>(form_, "dblookup_dest")->setEditText(QString());
+        } else if (setup == QLatin1String("return")) {
+            child<QCheckBox>(form_, "CheckBox_return")->click();
+        } else if (setup == QLatin1String("local")) {
+            QString error;
+            raw_rows(local_path(), QStringLiteral("INSERT INTO manifest (jobno) VALUES ('%1')").arg(number), &error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        } else if (setup == QLatin1String("centre")) {
+            CompanyValues c = before;
+            c.company_center_stano = QStringLiteral("NA1");
+            c.company_center_limit = Decimal(10000, 2);
+            set_company(c);
+            child<QLineEdit>(form_, "Edit_cod")->setText(QStringLiteral("100.01"));
+        }
+        seam_->clear();
+        enter_number(form_, number);
+        set_company(before);
+        QCOMPARE(seam_->texts(), QStringList{message});
+        QCOMPARE(seam_->messages().first().title, seam::title_warning);
+        QCOMPARE(error_sounds(), 2);
+        QCOMPARE(local_jobnos(), QStringList());
+    }
+
+    // A parcel stored: the row's columns, the totals, the sound; the same
+    // number again adds pieces and weight after the question.
+    void parcel_stored()
+    {
+        form_ = open_form();
+        QVERIFY(form_);
+        prepare_typing(form_, true);
+        const QString number = good_number(200000001);
+        set_weight(form_, QStringLiteral("1.25"));
+        child<QLineEdit>(form_, "edit_ccc")->setText(QStringLiteral("30.50"));
+        child<QLineEdit>(form_, "Edit_cod")->setText(QStringLiteral("100"));
+        child<QLineEdit>(form_, "Edit_remark")->setText(QStringLiteral(" 易碎 "));
+        child<QCheckBox>(form_, "CheckBox_return")->click();
+        child<QLineEdit>(form_, "Edit_return")->setText(QStringLiteral("r123"));
+        child<QLineEdit>(form_, "Edit_pcs")->setText(QStringLiteral("2"));
+        seam_->clear();
+        enter_number(form_, number.toLower());
+        QCOMPARE(seam_->texts(), QStringList());
+        const QList<QVariantList> rows = raw_rows(
+            local_path(),
+            QStringLiteral("SELECT jobno, substr(mani_id, 1, 10), length(mani_id) > 10, product, pcs, weig, cc, cur, "
+                           "cc_charge, cod_charge, made, traffic, remark, MUTLIATED, value, clno, shipp, type, custno, "
+                           "shipp1, bagno, cost, dest, enaddr2, hub, enaddr3, length(sdzip), loc_code, operator "
+                           "FROM export"));
+        QCOMPARE(rows.size(), 1);
+        QStringList got;
+        for (const QVariant& v : rows.first())
+            got << v.toString();
+        QCOMPARE(got, (QStringList{number, number, "1", "SPX", "2", "125", "CC", "RMB", "3050", "10000", "RMB",
+                                   "快遞", "貨單返回,易碎", "1", "R123", "SA1", "甲外務", "0", "NA0", "甲站", "na", "0",
+                                   "D1", "甲地", "NA1", "甲分撥", "4", "NA0", "CLK"}));
+        QCOMPARE(status(form_), (QStringList{"1", "2", "1.25", "0.00", "30.50", "100.00"}));
+        QVERIFY(form_->windowTitle().contains(number));
+        QCOMPARE(child<QLineEdit>(form_, "Edit_jobno")->text(), QString());
+        QCOMPARE(child<QLineEdit>(form_, "Edit_pcs")->text(), QStringLiteral("1"));
+
+        // Again: Cancel keeps the row, OK adds.
+        set_weight(form_, QStringLiteral("2.00"));
+        seam_->clear();
+        seam_->answer(seam::Cancel);
+        enter_number(form_, number);
+        QCOMPARE(seam_->texts(), QStringList{address_weig::text_more_pieces});
+        QCOMPARE(seam_->messages().first().default_button, seam::Cancel);
+        seam_->answer(seam::Ok);
+        set_weight(form_, QStringLiteral("2.00"));
+        enter_number(form_, number);
+        QCOMPARE(raw_rows(local_path(), QStringLiteral("SELECT pcs || '|' || weig FROM export")).value(0).value(0).toString(),
+                 QStringLiteral("3|325"));
+        QCOMPARE(status(form_).mid(0, 3), (QStringList{"1", "3", "3.25"}));
+    }
+
+    // Unticking 重量 gives a document at the DOX weight limit.
+    void weight_box_off_gives_dox()
+    {
+        form_ = open_form();
+        QVERIFY(form_);
+        prepare_typing(form_);
+        child<QCheckBox>(form_, "CheckBox_22")->click();
+        QCOMPARE(child<QComboBox>(form_, "ComboBox_prod")->currentText(), QStringLiteral("DOX"));
+        QCOMPARE(child<QLineEdit>(form_, "Edit_weig")->text(), company().company_doxweig_text);
+        QVERIFY(!child<QLineEdit>(form_, "Edit_weig")->isEnabled());
+    }
+
+    // Network kx prices each parcel; an agent with a prepaid account is
+    // refused when the price cannot be had (offline) instead of receiving
+    // for nothing, and when the balance would fall below the minimum.
+    void prepaid_agent_in_kx()
+    {
+        form_ = open_form();
+        QVERIFY(form_);
+        prepare_typing(form_);
+        const QString network = login().login_network;
+        const QString type = login().login_station_type;
+        const PrepaidValues before = prepaid();
+        login().login_network = QStringLiteral("kx");
+        login().login_station_type = QStringLiteral("3");
+        set_prepaid({true, Decimal(100000, 2), Decimal(50000, 2)});
+        login().login_online = false;
+        set_weight(form_, QStringLiteral("1.00"));
+        seam_->clear();
+        enter_number(form_, good_number(300000001));
+        QCOMPARE(seam_->texts(), QStringList{address_weig::text_no_price_prepaid});
+        QCOMPARE(local_jobnos(), QStringList());
+        // Online: the station has no price here, which the server says.
+        login().login_online = true;
+        seam_->clear();
+        set_weight(form_, QStringLiteral("1.00"));
+        enter_number(form_, good_number(300000002));
+        QCOMPARE(seam_->texts(), QStringList{address_weig::text_no_station_price});
+        QCOMPARE(local_jobnos(), QStringList());
+        login().login_network = network;
+        login().login_station_type = type;
+        set_prepaid(before);
+        // The rule itself.
+        QVERIFY(address_weig::prepaid_allows(Decimal(100000, 2), Decimal(20000, 2), Decimal(30000, 2), Decimal(50000, 2)));
+        QVERIFY(!address_weig::prepaid_allows(Decimal(100000, 2), Decimal(20000, 2), Decimal(30001, 2), Decimal(50000, 2)));
+    }
+
+    // The upload: each row becomes a waybill with its receiving scan (and
+    // the shipping scan when shipped at once); a number the server has from
+    // another entry stays with the duplicate warning.
+    void upload_creates_waybill_and_scans()
+    {
+        QVERIFY(db_->exec(QStringLiteral("INSERT INTO manifest (jobno, mani_id) VALUES ('%1', 'elsewhere')")
+                              .arg(good_number(400000002))));
+        form_ = open_form();
+        QVERIFY(form_);
+        prepare_typing(form_, true);
+        for (qint64 n : {400000001LL, 400000002LL, 400000003LL}) {
+            set_weight(form_, QStringLiteral("2.50"));
+            child<QLineEdit>(form_, "Edit_cod")->setText(QStringLiteral("88"));
+            enter_number(form_, good_number(n));
+        }
+        child<QCheckBox>(form_, "CheckBox_shipment")->click();
+        set_weight(form_, QStringLiteral("1.00"));
+        enter_number(form_, good_number(400000004));
+        QCOMPARE(local_jobnos().size(), 4);
+        seam_->clear();
+        seam_->answer(seam::No);  // no print first
+        form_->BitBtn2Click();
+        QCOMPARE(seam_->texts(), (QStringList{address_weig::text_print_first, address_weig::text_kept}));
+        QCOMPARE(local_jobnos(), QStringList{good_number(400000002)});
+        QCOMPARE(db_->rows(QStringLiteral("SELECT m.jobno || '|' || m.pcs || '|' || m.weig || '|' || m.traffic || '|' || "
+                                          "coalesce(m.made, '') || '|' || m.cod_charge || '|' || m.loc_code || '|' || "
+                                          "m.ctrno FROM manifest m WHERE m.jobno IN ('%1', '%2') ORDER BY m.jobno")
+                               .arg(good_number(400000001), good_number(400000004))),
+                 (QStringList{good_number(400000001) + "|1|2.50|快遞|RMB|88.00|NA0|SA1",
+                              good_number(400000004) + "|1|1.00|快遞||0.00|NA0|SA1"}));
+        QCOMPARE(db_->rows(QStringLiteral("SELECT p.jobno || '|' || p.stat_code || '|' || p.stat_name || '|' || "
+                                          "coalesce(p.ctrno, '') FROM pod p WHERE p.jobno LIKE '40000000%' "
+                                          "ORDER BY p.jobno, p.stat_code DESC")),
+                 (QStringList{good_number(400000001) + "|PU|甲站收件入庫|SA1", good_number(400000001) + "|DF|離開甲站|NA1",
+                              good_number(400000003) + "|PU|甲站收件入庫|SA1", good_number(400000003) + "|DF|離開甲站|NA1",
+                              good_number(400000004) + "|PU|甲站收件入庫|SA1"}));
+        QCOMPARE(status(form_).first(), QStringLiteral("1"));
+    }
+
+    // A row sent again after its answer was lost (the row still listed) is
+    // recognised by its stored id: the server keeps one waybill and one scan
+    // and the row leaves the list.
+    void upload_repeated()
+    {
+        form_ = open_form();
+        QVERIFY(form_);
+        prepare_typing(form_);
+        set_weight(form_, QStringLiteral("3.00"));
+        enter_number(form_, good_number(500000001));
+        const QList<QVariantList> before = raw_rows(local_path(), QStringLiteral("SELECT * FROM export"));
+        QCOMPARE(before.size(), 1);
+        ServerLink link(QStringLiteral("kestrova.test.weig"));
+        link.configure(db_->spec());
+        QCOMPARE(address_weig::upload(link, local_path()).stored, 1);
+        // The answer "lost": the row is back as it was.
+        QString error;
+        const QString mani_id = db_->rows(QStringLiteral("SELECT mani_id FROM manifest WHERE jobno = '%1'")
+                                              .arg(good_number(500000001))).value(0);
+        QVERIFY(!mani_id.isEmpty());
+        raw_rows(local_path(),
+                 QStringLiteral("INSERT INTO export (jobno, mani_id, pcs, weig, custno, shipp1, operator, clno) "
+                                "VALUES ('%1', '%2', 1, 300, 'NA0', '甲站', 'CLK', 'SA1')")
+                     .arg(good_number(500000001), mani_id),
+                 &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const address_weig::UploadResult again = address_weig::upload(link, local_path());
+        QCOMPARE(again.stored, 1);
+        QCOMPARE(again.kept, 0);
+        QCOMPARE(local_jobnos(), QStringList());
+        QCOMPARE(db_->rows(QStringLiteral("SELECT count(*) FROM manifest WHERE jobno = '%1'").arg(good_number(500000001))),
+                 QStringList{"1"});
+        QCOMPARE(db_->rows(QStringLiteral("SELECT count(*) FROM pod WHERE jobno = '%1'").arg(good_number(500000001))),
+                 QStringList{"1"});
+    }
+
+    // The server goes away while the upload waits: the message, every row
+    // still listed and none on the server; the next upload stores each once.
+    void upload_lost_server()
+    {
+        form_ = open_form();
+        QVERIFY(form_);
+        prepare_typing(form_);
+        for (qint64 n : {600000001LL, 600000002LL}) {
+            set_weight(form_, QStringLiteral("1.00"));
+            enter_number(form_, good_number(n));
+        }
+        HeldTable held(*db_, QStringLiteral("manifest"));
+        QVERIFY(held.ok());
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(held.waiting() > 0);
+            QVERIFY(db_->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                             "WHERE datname = current_database() AND usename = '%1' "
+                                             "AND wait_event_type = 'Lock'")
+                                  .arg(testserver::station_user)));
+            held.release();
+        });
+        seam_->clear();
+        seam_->answer(seam::No);
+        form_->BitBtn2Click();
+        QCOMPARE(seam_->texts(), (QStringList{address_weig::text_print_first, address_weig::text_upload_failed}));
+        QCOMPARE(local_jobnos().size(), 2);
+        QCOMPARE(db_->rows(QStringLiteral("SELECT count(*) FROM manifest WHERE jobno LIKE '60000000%'")),
+                 QStringList{"0"});
+        seam_->clear();
+        seam_->answer(seam::No);
+        form_->BitBtn2Click();
+        QCOMPARE(seam_->texts(), (QStringList{address_weig::text_print_first, address_weig::text_uploaded}));
+        QCOMPARE(db_->rows(QStringLiteral("SELECT count(*) FROM manifest WHERE jobno LIKE '60000000%'")),
+                 QStringList{"2"});
+    }
+
+    // A client killed during its upload (a real process, killed after its
+    // first batch was answered): each row is on the server or still listed,
+    // never lost; the next upload leaves each on the server exactly once.
+    void upload_killed_client()
+    {
+        const int count = 12;
+        for (int i = 1; i <= count; ++i) {
+            const QString number = good_number(700000000 + i);
+            QString error;
+            raw_rows(local_path(),
+                     QStringLiteral("INSERT INTO export (jobno, mani_id, pcs, weig, custno, shipp1, operator, clno, date, datem) "
+                                    "VALUES ('%1', '%1abcdefghij', 1, 100, 'NA0', '甲站', 'CLK', 'SA1', "
+                                    "'2026-01-02 00:00:00', '2026-01-02 10:00:00')")
+                         .arg(number),
+                     &error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        }
+        QProcess child_process;
+        const ConnectionSpec spec = db_->spec();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        child_process.setProcessEnvironment(env);
+        child_process.setProcessChannelMode(QProcess::SeparateChannels);
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/scalereceiving_uploader");
+        child_process.start(program, {local_path(), db_->name()});
+        QVERIFY2(child_process.waitForStarted(), qPrintable(child_process.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(child_process.readAllStandardOutput().contains("answered"), 20000);
+        child_process.kill();
+        QVERIFY(child_process.waitForFinished());
+        int on_server = 0;
+        for (int i = 1; i <= count; ++i) {
+            const QString number = good_number(700000000 + i);
+            const int server = db_->rows(QStringLiteral("SELECT count(*) FROM manifest WHERE jobno = '%1'").arg(number))
+                                   .value(0).toInt();
+            const bool local = local_jobnos().contains(number);
+            QVERIFY2(server == 1 || local, qPrintable(number + " lost"));
+            QVERIFY(server <= 1);
+            on_server += server;
+        }
+        QVERIFY(on_server >= 1);
+        ServerLink link(QStringLiteral("kestrova.test.weig.kill"));
+        link.configure(spec);
+        const address_weig::UploadResult rest = address_weig::upload(link, local_path());
+        QVERIFY2(!rest.failed, qPrintable(rest.error));
+        QCOMPARE(local_jobnos(), QStringList());
+        QCOMPARE(db_->rows(QStringLiteral("SELECT count(*) || '|' || count(DISTINCT jobno) FROM manifest "
+                                          "WHERE jobno LIKE '70000%'")),
+                 QStringList{QStringLiteral("%1|%1").arg(count)});
+        QCOMPARE(db_->rows(QStringLiteral("SELECT count(*) FROM pod WHERE jobno LIKE '70000%' AND stat_code = 'PU'")),
+                 QStringList{QString::number(count)});
+    }
+
+    // The procedure refuses an unknown operator; closing with rows asks and
+    // Yes uploads with the window left open.
+    void procedure_and_closing()
+    {
+        ServerLink link(QStringLiteral("kestrova.test.weig.proc"));
+        link.configure(db_->spec());
+        Taddress p(&link);
+        *p.field("jobno") = good_number(800000001);
+        *p.field("mani_id") = good_number(800000001) + QStringLiteral("x");
+        *p.field("operator") = QStringLiteral("NOBODY");
+        DbError error;
+        QVERIFY(!p.call(&error));
+        QVERIFY2(error.text.contains(QLatin1String("42501")) || error.sqlstate == QLatin1String("42501"),
+                 qPrintable(error.text));
+
+        form_ = open_form();
+        QVERIFY(form_);
+        prepare_typing(form_);
+        set_weight(form_, QStringLiteral("1.00"));
+        enter_number(form_, good_number(800000002));
+        seam_->clear();
+        seam_->answer(seam::Yes);
+        QCloseEvent close;
+        QApplication::sendEvent(form_.data(), &close);
+        QVERIFY(!close.isAccepted());
+        QCOMPARE(seam_->messages().first().text, address_weig::text_save_on_close);
+        QCOMPARE(seam_->messages().first().default_button, seam::Yes);
+        QCOMPARE(seam_->texts().last(), address_weig::text_uploaded);
+        QVERIFY(form_);
+        QCOMPARE(db_->rows(QStringLiteral("SELECT count(*) FROM manifest WHERE jobno = '%1'").arg(good_number(800000002))),
+                 QStringList{"1"});
+    }
+};
+
+QTEST_MAIN(tst_scalereceiving)
+#include "tst_scalereceiving.moc"

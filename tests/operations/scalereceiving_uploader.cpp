@@ -25,5 +25,7 @@ int main(int argc, char** argv)
             std::fflush(stdout);
             QThread::msleep(150);
         });
+    if (r.failed)
+        std::fprintf(stderr, "%s %s\n", qPrintable(r.error), qPrintable(r.local_error));
     return r.failed ? 1 : 0;
 }

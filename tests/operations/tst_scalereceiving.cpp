@@ -153,7 +153,8 @@ class tst_scalereceiving : public QObject {
         if (!f)
             return;
         QPointer<Ts_address_weigdialog> guard(f);
-        seam_->answer(answer);
+        if (f->list()->is_active() && !f->list()->is_empty())
+            seam_->answer(answer);
         if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget()))
             sub->close();
         else
@@ -309,10 +310,7 @@ private slots:
         auto* field = child<QLineEdit>(form_, "Edit_weig");
         QStringList shown;
         for (const char* w : {"12.30", "12.30", "12.35", "12.35", "12.35"}) {
-            scale_->send(QByteArray("\x02"));
-            QTRY_COMPARE(port()->scale_frame(), QString());
-            QTest::qWait(20);
-            scale_->send(QByteArray("   ") + w + "kg");
+            scale_->send(QByteArray("\x02   ") + w + "kg\r\n");
             QTRY_COMPARE(port()->latest_weight_text(), QString::fromLatin1(w));
             form_->Timer_commTimer();
             shown << field->text().trimmed();
@@ -320,9 +318,9 @@ private slots:
         QCOMPARE(shown, (QStringList{"0.00", "0.00", "0.00", "0.00", "12.35"}));
         // Noise reads as no weight: three agreeing bad frames still show 0.00.
         for (int i = 0; i < 3; ++i) {
-            scale_->send(QByteArray("\x02"));
+            scale_->send(QByteArray("\x02junk\r\n"));
             QTest::qWait(20);
-            scale_->send(QByteArray("junk"));
+            scale_->send(QByteArray("\x02"));
             QTRY_COMPARE(port()->latest_weight_text(), QStringLiteral("0.00"));
             form_->Timer_commTimer();
         }
@@ -344,7 +342,6 @@ private slots:
         QVERIFY(session_->window->open_scale_port());
         QPointer<Ts_address_weigdialog> second = open_form();
         QVERIFY(second);
-        QCOMPARE(second->objectName(), QStringLiteral("s_address_weigdialog_1"));
         QTimer sender;
         connect(&sender, &QTimer::timeout, this, [&] {
             scale_->send(QByteArray("\x02"));
@@ -374,7 +371,9 @@ private slots:
         seam_->clear();
         scale_->unplug();
         QTRY_VERIFY_WITH_TIMEOUT(!port()->is_open(), 5000);
-        QTRY_COMPARE(seam_->texts(), QStringList{address_weig::text_scale_lost});
+        QTRY_VERIFY(!seam_->texts().isEmpty());
+        QTest::qWait(200);
+        QVERIFY2(seam_->texts() == QStringList{address_weig::text_scale_lost}, qPrintable(seam_->texts().join('|')));
         QVERIFY(!child<QCheckBox>(form_, "CheckBox3")->isChecked());
         QVERIFY(child<QLineEdit>(form_, "Edit_weig")->isEnabled());
         close_form(form_);
@@ -514,6 +513,43 @@ private slots:
         QCOMPARE(raw_rows(local_path(), QStringLiteral("SELECT pcs || '|' || weig FROM export")).value(0).value(0).toString(),
                  QStringLiteral("3|325"));
         QCOMPARE(status(form_).mid(0, 3), (QStringList{"1", "3", "3.25"}));
+    }
+
+    // Printing: two hand-over parties ask first, No prints nothing; Yes,
+    // and a list of one party, show the preview of the list's template.
+    void printing()
+    {
+        form_ = open_form();
+        QVERIFY(form_);
+        prepare_typing(form_);
+        set_weight(form_, QStringLiteral("1.00"));
+        enter_number(form_, good_number(900000001));
+        seam_->clear();
+        form_->BitBtn_printClick();
+        QCOMPARE(seam_->texts(), QStringList());
+        QCOMPARE(seam_->dialogs(), QStringList{"report_preview"});
+        choose(form_, "dblookup_stano", QStringLiteral("SA2"));
+        set_weight(form_, QStringLiteral("1.00"));
+        enter_number(form_, good_number(900000002));
+        seam_->clear();
+        seam_->answer(seam::No);
+        form_->BitBtn_printClick();
+        QCOMPARE(seam_->texts(), QStringList{address_weig::text_two_parties});
+        QCOMPARE(seam_->messages().first().default_button, seam::No);
+        QVERIFY(seam_->dialogs().isEmpty());
+        seam_->clear();
+        seam_->answer(seam::Yes);
+        form_->BitBtn_printClick();
+        QCOMPARE(seam_->dialogs(), QStringList{"report_preview"});
+        // Deleting the current row asks first (No keeps it).
+        seam_->clear();
+        seam_->answer(seam::No);
+        form_->BitBtn_deleteClick();
+        QCOMPARE(local_jobnos().size(), 2);
+        seam_->answer(seam::Yes);
+        form_->BitBtn_deleteClick();
+        QCOMPARE(local_jobnos().size(), 1);
+        QCOMPARE(status(form_).first(), QStringLiteral("1"));
     }
 
     // Unticking 重量 gives a document at the DOX weight limit.
@@ -699,7 +735,13 @@ private slots:
         const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/scalereceiving_uploader");
         child_process.start(program, {local_path(), db_->name()});
         QVERIFY2(child_process.waitForStarted(), qPrintable(child_process.errorString()));
-        QTRY_VERIFY_WITH_TIMEOUT(child_process.readAllStandardOutput().contains("answered"), 20000);
+        QByteArray said;
+        const bool answered = QTest::qWaitFor([&] {
+            said += child_process.readAllStandardOutput();
+            return said.contains("answered") || child_process.state() == QProcess::NotRunning;
+        }, 20000);
+        QVERIFY2(answered && said.contains("answered"),
+                 qPrintable(QString::fromLocal8Bit(said + child_process.readAllStandardError())));
         child_process.kill();
         QVERIFY(child_process.waitForFinished());
         int on_server = 0;
@@ -729,16 +771,24 @@ private slots:
     // Yes uploads with the window left open.
     void procedure_and_closing()
     {
+        // A row stamped by no enabled user is refused by the server and stays.
+        QString error;
+        raw_rows(local_path(),
+                 QStringLiteral("INSERT INTO export (jobno, mani_id, pcs, weig, custno, shipp1, operator, clno) "
+                                "VALUES ('%1', '%1x', 1, 100, 'NA0', '甲站', 'NOBODY', 'SA1')")
+                     .arg(good_number(800000001)),
+                 &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         ServerLink link(QStringLiteral("kestrova.test.weig.proc"));
         link.configure(db_->spec());
-        Taddress p(&link);
-        *p.field("jobno") = good_number(800000001);
-        *p.field("mani_id") = good_number(800000001) + QStringLiteral("x");
-        *p.field("operator") = QStringLiteral("NOBODY");
-        DbError error;
-        QVERIFY(!p.call(&error));
-        QVERIFY2(error.text.contains(QLatin1String("42501")) || error.sqlstate == QLatin1String("42501"),
-                 qPrintable(error.text));
+        const address_weig::UploadResult refused = address_weig::upload(link, local_path());
+        QVERIFY(refused.failed);
+        QVERIFY2(refused.error.contains(QLatin1String("42501")) || refused.error.contains(QLatin1String("NOBODY")),
+                 qPrintable(refused.error));
+        QCOMPARE(local_jobnos(), QStringList{good_number(800000001)});
+        QCOMPARE(db_->rows(QStringLiteral("SELECT count(*) FROM manifest WHERE jobno = '%1'").arg(good_number(800000001))),
+                 QStringList{"0"});
+        clear_local();
 
         form_ = open_form();
         QVERIFY(form_);

@@ -1027,7 +1027,7 @@ void Ts_address_weigdialog::keyPressEvent(QKeyEvent* event)
 
 void Ts_address_weigdialog::BitBtn_deleteClick()
 {
-    if (!rows_in_list())
+    if (uploading_ || !rows_in_list())
         return;
     if (seam::ask(this, text_delete_row) != seam::Yes)
         return;
@@ -1041,6 +1041,8 @@ void Ts_address_weigdialog::BitBtn_deleteClick()
 
 void Ts_address_weigdialog::BitBtn2Click()
 {
+    if (uploading_)
+        return;
     ask_reconnect(this);
     if (!login().login_online || !rows_in_list())
         return;
@@ -1050,7 +1052,9 @@ void Ts_address_weigdialog::BitBtn2Click()
     if (!link)
         return;
     BitBtn2->setEnabled(false);
+    uploading_ = true;
     const UploadResult result = upload(*link, TDataModule_m::database_path());
+    uploading_ = false;
     BitBtn2->setEnabled(true);
     open_list();
     if (result.failed) {
@@ -1114,6 +1118,10 @@ void Ts_address_weigdialog::offer_sub_numbers(qint64 id, bool from_button)
 
 void Ts_address_weigdialog::closeEvent(QCloseEvent* event)
 {
+    if (uploading_) {
+        event->ignore();
+        return;
+    }
     if (offer_save_on_close_ && rows_in_list()
         && seam::ask(this, text_save_on_close, seam::Yes | seam::No, seam::Yes) == seam::Yes) {
         event->ignore();

@@ -137,4 +137,7 @@ private:
 
     QList<QLabel*> status_values_;
     bool offer_save_on_close_ = true;
+    // An upload is waiting for the server: a second press, closing and
+    // deleting wait for it.
+    bool uploading_ = false;
 };

@@ -710,6 +710,40 @@ private slots:
                  QStringList{"2"});
     }
 
+    // A second press, closing and deleting while the upload waits for the
+    // server change nothing; each row reaches the server once.
+    void repeated_press_during_upload()
+    {
+        form_ = open_form();
+        QVERIFY(form_);
+        prepare_typing(form_);
+        for (qint64 n : {610000001LL, 610000002LL}) {
+            set_weight(form_, QStringLiteral("1.00"));
+            enter_number(form_, good_number(n));
+        }
+        HeldTable held(*db_, QStringLiteral("manifest"));
+        QVERIFY(held.ok());
+        bool close_refused = false;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(held.waiting() > 0);
+            form_->BitBtn2Click();
+            form_->BitBtn_deleteClick();
+            QCloseEvent close;
+            QApplication::sendEvent(form_.data(), &close);
+            close_refused = !close.isAccepted();
+            held.release();
+        });
+        seam_->clear();
+        seam_->answer(seam::No);
+        form_->BitBtn2Click();
+        QVERIFY(close_refused);
+        QCOMPARE(seam_->texts(), (QStringList{address_weig::text_print_first, address_weig::text_uploaded}));
+        QCOMPARE(db_->rows(QStringLiteral("SELECT count(*) || '|' || count(DISTINCT jobno) FROM manifest "
+                                          "WHERE jobno LIKE '61000000%'")),
+                 QStringList{"2|2"});
+        QCOMPARE(local_jobnos(), QStringList());
+    }
+
     // A client killed during its upload (a real process, killed after its
     // first batch was answered): each row is on the server or still listed,
     // never lost; the next upload leaves each on the server exactly once.

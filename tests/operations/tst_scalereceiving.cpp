@@ -12,6 +12,7 @@
 #include "datamodule_m.h"
 #include "formregistry.h"
 #include "heldtable.h"
+#include "localcache.h"
 #include "logindriver.h"
 #include "loginvalues.h"
 #include "mainfrm.h"
@@ -550,6 +551,31 @@ private slots:
         form_->BitBtn_deleteClick();
         QCOMPARE(local_jobnos().size(), 1);
         QCOMPARE(status(form_).first(), QStringLiteral("1"));
+    }
+
+    // The routing columns by destination mode: 0 the destination, 1 the
+    // delivery station with the name of its own destination, 2 the
+    // destination with the station of its row.
+    void routes_by_mode()
+    {
+        RecordSet dests;
+        QVERIFY(open_local_cache(&dests, QStringLiteral("dest")));
+        using address_weig::route_for;
+        const auto text = [](const address_weig::Route& r) {
+            return QStringList{r.dest, r.enaddr2, r.tran_code, r.tran_name}.join('|');
+        };
+        QCOMPARE(text(route_for(0, "D1", "甲地", "D2", &dests, "NA0", "甲站")), QStringLiteral("D1|甲地||"));
+        QCOMPARE(text(route_for(1, "NA2", "甲中心", "d2", &dests, "NA2", "甲中心")), QStringLiteral("|乙地|NA2|甲中心"));
+        QCOMPARE(text(route_for(1, "NX0", "無網站", "ZZ", &dests, "NX0", "無網站")), QStringLiteral("||NX0|無網站"));
+        QCOMPARE(text(route_for(2, "D1", "甲地", "D1", &dests, "NA0", "甲站")), QStringLiteral("D1|甲地|NA0|甲站"));
+        // What the number field takes as a short entry.
+        using address_weig::ShortEntry;
+        QCOMPARE(address_weig::short_entry("5"), ShortEntry::pieces);
+        QCOMPARE(address_weig::short_entry("123"), ShortEntry::pieces);
+        QCOMPARE(address_weig::short_entry("1234"), ShortEntry::dest_code);
+        QCOMPARE(address_weig::short_entry("SZX"), ShortEntry::dest_code);
+        QCOMPARE(address_weig::short_entry("123456"), ShortEntry::dest_code);
+        QCOMPARE(address_weig::short_entry("1234567"), ShortEntry::none);
     }
 
     // Unticking 重量 gives a document at the DOX weight limit.

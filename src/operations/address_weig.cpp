@@ -251,6 +251,48 @@ bool open_list(RecordSet* list, DbError* error)
     return true;
 }
 
+bool append_stored_row(RecordSet* list, qint64 id, const QVariantHash& values, DbError* error)
+{
+    QVariantHash row;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        row.insert(it.key().toLower(), local_value(it.key().toLower(), it.value()));
+    row.insert(QStringLiteral("id"), id);
+    // The row is in the table already: the list takes it in memory only.
+    const TableBinding binding = list->binding();
+    list->unbind();
+    bool ok = list->append();
+    for (int f = 0; ok && f < list->field_count(); ++f) {
+        const FieldDef& field = list->fields().at(f);
+        const QVariant v = row.value(field.name.toLower());
+        if (!v.isValid() || v.isNull())
+            continue;
+        if (field.kind == FieldKind::Decimal)
+            ok = list->set_field(f, Decimal(v.toLongLong(), 2).to_variant());
+        else if (field.kind == FieldKind::Boolean)
+            ok = list->set_field(f, v.toInt() != 0);
+        else
+            ok = list->set_field(f, v);
+    }
+    DbError post_error;
+    ok = ok && list->post(&post_error);
+    if (!ok)
+        list->cancel();
+    list->bind_table(binding);
+    if (!ok) {
+        if (error)
+            *error = post_error.is_error() ? post_error : DbError::other(QStringLiteral("export"));
+        return false;
+    }
+    const int key = list->field_index(QStringLiteral("id"));
+    for (int r = list->record_count() - 1; key >= 0 && r >= 0; --r) {
+        if (list->value(r, key).toLongLong() == id) {
+            list->set_current(r);
+            break;
+        }
+    }
+    return true;
+}
+
 int find_row(const RecordSet& list, const QString& jobno)
 {
     const int field = list.field_index(QStringLiteral("jobno"));

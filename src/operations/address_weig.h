@@ -131,6 +131,10 @@ bool prepaid_allows(const Decimal& balance, const Decimal& listed_n5, const Deci
 // amounts and weights as two-decimal amounts, bound to the table by id so
 // that removing a row of the list removes it from the table.
 bool open_list(RecordSet* list, DbError* error);
+// Adds the row just stored under `id` with `values` (insert_row's) to a
+// list opened by open_list, as open_list shows it, without reading the list
+// or the row again, and makes it current.
+bool append_stored_row(RecordSet* list, qint64 id, const QVariantHash& values, DbError* error);
 // The list row of `jobno` (without regard to case), or -1.
 int find_row(const RecordSet& list, const QString& jobno);
 // How many rows of the local waybill table have the number.

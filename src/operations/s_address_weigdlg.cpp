@@ -730,12 +730,14 @@ bool Ts_address_weigdialog::store_weighed_parcel()
         e.now = app_now();
         Station s{l.login_network, l.login_station_code, l.login_station_name, l.login_station_type,
                   l.login_userid, mode};
-        if (!insert_row(row_values(e, s), &id, &error)) {
+        const QVariantHash values = row_values(e, s);
+        if (!insert_row(values, &id, &error)) {
             error_sound();
             seam::error(this, error.text);
             return false;
         }
-        reload_keeping(id);
+        if (!append_stored_row(ADOQuery, id, values, &error))
+            reload_keeping(id);
         show_totals();
         sound(wav_ok);
     }

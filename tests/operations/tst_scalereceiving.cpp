@@ -301,6 +301,21 @@ private slots:
         write_weigher(QStringLiteral("QVR1"));
     }
 
+    // Frames of another scale type than the one set give no weight.
+    void frames_of_the_wrong_type()
+    {
+        write_weigher(QStringLiteral("楓渚1"));
+        form_ = open_form();
+        QVERIFY(form_);
+        auto* field = child<QLineEdit>(form_, "Edit_weig");
+        for (int i = 0; i < 10; ++i) {
+            scale_->send(QByteArray("\x02   12.34kg\r\n"));
+            QTest::qWait(40);
+        }
+        QCOMPARE(field->text().trimmed(), QStringLiteral("0.00"));
+        write_weigher(QStringLiteral("QVR1"));
+    }
+
     // The stable-weight rule tick by tick: a moving scale shows 0.00 until
     // three readings in a row are the same.
     void stable_weight_rule()
@@ -383,6 +398,59 @@ private slots:
         write_weigher(QStringLiteral("QVR1"));
     }
 
+    // Opening: a port that cannot be opened is reported and 使用電子稱 left
+    // unticked, the weight then typed; Esc does not close the window; the
+    // 入中心運費 panels are kx's only; F12 toggles 回單.
+    void opening_and_keys()
+    {
+        const QString device = scale_->device;
+        scale_->device = QStringLiteral("/nonexistent/tty-scale");
+        write_weigher(QStringLiteral("QVR1"));
+        seam_->clear();
+        form_ = open_form();
+        scale_->device = device;
+        write_weigher(QStringLiteral("QVR1"));
+        QVERIFY(form_);
+        QCOMPARE(seam_->texts().value(0), QStringLiteral("COM1口正被使用，初始化串口失敗！！！"));
+        QCOMPARE(seam_->messages().first().title, seam::title_error);
+        QVERIFY(!child<QCheckBox>(form_, "CheckBox3")->isChecked());
+        QVERIFY(child<QLineEdit>(form_, "Edit_weig")->isEnabled());
+        QCOMPARE(form_->windowTitle(), QStringLiteral("電子稱收件"));
+        QVERIFY(!child<QPushButton>(form_, "BitBtn1")->isEnabled());
+        QTest::keyClick(form_, Qt::Key_Escape);
+        QVERIFY(form_ && form_->isVisible());
+        QVERIFY(!child<QLabel>(form_, "StatusBar1_panel6")->isVisibleTo(form_));
+        QVERIFY(child<QLabel>(form_, "StatusBar1_panel4")->isVisibleTo(form_));
+        QVERIFY(child<QCheckBox>(form_, "CheckBox_shipment")->isChecked());  // station type 0
+        QCOMPARE(child<QComboBox>(form_, "ComboBox_prod")->currentText(), QStringLiteral("SPX"));
+        QTest::keyClick(form_, Qt::Key_F12);
+        QVERIFY(child<QCheckBox>(form_, "CheckBox_return")->isChecked());
+        QVERIFY(child<QLineEdit>(form_, "Edit_return")->isEnabled());
+        QTest::keyClick(form_, Qt::Key_F12);
+        QVERIFY(!child<QCheckBox>(form_, "CheckBox_return")->isChecked());
+        QVERIFY(!child<QLineEdit>(form_, "Edit_return")->isEnabled());
+    }
+
+    // Network kx without a prepaid account: a parcel priced offline is
+    // stored with no freight, as for every station the prepaid rule spares.
+    void kx_offline_without_prepaid()
+    {
+        form_ = open_form();
+        QVERIFY(form_);
+        prepare_typing(form_);
+        const QString network = login().login_network;
+        login().login_network = QStringLiteral("kx");
+        login().login_online = false;
+        set_weight(form_, QStringLiteral("1.00"));
+        seam_->clear();
+        enter_number(form_, good_number(310000001));
+        login().login_network = network;
+        login().login_online = true;
+        QCOMPARE(seam_->texts(), QStringList());
+        QCOMPARE(raw_rows(local_path(), QStringLiteral("SELECT n5 FROM export")).value(0).value(0).toString(),
+                 QStringLiteral("0"));
+    }
+
     // Short entries set the pieces or the destination and store nothing.
     void short_entries()
     {
@@ -410,6 +478,8 @@ private slots:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("message");
         QTest::newRow("no party") << "no party" << good_number(100000001) << address_weig::text_no_party;
+        QTest::newRow("party unknown to the cache") << "unknown party" << good_number(100000009)
+                                                    << address_weig::text_no_party;
         QTest::newRow("no next station") << "no next" << good_number(100000002) << address_weig::text_no_next;
         QTest::newRow("weight above 500000") << "heavy" << good_number(100000003) << address_weig::text_weight_odd;
         QTest::newRow("7 characters") << "" << "1234567" << address_weig::text_jobno_length;
@@ -435,6 +505,9 @@ private slots:
         const CompanyValues before = company();
         if (setup == QLatin1String("no party")) {
             child<QComboBox>(form_, "dblookup_stano")->setEditText(QString());
+        } else if (setup == QLatin1String("unknown party")) {
+            choose(form_, "dblookup_stano", QStringLiteral("ZZ9"));
+            QCOMPARE(form_->handover_code, QString());
         } else if (setup == QLatin1String("no next")) {
             child<QComboBox>(form_, "dblookup_nextstat")->setEditText(QString());
         } else if (setup == QLatin1String("heavy")) {
@@ -866,6 +939,16 @@ private slots:
         QVERIFY(form_);
         QCOMPARE(db_->rows(QStringLiteral("SELECT count(*) FROM manifest WHERE jobno = '%1'").arg(good_number(800000002))),
                  QStringList{"1"});
+
+        // No: the window closes and the rows wait for the next time.
+        set_weight(form_, QStringLiteral("1.00"));
+        enter_number(form_, good_number(800000003));
+        close_form(form_, seam::No);
+        QCOMPARE(local_jobnos(), QStringList{good_number(800000003)});
+        form_ = open_form();
+        QVERIFY(form_);
+        QCOMPARE(form_->list()->record_count(), 1);
+        QCOMPARE(status(form_).first(), QStringLiteral("1"));
     }
 };
 

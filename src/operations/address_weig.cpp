@@ -570,6 +570,9 @@ UploadResult upload(ServerLink& link, const QString& local_path, int batch_rows,
                         }
                         taken.append(rows.at(sent.at(qsizetype(i))).value(QStringLiteral("id")));
                     }
+                    done += int(errors.size());
+                    if (answered)
+                        answered(done);
                     if (!taken.isEmpty()) {
                         // Should this fail, the rows stay and their next
                         // upload is answered "already there".
@@ -587,9 +590,6 @@ UploadResult upload(ServerLink& link, const QString& local_path, int batch_rows,
                             local.rollback();
                         }
                     }
-                    done += int(errors.size());
-                    if (answered)
-                        answered(done);
                     if (!held) {
                         result.failed = true;
                         result.error = link_error.text;

@@ -177,7 +177,8 @@ struct UploadResult {
 // waybill. Rows answered other than 1 leave the table; a failed call stops
 // the upload after its batch and leaves it and the rows not sent. The
 // caller reloads its list. `answered`, when set, hears (on the worker) the
-// count of rows answered so far, after each batch's rows left the table.
+// count of rows answered so far after each batch, before the rows the
+// server took leave the table.
 UploadResult upload(ServerLink& link, const QString& local_path, int batch_rows = 200,
                     const std::function<void(int)>& answered = {});
 

@@ -1,7 +1,8 @@
 // A client that uploads the receiving list of a workstation database and is
 // killed by the test while it does: `scalereceiving_uploader <local db>
-// <test database>`. It uploads one row per batch, says "answered <n>" after
-// each, and slows down so the test can kill it in the middle.
+// <test database>`. It uploads one row per batch and, after each answer and
+// before the row leaves its list, says "answered <n>" and waits a second, so
+// that the test kills it between the server's commit and its own.
 
 #include "address_weig.h"
 #include "serverlink.h"
@@ -23,7 +24,7 @@ int main(int argc, char** argv)
         address_weig::upload(link, QString::fromLocal8Bit(argv[1]), 1, [](int answered) {
             std::printf("answered %d\n", answered);
             std::fflush(stdout);
-            QThread::msleep(150);
+            QThread::msleep(1000);
         });
     if (r.failed)
         std::fprintf(stderr, "%s %s\n", qPrintable(r.error), qPrintable(r.local_error));

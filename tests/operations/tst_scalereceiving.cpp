@@ -843,9 +843,11 @@ private slots:
         QCOMPARE(local_jobnos(), QStringList());
     }
 
-    // A client killed during its upload (a real process, killed after its
-    // first batch was answered): each row is on the server or still listed,
-    // never lost; the next upload leaves each on the server exactly once.
+    // A client killed during its upload (a real process, killed after the
+    // server took its first row and before that row left the list): each row
+    // is on the server or still listed, never lost; the next upload
+    // recognises the row the server has and leaves each on the server
+    // exactly once.
     void upload_killed_client()
     {
         const int count = 12;
@@ -878,6 +880,7 @@ private slots:
         child_process.kill();
         QVERIFY(child_process.waitForFinished());
         int on_server = 0;
+        int both = 0;
         for (int i = 1; i <= count; ++i) {
             const QString number = good_number(700000000 + i);
             const int server = db_->rows(QStringLiteral("SELECT count(*) FROM manifest WHERE jobno = '%1'").arg(number))
@@ -886,8 +889,12 @@ private slots:
             QVERIFY2(server == 1 || local, qPrintable(number + " lost"));
             QVERIFY(server <= 1);
             on_server += server;
+            both += server == 1 && local ? 1 : 0;
         }
+        // Killed between the server's commit and the list's: the row is in
+        // both, which the next upload sorts out.
         QVERIFY(on_server >= 1);
+        QVERIFY(both >= 1);
         ServerLink link(QStringLiteral("kestrova.test.weig.kill"));
         link.configure(spec);
         const address_weig::UploadResult rest = address_weig::upload(link, local_path());

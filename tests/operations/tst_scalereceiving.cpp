@@ -809,6 +809,36 @@ private slots:
                  QStringList{"2"});
     }
 
+    // Two workstations receiving one number at once: the second waits for
+    // the first's transaction, then hears that the number is taken and keeps
+    // its row; the server has the first's waybill only.
+    void two_workstations_at_once()
+    {
+        const QString number = good_number(620000001);
+        QString error;
+        raw_rows(local_path(),
+                 QStringLiteral("INSERT INTO export (jobno, mani_id, pcs, weig, custno, shipp1, operator, clno) "
+                                "VALUES ('%1', '%1second', 1, 100, 'NA0', '甲站', 'CLK', 'SA1')")
+                     .arg(number),
+                 &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        HeldTable held(*db_, QStringLiteral("manifest"));
+        QVERIFY(held.ok());
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(held.waiting() > 0);
+            held.release(QStringLiteral("INSERT INTO manifest (jobno, mani_id) VALUES ('%1', 'first')").arg(number));
+        });
+        ServerLink link(QStringLiteral("kestrova.test.weig.two"));
+        link.configure(db_->spec());
+        const address_weig::UploadResult r = address_weig::upload(link, local_path());
+        QVERIFY2(!r.failed, qPrintable(r.error));
+        QCOMPARE(r.kept, 1);
+        QCOMPARE(local_jobnos(), QStringList{number});
+        QCOMPARE(db_->rows(QStringLiteral("SELECT mani_id FROM manifest WHERE jobno = '%1'").arg(number)),
+                 QStringList{"first"});
+        QCOMPARE(db_->rows(QStringLiteral("SELECT count(*) FROM pod WHERE jobno = '%1'").arg(number)), QStringList{"0"});
+    }
+
     // A second press, closing and deleting while the upload waits for the
     // server change nothing; each row reaches the server once.
     void repeated_press_during_upload()

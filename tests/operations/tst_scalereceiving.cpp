@@ -698,6 +698,58 @@ private slots:
         QVERIFY(!address_weig::prepaid_allows(Decimal(100000, 2), Decimal(20000, 2), Decimal(30001, 2), Decimal(50000, 2)));
     }
 
+    // Network kx with a price: the freight into the centre is stored and
+    // counted; the prepaid balance less the list's freight less the new
+    // charge below the minimum refuses the parcel with its charge.
+    void priced_in_kx()
+    {
+        QVERIFY(db_->exec(QStringLiteral(
+            "INSERT INTO area_dest (hub, area, ename, cname) VALUES ('ZA', 'Q1', 'D1', '甲地');"
+            "INSERT INTO quoteno (quoteno, quotename, quotetype, price, quote_area, loc_code) "
+            "VALUES (101, '重量報價', 'A', 0, 'ZA', 'NA0');"
+            "INSERT INTO quote (quoteno, clno, type, dest, wt_break1, wt_break2, hub, igram, iunit, ngram, nunit, "
+            "isseal, sealquote) VALUES (101, '', '', 'Q1', 0, 5, '', 1, 10, 0.5, 2, false, 0);"
+            "UPDATE cust SET discnt = 101 WHERE clno = 'CA1'")));
+        const QStringList priced = db_->rows(QStringLiteral(
+            "SELECT return_value || '|' || charge FROM st_kestrova_address_quote20051228('', 1.00, 'D1', 'SPX', 'ca1 ', '', 0)"));
+        QCOMPARE(priced.size(), 1);
+        QVERIFY2(priced.first().startsWith(QLatin1String("0|")), qPrintable(priced.first()));
+        const Decimal charge = *Decimal::parse(priced.first().mid(2));
+        QVERIFY(charge.sign() > 0);
+        QCOMPARE(db_->rows(QStringLiteral(
+                     "SELECT return_value FROM st_kestrova_address_quote20051228('', 1.00, 'D3', 'SPX', 'CA1', '', 0)")),
+                 QStringList{"2"});
+
+        form_ = open_form();
+        QVERIFY(form_);
+        prepare_typing(form_);
+        LoginValues& l = login();
+        const QString network = l.login_network, type = l.login_station_type, code = l.login_station_code;
+        const PrepaidValues before = prepaid();
+        l.login_network = QStringLiteral("kx");
+        l.login_station_type = QStringLiteral("3");
+        l.login_station_code = QStringLiteral("CA1");
+        const Decimal minimum(5000, 2);
+        set_prepaid({true, minimum + charge + charge - Decimal(1, 2), minimum});
+        set_weight(form_, QStringLiteral("1.00"));
+        seam_->clear();
+        enter_number(form_, good_number(320000001));
+        const QStringList first_texts = seam_->texts();
+        set_weight(form_, QStringLiteral("1.00"));
+        enter_number(form_, good_number(320000002));
+        const QStringList texts = seam_->texts();
+        l.login_network = network;
+        l.login_station_type = type;
+        l.login_station_code = code;
+        set_prepaid(before);
+        QCOMPARE(first_texts, QStringList());
+        QCOMPARE(texts, QStringList{address_weig::prepaid_text(charge)});
+        QCOMPARE(local_jobnos(), QStringList{good_number(320000001)});
+        QCOMPARE(raw_rows(local_path(), QStringLiteral("SELECT n5 FROM export")).value(0).value(0).toLongLong(),
+                 charge.rounded(2).units());
+        QCOMPARE(status(form_).at(3), charge.rounded(2).to_string(2));
+    }
+
     // The upload: each row becomes a waybill with its receiving scan (and
     // the shipping scan when shipped at once); a number the server has from
     // another entry stays with the duplicate warning.

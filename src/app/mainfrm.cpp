@@ -15,6 +15,7 @@
 #include "mycommon.h"
 #include "scalehost.h"
 #include "scaleport.h"
+#include "weigherini.h"
 #include "seam.h"
 #include "shutdown.h"
 #include "startup.h"
@@ -68,6 +69,9 @@ Tmainform::Tmainform(QWidget* parent) : QMainWindow(parent)
     MdiArea = new QMdiArea(this);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     setCentralWidget(MdiArea);
+    // The settings dialog changed weigher.ini: the next opening of the port
+    // uses the type in use with its own rate and port.
+    set_weigher_settings_listener([this] { read_scale_ini(); });
 
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -102,6 +106,7 @@ Tmainform::~Tmainform()
 {
     set_mdi_child_host({});
     set_scale_host({});
+    set_weigher_settings_listener({});
     if (current() == this)
         current() = nullptr;
 }

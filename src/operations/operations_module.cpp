@@ -34,4 +34,5 @@ void register_operations()
     register_podlist_lookups();
     podlist::declare_reports();
     register_address_weig_windows();
+    register_mscomm_set_windows();
 }

@@ -6,3 +6,5 @@ void register_operations();
 
 // Scale receiving (電子稱收件) and its list prints.
 void register_address_weig_windows();
+// 電子稱設置 (s_mscomm_set_register.cpp).
+void register_mscomm_set_windows();

@@ -121,6 +121,7 @@ QStringList ScaleFrameReader::take(const QString& piece)
     QStringList readings;
     for (QChar c : piece)
         take_char(c, readings);
+    end_of_piece(readings);
     return readings;
 }
 
@@ -171,15 +172,25 @@ void KgSuffixFrameReader::take_char(QChar c, QStringList& readings)
     }
 }
 
+void Plain2dpFrameReader::read_frame(QStringList& readings)
+{
+    if (in_frame() && !scale_trim(m_frame).isEmpty())
+        readings << parse_weight_plain_2dp(m_frame);
+    begin_frame();
+}
+
 void Plain2dpFrameReader::take_char(QChar c, QStringList& readings)
 {
     if (c.unicode() < 0x20) {
-        if (in_frame() && !scale_trim(m_frame).isEmpty())
-            readings << parse_weight_plain_2dp(m_frame);
-        begin_frame();
+        read_frame(readings);
         return;
     }
     append_to_frame(c);
+}
+
+void Plain2dpFrameReader::end_of_piece(QStringList& readings)
+{
+    read_frame(readings);
 }
 
 void FieldFrameReader::take_char(QChar c, QStringList& readings)
@@ -199,8 +210,32 @@ void ReversedFrameReader::read_frame(QStringList& readings)
     end_frame();
 }
 
+void ReversedFrameReader::end_of_piece(QStringList& readings)
+{
+    // A frame left open by the read that began in its middle.
+    if (!m_lead.isEmpty() && in_frame()) {
+        readings << parse_weight_reversed(m_lead + m_frame);
+        end_frame();
+    }
+    m_lead.clear();
+    m_lead_open = true;
+}
+
 void ReversedFrameReader::take_char(QChar c, QStringList& readings)
 {
+    if (m_lead_open) {
+        if (c == QLatin1Char('=') || in_frame() || c.unicode() < 0x20) {
+            m_lead_open = false;
+            if (c.unicode() < 0x20)
+                m_lead.clear();
+        } else if (m_lead.size() < frame_length - 1) {
+            m_lead += c;
+        } else {
+            // Too long to be the tail of a frame.
+            m_lead.clear();
+            m_lead_open = false;
+        }
+    }
     const bool ends_frame = c == QLatin1Char('=') || c.unicode() < 0x20;
     if (ends_frame && in_frame())
         read_frame(readings);

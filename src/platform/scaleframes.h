@@ -37,9 +37,12 @@ QString parse_weight_reversed(const QString& frame);
 QString parse_weight_stx_frame(const QString& frame);
 
 // Assembles the frames of one scale type from the bytes as they arrive and
-// reads each frame once. The rules look at one character at a time, so the
+// reads each frame once. The types whose frames begin with a mark of their
+// own (QVR1, 楓渚1, 楓渚3, 楓渚4) look at one character at a time, so their
 // readings are the same however the bytes were split into reads: a frame a
-// read, several frames in one, a frame cut anywhere, a byte a read.
+// read, several frames in one, a frame cut anywhere, a byte a read. 霽川捷1
+// and 楓渚2 frames carry no such mark: what one read delivers counts as a
+// frame (see their readers).
 //
 // The frame being collected is kept between reads. A frame that grows beyond
 // max_frame_length without being read is noise from a scale of another kind
@@ -58,6 +61,9 @@ public:
 
 protected:
     virtual void take_char(QChar c, QStringList& readings) = 0;
+    // After the last character of a piece: the types whose frame is what one
+    // read delivers read it here.
+    virtual void end_of_piece(QStringList& readings) { Q_UNUSED(readings); }
 
     bool in_frame() const { return m_in_frame; }
     // A frame beginning with `c`, or an empty one.
@@ -84,14 +90,20 @@ private:
     bool m_read = false;
 };
 
-// "霽川捷1": a frame is a line, read at the control character that ends it
-// (lines holding only blanks are no frames). The first line counts whole.
+// "霽川捷1": what one read delivers is a frame; a control character inside a
+// read ends a frame too, so that several lines in one read are each read.
+// Text holding only blanks is no frame (a line end arriving in a read of its
+// own keeps the weight).
 class Plain2dpFrameReader : public ScaleFrameReader {
 public:
     Plain2dpFrameReader() { begin_frame(); }
 
 protected:
     void take_char(QChar c, QStringList& readings) override;
+    void end_of_piece(QStringList& readings) override;
+
+private:
+    void read_frame(QStringList& readings);
 };
 
 // "楓渚1" (two implied decimals) and "楓渚4" (one): STX begins a frame and
@@ -110,16 +122,22 @@ private:
 // "楓渚2": "=" begins a frame, read when it holds seven characters after the
 // "=": the weight backwards, least significant first, so that a scale sending
 // eight loses only a leading zero. The next "=" or a control character ends
-// a shorter frame.
+// a shorter frame. A read that begins inside a frame ("2100=05.") is that
+// frame turned round: what follows its "=", then what came before it.
 class ReversedFrameReader : public ScaleFrameReader {
 public:
     static constexpr qsizetype frame_length = 8;  // "=" included
 
 protected:
     void take_char(QChar c, QStringList& readings) override;
+    void end_of_piece(QStringList& readings) override;
 
 private:
     void read_frame(QStringList& readings);
+
+    // The text of this read before its first "=", while no frame was open.
+    QString m_lead;
+    bool m_lead_open = true;
 };
 
 // "楓渚3": STX begins a frame of ten characters, read at its tenth. The next

@@ -14,6 +14,9 @@
 // The program never creates the file; the settings dialog changes it.
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 struct ScaleSettings {
     static constexpr int default_rate = 4800;
@@ -35,3 +38,25 @@ ScaleSettings read_scale_settings(const QString& path);
 // The device the settings name: DEVICE when given, else /dev/ttyS<port-1>.
 // Empty for a port number below 1, which names no port.
 QString scale_device_path(const ScaleSettings& settings);
+
+// --- What the settings dialog reads and changes ------------------------------
+
+// The types of TYPE in their order, each trimmed; empty items skipped.
+QStringList read_weigher_types(const QString& path);
+// CURRTYPE as written (trimmed).
+QString read_weigher_current(const QString& path);
+// RATE and COM of a type's section as written (trimmed); empty when missing.
+struct WeigherTypeValues {
+    QString rate;
+    QString com;
+};
+WeigherTypeValues read_weigher_type_values(const QString& path, const QString& type);
+// Write CURRTYPE, or RATE and COM of a type. The file is never created: false
+// when it is missing or cannot be written.
+bool write_weigher_current(const QString& path, const QString& type);
+bool write_weigher_type_values(const QString& path, const QString& type, const WeigherTypeValues& values);
+
+// The main window listens for changes of its settings file so that the next
+// opening of the port uses them; the settings dialog tells it.
+void set_weigher_settings_listener(std::function<void()> listener);
+void weigher_settings_changed();

@@ -2,12 +2,14 @@
 // the window shows, the stable weight written into a weighing window's edit,
 // the port-closing timer and the exit, with a pty standing in for the scale.
 
+#include "apppath.h"
 #include "logindriver.h"
 #include "mainfrm.h"
 #include "scaleport.h"
 #include "shutdown.h"
 #include "startup.h"
 #include "teststation.h"
+#include "weigherini.h"
 #include "testserver.h"
 
 #include <QFile>
@@ -171,6 +173,25 @@ private slots:
         QCOMPARE(w->MSComm1->settings().scale_rate, rate);
         QCOMPARE(scale_device_path(w->MSComm1->settings()), device);
         QVERIFY(!w->MSComm1->is_open());
+    }
+
+    // The settings dialog tells the main window of a change: the type in use
+    // with its rate and port count from then on.
+    void settings_read_again_when_changed()
+    {
+        ScriptedSeam seam;
+        Session s;
+        QVERIFY2(s.start(seam, QByteArray("[WEIGHER]\nTYPE=QVR1,楓渚1\nCURRTYPE=QVR1\n[QVR1]\nRATE=9600\nCOM=3\n"
+                                           "[楓渚1]\nRATE=2400\nCOM=5\n")),
+                 qPrintable(s.why));
+        Tmainform* w = s.window.get();
+        QCOMPARE(w->MSComm1->settings().scale_rate, 9600);
+        QVERIFY(write_weigher_current(app_path(QStringLiteral("\\weigher.ini")), QStringLiteral("楓渚1")));
+        QCOMPARE(w->MSComm1->settings().scale_rate, 9600);
+        weigher_settings_changed();
+        QCOMPARE(w->MSComm1->settings().scale_type, QStringLiteral("楓渚1"));
+        QCOMPARE(w->MSComm1->settings().scale_rate, 2400);
+        QCOMPARE(scale_device_path(w->MSComm1->settings()), QStringLiteral("/dev/ttyS4"));
     }
 
     void stable_weight_in_the_edit()

@@ -122,6 +122,8 @@ private slots:
     void frames_through_a_pty();
     void frames_whatever_the_split_data();
     void frames_whatever_the_split();
+    void frame_rules_per_type_data();
+    void frame_rules_per_type();
     void unknown_type_reads_nothing();
     void frame_survives_reopening();
 
@@ -303,8 +305,8 @@ void TestScale::frames_through_a_pty_data()
     QTest::newRow("霽川捷1: a line is a frame")
         << "霽川捷1" << QByteArrayList{"1234\r\n", "001250\r", "\n12.50\r\n", "000000\r\n"}
         << QStringList{"12.34", "0012.50", "0012.50", "0.00"};
-    QTest::newRow("霽川捷1: a line is read when it ends")
-        << "霽川捷1" << QByteArrayList{"1234", "\r\n  0875", "\r"} << QStringList{"0.00", "12.34", "08.75"};
+    QTest::newRow("霽川捷1: what a read delivers is a frame")
+        << "霽川捷1" << QByteArrayList{"1234", "\r\n  0875", "\r", "001250"} << QStringList{"12.34", "08.75", "08.75", "0012.50"};
     QTest::newRow("霽川捷1: blank lines are no frames, junk reads 0")
         << "霽川捷1" << QByteArrayList{"1234\r\n", "   \r\n", "12a4\r\n"} << QStringList{"12.34", "12.34", "0.00"};
     QTest::newRow("楓渚1: a frame is read when the next begins")
@@ -323,7 +325,11 @@ void TestScale::frames_through_a_pty_data()
     // A frame starts at "="; what comes before it is the tail of another.
     QTest::newRow("楓渚2: a frame begins at =")
         << "楓渚2" << QByteArrayList{"=5.210000", "=05.3100", "2100=05.", "2100", "=y\r", "=5.21\r\n"}
-        << QStringList{"12.5", "13.50", "13.50", "12.50", "0.00", "12.5"};
+        << QStringList{"12.5", "13.50", "12.50", "12.50", "0.00", "12.5"};
+    // A read that begins inside a frame is the frame turned round.
+    QTest::newRow("楓渚2: a read begun inside a frame")
+        << "楓渚2" << QByteArrayList{"2100=05.", "=05.3100", "3100=05.", "0=05.3100", "junkjunk=05.21"}
+        << QStringList{"12.50", "13.50", "13.50", "13.50", "13.50"};
     QTest::newRow("楓渚3: ten characters make a frame")
         << "楓渚3" << QByteArrayList{stx_byte + "+01", "2345X\r", stx_byte + "+001234X\r", stx_byte + "+000105X\r"}
         << QStringList{"0.00", "1234.50", "123.40", "10.50"};
@@ -410,6 +416,9 @@ void TestScale::frames_whatever_the_split_data()
         QByteArrayList frames;
         QStringList latest;
         QStringList readings;
+        // The type reads what one read delivers as a frame: only reads that
+        // hold whole frames keep the readings.
+        bool whole_frames_only = false;
     };
     const QList<Stream> streams{
         {QStringLiteral("QVR1"),
@@ -420,7 +429,8 @@ void TestScale::frames_whatever_the_split_data()
         {QStringLiteral("霽川捷1"),
          {"001250\r\n", "  1234\r\n", "12.50\r\n", "000000\r\n", "0875\r"},
          {"0012.50", "12.34", "12.34", "0.00", "08.75"},
-         {"0012.50", "12.34", "12..50", "0000.00", "08.75"}},
+         {"0012.50", "12.34", "12..50", "0000.00", "08.75"},
+         true},
         // A frame is read when the next begins.
         {QStringLiteral("楓渚1"),
          {stx_byte + "GS,001250kg\r\n", stx_byte + "GS,000005kg\r\n", stx_byte + "GS,0012\r\n",
@@ -443,6 +453,7 @@ void TestScale::frames_whatever_the_split_data()
     };
     for (const Stream& s : streams) {
         for (const auto& [name, pieces] : splittings(s.frames))
+            if (!s.whole_frames_only || name == QLatin1String("a frame per read") || name == QLatin1String("all in one read"))
             QTest::newRow(qPrintable(s.type + QStringLiteral(": ") + name))
                 << s.type << s.frames << pieces << s.latest << s.readings;
     }
@@ -491,6 +502,58 @@ void TestScale::frames_whatever_the_split()
     QCOMPARE(port.latest_weight_text(), latest.constLast());
     QCOMPARE(read, readings);
     QCOMPARE(reads.count(), pieces.size());
+}
+
+// The frames of each type as the port hands them over, read for read: the
+// weight kept after each read.
+void TestScale::frame_rules_per_type_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArrayList>("pieces");
+    QTest::addColumn<QStringList>("latest");
+
+    QTest::newRow("QVR1: STX, then blanks and the weight")
+        << "QVR1" << QByteArrayList{stx_byte, "   12.34kg"} << QStringList{"0.00", "12.34"};
+    QTest::newRow("QVR1: only the 8 characters before kg")
+        << "QVR1" << QByteArrayList{stx_byte, "1234567890.5kg"} << QStringList{"0.00", "567890.5"};
+    QTest::newRow("QVR1: no kg reads 0 at the next frame")
+        << "QVR1" << QByteArrayList{stx_byte + " 3.10kg", stx_byte + " 3.10", stx_byte}
+        << QStringList{"3.10", "3.10", "0.00"};
+    QTest::newRow("霽川捷1: two implied decimals")
+        << "霽川捷1" << QByteArrayList{"001250", "0005"} << QStringList{"0012.50", "00.05"};
+    QTest::newRow("霽川捷1: a point in the frame gives no reading")
+        << "霽川捷1" << QByteArrayList{"001250", "12.50", "junk"} << QStringList{"0012.50", "0012.50", "0.00"};
+    QTest::newRow("楓渚1: characters 5 to 10, two decimals")
+        << "楓渚1" << QByteArrayList{stx_byte + "GS,001250kg", stx_byte + "GS,000005kg", stx_byte}
+        << QStringList{"0.00", "12.50", "0.05"};
+    QTest::newRow("楓渚1: a frame shorter than 11 reads 0.00")
+        << "楓渚1" << QByteArrayList{stx_byte + "GS,001250kg", stx_byte + "GS,00125", stx_byte}
+        << QStringList{"0.00", "12.50", "0.00"};
+    QTest::newRow("楓渚4: one decimal")
+        << "楓渚4" << QByteArrayList{stx_byte + "GS,001250kg", stx_byte} << QStringList{"0.00", "125.0"};
+    QTest::newRow("楓渚2: read backwards, either way round")
+        << "楓渚2" << QByteArrayList{"=05.2100", "=05.3100", "2100=05."} << QStringList{"12.50", "13.50", "12.50"};
+    QTest::newRow("楓渚3: ten characters")
+        << "楓渚3" << QByteArrayList{stx_byte + "+012", "345X\r", stx_byte + "+000000X\r"}
+        << QStringList{"0.00", "1234.50", "0.00"};
+    QTest::newRow("a type of no table") << "楓渚9" << QByteArrayList{"001250", stx_byte + " 1.00kg"}
+                                        << QStringList{"0.00", "0.00"};
+}
+
+void TestScale::frame_rules_per_type()
+{
+    QFETCH(QString, type);
+    QFETCH(QByteArrayList, pieces);
+    QFETCH(QStringList, latest);
+    ScalePort port;
+    port.set_settings(settings_for(type, QStringLiteral("/dev/null")));
+    QStringList seen;
+    for (const QByteArray& piece : pieces) {
+        port.receive(piece);
+        seen << port.latest_weight_text();
+    }
+    QCOMPARE(seen, latest);
+    QVERIFY(port.scale_data_seen());
 }
 
 void TestScale::unknown_type_reads_nothing()

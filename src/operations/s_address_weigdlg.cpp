@@ -19,6 +19,7 @@
 #include "mycommon.h"
 #include "namedcontrol.h"
 #include "recordset.h"
+#include "s_address_childdlg.h"
 #include "s_printsize_dlg.h"
 #include "scalehost.h"
 #include "scaleport.h"
@@ -39,11 +40,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
-
-#if __has_include("s_address_childdlg.h")
-#include "s_address_childdlg.h"
-#define KESTROVA_HAS_CHILDDIALOG 1
-#endif
 
 namespace {
 
@@ -275,12 +271,6 @@ void Ts_address_weigdialog::build()
         seam::run_dialog(dialog);
         dialog->deleteLater();
     });
-#ifdef KESTROVA_HAS_CHILDDIALOG
-    BitBtn_child->setEnabled(true);
-#else
-    // The sub-number dialog is not part of this build.
-    BitBtn_child->setEnabled(false);
-#endif
 
     for (QWidget* w : std::initializer_list<QWidget*>{ComboBox_prod, Edit_remark, edit_ccc, Edit_cod, DBLookup_cur,
                                                      DBLookup_cod_cur, Edit_manino, Edit_pcs, Edit_weig, Edit_return,
@@ -1093,7 +1083,6 @@ void Ts_address_weigdialog::BitBtn_childClick()
 
 void Ts_address_weigdialog::offer_sub_numbers(qint64 id, bool from_button)
 {
-#ifdef KESTROVA_HAS_CHILDDIALOG
     if (id == 0)
         return;
     const int pcs = ADOQuery->field(QStringLiteral("pcs")).toInt();
@@ -1110,10 +1099,6 @@ void Ts_address_weigdialog::offer_sub_numbers(qint64 id, bool from_button)
         reload_keeping(id);
         show_totals();
     }
-#else
-    Q_UNUSED(id);
-    Q_UNUSED(from_button);
-#endif
 }
 
 // ----------------------------------------------------------------- closing

@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -649,6 +650,54 @@ private slots:
         QCOMPARE(address_weig::short_entry("SZX"), ShortEntry::dest_code);
         QCOMPARE(address_weig::short_entry("123456"), ShortEntry::dest_code);
         QCOMPARE(address_weig::short_entry("1234567"), ShortEntry::none);
+    }
+
+    // 一票多件子單: a stored waybill of three pieces asks for its two
+    // sub-numbers, which the row keeps; "子單信息" shows them again.
+    void sub_numbers()
+    {
+        form_ = open_form();
+        QVERIFY(form_);
+        prepare_typing(form_);
+        auto* child_box = child<QCheckBox>(form_, "CheckBox_childjobno");
+        if (!child_box->isChecked())
+            child_box->click();
+        QVERIFY(child<QPushButton>(form_, "BitBtn_child")->isEnabled());
+        QStringList listed;
+        seam_->on_dialog([&](QDialog* d) {
+            d->show();
+            if (!QTest::qWaitForWindowExposed(d))
+                return int(QDialog::Rejected);
+            auto* edit = d->findChild<QLineEdit*>(QStringLiteral("edit_childjobno"));
+            for (const char* number : {"K0000001", "K0000002"}) {
+                edit->setText(QString::fromLatin1(number));
+                QTest::keyClick(edit, Qt::Key_Return);
+            }
+            return d->result();
+        });
+        set_weight(form_, QStringLiteral("3.00"));
+        child<QLineEdit>(form_, "Edit_pcs")->setText(QStringLiteral("3"));
+        enter_number(form_, good_number(330000001));
+        QCOMPARE(seam_->dialogs(), QStringList{"s_address_childdialog"});
+        QCOMPARE(raw_rows(local_path(), QStringLiteral("SELECT connote || '|' || pcs FROM export")).value(0).value(0).toString(),
+                 QStringLiteral(";K0000001;K0000002;|3"));
+        // Shown again from the button with what the row holds; closed
+        // without a change, the row stays as it was.
+        seam_->clear();
+        seam_->on_dialog([&](QDialog* d) {
+            for (int i = 0; i < d->findChild<QListWidget*>(QStringLiteral("memo_child"))->count(); ++i)
+                listed << d->findChild<QListWidget*>(QStringLiteral("memo_child"))->item(i)->text();
+            return int(QDialog::Rejected);
+        });
+        form_->BitBtn_childClick();
+        QCOMPARE(listed, (QStringList{"K0000001", "K0000002"}));
+        QCOMPARE(raw_rows(local_path(), QStringLiteral("SELECT connote FROM export")).value(0).value(0).toString(),
+                 QStringLiteral(";K0000001;K0000002;"));
+        // A waybill of one piece asks nothing.
+        seam_->clear();
+        set_weight(form_, QStringLiteral("1.00"));
+        enter_number(form_, good_number(330000002));
+        QCOMPARE(seam_->dialogs(), QStringList());
     }
 
     // Unticking 重量 gives a document at the DOX weight limit.

@@ -1039,7 +1039,7 @@ void Ts_address_weigdialog::BitBtn2Click()
     if (!login().login_online || !rows_in_list())
         return;
     if (seam::ask(this, text_print_first) == seam::Yes)
-        print_list(true);
+        print_list();
     ServerLink* link = TDataModule1::server_link();
     if (!link)
         return;
@@ -1061,10 +1061,10 @@ void Ts_address_weigdialog::BitBtn2Click()
 
 void Ts_address_weigdialog::BitBtn_printClick()
 {
-    print_list(false);
+    print_list();
 }
 
-void Ts_address_weigdialog::print_list(bool)
+void Ts_address_weigdialog::print_list()
 {
     if (!rows_in_list())
         return;
@@ -1109,7 +1109,7 @@ void Ts_address_weigdialog::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (offer_save_on_close_ && rows_in_list()
+    if (rows_in_list()
         && seam::ask(this, text_save_on_close, seam::Yes | seam::No, seam::Yes) == seam::Yes) {
         event->ignore();
         BitBtn2Click();

@@ -132,11 +132,10 @@ private:
     int current_row_id() const;
     void reload_keeping(qint64 id);
     void offer_sub_numbers(qint64 id, bool forced);
-    void print_list(bool asked_by_upload);
+    void print_list();
     bool rows_in_list() const;
 
     QList<QLabel*> status_values_;
-    bool offer_save_on_close_ = true;
     // An upload is waiting for the server: a second press, closing and
     // deleting wait for it.
     bool uploading_ = false;

@@ -31,6 +31,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -923,6 +924,29 @@ void Ts_address_weigdialog::product_exited()
 
 bool Ts_address_weigdialog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusOut) {
+        // Leaving for another field of the form, not for another window.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool within = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+            || reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason;
+        const auto keep = [](QWidget* w) { QTimer::singleShot(0, w, [w] { w->setFocus(); }); };
+        if (within && watched == ComboBox_prod) {
+            product_exited();
+            const QString p = ComboBox_prod->currentText();
+            if (p != QLatin1String("DOX") && p != QLatin1String("SPX"))
+                keep(ComboBox_prod);
+        } else if (within && (watched == DBLookup_cur || watched == DBLookup_cod_cur)) {
+            auto* box = static_cast<QComboBox*>(watched);
+            if (box->currentText().trimmed().isEmpty())
+                keep(box);
+        } else if (within && watched == Edit_return && Edit_return->isEnabled()) {
+            Edit_return->setText(Edit_return->text().trimmed().toUpper());
+            if (!Edit_return->text().isEmpty() && !Edit_return->validate_jobno()) {
+                error_sound();
+                keep(Edit_return);
+            }
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

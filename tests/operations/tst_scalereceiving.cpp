@@ -432,6 +432,38 @@ private slots:
         QVERIFY(!child<QLineEdit>(form_, "Edit_return")->isEnabled());
     }
 
+    // Leaving the product for another field: upper-cased, and anything but
+    // DOX or SPX keeps the focus; an empty currency keeps it too.
+    void leaving_fields()
+    {
+        form_ = open_form();
+        QVERIFY(form_);
+        prepare_typing(form_);
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_->window()));
+        auto* product = child<QComboBox>(form_, "ComboBox_prod");
+        auto* remark = child<QLineEdit>(form_, "Edit_remark");
+        product->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(product->hasFocus());
+        product->setEditText(QStringLiteral(" dox "));
+        remark->setFocus(Qt::TabFocusReason);
+        QCOMPARE(product->currentText(), QStringLiteral("DOX"));
+        QTest::qWait(50);
+        QVERIFY(remark->hasFocus());
+        product->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(product->hasFocus());
+        product->setEditText(QStringLiteral("ABC"));
+        remark->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(product->hasFocus());
+        product->setEditText(QStringLiteral("SPX"));
+        auto* cur = child<QComboBox>(form_, "DBLookup_cur");
+        cur->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(cur->hasFocus());
+        cur->setEditText(QString());
+        remark->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(cur->hasFocus());
+    }
+
     // Network kx without a prepaid account: a parcel priced offline is
     // stored with no freight, as for every station the prepaid rule spares.
     void kx_offline_without_prepaid()

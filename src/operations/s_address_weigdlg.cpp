@@ -772,6 +772,7 @@ void Ts_address_weigdialog::dest_exited()
     dest_code = dblookup_dest->matched_code;
     dest_name = dblookup_dest->matched_name;
     if (!dest_code.isEmpty()) {
+        locate_dest(dest_code);
         Edit_jobno->setFocus();
         sound(wav_write);
         return;
@@ -801,6 +802,20 @@ void Ts_address_weigdialog::dest_exited()
     picker->deleteLater();
     dest_code = property("dest_code").toString();
     dest_name = property("dest_name").toString();
+    locate_dest(dest_code);
+}
+
+void Ts_address_weigdialog::locate_dest(const QString& code)
+{
+    // The list's current row is the chosen destination's: the routing and the
+    // centre's zone are read from it.
+    const int field = ADOQuery_dest->is_active() ? ADOQuery_dest->field_index(QStringLiteral("code")) : -1;
+    for (int row = 0; field >= 0 && !code.isEmpty() && row < ADOQuery_dest->record_count(); ++row) {
+        if (ADOQuery_dest->value(row, field).toString().trimmed().compare(code, Qt::CaseInsensitive) == 0) {
+            ADOQuery_dest->set_current(row);
+            return;
+        }
+    }
 }
 
 void Ts_address_weigdialog::shipment_clicked()

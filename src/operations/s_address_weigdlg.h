@@ -113,6 +113,7 @@ private:
     bool open_list();
     void party_exited();
     void dest_exited();
+    void locate_dest(const QString& code);
     void next_exited();
     void shipment_clicked();
     void weight_box_clicked();

@@ -571,6 +571,42 @@ private slots:
         QCOMPARE(local_jobnos(), QStringList());
     }
 
+    // Shipped at once towards the network centre: a destination outside the
+    // centre's delivery zones is refused and the number cleared.
+    void centre_needs_a_zone()
+    {
+        const QString path = session_->station->file(QStringLiteral("datas/dest.cache"));
+        QFile::remove(path + QStringLiteral(".keep"));
+        QVERIFY(QFile::copy(path, path + QStringLiteral(".keep")));
+        RecordSet dests;
+        QVERIFY(read_cache_file(path, &dests));
+        QVERIFY(dests.append());
+        for (const char* f : {"code", "ename", "stano"})
+            dests.set_field(QString::fromLatin1(f), QStringLiteral("D9"));
+        for (const char* f : {"name", "cname", "station"})
+            dests.set_field(QString::fromLatin1(f), QStringLiteral("無區地"));
+        QVERIFY(dests.post());
+        QVERIFY(write_cache_file(path, dests.snapshot()));
+        const CompanyValues before = company();
+        CompanyValues c = before;
+        c.company_center_stano = QStringLiteral("NA1");
+        set_company(c);
+        form_ = open_form();
+        QVERIFY(form_);
+        prepare_typing(form_, true);
+        choose(form_, "dblookup_dest", QStringLiteral("D9"));
+        QCOMPARE(form_->dest_code, QStringLiteral("D9"));
+        set_weight(form_, QStringLiteral("1.00"));
+        seam_->clear();
+        enter_number(form_, good_number(340000001));
+        set_company(before);
+        close_form(form_);
+        QFile::remove(path);
+        QVERIFY(QFile::rename(path + QStringLiteral(".keep"), path));
+        QCOMPARE(seam_->texts(), QStringList{address_weig::text_not_center_area});
+        QCOMPARE(local_jobnos(), QStringList());
+    }
+
     // A parcel stored: the row's columns, the totals, the sound; the same
     // number again adds pieces and weight after the question.
     void parcel_stored()

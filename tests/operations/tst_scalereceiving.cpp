@@ -607,6 +607,40 @@ private slots:
         QCOMPARE(local_jobnos(), QStringList());
     }
 
+    // Destination mode 1 (by delivery station): the box lists stations, the
+    // row is routed by the station and named after the station's own
+    // destination; a delivery area typed instead opens the picker.
+    void by_delivery_station()
+    {
+        const CompanyValues before = company();
+        CompanyValues c = before;
+        c.company_c4_mode = 1;
+        set_company(c);
+        form_ = open_form();
+        QVERIFY(form_);
+        QCOMPARE(child<QLabel>(form_, "Label_dest")->text(), QStringLiteral("  派件站(F5)"));
+        prepare_typing(form_);  // chooses "D1": no station
+        QCOMPARE(form_->dest_code, QString());
+        set_weight(form_, QStringLiteral("1.00"));
+        seam_->clear();
+        enter_number(form_, good_number(350000001));
+        QCOMPARE(seam_->texts(), QStringList{address_weig::text_no_station});
+        seam_->clear();
+        choose(form_, "dblookup_dest", QStringLiteral("甲一區"));
+        QCOMPARE(seam_->dialogs(), QStringList{"s_address_delidialog"});
+        choose(form_, "dblookup_dest", QStringLiteral("NA2"));
+        QCOMPARE(form_->dest_code, QStringLiteral("NA2"));
+        set_weight(form_, QStringLiteral("1.00"));
+        seam_->clear();
+        enter_number(form_, good_number(350000002));
+        set_company(before);
+        QCOMPARE(seam_->texts(), QStringList());
+        QCOMPARE(raw_rows(local_path(), QStringLiteral("SELECT coalesce(dest, '') || '|' || enaddr2 || '|' || tran_code "
+                                                       "|| '|' || tran_name || '|' || cost FROM export"))
+                     .value(0).value(0).toString(),
+                 QStringLiteral("|乙地|NA2|甲中心|1"));
+    }
+
     // A parcel stored: the row's columns, the totals, the sound; the same
     // number again adds pieces and weight after the question.
     void parcel_stored()

@@ -13,6 +13,7 @@
 #include "mainmenu.h"
 #include "mdihost.h"
 #include "mycommon.h"
+#include "scalehost.h"
 #include "scaleport.h"
 #include "weigherini.h"
 #include "seam.h"
@@ -98,11 +99,13 @@ Tmainform::Tmainform(QWidget* parent) : QMainWindow(parent)
     connect(&LinkState::instance(), &LinkState::status_changed, this, &Tmainform::set_link_panel);
 
     set_mdi_child_host([this](QWidget* child) { add_child(child); });
+    set_scale_host({MSComm1, [this] { Timer_closemm->start(); }});
 }
 
 Tmainform::~Tmainform()
 {
     set_mdi_child_host({});
+    set_scale_host({});
     set_weigher_settings_listener({});
     if (current() == this)
         current() = nullptr;

@@ -33,6 +33,7 @@ void register_operations()
                        [](const FormArgs&) -> QWidget* { return new Ts_podlistform; });
     register_podlist_lookups();
     podlist::declare_reports();
+    register_address_weig_windows();
     register_mscomm_set_windows();
     register_address_windows();
 }

@@ -4,6 +4,8 @@
 
 void register_operations();
 
+// Scale receiving (電子稱收件) and its list prints.
+void register_address_weig_windows();
 // 電子稱設置 (s_mscomm_set_register.cpp).
 void register_mscomm_set_windows();
 // 收件, 分批收件入庫 and 收件入庫刪除 (address_register.cpp).

@@ -77,8 +77,10 @@ void ScalePort::port_error()
     // failing every read in a busy loop; reading stops until a window opens
     // the port again.
     const QSerialPort::SerialPortError error = m_port->error();
-    if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError)
+    if ((error == QSerialPort::ResourceError || error == QSerialPort::ReadError) && m_port->isOpen()) {
         close();
+        emit lost();
+    }
 }
 
 void ScalePort::receive(const QByteArray& piece)

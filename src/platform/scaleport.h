@@ -60,6 +60,11 @@ public:
     // otherwise 0. Nothing happens (nullopt) while the port is closed.
     std::optional<Decimal> next_stable_weight(QString& oldest, QString& newest, QString& middle) const;
 
+signals:
+    // The device went away while open (an unplugged adapter, a hung-up
+    // line): the port has been closed.
+    void lost();
+
 private:
     void read_arrived();
     void port_error();

@@ -202,7 +202,7 @@ private slots:
             items << kinds->itemText(i);
         QVERIFY(!items.isEmpty());
         QCOMPARE(items.takeFirst(), QString());
-        QCOMPARE(sorted(items), sorted({"改單", "刪單", "引號'%_", "折讓", "提單刪除"}));
+        QCOMPARE(sorted(items), sorted({"改單", "刪單", "引號'%_", "折讓", "提單刪除", "收件入庫刪除"}));
         QCOMPARE(kinds->currentText(), QString());
 
         // The grid's columns in order, with their titles.

@@ -2,13 +2,12 @@
 
 #include "bitbtn.h"
 #include "customs_detail_queries.h"
+#include "customs_station_filter.h"
 #include "datagrid.h"
 #include "edit_new.h"
 #include "focuscolour.h"
 #include "linkstate.h"
-#include "listonly.h"
 #include "loginvalues.h"
-#include "lookuplaunch.h"
 #include "namedcontrol.h"
 #include "recordset.h"
 #include "tlinkserver_status.h"
@@ -41,10 +40,10 @@ Tc_cocustom_inoucodeform::Tc_cocustom_inoucodeform(QWidget* parent) : Ttablemani
     // First page: the entry time, with station and flight.
     PageControl1->setTabText(PageControl1->indexOf(TabSheet1), QStringLiteral("按錄入時間查詢"));
     auto* period = qobject_cast<QGridLayout*>(TabSheet1->layout());
-    Label_station = make_control<QLabel>(TabSheet1, "Label_station", QStringLiteral("站    點"));
-    Edit_station1 = make_control<TEdit_new>(TabSheet1, "Edit_station1");
-    BitBtn_station1 = make_button<TBitBtn>(TabSheet1, "BitBtn_station1", QStringLiteral("..."));
-    BitBtn_station1->setFocusPolicy(Qt::NoFocus);
+    station_ = new CustomsStationFilter(TabSheet1);
+    Label_station = station_->Label_station;
+    Edit_station1 = station_->Edit_station1;
+    BitBtn_station1 = station_->BitBtn_station1;
     Label_flight = make_control<QLabel>(TabSheet1, "Label_flight", QStringLiteral("航班班次"));
     Edit_flight_no = make_control<TEdit_new>(TabSheet1, "Edit_flight_no");
     if (period) {
@@ -81,8 +80,6 @@ Tc_cocustom_inoucodeform::Tc_cocustom_inoucodeform(QWidget* parent) : Ttablemani
         {QStringLiteral("loc_code"), QStringLiteral("站點"), true, 60},
     });
 
-    connect(BitBtn_station1, &QPushButton::clicked, this, &Tc_cocustom_inoucodeform::BitBtn_station1Click);
-    connect(Edit_station1, &TEdit_new::exited, this, &Tc_cocustom_inoucodeform::Edit_station1Exit);
     connect(BitBtn_refresh, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
 }
 
@@ -92,37 +89,7 @@ void Tc_cocustom_inoucodeform::FormShow()
 {
     Ttablemaniform::FormShow();
     PageControl1->setCurrentIndex(0);
-    const LoginValues& l = login();
-    const bool centre = l.login_station_type == QLatin1String("2");
-    if (!centre) {
-        station_code_ = l.login_station_code;
-        station_name_ = l.login_station_name;
-        Edit_station1->setText(station_name_);
-    }
-    Edit_station1->setEnabled(centre);
-    BitBtn_station1->setEnabled(centre);
-}
-
-void Tc_cocustom_inoucodeform::BitBtn_station1Click()
-{
-    if (!BitBtn_station1->isEnabled())
-        return;
-    pick_into_edit(Edit_station1, station_code_, station_name_, station_lookup);
-    focus_field(Edit_station1);
-}
-
-void Tc_cocustom_inoucodeform::Edit_station1Exit()
-{
-    const QString text = Edit_station1->text().trimmed();
-    if (text != Edit_station1->text())
-        Edit_station1->setText(text);
-    if (text.isEmpty()) {
-        station_code_.clear();
-        station_name_.clear();
-        return;
-    }
-    if (text != station_name_)
-        take_focus_back(Edit_station1);
+    station_->apply_login_rule();
 }
 
 void Tc_cocustom_inoucodeform::BitBtn3Click()
@@ -147,7 +114,7 @@ void Tc_cocustom_inoucodeform::BitBtn3Click()
         filter.start = date1;
         filter.end = date2;
         // A name typed over the chosen one is no station.
-        filter.station = Edit_station1->text().trimmed().isEmpty() ? QString() : station_code_;
+        filter.station = station_->query_code();
         filter.flight = Edit_flight_no->text().trimmed();
     }
     if (memo)

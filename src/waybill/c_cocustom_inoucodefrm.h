@@ -8,6 +8,7 @@
 // A user of a station other than a centre (login station type "2") sees
 // the station filter fixed to the own station.
 
+#include "customs_station_filter.h"
 #include "tablemanifrm.h"
 
 class QLabel;
@@ -24,11 +25,9 @@ public:
     static inline const QString form_name = QStringLiteral("c_cocustom_inoucodeform");
     static inline const QString caption = QStringLiteral("報關袋號");
     static inline const QString text_query_failed = QStringLiteral("無法獲取報關袋號資料！！！");
-    static constexpr int station_lookup = 1;
-
     // The station the filter holds (code and name); empty for every station.
-    const QString& station_code() const { return station_code_; }
-    const QString& station_name() const { return station_name_; }
+    const QString& station_code() const { return station_->code(); }
+    const QString& station_name() const { return station_->name(); }
 
 protected:
     QWidget* TabSheet_manino = nullptr;
@@ -45,9 +44,5 @@ protected:
     void BitBtn3Click() override;
 
 private:
-    void BitBtn_station1Click();
-    void Edit_station1Exit();
-
-    QString station_code_;
-    QString station_name_;
+    CustomsStationFilter* station_ = nullptr;
 };

@@ -15,7 +15,6 @@
 #include "excel_big5_setformatdlg.h"
 #include "linkstate.h"
 #include "loginvalues.h"
-#include "lookuplaunch.h"
 #include "namedcontrol.h"
 #include "process_dlg.h"
 #include "recordset.h"
@@ -71,10 +70,10 @@ Tc_cocustom_staticform::Tc_cocustom_staticform(QWidget* parent) : Ttablemaniform
                            QStringLiteral("按運單號碼查詢"), &TabSheet_jobno);
 
     auto* period = qobject_cast<QGridLayout*>(TabSheet1->layout());
-    Label_station = make_control<QLabel>(TabSheet1, "Label_station", QStringLiteral("站    點"));
-    Edit_station1 = make_control<TEdit_new>(TabSheet1, "Edit_station1");
-    BitBtn_station1 = make_button<TBitBtn>(TabSheet1, "BitBtn_station1", QStringLiteral("..."));
-    BitBtn_station1->setFixedWidth(24);
+    station_ = new CustomsStationFilter(TabSheet1);
+    Label_station = station_->Label_station;
+    Edit_station1 = station_->Edit_station1;
+    BitBtn_station1 = station_->BitBtn_station1;
     Label_flight = make_control<QLabel>(TabSheet1, "Label_flight", QStringLiteral("航班班次"));
     Edit_flight_no = make_control<TEdit_new>(TabSheet1, "Edit_flight_no");
     if (period) {
@@ -85,8 +84,6 @@ Tc_cocustom_staticform::Tc_cocustom_staticform(QWidget* parent) : Ttablemaniform
         period->addWidget(Label_flight, 1, col);
         period->addWidget(Edit_flight_no, 1, col + 1);
     }
-    Edit_station1->installEventFilter(this);
-    connect(BitBtn_station1, &QPushButton::clicked, this, &Tc_cocustom_staticform::BitBtn_station1Click);
 
     // "共          筆數據" with the count over its blank.
     Label106->show();
@@ -159,15 +156,7 @@ void Tc_cocustom_staticform::FormShow()
 {
     Ttablemaniform::FormShow();
     PageControl1->setCurrentIndex(0);
-    const LoginValues& l = login();
-    const bool centre = l.login_station_type == QLatin1String("2");
-    if (!centre) {
-        station_code_ = l.login_station_code;
-        station_name_ = l.login_station_name;
-        Edit_station1->setText(station_name_);
-    }
-    Edit_station1->setEnabled(centre);
-    BitBtn_station1->setEnabled(centre);
+    station_->apply_login_rule();
 }
 
 bool Tc_cocustom_staticform::FormShortCut(const QKeyEvent& key)
@@ -177,7 +166,7 @@ bool Tc_cocustom_staticform::FormShortCut(const QKeyEvent& key)
     if (key.modifiers() != Qt::NoModifier)
         return false;
     if (key.key() == Qt::Key_F4 && Edit_station1->hasFocus() && BitBtn_station1->isEnabled()) {
-        BitBtn_station1Click();
+        station_->pick();
         return true;
     }
     if (key.key() == Qt::Key_F12) {
@@ -186,34 +175,6 @@ bool Tc_cocustom_staticform::FormShortCut(const QKeyEvent& key)
         return true;
     }
     return false;
-}
-
-bool Tc_cocustom_staticform::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Edit_station1 && event->type() == QEvent::FocusOut)
-        station_left();
-    return Ttablemaniform::eventFilter(watched, event);
-}
-
-void Tc_cocustom_staticform::BitBtn_station1Click()
-{
-    pick_into_edit(Edit_station1, station_code_, station_name_, station_lookup);
-}
-
-void Tc_cocustom_staticform::station_left()
-{
-    if (!Edit_station1->isEnabled())
-        return;
-    const QString text = Edit_station1->text().trimmed();
-    Edit_station1->setText(text);
-    if (text.isEmpty()) {
-        station_code_.clear();
-        station_name_.clear();
-        return;
-    }
-    // Only a station chosen from the lookup is taken.
-    if (text != station_name_)
-        Edit_station1->setFocus(Qt::OtherFocusReason);
 }
 
 bool Tc_cocustom_staticform::list_ready() const
@@ -256,7 +217,7 @@ void Tc_cocustom_staticform::BitBtn3Click()
         filter.tab = customs_detail::Tab::by_entry_time;
         filter.start = date1;
         filter.end = date2;
-        filter.station = Edit_station1->text().trimmed().isEmpty() ? QString() : station_code_;
+        filter.station = station_->query_code();
         filter.flight = Edit_flight_no->text().trimmed();
     }
     if (memo) {

@@ -24,6 +24,7 @@
 
 #include "cocustom_static.h"
 #include "customs_push.h"
+#include "customs_station_filter.h"
 #include "tablemanifrm.h"
 
 #include <QDate>
@@ -43,7 +44,6 @@ public:
 
     static inline const QString form_name = QStringLiteral("c_cocustom_staticform");
     static inline const QString caption = QStringLiteral("報關明細");
-    static constexpr int station_lookup = 1;
 
     static inline const QString text_ask_delete = QStringLiteral("你真的要刪除這條記錄嗎？");
     static inline const QString text_delete_failed = QStringLiteral("刪除報關明細出現錯誤，請嘗試重新刪除！！！");
@@ -63,7 +63,7 @@ public:
     // The list (ADOQuery of the base).
     RecordSet* list() const { return ADOQuery; }
     // The station code of the filter (empty: every station).
-    const QString& station_code() const { return station_code_; }
+    const QString& station_code() const { return station_->code(); }
 
     // 查詢 with the page shown.
     void BitBtn3Click() override;
@@ -77,7 +77,6 @@ public:
     // 收集品名: the broker's goods names into the product table.
     void BitBtn_descrClick();
     void BitBtn_allClick();
-    void BitBtn_station1Click();
 
 protected:
     void FormShow() override;
@@ -85,7 +84,6 @@ protected:
     void BitBtn_deleteClick() override;
     void BitBtn_excelClick() override;
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     QWidget* TabSheet_manino = nullptr;
     QPlainTextEdit* Memo_manino = nullptr;
@@ -109,7 +107,6 @@ private:
     // Online, or a reconnect offered; true when the work may go on.
     bool online();
     void show_count();
-    void station_left();
     Tprocess_dialog* new_progress();
     void close_progress();
     QObject* box_owner() const;
@@ -117,8 +114,7 @@ private:
     void update_message(int code, qintptr value);
     void take_update_answers();
 
-    QString station_code_;
-    QString station_name_;
+    CustomsStationFilter* station_ = nullptr;
     QPointer<Tprocess_dialog> progress_;
     WorkerPtr<tt_input_cocustomthread> push_worker_;
     WorkerPtr<tt_cocustom_updatethread> update_worker_;

@@ -7,6 +7,7 @@
 #include "c_cocustom_serverdlg.h"
 #include "customs_push.h"
 #include "customs_detail_queries.h"
+#include "customsdb.h"
 #include "pgcall.h"
 #include "inifile.h"
 #include "chineseconv.h"
@@ -24,69 +25,6 @@
 
 using customs_push::Line;
 
-namespace {
-
-// A database of its own cloned from the customs template, dropped at the end.
-class CustomsDatabase {
-public:
-    CustomsDatabase()
-    {
-        static int serial = 0;
-        name_ = QStringLiteral("customs_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial);
-        ok_ = testserver::run_sql(QStringLiteral("postgres"),
-                                  QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE customs_template").arg(name_),
-                                  &error_);
-    }
-    ~CustomsDatabase()
-    {
-        testserver::run_sql(QStringLiteral("postgres"),
-                            QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name_));
-    }
-    bool ok() const { return ok_; }
-    const QString& error() const { return error_; }
-    const QString& name() const { return name_; }
-    QStringList rows(const QString& sql) const
-    {
-        QStringList out;
-        QString error;
-        if (!testserver::run_sql(name_, sql, &error, &out))
-            return {QStringLiteral("ERROR ") + error};
-        return out;
-    }
-
-private:
-    QString name_;
-    bool ok_ = false;
-    QString error_;
-};
-
-// Stands in for the detail list: records the worker's codes and resumes it
-// after every code it waits at, as the window does after its box.
-class Receiver : public QObject {
-public:
-    QList<QPair<int, qintptr>> codes;
-    WorkerThread* worker = nullptr;
-    bool event(QEvent* e) override
-    {
-        if (e->type() != ThreadMessageEvent::event_type())
-            return QObject::event(e);
-        auto* m = static_cast<ThreadMessageEvent*>(e);
-        if (m->message() == customs_push::msg_cocustom_input_status)
-            codes.append({m->wparam(), m->lparam()});
-        if (worker && worker->is_waiting())
-            worker->resume();
-        return true;
-    }
-    QList<int> code_list() const
-    {
-        QList<int> out;
-        for (const auto& c : codes)
-            out << c.first;
-        return out;
-    }
-};
-
-}  // namespace
 
 class TestCustomsPush : public QObject {
     Q_OBJECT
@@ -136,11 +74,11 @@ private:
     }
 
     // Runs a push to its end; the codes it reported.
-    QList<int> push(const QList<Line>& lines, const QString& ini, Receiver* receiver = nullptr,
+    QList<int> push(const QList<Line>& lines, const QString& ini, CodeReceiver* receiver = nullptr,
                     int* pushed = nullptr)
     {
-        Receiver local;
-        Receiver* r = receiver ? receiver : &local;
+        CodeReceiver local(customs_push::msg_cocustom_input_status);
+        CodeReceiver* r = receiver ? receiver : &local;
         tt_input_cocustomthread worker(r, QDate(2026, 12, 17), lines, *main_, *customs_link_, ini,
                                        QStringLiteral("CLK"));
         r->worker = &worker;

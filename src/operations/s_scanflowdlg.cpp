@@ -46,10 +46,15 @@ void Ts_scanflow_dialog::FormShow()
 
 bool Ts_scanflow_dialog::open_list()
 {
-    // The status code is the heir's constant; it is bound all the same.
-    const bool ok = open_pod(this, ADOQuery, QStringLiteral(" where stat_code = ? "), {stat_code()});
+    const bool ok = reread_list();
     show_totals();
     return ok;
+}
+
+bool Ts_scanflow_dialog::reread_list()
+{
+    // The status code is the heir's constant; it is bound all the same.
+    return open_pod(this, ADOQuery, QStringLiteral(" where stat_code = ? "), {stat_code()});
 }
 
 void Ts_scanflow_dialog::show_totals()
@@ -119,6 +124,9 @@ scanflow::TopUp Ts_scanflow_dialog::top_up_row(int row, qint32 pcs, const Decima
     const scanflow::TopUp done = scanflow::top_up(ADOQuery, row, pcs, scale_weig, &error);
     switch (done) {
     case scanflow::TopUp::Done:
+        // The list shows what the buffer holds now, other windows' top-ups
+        // included; the totals stay as they were.
+        reread_list();
         play_wav(this, QStringLiteral("wav_second.wav"), second_sound_times());
         break;
     case scanflow::TopUp::Gone:

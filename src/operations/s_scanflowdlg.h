@@ -30,8 +30,10 @@ public:
     bool print_list();
     void delete_click();
     void save_click();
-    // Reads the window's rows from the buffer again.
+    // Reads the window's rows from the buffer again, and the totals.
     bool open_list();
+    // The same without the totals.
+    bool reread_list();
     virtual void show_totals();
 
 protected:

@@ -361,7 +361,7 @@ bool Ts_shipment_refdialog::scan_shipment()
     int row = scanflow::find_listed(ADOQuery, jobno);
     if (row >= 0) {
         qint64 n1 = ADOQuery->value(row, QStringLiteral("n1")).toLongLong();
-        const qint64 pcs = ADOQuery->value(row, QStringLiteral("pcs")).toLongLong();
+        qint64 pcs = ADOQuery->value(row, QStringLiteral("pcs")).toLongLong();
         // A row scanned offline does not know the waybill's pieces; once the
         // server can be asked they cap its top-ups as they cap any other's.
         if (n1 < 1 && online && refno.isEmpty()) {
@@ -369,17 +369,22 @@ bool Ts_shipment_refdialog::scan_shipment()
                 return false;
             if (check_->pieces > 0) {
                 DbError error;
-                if (scanflow::set_pieces_known(ADOQuery, row, check_->pieces, &error))
+                if (scanflow::set_pieces_known(ADOQuery, row, check_->pieces, &error)) {
                     n1 = check_->pieces;
+                    reread_list();
+                    row = scanflow::find_listed(ADOQuery, jobno);
+                    if (row >= 0)
+                        pcs = ADOQuery->value(row, QStringLiteral("pcs")).toLongLong();
+                }
             }
         }
-        if (!scanflow::may_top_up(pcs, n1)) {
+        if (row >= 0 && !scanflow::may_top_up(pcs, n1)) {
             refuse(text_all_shipped_here, Edit_jobno);
             return false;
         }
-        if (!refno.isEmpty())
+        if (row >= 0 && !refno.isEmpty())
             return add_row(new_row(jobno, refno));
-        switch (top_up_row(row, pieces())) {
+        switch (row < 0 ? scanflow::TopUp::Gone : top_up_row(row, pieces())) {
         case scanflow::TopUp::Done:
             Edit_jobno->clear();
             reset_pieces();

@@ -114,37 +114,24 @@ TopUp top_up(RecordSet* list, int row, qint32 pcs, const Decimal& scale_weig, Db
     }
     if (q.numRowsAffected() < 1)
         return TopUp::Gone;
-    QSqlQuery read(local->ADOConnection_m());
-    read.prepare(QStringLiteral("SELECT pcs, scale_weig, n1 FROM pod WHERE id = ?"));
-    read.addBindValue(id);
-    if (!read.exec() || !read.next()) {
-        if (error)
-            *error = sql_error(read);
-        return TopUp::Failed;
-    }
-    // The list shows what the buffer now holds.
-    if (!list->set_current(row) || !list->edit()) {
-        if (error)
-            *error = DbError::other(QStringLiteral("無法修改記錄"));
-        return TopUp::Failed;
-    }
-    if (!list->set_field(QStringLiteral("pcs"), read.value(0)) || !list->set_field(QStringLiteral("scale_weig"), read.value(1))
-        || !list->set_field(QStringLiteral("n1"), read.value(2)) || !post_local_pod(list, error)) {
-        list->cancel();
-        return TopUp::Failed;
-    }
     return TopUp::Done;
 }
 
 bool set_pieces_known(RecordSet* list, int row, qint32 n1, DbError* error)
 {
-    if (!list || !list->set_current(row) || !list->edit()) {
+    TDataModule_m* local = TDataModule_m::instance();
+    if (!list || !local || row < 0 || row >= list->record_count()) {
         if (error)
             *error = DbError::other(QStringLiteral("無法修改記錄"));
         return false;
     }
-    if (!list->set_field(QStringLiteral("n1"), n1) || !post_local_pod(list, error)) {
-        list->cancel();
+    QSqlQuery q(local->ADOConnection_m());
+    q.prepare(QStringLiteral("UPDATE pod SET n1 = ? WHERE id = ?"));
+    q.addBindValue(n1);
+    q.addBindValue(list->value(row, QStringLiteral("id")).toLongLong());
+    if (!q.exec()) {
+        if (error)
+            *error = sql_error(q);
         return false;
     }
     return true;

@@ -56,11 +56,12 @@ enum class TopUp {
 };
 // Adds `pcs` pieces (and `scale_weig` to the measured weight) to listed row
 // `row`, on the buffer's own row, so that a second window listing the same
-// row loses nothing of the first's top-ups; the list then shows what the
-// buffer holds.
+// row loses nothing of the first's top-ups. The list is not changed: the
+// caller reads it again.
 TopUp top_up(RecordSet* list, int row, qint32 pcs, const Decimal& scale_weig, DbError* error);
 
-// Sets the waybill's pieces of a listed row, learnt after it was buffered.
+// Sets the waybill's pieces of listed row `row` in the buffer, learnt after
+// it was buffered; the caller reads the list again.
 bool set_pieces_known(RecordSet* list, int row, qint32 n1, DbError* error);
 
 struct Totals {

@@ -48,17 +48,17 @@ const QDateTime now_at(QDate(2024, 5, 10), QTime(8, 30));
 // SH7's destination lies outside the centre's area; SH8 collects 5000 on
 // delivery; SH9 has no pieces on record.
 const char* const fixtures = R"(
-INSERT INTO dest (ename, cname, zone) VALUES ('D1', '北區', 'Z1'), ('D2', '外島', NULL);
+INSERT INTO dest (ename, cname, zone) VALUES ('SHD1', '出貨測試北區', 'Z1'), ('SHD2', '出貨測試外島', NULL);
 INSERT INTO manifest (jobno, datem, pcs, weig, loc_code, operator, bagno, dest, cnaddr, cc_charge, cod_charge) VALUES
- ('SH00001', '2024-05-09 10:00', 1, 1.00, 'TPE', 'tpe01', 'ktw', 'D1', '台北市一路1號', 0, 0),
- ('SH00002', '2024-05-09 10:00', 3, 2.50, 'TPE', 'tpe01', 'ktw', 'D1', '台北市二路2號', 50, 120.5),
- ('SH00003', '2024-05-09 10:00', 1, 1.00, 'TPE', 'tpe01', 'ktw', 'D1', '', 0, 0),
- ('SH00004', '2024-05-09 10:00', 1, 1.00, 'KHH', 'khh01', 'ktw', 'D1', '', 0, 0),
- ('SH00005', '2024-05-09 10:00', 2, 1.00, 'KHH', 'khh01', 'ktw', 'D1', '', 0, 0),
- ('SH00006', '2024-05-09 10:00', 1, 1.00, 'TPE', 'tpe01', 'ktw', 'D1', '', 0, 0),
- ('SH00007', '2024-05-09 10:00', 1, 1.00, 'TPE', 'tpe01', 'ktw', 'D2', '', 0, 0),
- ('SH00008', '2024-05-09 10:00', 1, 1.00, 'TPE', 'tpe01', 'ktw', 'D1', '', 0, 5000),
- ('SH00009', '2024-05-09 10:00', 0, 1.00, 'TPE', 'tpe01', 'ktw', 'D1', '', 0, 0);
+ ('SH00001', '2024-05-09 10:00', 1, 1.00, 'TPE', 'tpe01', 'ktw', 'SHD1', '台北市一路1號', 0, 0),
+ ('SH00002', '2024-05-09 10:00', 3, 2.50, 'TPE', 'tpe01', 'ktw', 'SHD1', '台北市二路2號', 50, 120.5),
+ ('SH00003', '2024-05-09 10:00', 1, 1.00, 'TPE', 'tpe01', 'ktw', 'SHD1', '', 0, 0),
+ ('SH00004', '2024-05-09 10:00', 1, 1.00, 'KHH', 'khh01', 'ktw', 'SHD1', '', 0, 0),
+ ('SH00005', '2024-05-09 10:00', 2, 1.00, 'KHH', 'khh01', 'ktw', 'SHD1', '', 0, 0),
+ ('SH00006', '2024-05-09 10:00', 1, 1.00, 'TPE', 'tpe01', 'ktw', 'SHD1', '', 0, 0),
+ ('SH00007', '2024-05-09 10:00', 1, 1.00, 'TPE', 'tpe01', 'ktw', 'SHD2', '', 0, 0),
+ ('SH00008', '2024-05-09 10:00', 1, 1.00, 'TPE', 'tpe01', 'ktw', 'SHD1', '', 0, 5000),
+ ('SH00009', '2024-05-09 10:00', 0, 1.00, 'TPE', 'tpe01', 'ktw', 'SHD1', '', 0, 0);
 INSERT INTO pod (mani_id, jobno, stat_code, stat_name, loc_code, ctrno, pcs, "date") VALUES
  ('SHFIX1', 'SH00001', 'PU', '收件', 'TPE', 'SA1', 1, '2024-05-09 10:05'),
  ('SHFIX2', 'sh00002', 'PU', '收件', 'TPE', 'SA1', 1, '2024-05-09 10:05'),
@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(panel(d.get(), 3), QStringLiteral("1"));
         QCOMPARE(panel(d.get(), 5), QStringLiteral("3"));
         QCOMPARE(local_values(QStringLiteral("stat_code || '|' || stat_name || '|' || ctrno || '|' || ctrname || '|'"
-                                             " || refno || '|' || isserver || '|' || visible || '|' || dest || '|' ||"
+                                             " || coalesce(refno, '') || '|' || isserver || '|' || visible || '|' || dest || '|' ||"
                                              " bagno || '|' || operator || '|' || manino || '|' || loc_code || '|' ||"
                                              " stat_date || '|' || stat_time || '|' || \"date\"")),
                  QStringList{"DF|離開臺北中山站|KHH|高雄站||0|0|50.00|120.50|tpe01|ktw|TPE|2024-05-10 00:00:00|0830|"

@@ -16,6 +16,7 @@
 #include "namedcontrol.h"
 #include "recordid.h"
 #include "recordset.h"
+#include "recordsetmodel.h"
 #include "seam.h"
 
 #include <QCheckBox>
@@ -46,6 +47,22 @@ GridColumn column(const char* field, const QString& title, int width = -1, bool 
 }
 
 const QString text_all_shipped_here = QStringLiteral("此單已全部出貨！！！");
+
+// Rows with an amount to collect (dest) or to collect on delivery (bagno)
+// stand out.
+class AmountRowModel : public RecordSetModel {
+public:
+    using RecordSetModel::RecordSetModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::BackgroundRole && index.isValid() && record_set()
+            && (!record_set()->value(index.row(), QStringLiteral("dest")).toString().trimmed().isEmpty()
+                || !record_set()->value(index.row(), QStringLiteral("bagno")).toString().trimmed().isEmpty()))
+            return Ts_shipment_refdialog::amount_row_colour;
+        return RecordSetModel::data(index, role);
+    }
+};
 
 }  // namespace
 
@@ -90,6 +107,7 @@ Ts_shipment_refdialog::Ts_shipment_refdialog(QWidget* parent) : Ts_scanflow_dial
     grid->addWidget(CheckBox_pod, 3, 2);
     grid->setColumnStretch(3, 1);
 
+    DBEh->use_model(new AmountRowModel(DBEh));
     DBEh->set_columns({
         column("jobno", QStringLiteral("運單號碼"), 120),
         column("refno", QStringLiteral("轉運單號"), 120),

@@ -7,6 +7,8 @@
 
 #include "s_scanflowdlg.h"
 
+#include <QColor>
+
 class QCheckBox;
 class QLabel;
 class TEdit_jobno;
@@ -21,6 +23,7 @@ public:
     ~Ts_shipment_refdialog() override;
 
     static inline const QString report_name = QStringLiteral("s_shipment.frf");
+    static inline const QColor amount_row_colour = QColor(227, 204, 223);
 
     QLabel* Label_cnaddr = nullptr;
     tdblookupcomboboxeh_code* dblookup_stano = nullptr;

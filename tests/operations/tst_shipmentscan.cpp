@@ -212,6 +212,12 @@ private slots:
                  QStringList{"DF|離開臺北中山站|KHH|高雄站||0|0|50.00|120.50|tpe01|ktw|TPE|2024-05-10 00:00:00|0830|"
                              "2024-05-10 08:30:00"});
 
+        // A row with amounts to collect stands out; one without does not.
+        auto* grid = d->findChild<DataGrid*>(QStringLiteral("DBEh"));
+        QVERIFY(grid);
+        QCOMPARE(grid->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(),
+                 Ts_shipment_refdialog::amount_row_colour);
+
         enter_number(d.get(), QStringLiteral("SH00002"));
         enter_number(d.get(), QStringLiteral("SH00002"));
         QCOMPARE(local_rows(), QStringList{"SH00002|3|3"});
@@ -244,6 +250,12 @@ private slots:
         QTest::keyClick(d->Edit_pcs, Qt::Key_Return);
         QCOMPARE(local_rows(), QStringList{"SH00002|2|3"});
         QCOMPARE(d->Edit_pcs->text().trimmed(), QStringLiteral("1"));
+        enter_number(d.get(), QStringLiteral("SH00001"));
+        d->Edit_pcs->setFocus();
+        QTest::keyClick(d->Edit_pcs, Qt::Key_Return);
+        auto* grid = d->findChild<DataGrid*>(QStringLiteral("DBEh"));
+        QVERIFY(grid);
+        QVERIFY(!grid->model()->index(1, 0).data(Qt::BackgroundRole).isValid());
     }
 
     void scan_refusals_data()

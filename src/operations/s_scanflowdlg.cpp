@@ -174,7 +174,8 @@ void Ts_scanflow_dialog::save_click()
         return;
     if (!login().login_online || !ADOQuery->is_active() || ADOQuery->record_count() == 0)
         return;
-    if (seam::ask(this, QStringLiteral("數據即將上傳你要列印清單嗎？"), seam::Yes | seam::No, seam::No) == seam::Yes)
+    if (offers_print_on_upload()
+        && seam::ask(this, QStringLiteral("數據即將上傳你要列印清單嗎？"), seam::Yes | seam::No, seam::No) == seam::Yes)
         print_list();
     uploading_ = true;
     const PodUploadResult result = upload_pod_rows(this, ADOQuery);

@@ -45,6 +45,8 @@ protected:
     virtual QString time_label() const = 0;
     // Whether closing with rows asks "是否保存數據？".
     virtual bool asks_on_close() const { return true; }
+    // Whether 保存服務器 offers to print the list first.
+    virtual bool offers_print_on_upload() const { return true; }
     // How often "wav_second.wav" plays for a top-up.
     virtual int second_sound_times() const { return 2; }
     // Called before the print runs (an heir may sort the list).

@@ -522,6 +522,57 @@ private slots:
         QCOMPARE(local_rows(), QStringList{});
     }
 
+    // A scan is in the buffer the moment it is accepted: a program that dies
+    // before the upload (the window gone without closing) lists it again
+    // next time, and it goes up once.
+    void scan_survives_a_killed_program()
+    {
+        ScriptedSeam seam;
+        {
+            auto d = open_window();
+            QVERIFY(d);
+            choose(d->dblookup_stano, QStringLiteral("KHH"));
+            enter_number(d.get(), QStringLiteral("SH00001"));
+        }
+        auto d = open_window();
+        QVERIFY(d);
+        QCOMPARE(panel(d.get(), 1), QStringLiteral("1"));
+        seam.clear();
+        d->BitBtn_save->click();
+        QCOMPARE(seam.texts(), (QStringList{"數據即將上傳你要列印清單嗎？", "保存服務器成功！！！"}));
+        QCOMPARE(server_rows(QStringLiteral("SELECT count(*) FROM pod WHERE jobno = 'SH00001' AND stat_code = 'DF'")),
+                 QStringList{"1"});
+        QCOMPARE(local_rows(), QStringList{});
+    }
+
+    // The check boxes: unticking 件數 sets the pieces back to 1, unticking
+    // 轉單號 empties the transfer number; Enter in an empty transfer edit
+    // stays there, with text it moves on to the waybill number.
+    void entry_boxes()
+    {
+        ScriptedSeam seam;
+        auto d = open_window();
+        QVERIFY(d);
+        d->CheckBox2->setChecked(true);
+        d->Edit_pcs->setText(QStringLiteral("7"));
+        d->CheckBox2->setChecked(false);
+        QCOMPARE(d->Edit_pcs->text().trimmed(), QStringLiteral("1"));
+        QVERIFY(!d->Edit_pcs->isEnabled());
+
+        d->CheckBox_refno->setChecked(true);
+        QVERIFY(d->Edit_refno->isEnabled());
+        QTRY_VERIFY(d->Edit_refno->hasFocus());
+        QTest::keyClick(d->Edit_refno, Qt::Key_Return);
+        QVERIFY(d->Edit_refno->hasFocus());
+        d->Edit_refno->setText(QStringLiteral("tr001"));
+        QTest::keyClick(d->Edit_refno, Qt::Key_Return);
+        QTRY_VERIFY(d->Edit_jobno->hasFocus());
+        QCOMPARE(d->Edit_refno->text(), QStringLiteral("TR001"));
+        d->CheckBox_refno->setChecked(false);
+        QCOMPARE(d->Edit_refno->text(), QString());
+        QVERIFY(!d->Edit_refno->isEnabled());
+    }
+
     // 刪除 asks (No the default) and deletes the current row; closing with
     // rows asks, Yes uploads and keeps the window, No closes and keeps them.
     void delete_and_close()

@@ -70,6 +70,15 @@ void Ts_scanflow_dialog::play_error()
     play_wav(this, QStringLiteral("wav_error.wav"), 2);
 }
 
+int Ts_scanflow_dialog::find_row(const QString& number, const QString& column)
+{
+    const int row = scanflow::find_listed(ADOQuery, number, column);
+    if (row >= 0 || !scanflow::in_buffer(stat_code(), number, column))
+        return row;
+    reread_list();
+    return scanflow::find_listed(ADOQuery, number, column);
+}
+
 bool Ts_scanflow_dialog::number_ok(TEdit_jobno* edit)
 {
     edit->setText(edit->text().toUpper());

@@ -73,6 +73,10 @@ protected:
     // one.
     scanflow::TopUp top_up_row(int row, qint32 pcs, const Decimal& scale_weig = Decimal(0, 2));
     void play_error();
+    // The listed row of `number` (in `column`), -1 when none; a row another
+    // window buffered since this list was read is listed first, so that a
+    // number is buffered once.
+    int find_row(const QString& number, const QString& column = QStringLiteral("jobno"));
 
 private:
     bool uploading_ = false;

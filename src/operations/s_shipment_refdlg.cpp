@@ -376,7 +376,7 @@ bool Ts_shipment_refdialog::scan_shipment()
         return false;
     const bool online = login().login_online;
 
-    int row = scanflow::find_listed(ADOQuery, jobno);
+    int row = find_row(jobno);
     if (row >= 0) {
         qint64 n1 = ADOQuery->value(row, QStringLiteral("n1")).toLongLong();
         qint64 pcs = ADOQuery->value(row, QStringLiteral("pcs")).toLongLong();

@@ -82,6 +82,18 @@ int find_listed(const RecordSet* list, const QString& number, const QString& col
     return -1;
 }
 
+bool in_buffer(const QString& stat_code, const QString& number, const QString& column)
+{
+    TDataModule_m* local = TDataModule_m::instance();
+    if (!local)
+        return false;
+    QSqlQuery q(local->ADOConnection_m());
+    q.prepare(QStringLiteral("SELECT 1 FROM pod WHERE stat_code = ? AND %1 = ? LIMIT 1").arg(column));
+    q.addBindValue(stat_code);
+    q.addBindValue(number);
+    return q.exec() && q.next();
+}
+
 bool may_top_up(qint64 pcs, qint64 n1)
 {
     return pcs < n1 || n1 < 1;

@@ -45,6 +45,11 @@ bool append_scan(RecordSet* list, const ScanRow& row, DbError* error);
 // The first listed row whose `column` is exactly `number`; -1 when none.
 int find_listed(const RecordSet* list, const QString& number, const QString& column = QStringLiteral("jobno"));
 
+// Whether the buffer holds a row of `stat_code` whose `column` is exactly
+// `number` (another window may have added it since this one read its list).
+// `column` is the caller's constant.
+bool in_buffer(const QString& stat_code, const QString& number, const QString& column = QStringLiteral("jobno"));
+
 // A listed waybill takes more pieces while fewer than its pieces were
 // scanned, or while its pieces are unknown (n1 below 1).
 bool may_top_up(qint64 pcs, qint64 n1);

@@ -510,6 +510,12 @@ private slots:
         enter_number(b.get(), QStringLiteral("SH00002"));
         QCOMPARE(seam.texts(), QStringList{"此單已全部出貨！！！"});
 
+        // A number the other window buffered after this one read its list is
+        // topped up there, not buffered twice.
+        enter_number(a.get(), QStringLiteral("SH00009"));
+        enter_number(b.get(), QStringLiteral("SH00009"));
+        QCOMPARE(local_rows(), (QStringList{"SH00002|3|3", "SH00009|2|0"}));
+
         // b uploads; a's list still shows the row, which has left the buffer.
         enter_number(b.get(), QStringLiteral("SH00001"));
         seam.clear();

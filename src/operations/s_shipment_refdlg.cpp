@@ -10,6 +10,7 @@
 #include "filter.h"
 #include "gridcolumns.h"
 #include "localcache.h"
+#include "localpod.h"
 #include "loginvalues.h"
 #include "maskedit_new.h"
 #include "mycommon.h"
@@ -62,6 +63,49 @@ public:
             return Ts_shipment_refdialog::amount_row_colour;
         return RecordSetModel::data(index, role);
     }
+
+    // 出貨件數, 到付款 and 代收款 are corrected in the list; the buffer's
+    // checks decide what it takes.
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags f = RecordSetModel::flags(index);
+        if (index.isValid() && editable_fields().contains(column_field(index.column()).toLower()))
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        RecordSet* list = record_set();
+        if (role != Qt::EditRole || !list || !(flags(index) & Qt::ItemIsEditable))
+            return false;
+        const QString field = column_field(index.column()).toLower();
+        QVariant stored = value.toString().trimmed();
+        if (field == QLatin1String("pcs")) {
+            bool ok = false;
+            const int pcs = value.toString().trimmed().toInt(&ok);
+            if (!ok || pcs < 1)
+                return false;
+            stored = pcs;
+        }
+        if (!list->set_current(index.row()) || !list->edit())
+            return false;
+        DbError error;
+        if (!list->set_field(field, stored) || !post_local_pod(list, &error)) {
+            list->cancel();
+            if (!error.text.isEmpty())
+                seam::error(QObject::parent(), error.text);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    static const QStringList& editable_fields()
+    {
+        static const QStringList fields = {QStringLiteral("pcs"), QStringLiteral("dest"), QStringLiteral("bagno")};
+        return fields;
+    }
 };
 
 }  // namespace
@@ -108,6 +152,8 @@ Ts_shipment_refdialog::Ts_shipment_refdialog(QWidget* parent) : Ts_scanflow_dial
     grid->setColumnStretch(3, 1);
 
     DBEh->use_model(new AmountRowModel(DBEh));
+    DBEh->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                          | QAbstractItemView::AnyKeyPressed);
     DBEh->set_columns({
         column("jobno", QStringLiteral("運單號碼"), 120),
         column("refno", QStringLiteral("轉運單號"), 120),

@@ -218,6 +218,16 @@ private slots:
         QCOMPARE(grid->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(),
                  Ts_shipment_refdialog::amount_row_colour);
 
+        // Only 出貨件數, 到付款 and 代收款 are corrected in the list, and a
+        // piece count must be one or more.
+        QAbstractItemModel* model = grid->model();
+        QVERIFY(!(model->flags(model->index(0, 0)) & Qt::ItemIsEditable));
+        QVERIFY(model->flags(model->index(0, 7)) & Qt::ItemIsEditable);
+        QVERIFY(!model->setData(model->index(0, 5), QStringLiteral("0"), Qt::EditRole));
+        QVERIFY(!model->setData(model->index(0, 0), QStringLiteral("XX"), Qt::EditRole));
+        QVERIFY(model->setData(model->index(0, 7), QStringLiteral("60.00"), Qt::EditRole));
+        QCOMPARE(local_values(QStringLiteral("dest || '|' || jobno")), QStringList{"60.00|SH00002"});
+
         enter_number(d.get(), QStringLiteral("SH00002"));
         enter_number(d.get(), QStringLiteral("SH00002"));
         QCOMPARE(local_rows(), QStringList{"SH00002|3|3"});

@@ -36,4 +36,5 @@ void register_operations()
     register_address_weig_windows();
     register_mscomm_set_windows();
     register_address_windows();
+    register_shipment_windows();
 }

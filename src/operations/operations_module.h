@@ -10,3 +10,5 @@ void register_address_weig_windows();
 void register_mscomm_set_windows();
 // 收件, 分批收件入庫 and 收件入庫刪除 (address_register.cpp).
 void register_address_windows();
+// 出貨 (shipment_register.cpp).
+void register_shipment_windows();

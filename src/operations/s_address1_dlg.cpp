@@ -6,18 +6,15 @@
 #include "dblookupcomboboxeh_code.h"
 #include "edit_jobno.h"
 #include "edithelpers.h"
-#include "linkstate.h"
 #include "localcache.h"
 #include "loginvalues.h"
 #include "maskedit_new.h"
 #include "mycommon.h"
 #include "namedcontrol.h"
-#include "podupload.h"
 #include "recordset.h"
 #include "seam.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,7 +43,7 @@ GridColumn column(const char* field, const QString& title, int width = -1)
 
 }  // namespace
 
-Ts_address1_dialog::Ts_address1_dialog(QWidget* parent) : Ts_dialog(parent)
+Ts_address1_dialog::Ts_address1_dialog(QWidget* parent) : Ts_scanflow_dialog(parent)
 {
     setObjectName(QStringLiteral("s_address1_dialog"));
     setWindowTitle(QStringLiteral("收件"));
@@ -71,10 +68,8 @@ Ts_address1_dialog::Ts_address1_dialog(QWidget* parent) : Ts_dialog(parent)
     grid->addWidget(CheckBox_mani, 3, 1);
     grid->setColumnStretch(2, 1);
 
-    BitBtn_save = make_button<QPushButton>(Panel1, "BitBtn_save", QStringLiteral("保存服務器"));
-    BitBtn_delete = make_button<QPushButton>(Panel1, "BitBtn_delete", QStringLiteral("刪除"));
-    BitBtn_close = make_button<QPushButton>(Panel1, "BitBtn_close", QStringLiteral("關閉"));
-    add_button_row({BitBtn_save, BitBtn_delete, BitBtn_close}, false);
+    BitBtn_print->setEnabled(false);
+    BitBtn_print->setVisible(false);
 
     DBEh->set_columns({
         column("date", QStringLiteral("掃描時間"), 130),
@@ -91,9 +86,6 @@ Ts_address1_dialog::Ts_address1_dialog(QWidget* parent) : Ts_dialog(parent)
     connect(dblookup_stano, &tdblookupcomboboxeh_code::exited, this, [this] { courier_exit(); });
     connect(CheckBox2, &QCheckBox::toggled, this, [this](bool on) { pieces_toggled(on); });
     connect(Edit_pcs, &tmaskEdit_new::exited, this, [this] { pieces_exit(); });
-    connect(BitBtn_save, &QPushButton::clicked, this, [this] { save_click(); });
-    connect(BitBtn_delete, &QPushButton::clicked, this, [this] { delete_click(); });
-    connect(BitBtn_close, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 
     check_ = new Taddress1(ADOQuery_link);
 }
@@ -105,15 +97,13 @@ Ts_address1_dialog::~Ts_address1_dialog()
 
 void Ts_address1_dialog::FormShow()
 {
-    Ts_dialog::FormShow();
+    Ts_scanflow_dialog::FormShow();
     reset_pieces();
     Edit_pcs->setEnabled(false);
     open_local_cache(ADOQuery1, QStringLiteral("sector"));
     dblookup_stano->set_key_field(QStringLiteral("code"));
     dblookup_stano->set_list_field(QStringLiteral("name"));
     dblookup_stano->set_list_source(ADOQuery1);
-    if (open_pod(this, ADOQuery, address_scan::pu_where))
-        show_totals();
     dblookup_stano->setFocus(Qt::OtherFocusReason);
 }
 
@@ -177,7 +167,7 @@ bool Ts_address1_dialog::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return Ts_dialog::eventFilter(watched, event);
+    return Ts_scanflow_dialog::eventFilter(watched, event);
 }
 
 void Ts_address1_dialog::jobno_enter()
@@ -206,14 +196,6 @@ void Ts_address1_dialog::pieces_enter()
         Edit_jobno->clear();
         reset_pieces();
     }
-}
-
-void Ts_address1_dialog::refuse(const QString& text)
-{
-    play_wav(this, QStringLiteral("wav_error.wav"), 2);
-    seam::warning(this, text);
-    Edit_jobno->setFocus(Qt::OtherFocusReason);
-    Edit_jobno->clear();
 }
 
 bool Ts_address1_dialog::store_pickup_scan()
@@ -247,7 +229,7 @@ bool Ts_address1_dialog::store_pickup_scan()
     if (row >= 0) {
         DbError error;
         if (!address_scan::add_piece(ADOQuery, row, &error)) {
-            refuse(QStringLiteral("保存數據失敗！！！"));
+            refuse(QStringLiteral("保存數據失敗！！！"), Edit_jobno);
             return false;
         }
         show_totals();
@@ -266,16 +248,13 @@ bool Ts_address1_dialog::store_pickup_scan()
         DbError error;
         switch (check_->check(&error)) {
         case Taddress1::failed:
-            play_wav(this, QStringLiteral("wav_error.wav"), 2);
-            seam::warning(this, QStringLiteral("保存數據失敗！！！"));
-            Edit_jobno->clear();
-            handle_db_error(this, error.text);
+            check_failed(QStringLiteral("保存數據失敗！！！"), error.text, Edit_jobno);
             return false;
         case Taddress1::already_received:
-            refuse(QStringLiteral("此單已收件入庫！！！"));
+            refuse(QStringLiteral("此單已收件入庫！！！"), Edit_jobno);
             return false;
         case Taddress1::no_details:
-            refuse(QStringLiteral("此單沒有明細資料！！！"));
+            refuse(QStringLiteral("此單沒有明細資料！！！"), Edit_jobno);
             return false;
         default:
             break;
@@ -290,54 +269,11 @@ bool Ts_address1_dialog::store_pickup_scan()
     scan.with_n1 = true;
     DbError error;
     if (!address_scan::append_pickup(ADOQuery, scan, &error)) {
-        refuse(QStringLiteral("保存數據失敗！！！"));
+        refuse(QStringLiteral("保存數據失敗！！！"), Edit_jobno);
         return false;
     }
     Edit_jobno->clear();
     show_totals();
     play_wav(this, QStringLiteral("wav_ok.wav"), 1);
     return true;
-}
-
-void Ts_address1_dialog::delete_click()
-{
-    if (!ADOQuery->is_active() || ADOQuery->record_count() == 0)
-        return;
-    if (seam::ask(this, QStringLiteral("你真的要刪除這條記錄嗎？"), seam::Yes | seam::No, seam::No) != seam::Yes)
-        return;
-    DbError error;
-    if (!ADOQuery->remove(&error))
-        seam::error(this, error.text);
-    show_totals();
-}
-
-void Ts_address1_dialog::save_click()
-{
-    if (uploading_ || ask_reconnect(this))
-        return;
-    if (!login().login_online || !ADOQuery->is_active() || ADOQuery->record_count() == 0)
-        return;
-    uploading_ = true;
-    const PodUploadResult result = upload_pod_rows(this, ADOQuery);
-    uploading_ = false;
-    // Rows the server kept stay listed and counted.
-    show_totals();
-    if (result.outcome == PodUploadResult::Outcome::Uploaded || result.outcome == PodUploadResult::Outcome::Refused)
-        seam::information(this, QStringLiteral("保存服務器成功！！！"));
-}
-
-void Ts_address1_dialog::closeEvent(QCloseEvent* event)
-{
-    // The upload serves events while it runs; the window stays until it ends.
-    if (uploading_) {
-        event->ignore();
-        return;
-    }
-    if (ADOQuery->is_active() && ADOQuery->record_count() > 0
-        && seam::ask(this, QStringLiteral("是否保存數據？"), seam::Yes | seam::No, seam::Yes) == seam::Yes) {
-        event->ignore();
-        save_click();
-        return;
-    }
-    Ts_dialog::closeEvent(event);
 }

@@ -8,7 +8,10 @@ DROP FUNCTION IF EXISTS st_kestrova_insertpod20060119;
 -- return_value:
 --   0  stored
 --   1  refused, nothing stored: no record id or no status code; a sign-off
---      of a waybill already signed off; a row read from a scanner file
+--      of a waybill already signed off; a shipping, arrival or bagging scan
+--      of a waybill whose pieces are all scanned so already
+--      (kestrova_pod_admit_waybill); a whole-bag scan of a bag already
+--      shipped from or arrived at that station (kestrova_pod_bag_event); a row read from a scanner file
 --      (remark "A") whose scan is already there under another id
 --   2  already there: this record id with this status code was stored by an
 --      earlier call (the client did not hear the answer, or could not take
@@ -91,6 +94,20 @@ BEGIN
         END IF;
     END IF;
 
+    -- Shipping, arrival and bagging scans stop at the waybill's pieces (a
+    -- repeat of a stored row is still answered as a repeat).
+    IF v_stat_code IN ('DF', 'AF', 'BI') AND coalesce(v_jobno, '') <> '' THEN
+        IF EXISTS (SELECT 1 FROM pod p
+                    WHERE p.mani_id = v_mani_id AND p.mani_id <> '' AND p.stat_code = v_stat_code) THEN
+            return_value := 2;
+            RETURN;
+        END IF;
+        IF NOT kestrova_pod_admit_waybill(v_stat_code, v_jobno, v_loc_code) THEN
+            return_value := 1;
+            RETURN;
+        END IF;
+    END IF;
+
     -- A repeat, or two calls with the same record at once: the unique index
     -- turns the second into no row, answered as a repeat.
     INSERT INTO pod AS p (mani_id, jobno, refno, bagno, stat_code, stat_name, stat_date, stat_time, "date",
@@ -111,6 +128,13 @@ BEGIN
     RETURNING p.id INTO v_new_id;
     IF v_new_id IS NULL THEN
         return_value := 2;
+        RETURN;
+    END IF;
+
+    -- A whole bag leaves or reaches a station once.
+    IF v_stat_code IN ('BD', 'BA') AND NOT kestrova_pod_bag_event(v_new_id) THEN
+        DELETE FROM pod p WHERE p.id = v_new_id;
+        return_value := 1;
         RETURN;
     END IF;
 

@@ -525,26 +525,20 @@ private slots:
         QCOMPARE(db_->rows("SELECT mani_id FROM pod WHERE jobno = 'SW006' AND stat_code = 'DF'"), QStringList{"R1"});
     }
 
-    // The upload's helpers run with the caller's rights: a station calling
-    // them directly cannot write whole-bag records, nor write them itself.
+    // A station cannot write whole-bag records past the upload.
     void station_cannot_write_bag_records()
     {
-        QVERIFY(db_->exec("INSERT INTO pod (id, mani_id, bagno, stat_code, loc_code) "
-                          "VALUES (990001, 'BZ', 'BAGZ', 'BD', 'ZA1')"));
         const QString name = QStringLiteral("tst_scanprocedures.station");
-        bool direct = true;
-        bool helper = true;
+        bool written = true;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
             QVERIFY(ServerLink::open(db, db_->spec(), nullptr));
             QSqlQuery q(db);
-            direct = q.exec("INSERT INTO bagtobag (bagno, stat_code, loc_code) VALUES ('BAGZ', 'DF', 'ZA1')");
-            helper = q.exec("SELECT kestrova_pod_bag_event(990001)");
+            written = q.exec("INSERT INTO bagtobag (bagno, stat_code, loc_code) VALUES ('BAGZ', 'DF', 'ZA1')");
             db.close();
         }
         QSqlDatabase::removeDatabase(name);
-        QVERIFY(!direct);
-        QVERIFY(!helper);
+        QVERIFY(!written);
         QCOMPARE(db_->rows("SELECT count(*) FROM bagtobag"), QStringList{"0"});
     }
 

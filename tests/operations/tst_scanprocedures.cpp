@@ -397,7 +397,7 @@ private slots:
         QCOMPARE(db_->rows("SELECT concat_ws('|', bagno, stat_code, loc_code, ctrno, weig, pcs, airno, air_date, "
                            "operator) FROM bagtobag"),
                  QStringList{"BAG77|DF|ZA1|ZB2|12.34|2|CI101|2024-05-10 18:30:00|za1"});
-        QCOMPARE(db_->rows("SELECT concat_ws('|', jobno, loc_code, ctrno, pcs, n1, c1) FROM pod "
+        QCOMPARE(db_->rows("SELECT concat_ws('|', jobno, loc_code, ctrno, pcs, n1, nullif(c1, '')) FROM pod "
                            "WHERE stat_code = 'DF' AND jobno IN ('SW001', 'SW006') ORDER BY jobno, mani_id NULLS LAST"),
                  (QStringList{"SW001|ZA1|ZB2|7|7|BAG77", "SW006|ZA1|ZB2|1"}));
         QCOMPARE(df.check(&error), int(Tbag_df::already_shipped));

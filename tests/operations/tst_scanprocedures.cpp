@@ -424,6 +424,35 @@ private slots:
         QCOMPARE(arrive.check(&error), int(Tarrive::already_arrived));
     }
 
+    // Bag numbers that match no bag, with either check: refused, no error.
+    void bag_numbers_bad_input_data()
+    {
+        QTest::addColumn<QString>("bagno");
+        QTest::newRow("quotes") << "BAG'); DELETE FROM bagtobag;--";
+        QTest::newRow("Chinese") << "袋號一二三";
+        QTest::newRow("over-long") << "BAG77" + QString(60, QLatin1Char('7'));
+        QTest::newRow("blank") << "   ";
+    }
+
+    void bag_numbers_bad_input()
+    {
+        QFETCH(QString, bagno);
+        QVERIFY(db_->exec("INSERT INTO bagtobag (bagno, stat_code, loc_code) VALUES ('BAG77', 'DF', 'ZB2')"));
+        QCOMPARE(upload({.mani_id = "BI1", .stat_code = "BI", .jobno = "SW001", .bagno = "BAG77", .pcs = 7}), 0);
+        Tbag_df df;
+        df.bagno = bagno;
+        df.loc_code = here;
+        DbError error;
+        QCOMPARE(df.check(&error), int(Tbag_df::no_such_bag));
+        QCOMPARE(df.waybills, 0);
+        Tbag_af af;
+        af.bagno = bagno;
+        af.loc_code = here;
+        af.ctrno = QStringLiteral("ZB2");
+        QCOMPARE(af.check(&error), int(Tbag_af::previous_not_shipped));
+        QCOMPARE(db_->rows("SELECT count(*) FROM bagtobag"), QStringList{"1"});
+    }
+
     // Uploading the same bag again: the same record is a repeat (2, the
     // buffer lets it go); another workstation's scan of it is refused (1)
     // and writes nothing.

@@ -100,21 +100,18 @@ BEGIN
     END IF;
 
     -- Shipping, arrival and bagging scans stop at the waybill's pieces (a
-    -- repeat of a stored row is still answered as a repeat).
+    -- repeat of a stored row is still answered as a repeat, below).  Two
+    -- workstations uploading the same waybill at once queue on its row, and
+    -- the second counts what the first stored.  A waybill the server does
+    -- not know, or knows without pieces, is not capped.
     IF v_stat_code IN ('DF', 'AF', 'BI') AND coalesce(v_jobno, '') <> '' THEN
-        IF EXISTS (SELECT 1 FROM pod p
-                    WHERE p.mani_id = v_mani_id AND p.mani_id <> '' AND p.stat_code = v_stat_code) THEN
-            return_value := 2;
-            RETURN;
-        END IF;
-        -- Two workstations uploading the same waybill at once queue on its
-        -- row, and the second counts what the first stored.  A waybill the
-        -- server does not know, or knows without pieces, is not capped.
         SELECT m.pcs INTO v_pieces FROM manifest m WHERE upper(m.jobno) = upper(v_jobno) FOR UPDATE;
-        IF coalesce(v_pieces, 0) > 0 AND (
-               SELECT coalesce(sum(coalesce(p.pcs, 0)), 0) FROM pod p
-                WHERE upper(p.jobno) = upper(v_jobno) AND p.stat_code = v_stat_code
-                  AND (v_stat_code = 'BI' OR upper(p.loc_code) = upper(v_loc_code))) >= v_pieces THEN
+        IF coalesce(v_pieces, 0) > 0
+           AND NOT EXISTS (SELECT 1 FROM pod p
+                            WHERE p.mani_id = v_mani_id AND p.mani_id <> '' AND p.stat_code = v_stat_code)
+           AND (SELECT coalesce(sum(coalesce(p.pcs, 0)), 0) FROM pod p
+                 WHERE upper(p.jobno) = upper(v_jobno) AND p.stat_code = v_stat_code
+                   AND (v_stat_code = 'BI' OR upper(p.loc_code) = upper(v_loc_code))) >= v_pieces THEN
             return_value := 1;
             RETURN;
         END IF;

@@ -8,8 +8,12 @@ DROP FUNCTION IF EXISTS st_kestrova_insertpod20060119;
 -- return_value:
 --   0  stored
 --   1  refused, nothing stored: no record id or no status code; a sign-off
---      of a waybill already signed off; a row read from a scanner file
---      (remark "A") whose scan is already there under another id
+--      of a waybill already signed off; a shipping, arrival or bagging scan
+--      of a waybill whose pieces are all scanned so already (shipping and
+--      arrival at the row's station, bagging in any bag); a whole-bag scan
+--      ("BD", "BA") of a bag that already left or reached the row's
+--      station; a row read from a scanner file (remark "A") whose scan is
+--      already there under another id
 --   2  already there: this record id with this status code was stored by an
 --      earlier call (the client did not hear the answer, or could not take
 --      the row out of its buffer); nothing is stored again
@@ -59,6 +63,10 @@ DECLARE
     v_loc_code  varchar := btrim(st_kestrova_insertpod20060119.loc_code);
     v_remark    varchar := btrim(st_kestrova_insertpod20060119.remark);
     v_new_id    bigint;
+    v_pieces    integer;
+    v_bag       varchar;
+    v_code      varchar;
+    v_bag_id    bigint;
 BEGIN
     IF coalesce(v_mani_id, '') = '' OR coalesce(v_stat_code, '') = '' THEN
         return_value := 1;
@@ -91,6 +99,24 @@ BEGIN
         END IF;
     END IF;
 
+    -- Shipping, arrival and bagging scans stop at the waybill's pieces (a
+    -- repeat of a stored row is still answered as a repeat, below).  Two
+    -- workstations uploading the same waybill at once queue on its row, and
+    -- the second counts what the first stored.  A waybill the server does
+    -- not know, or knows without pieces, is not capped.
+    IF v_stat_code IN ('DF', 'AF', 'BI') AND coalesce(v_jobno, '') <> '' THEN
+        SELECT m.pcs INTO v_pieces FROM manifest m WHERE upper(m.jobno) = upper(v_jobno) FOR UPDATE;
+        IF coalesce(v_pieces, 0) > 0
+           AND NOT EXISTS (SELECT 1 FROM pod p
+                            WHERE p.mani_id = v_mani_id AND p.mani_id <> '' AND p.stat_code = v_stat_code)
+           AND (SELECT coalesce(sum(coalesce(p.pcs, 0)), 0) FROM pod p
+                 WHERE upper(p.jobno) = upper(v_jobno) AND p.stat_code = v_stat_code
+                   AND (v_stat_code = 'BI' OR upper(p.loc_code) = upper(v_loc_code))) >= v_pieces THEN
+            return_value := 1;
+            RETURN;
+        END IF;
+    END IF;
+
     -- A repeat, or two calls with the same record at once: the unique index
     -- turns the second into no row, answered as a repeat.
     INSERT INTO pod AS p (mani_id, jobno, refno, bagno, stat_code, stat_name, stat_date, stat_time, "date",
@@ -112,6 +138,52 @@ BEGIN
     IF v_new_id IS NULL THEN
         return_value := 2;
         RETURN;
+    END IF;
+
+    -- A whole bag leaves ("BD") or reaches ("BA") a station once: its
+    -- bagtobag record, whose key decides between two workstations at once.
+    -- Every waybill bagged into it ("BI") gets a shipping or arrival scan of
+    -- its own at the same station (unless it has one there), so that the
+    -- waybill checks and tracking see it moved; those rows carry the bag
+    -- number in c1 and no record id.
+    v_bag := upper(btrim(st_kestrova_insertpod20060119.bagno));
+    IF v_stat_code IN ('BD', 'BA') AND coalesce(v_bag, '') <> '' THEN
+        v_code := CASE v_stat_code WHEN 'BD' THEN 'DF' ELSE 'AF' END;
+        INSERT INTO bagtobag AS b (bagno, stat_code, loc_code, loc_name, ctrno, ctrname, "date", weig, pcs,
+                                   airno, air_date, operator, mani_id)
+        VALUES (v_bag, v_code, coalesce(v_loc_code, ''), btrim(st_kestrova_insertpod20060119.loc_name),
+                btrim(st_kestrova_insertpod20060119.ctrno), btrim(st_kestrova_insertpod20060119.ctrname),
+                st_kestrova_insertpod20060119."date",
+                CASE WHEN v_stat_code = 'BD' THEN st_kestrova_insertpod20060119.n2 END,
+                (SELECT count(DISTINCT upper(x.jobno)) FROM pod x
+                  WHERE upper(x.bagno) = v_bag AND x.stat_code = 'BI' AND coalesce(x.jobno, '') <> ''),
+                nullif(btrim(st_kestrova_insertpod20060119.c1), ''),
+                nullif(btrim(st_kestrova_insertpod20060119.c2), ''),
+                btrim(st_kestrova_insertpod20060119.operator), v_mani_id)
+        ON CONFLICT DO NOTHING
+        RETURNING b.id INTO v_bag_id;
+        IF v_bag_id IS NULL THEN
+            DELETE FROM pod p WHERE p.id = v_new_id;
+            return_value := 1;
+            RETURN;
+        END IF;
+
+        INSERT INTO pod AS p (jobno, stat_code, stat_name, stat_date, stat_time, "date", loc_code, loc_name,
+                              ctrno, ctrname, pcs, n1, n2, c1, operator, manino, visible, isserver)
+        SELECT w.jobno, v_code, btrim(st_kestrova_insertpod20060119.stat_name),
+               st_kestrova_insertpod20060119.stat_date, v_stat_time, st_kestrova_insertpod20060119."date",
+               v_loc_code, btrim(st_kestrova_insertpod20060119.loc_name),
+               btrim(st_kestrova_insertpod20060119.ctrno), btrim(st_kestrova_insertpod20060119.ctrname),
+               w.pcs, m.pcs, m.weig, v_bag, btrim(st_kestrova_insertpod20060119.operator),
+               btrim(st_kestrova_insertpod20060119.manino), false, false
+          FROM (SELECT upper(x.jobno) AS jobno, sum(coalesce(x.pcs, 0))::integer AS pcs
+                  FROM pod x
+                 WHERE upper(x.bagno) = v_bag AND x.stat_code = 'BI' AND coalesce(x.jobno, '') <> ''
+                 GROUP BY upper(x.jobno)) w
+          LEFT JOIN manifest m ON upper(m.jobno) = w.jobno
+         WHERE NOT EXISTS (SELECT 1 FROM pod y
+                            WHERE upper(y.jobno) = w.jobno AND y.stat_code = v_code
+                              AND upper(y.loc_code) IS NOT DISTINCT FROM upper(v_loc_code));
     END IF;
 
     -- The companion arrival carries the record id of the scan that asked

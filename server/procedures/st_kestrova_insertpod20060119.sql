@@ -65,6 +65,21 @@ BEGIN
         RETURN;
     END IF;
 
+    -- Stations log in under one role, so the scanning user the row names
+    -- must be one.  Rows read from a scanner file name the handheld's
+    -- operator, who need not be a user of the program.  A row stored before
+    -- its user was disabled is still answered as a repeat.
+    IF coalesce(v_remark, '') <> 'A'
+       AND NOT kestrova_operator_is_user(st_kestrova_insertpod20060119.operator) THEN
+        IF EXISTS (SELECT 1 FROM pod p
+                    WHERE p.mani_id = v_mani_id AND p.mani_id <> '' AND p.stat_code = v_stat_code) THEN
+            return_value := 2;
+            RETURN;
+        END IF;
+        RAISE EXCEPTION 'the acting user "%" is no enabled user', st_kestrova_insertpod20060119.operator
+            USING ERRCODE = '42501';
+    END IF;
+
     -- The refusals below look at what is stored; a repeat of the row itself
     -- is answered as a repeat first.  ("<> ''" lets the plan use the
     -- partial unique index.)

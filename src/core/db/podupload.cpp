@@ -872,9 +872,13 @@ PodRowOutcome pod_row_outcome(const std::optional<int>& answer, const DbError& e
         }
     }
     const QString& state = error.sqlstate;
+    // The procedure's refusal of the user a row names is about that row (its
+    // user was disabled since the scan); a missing right is not, and reads
+    // otherwise.
+    const bool user_refused = state == QLatin1String("42501") && error.text.contains(QLatin1String("no enabled user"));
     const bool about_the_row = error.kind != DbError::Kind::Link && error.kind != DbError::Kind::Timeout
         && (state.startsWith(QLatin1String("22")) || state.startsWith(QLatin1String("23"))
-            || state == QLatin1String("P0001"));
+            || state == QLatin1String("P0001") || user_refused);
     if (about_the_row)
         return {PodRowOutcome::Kind::SetAside, server_reason(error)};
     return {PodRowOutcome::Kind::Stop, error.text};

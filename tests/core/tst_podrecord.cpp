@@ -253,6 +253,43 @@ private slots:
         QCOMPARE(right.kind, PodRowOutcome::Kind::Stop);
     }
 
+    // Two windows list the same rows of the buffer. One tops a row up after
+    // the other opened its list; the other's upload sends the row as the
+    // buffer holds it (no lost pieces), and the first one's upload later
+    // sends none of them again.
+    void two_windows_on_one_buffer()
+    {
+        QVERIFY(append(with(common("DF", "TW001"), {{"n2", 100}})));
+        QVERIFY(append(common("DF", "TW002")));
+        QVERIFY(open_list());  // the window that uploads first
+        RecordSet other;
+        DbError error;
+        QVERIFY(other.open_query(local(), "SELECT * FROM pod ORDER BY id", {}, &error));
+        other.bind_table({[](DbError*) { return QSqlDatabase::database(local_name, false); }, "pod", {"id"}});
+        QVERIFY(other.set_current(0));
+        QVERIFY(other.edit());
+        QVERIFY(other.set_field("pcs", 3));
+        QVERIFY(other.set_field("n2", 350));
+        QVERIFY2(other.post(&error), qPrintable(error.text));
+        QCOMPARE(list_->value(0, "pcs").toInt(), 1);  // its snapshot
+        ScriptedSeam seam;
+
+        PodUploadResult result = upload();
+
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(db_->rows("SELECT jobno || ':' || pcs || ':' || coalesce(n2::text, '-') FROM pod "
+                           "WHERE jobno LIKE 'TW%' ORDER BY jobno"),
+                 (QStringList{"TW001:3:3.50", "TW002:1:-"}));
+        QCOMPARE(local_count(), 0);
+
+        result = upload_pod_rows(nullptr, &other, *link_, station_name);
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(result.taken, 0);
+        QCOMPARE(other.record_count(), 0);
+        QCOMPARE(db_->rows("SELECT count(*) FROM pod WHERE jobno LIKE 'TW%'"), QStringList{"2"});
+        QVERIFY(seam.messages().isEmpty());
+    }
+
     // A workstation killed in the middle of its upload, between the
     // server's commits and its own: every scan is on the server or still in
     // the buffer file; started again, it sends the rest, and each scan (and

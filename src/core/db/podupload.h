@@ -115,7 +115,8 @@ struct PodUploadOptions {
 // Uploads every row of `query`, from the first, through the server data
 // module's link, as the logged-in user's station. `query` must be bound to
 // the buffer (the local table pod, in a database file) by its key id. The
-// rows are read from the list on the caller's thread; the worker takes them
+// list says which rows go; each goes with the values the buffer holds when
+// it is sent (another window may have topped it up since); the worker takes them
 // out of the buffer itself, and afterwards the list lets go of the rows taken,
 // set aside, or taken out of the buffer by another list meanwhile (a list
 // being edited at that moment keeps them until its next upload). On return

@@ -14,6 +14,9 @@ DROP FUNCTION IF EXISTS st_kestrova_insertpod20060119;
 --      earlier call (the client did not hear the answer, or could not take
 --      the row out of its buffer); nothing is stored again
 --
+-- Error 42501: the scanning user (operator) is no enabled user; rows read
+-- from a scanner file (remark "A") are exempt.
+--
 -- issave_bag is part of the call but no caller sets it.
 CREATE FUNCTION st_kestrova_insertpod20060119(
     OUT return_value integer,

@@ -194,6 +194,15 @@ int main(int argc, char** argv)
         return 1;
     }
     bench_link = &server;
+    // The scanning user of the rows: the server takes scans of enabled users only.
+    {
+        QSqlQuery q(server.database());
+        if (!q.exec(QStringLiteral("INSERT INTO staff (userid, name, level) VALUES ('ADM', '管理員', true) "
+                                   "ON CONFLICT DO NOTHING"))) {
+            std::fprintf(stderr, "bench_upload: %s\n", qPrintable(q.lastError().text()));
+            return 1;
+        }
+    }
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("kestrova.db"));

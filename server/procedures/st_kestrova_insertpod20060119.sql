@@ -18,6 +18,9 @@ DROP FUNCTION IF EXISTS st_kestrova_insertpod20060119;
 --      earlier call (the client did not hear the answer, or could not take
 --      the row out of its buffer); nothing is stored again
 --
+-- Error 42501: the scanning user (operator) is no enabled user; rows read
+-- from a scanner file (remark "A") are exempt.
+--
 -- issave_bag is part of the call but no caller sets it.
 CREATE FUNCTION st_kestrova_insertpod20060119(
     OUT return_value integer,
@@ -71,6 +74,21 @@ BEGIN
     IF coalesce(v_mani_id, '') = '' OR coalesce(v_stat_code, '') = '' THEN
         return_value := 1;
         RETURN;
+    END IF;
+
+    -- Stations log in under one role, so the scanning user the row names
+    -- must be one.  Rows read from a scanner file name the handheld's
+    -- operator, who need not be a user of the program.  A row stored before
+    -- its user was disabled is still answered as a repeat.
+    IF coalesce(v_remark, '') <> 'A'
+       AND NOT kestrova_operator_is_user(st_kestrova_insertpod20060119.operator) THEN
+        IF EXISTS (SELECT 1 FROM pod p
+                    WHERE p.mani_id = v_mani_id AND p.mani_id <> '' AND p.stat_code = v_stat_code) THEN
+            return_value := 2;
+            RETURN;
+        END IF;
+        RAISE EXCEPTION 'the acting user "%" is no enabled user', st_kestrova_insertpod20060119.operator
+            USING ERRCODE = '42501';
     END IF;
 
     -- The refusals below look at what is stored; a repeat of the row itself

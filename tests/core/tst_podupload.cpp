@@ -499,6 +499,9 @@ private slots:
         ServerAdmin admin(target, [](const QString&) {});
         QVERIFY2(admin.init_server(), qPrintable(admin.error()));
         const ConnectionSpec spec = cluster.spec(QStringLiteral("kestrova"));
+        // The scanning user of the rows: the upload takes scans of enabled users only.
+        QVERIFY(server_exec(spec, "INSERT INTO staff (userid, name, ns_code, \"group\", group1, level) "
+                                  "VALUES ('ADM', '管理員', 'NA2', 'ADMIN', 'na', true)"));
         // Slow enough that the stop lands well inside the batch.
         QVERIFY(server_exec(spec, "CREATE FUNCTION slow() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                                   "PERFORM pg_sleep(0.02); RETURN NEW; END $$"));

@@ -212,6 +212,9 @@ private slots:
         local_ = std::make_unique<TDataModule_m>();
         QVERIFY(local_->DataModuleCreate());
 
+        // The upload takes scans of enabled users only.
+        QVERIFY(db_->exec(QStringLiteral("INSERT INTO staff (userid, name, ns_code, station, \"group\", group1, level) "
+                                         "VALUES ('NA1U', '分撥員', 'NA1', '甲分撥', 'CLERK', 'na', true)")));
         // Scans go in as a workstation uploads them.
         Tinsertpod upload(&module_->ADOConnection);
         QCOMPARE(upload.prepare_proc(module_->ADOConnection), QStringLiteral("1"));

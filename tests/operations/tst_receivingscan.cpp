@@ -45,8 +45,11 @@ namespace {
 
 const QDateTime now_at(QDate(2024, 5, 10), QTime(8, 30));
 
-// Waybills the server knows; RS9 has a receiving scan already.
+// Waybills the server knows; RS9 has a receiving scan already. The clerk
+// is a user of the network: the upload takes scans of enabled users only.
 const char* const fixtures = R"(
+INSERT INTO staff (userid, name, ns_code, station, "group", group1, level)
+VALUES ('tpe01', '陳怡君', 'TPE', '臺北中山站', 'STATION', 'ktw', true);
 INSERT INTO manifest (jobno, datem, pcs, weig, loc_code, operator, bagno) VALUES
  ('RS00001', '2024-05-09 10:00', 1, 1.00, 'TPE', 'tpe01', 'ktw'),
  ('RS00002', '2024-05-09 10:00', 3, 2.50, 'TPE', 'tpe01', 'ktw'),

@@ -145,8 +145,13 @@ public:
     // The call of row `row`, or the error that sets it aside (a value that
     // cannot be its parameter's type, as the server would refuse it).
     // `bytes` grows by the size of the values.
-    bool make(int row, pgcall::Statement* call, DbError* error, qsizetype* bytes)
+    // `fresh` (the buffer's values of `columns`, when read) take the place
+    // of the list's.
+    bool make(int row, pgcall::Statement* call, DbError* error, qsizetype* bytes, const QList<int>& columns = {},
+              const QVariantList* fresh = nullptr)
     {
+        fresh_columns_ = fresh ? &columns : nullptr;
+        fresh_ = fresh;
         const QVariant isserver = value(row, isserver_);
         const PodCompanion companion = pod_companion(text_of(value(row, stat_code_)), text_of(value(row, c2_)),
                                                      value(row, dest_).toString(), text_of(isserver), station_name_);
@@ -185,7 +190,17 @@ public:
     }
 
 private:
-    QVariant value(int row, int column) const { return column < 0 ? QVariant() : rows_.value(row, column); }
+    QVariant value(int row, int column) const
+    {
+        if (column < 0)
+            return QVariant();
+        if (fresh_) {
+            const qsizetype at = fresh_columns_->indexOf(column);
+            if (at >= 0 && at < fresh_->size())
+                return fresh_->at(at);
+        }
+        return rows_.value(row, column);
+    }
 
     const SharedRows& rows_;
     const QString station_name_;
@@ -197,6 +212,8 @@ private:
     int c2_ = -1;
     int dest_ = -1;
     int isserver_ = -1;
+    const QList<int>* fresh_columns_ = nullptr;
+    const QVariantList* fresh_ = nullptr;
 };
 
 // The worker's own connection to the buffer file. It checks each row before
@@ -270,6 +287,37 @@ public:
     bool ok() const { return delete_ != nullptr; }
     const QString& error() const { return error_; }
 
+    // The list's columns (by position) that the buffer has too: prefetch()
+    // reads them with the checks, so that a row goes as the buffer holds it
+    // now. Another window may have topped it up since this list was opened;
+    // its snapshot would send the old count and the buffer row would then be
+    // deleted with the newer one.
+    void want_values(const QStringList& list_columns, const QString& table)
+    {
+        QSqlQuery q(db_);
+        QStringList buffer_columns;
+        if (q.exec(QStringLiteral("PRAGMA table_info(") + quote_sql_name(table) + QLatin1Char(')'))) {
+            while (q.next())
+                buffer_columns << q.value(1).toString().toLower();
+        }
+        for (int i = 0; i < list_columns.size(); ++i) {
+            if (buffer_columns.contains(list_columns.at(i).toLower())) {
+                value_columns_.append(i);
+                value_select_ += QStringLiteral(", p.") + quote_sql_name(list_columns.at(i));
+            }
+        }
+    }
+    const QList<int>& value_columns() const { return value_columns_; }
+    // The values (in value_columns() order) of a row read by the last
+    // prefetch(); nullptr when it was not read.
+    const QVariantList* values(const QVariantList& key) const
+    {
+        if (key.size() != 1)
+            return nullptr;
+        const auto it = values_.constFind(key.first().toString());
+        return it == values_.cend() ? nullptr : &*it;
+    }
+
     // The checks of one batch read in one transaction: a statement of its
     // own would look for a hot journal and lock the file again for every row.
     // Held for the checks only, never across a call to the server.
@@ -294,7 +342,8 @@ public:
             QSqlQuery q(db_);
             q.setForwardOnly(true);
             if (!q.prepare(QStringLiteral("SELECT p.") + key_name_
-                           + QStringLiteral(", (SELECT x.problem FROM pod_problems x WHERE x.id = p.id) FROM ")
+                           + QStringLiteral(", (SELECT x.problem FROM pod_problems x WHERE x.id = p.id)") + value_select_
+                           + QStringLiteral(" FROM ")
                            + quoted_table_ + QStringLiteral(" p WHERE p.") + key_name_ + QStringLiteral(" IN (")
                            + marks.join(QLatin1Char(',')) + QLatin1Char(')'))) {
                 *error = q.lastError().text();
@@ -309,9 +358,15 @@ public:
                 *error = q.lastError().text();
                 return false;
             }
-            while (q.next())
+            while (q.next()) {
                 found_.insert(q.value(0).toString(), q.value(1).isNull() ? std::optional<QString>()
                                                                          : std::optional<QString>(q.value(1).toString()));
+                QVariantList values;
+                values.reserve(value_columns_.size());
+                for (int i = 0; i < value_columns_.size(); ++i)
+                    values.append(q.value(2 + i));
+                values_.insert(q.value(0).toString(), values);
+            }
         }
         return true;
     }
@@ -320,6 +375,7 @@ public:
     {
         asked_.clear();
         found_.clear();
+        values_.clear();
         check_->finish();
         QSqlQuery q(db_);
         q.exec(QStringLiteral("COMMIT"));
@@ -441,6 +497,9 @@ private:
     QString key_name_;
     QSet<QString> asked_;
     QHash<QString, std::optional<QString>> found_;
+    QList<int> value_columns_;
+    QString value_select_;
+    QHash<QString, QVariantList> values_;
     std::unique_ptr<QSqlQuery> check_;
     std::unique_ptr<QSqlQuery> delete_;
     std::unique_ptr<QSqlQuery> move_;
@@ -603,6 +662,12 @@ UploadDone run_upload(const UploadJob& job, const std::function<void(int, int)>&
     BufferWriter buffer(job.buffer_file, job.table, job.key_fields);
     if (!buffer.ok())
         return fail(buffer.error());
+    {
+        QStringList columns;
+        for (const auto& field : job.rows.fields())
+            columns << field.name;
+        buffer.want_values(columns, job.table);
+    }
     ThreadConnection server(*job.link);
     DbError error;
     if (!server.open(&error))
@@ -657,7 +722,7 @@ UploadDone run_upload(const UploadJob& job, const std::function<void(int, int)>&
             }
             pgcall::Statement call;
             DbError refused;
-            if (!calls.make(next, &call, &refused, &bytes)) {
+            if (!calls.make(next, &call, &refused, &bytes, buffer.value_columns(), buffer.values(key_of(next)))) {
                 changes.append({next, true, pod_row_outcome(std::nullopt, refused).reason});
                 continue;
             }
@@ -872,9 +937,13 @@ PodRowOutcome pod_row_outcome(const std::optional<int>& answer, const DbError& e
         }
     }
     const QString& state = error.sqlstate;
+    // The procedure's refusal of the user a row names is about that row (its
+    // user was disabled since the scan); a missing right is not, and reads
+    // otherwise.
+    const bool user_refused = state == QLatin1String("42501") && error.text.contains(QLatin1String("no enabled user"));
     const bool about_the_row = error.kind != DbError::Kind::Link && error.kind != DbError::Kind::Timeout
         && (state.startsWith(QLatin1String("22")) || state.startsWith(QLatin1String("23"))
-            || state == QLatin1String("P0001"));
+            || state == QLatin1String("P0001") || user_refused);
     if (about_the_row)
         return {PodRowOutcome::Kind::SetAside, server_reason(error)};
     return {PodRowOutcome::Kind::Stop, error.text};

@@ -57,7 +57,8 @@ struct PodRowOutcome {
 // The outcome of one call: its return value, or the failure (`error`).
 // Only failures that name the row's values set it aside (SQLSTATE classes 22
 // "data exception", 23 "integrity constraint", and P0001, a procedure's own
-// RAISE); a lost link, a time-out, a missing right or procedure, a full disk
+// RAISE, and its refusal of the scanning user a row names when that user is
+// no enabled user); a lost link, a time-out, a missing right or procedure, a full disk
 // would refuse every row alike and stop the upload instead.
 PodRowOutcome pod_row_outcome(const std::optional<int>& answer, const DbError& error);
 
@@ -107,14 +108,15 @@ using PodUploadProgress = std::function<void(int done, int total)>;
 struct PodUploadOptions {
     PodUploadProgress progress;
     // A batch ends at whichever comes first.
-    int batch_rows = 500;
-    qsizetype batch_bytes = 512 * 1024;  // of the values sent
+    int batch_rows = 2500;
+    qsizetype batch_bytes = 2 * 1024 * 1024;  // of the values sent
 };
 
 // Uploads every row of `query`, from the first, through the server data
 // module's link, as the logged-in user's station. `query` must be bound to
 // the buffer (the local table pod, in a database file) by its key id. The
-// rows are read from the list on the caller's thread; the worker takes them
+// list says which rows go; each goes with the values the buffer holds when
+// it is sent (another window may have topped it up since); the worker takes them
 // out of the buffer itself, and afterwards the list lets go of the rows taken,
 // set aside, or taken out of the buffer by another list meanwhile (a list
 // being edited at that moment keeps them until its next upload). On return

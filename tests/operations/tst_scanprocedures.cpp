@@ -40,6 +40,8 @@ const QString here = QStringLiteral("ZA1");
 //   LONG0000000000000001  a number of the full 20 characters
 const char* const fixtures = R"(
 INSERT INTO stat (stano, station) VALUES ('ZA1', '測試甲站'), ('ZB2', '測試乙站'), ('ZC3', '測試丙站');
+INSERT INTO staff (userid, name, ns_code, station, "group", group1, level)
+VALUES ('za1', '測試員', 'ZA1', '測試甲站', 'STATION', 'ktw', true);
 INSERT INTO manifest (jobno, pcs, actual, weig, cnaddr, cc, cc_charge, cod_charge, charge_ok, tran_code) VALUES
  ('SW001', 7, 12.34, 12.34, '高雄市前金區中正四路1號', 'CC', 150.50, 1000.00, true, 'ZB2'),
  ('SW002', 1, 1.00, 1.00, '', 'PP', 0, 0, false, 'ZB2'),

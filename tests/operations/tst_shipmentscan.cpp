@@ -48,6 +48,9 @@ const QDateTime now_at(QDate(2024, 5, 10), QTime(8, 30));
 // SH7's destination lies outside the centre's area; SH8 collects 5000 on
 // delivery; SH9 has no pieces on record.
 const char* const fixtures = R"(
+INSERT INTO staff (userid, name, ns_code, station, "group", group1, level)
+VALUES ('tpe01', '陳怡君', 'TPE', '臺北中山站', 'STATION', 'ktw', true)
+ON CONFLICT DO NOTHING;
 INSERT INTO dest (ename, cname, zone) VALUES ('SHD1', '出貨測試北區', 'Z1'), ('SHD2', '出貨測試外島', NULL);
 INSERT INTO manifest (jobno, datem, pcs, weig, loc_code, operator, bagno, dest, cnaddr, cc_charge, cod_charge) VALUES
  ('SH00001', '2024-05-09 10:00', 1, 1.00, 'TPE', 'tpe01', 'ktw', 'SHD1', '台北市一路1號', 0, 0),

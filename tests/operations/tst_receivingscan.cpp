@@ -21,6 +21,7 @@
 #include "recordset.h"
 #include "s_address1_dlg.h"
 #include "s_address_twodlg.h"
+#include "scanstation.h"
 #include "scriptedseam.h"
 #include "testrows.h"
 #include "testserver.h"
@@ -58,26 +59,11 @@ INSERT INTO pod (mani_id, jobno, stat_code, stat_name, loc_code, ctrno, pcs, "da
 VALUES ('RS00009abcdefghij', 'rs00009', 'PU', '臺北中山站收件入庫', 'TPE', 'SA1', 1, '2024-05-09 10:05');
 )";
 
-bool activate(QWidget* window)
-{
-    QApplication::setActiveWindow(window);
-    return QTest::qWaitForWindowActive(window);
-}
-
-QString panel(Ts_dialog* d, int i)
-{
-    return d->status_panel(i)->text();
-}
-
-QStringList sound_names(const ScriptedSeam& seam)
-{
-    QStringList out;
-    for (const PlayedSound& s : seam.sounds())
-        out << QFileInfo(s.path).fileName() + QLatin1Char('x') + QString::number(s.times);
-    return out;
-}
-
 }  // namespace
+
+using scanstation::activate;
+using scanstation::panel;
+using scanstation::sound_names;
 
 class tst_receivingscan : public QObject {
     Q_OBJECT
@@ -86,43 +72,18 @@ private slots:
     void initTestCase()
     {
         QString why;
-        QVERIFY2(testserver::available(&why), qPrintable(why));
-        freeze_app_clock(now_at);
-        register_operations();
-
-        db_ = std::make_unique<TestDatabase>();
-        QVERIFY2(db_->ok(), qPrintable(db_->error()));
-        station_ = std::make_unique<TestStation>(testserver::socket_servername(), db_->name());
-        QVERIFY2(station_->ok(), qPrintable(station_->error()));
-        set_app_dir(station_->path());
-        module_ = std::make_unique<TDataModule1>();
-        module_->ADOConnection.configure(db_->spec());
-        local_ = std::make_unique<TDataModule_m>();
-        QVERIFY(local_->DataModuleCreate());
+        QVERIFY2(env_.start(now_at, fixtures, &why), qPrintable(why));
         QString error;
-        QVERIFY2(db_->exec(QString::fromUtf8(fixtures), &error), qPrintable(error));
 
         const QList<FieldDef> code_name = {field("code", FieldKind::Text, 20), field("name", FieldKind::Text, 30)};
         QVERIFY(write_cache_file(cache_file_path(QStringLiteral("sector")),
                                  rows_of(code_name, {{"SA1", "外務一"}, {"SA2", "外務二"}}), &error));
         QVERIFY(write_cache_file(cache_file_path(QStringLiteral("cust_sector")),
                                  rows_of(code_name, {{"SA1", "外務一"}, {"AG1", "代理甲"}}), &error));
-        QDir(station_->path()).mkpath(QStringLiteral("wav"));
-        for (const char* name : {"wav_ok.wav", "wav_error.wav", "wav_second.wav", "write_data.wav"}) {
-            QFile f(station_->file(QStringLiteral("wav/") + QString::fromLatin1(name)));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-        }
         QVERIFY(pdf_dir_.isValid());
     }
 
-    void cleanupTestCase()
-    {
-        local_.reset();
-        module_.reset();
-        station_.reset();
-        db_.reset();
-        unfreeze_app_clock();
-    }
+    void cleanupTestCase() { env_.stop(); }
 
     void init()
     {
@@ -631,10 +592,11 @@ private:
 
     QStringList server_rows(const QString& sql) const { return db_->rows(sql); }
 
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TestStation> station_;
-    std::unique_ptr<TDataModule1> module_;
-    std::unique_ptr<TDataModule_m> local_;
+    ScanStation env_;
+    std::unique_ptr<TestDatabase>& db_ = env_.db;
+    std::unique_ptr<TestStation>& station_ = env_.station;
+    std::unique_ptr<TDataModule1>& module_ = env_.module;
+    std::unique_ptr<TDataModule_m>& local_ = env_.local;
     QTemporaryDir pdf_dir_;
 };
 

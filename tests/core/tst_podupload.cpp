@@ -587,8 +587,12 @@ private slots:
     // once the server runs again nothing is lost or stored twice.
     void server_stalled_mid_upload()
     {
+        // Past the first 20 rows each batch takes about a second (within the
+        // deadline), so the staller finds the upload mid-call even on a busy
+        // machine.
         QVERIFY(db_->exec("CREATE FUNCTION slow() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                          "PERFORM pg_sleep(0.02); RETURN NEW; END $$"));
+                          "PERFORM pg_sleep(CASE WHEN (SELECT count(*) FROM pod) > 20 THEN 0.1 ELSE 0.02 END); "
+                          "RETURN NEW; END $$"));
         QVERIFY(db_->exec("CREATE TRIGGER slow AFTER INSERT ON pod FOR EACH ROW EXECUTE FUNCTION slow()"));
         constexpr int rows = 60;
         QStringList ids;

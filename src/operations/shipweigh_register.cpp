@@ -3,9 +3,12 @@
 #include "formregistry.h"
 #include "reportcatalogue.h"
 #include "s_shipment_bagoutdlg.h"
+#include "s_shipment_ref1dlg.h"
 
 void register_shipweigh_windows()
 {
+    form_registry::add(QStringLiteral("s_shipment_ref1dialog"), -1,
+                       [](const FormArgs&) -> QWidget* { return new Ts_shipment_ref1dialog; });
     form_registry::add(QStringLiteral("s_shipment_bagout_dialog"), -1,
                        [](const FormArgs&) -> QWidget* { return new Ts_shipment_bagout_dialog; });
 

@@ -19,6 +19,7 @@
 #include "scalehost.h"
 #include "scaleport.h"
 #include "scanstation.h"
+#include "fakescale.h"
 #include "testrows.h"
 
 #include <QAction>
@@ -31,10 +32,6 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QtTest>
-
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <memory>
 
@@ -55,36 +52,6 @@ INSERT INTO pod (mani_id, jobno, bagno, stat_code, stat_name, loc_code, pcs, "da
 INSERT INTO bagtobag (bagno, stat_code, loc_code, ctrno, "date", weig, pcs)
 VALUES ('BG002', 'DF', 'TPE', 'KHH', '2024-05-10 07:30', 3.00, 1);
 )";
-
-// The master side of a pty pair: the port opens the slave.
-struct FakeScale {
-    int master = -1;
-    QString device;
-    bool open()
-    {
-        int slave = -1;
-        char name[256] = {};
-        if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
-            return false;
-        termios t{};
-        tcgetattr(slave, &t);
-        cfmakeraw(&t);
-        tcsetattr(slave, TCSANOW, &t);
-        ::close(slave);
-        device = QString::fromLocal8Bit(name);
-        return true;
-    }
-    void send(const QByteArray& bytes) const
-    {
-        const ssize_t n = ::write(master, bytes.constData(), size_t(bytes.size()));
-        Q_UNUSED(n);
-    }
-    ~FakeScale()
-    {
-        if (master >= 0)
-            ::close(master);
-    }
-};
 
 }  // namespace
 

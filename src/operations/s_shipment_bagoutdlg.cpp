@@ -181,6 +181,11 @@ void Ts_shipment_bagout_dialog::show_totals()
     status_panel(3)->setText(t.n2.to_string(2));
 }
 
+void Ts_shipment_bagout_dialog::totals_after_upload()
+{
+    status_panel(1)->setText(QString::number(scanflow::totals(ADOQuery).rows));
+}
+
 bool Ts_shipment_bagout_dialog::departure_near(const QDate& date, const QDate& today)
 {
     return date.isValid() && today <= date.addDays(30) && today >= date.addDays(-30);

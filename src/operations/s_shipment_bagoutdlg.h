@@ -49,6 +49,8 @@ public:
     static bool departure_near(const QDate& date, const QDate& today);
 
 protected:
+    // The weight totals keep the uploaded rows' weights.
+    void totals_after_upload() override;
     QString stat_code() const override { return QStringLiteral("BD"); }
     QString report_file() const override { return report_name; }
     QString time_label() const override { return QStringLiteral("裝袋時間："); }

@@ -159,6 +159,11 @@ void Ts_shipment_ref1dialog::show_totals()
         panel->setText(t.scale_weig.to_string(2));
 }
 
+void Ts_shipment_ref1dialog::totals_after_upload()
+{
+    Ts_scanflow_dialog::show_totals();
+}
+
 Decimal Ts_shipment_ref1dialog::weight() const
 {
     return Decimal::parse(edit_weig->text().trimmed()).value_or(Decimal(0, 2));

@@ -27,6 +27,8 @@ public:
     QStringList grid_editable_fields() const override;
 
 protected:
+    // The weight totals keep the uploaded rows' weights.
+    void totals_after_upload() override;
     void FormShow() override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

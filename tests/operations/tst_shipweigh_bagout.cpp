@@ -338,6 +338,7 @@ private slots:
         QCOMPARE(seam.texts(), (QStringList{"數據即將上傳你要列印清單嗎？", "保存服務器成功！！！"}));
         QCOMPARE(local_values(QStringLiteral("bagno")), QStringList{});
         QCOMPARE(panel(d.get(), 1), QStringLiteral("0"));
+        QCOMPARE(panel(d.get(), 3), QStringLiteral("8.25"));  // the weight stays
         const QString bags = QStringLiteral("SELECT bagno || '|' || ctrno || '|' || weig || '|' || pcs || '|' || airno"
                                             " FROM bagtobag WHERE stat_code = 'DF' AND bagno = 'BG001'");
         QCOMPARE(server_rows(bags), QStringList{"BG001|KHH|8.25|2|CI9"});

@@ -237,6 +237,10 @@ private slots:
         d->BitBtn_save->click();
         QCOMPARE(seam.texts(), (QStringList{"數據即將上傳你要列印清單嗎？", "保存服務器成功！！！"}));
         QCOMPARE(local_rows(), QStringList{});
+        // Count and pieces go to 0; the weights stay.
+        QCOMPARE(panel(d.get(), 1), QStringLiteral("0"));
+        QCOMPARE(panel(d.get(), 3), QStringLiteral("0"));
+        QCOMPARE(status(d.get(), 9), QStringLiteral("2.00"));
         QCOMPARE(db_->rows(QStringLiteral("SELECT jobno || '|' || pcs || '|' || scale_weig FROM pod"
                                           " WHERE stat_code = 'DF'")),
                  QStringList{"WS00001|2|2.00"});

@@ -354,6 +354,28 @@ private slots:
         QCOMPARE(server_rows(QStringLiteral("SELECT count(*) FROM pod WHERE stat_code = 'BD'")), QStringList{"1"});
     }
 
+    // Two whole-bag windows on one buffer: a bag the other window buffered
+    // after this one read its list is refused, not buffered twice.
+    void two_windows_buffer_a_bag_once()
+    {
+        ScriptedSeam seam;
+        auto a = open_window();
+        auto b = open_window();
+        QVERIFY(a && b);
+        for (Ts_shipment_bagout_dialog* d : {a.get(), b.get()}) {
+            activate(d);
+            d->CheckBox3->click();
+            d->Edit_air->setText(QStringLiteral("CI1"));
+            choose(d, QStringLiteral("KHH"));
+            set_weight(d, QStringLiteral("2"));
+        }
+        scan(a.get(), QStringLiteral("BG001"));
+        seam.clear();
+        scan(b.get(), QStringLiteral("BG001"));
+        QCOMPARE(seam.texts(), QStringList{"此袋已出貨！！！"});
+        QCOMPARE(local_values(QStringLiteral("bagno")), QStringList{"BG001"});
+    }
+
     // Closing asks nothing and leaves the rows buffered; the window stops
     // reading and has the main window close the port once no weighing
     // window is left.

@@ -179,6 +179,41 @@ private slots:
         QCOMPARE(local_rows().last(), QStringLiteral("WS00002|1|1|120|135|"));
     }
 
+    // A transfer number on a listed waybill adds an unchecked row carrying
+    // the measured weight as both weights.
+    void transfer_row_carries_the_weight()
+    {
+        ScriptedSeam seam;
+        auto d = open_window();
+        QVERIFY(d);
+        d->CheckBox3->click();
+        choose(d.get(), QStringLiteral("KHH"));
+        set_weight(d.get(), QStringLiteral("2.5"));
+        enter_number(d.get(), QStringLiteral("WS00001"));
+        d->CheckBox_refno->setChecked(true);
+        d->Edit_refno->setText(QStringLiteral("TR00001"));
+        set_weight(d.get(), QStringLiteral("0.8"));
+        enter_number(d.get(), QStringLiteral("WS00001"));
+        QCOMPARE(seam.texts(), QStringList{});
+        QCOMPARE(local_rows(), (QStringList{"WS00001|1|3|250|250|B", "WS00001|1|0|80|80|B"}));
+    }
+
+    // A scale port that cannot be opened is told; weighing goes on by hand.
+    void scale_port_fails()
+    {
+        ScriptedSeam seam;
+        ScaleSettings bad = port_.settings();
+        const ScaleSettings good = bad;
+        bad.device = QStringLiteral("/dev/no-such-scale");
+        port_.set_settings(bad);
+        auto d = open_window();
+        port_.set_settings(good);
+        QVERIFY(d);
+        QCOMPARE(seam.texts(), QStringList{"COM1口正被使用，初始化串口失敗！！！"});
+        QVERIFY(!d->CheckBox3->isChecked());
+        QVERIFY(d->edit_weig->isEnabled());
+    }
+
     // A zero weight with 复核重量 ticked is refused before the number is
     // even checked; the number edit is emptied.
     void zero_weight_refused()

@@ -12,3 +12,5 @@ void register_mscomm_set_windows();
 void register_address_windows();
 // 出貨 (shipment_register.cpp).
 void register_shipment_windows();
+// 出貨稱重 and 整袋出貨 (shipweigh_register.cpp).
+void register_shipweigh_windows();

@@ -191,7 +191,7 @@ void Ts_scanflow_dialog::save_click()
     uploading_ = false;
     // The list holds only what the server did not take, so its counts are
     // those rows' (none after a whole upload).
-    show_totals();
+    totals_after_upload();
     if (result.outcome == PodUploadResult::Outcome::Uploaded || result.outcome == PodUploadResult::Outcome::Refused)
         seam::information(this, QStringLiteral("保存服務器成功！！！"));
 }

@@ -51,6 +51,8 @@ protected:
     virtual int second_sound_times() const { return 2; }
     // Called before the print runs (an heir may sort the list).
     virtual void before_print() {}
+    // The totals once the upload ran; an heir keeps its weight totals.
+    virtual void totals_after_upload() { show_totals(); }
 
     void FormShow() override;
     void closeEvent(QCloseEvent* event) override;

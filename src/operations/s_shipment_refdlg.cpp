@@ -17,6 +17,7 @@
 #include "namedcontrol.h"
 #include "recordid.h"
 #include "recordset.h"
+#include "podweightmodel.h"
 #include "recordsetmodel.h"
 #include "seam.h"
 
@@ -51,9 +52,9 @@ const QString text_all_shipped_here = QStringLiteral("此單已全部出貨！�
 
 // Rows with an amount to collect (dest) or to collect on delivery (bagno)
 // stand out.
-class AmountRowModel : public RecordSetModel {
+class AmountRowModel : public PodWeightModel {
 public:
-    using RecordSetModel::RecordSetModel;
+    AmountRowModel(QObject* parent, const Ts_shipment_refdialog* dialog) : PodWeightModel(parent), dialog_(dialog) {}
 
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -61,15 +62,15 @@ public:
             && (!record_set()->value(index.row(), QStringLiteral("dest")).toString().trimmed().isEmpty()
                 || !record_set()->value(index.row(), QStringLiteral("bagno")).toString().trimmed().isEmpty()))
             return Ts_shipment_refdialog::amount_row_colour;
-        return RecordSetModel::data(index, role);
+        return PodWeightModel::data(index, role);
     }
 
     // 出貨件數, 到付款 and 代收款 are corrected in the list; the buffer's
     // checks decide what it takes.
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
-        Qt::ItemFlags f = RecordSetModel::flags(index);
-        if (index.isValid() && editable_fields().contains(column_field(index.column()).toLower()))
+        Qt::ItemFlags f = PodWeightModel::flags(index);
+        if (index.isValid() && dialog_->grid_editable_fields().contains(column_field(index.column()).toLower()))
             f |= Qt::ItemIsEditable;
         return f;
     }
@@ -87,6 +88,12 @@ public:
             if (!ok || pcs < 1)
                 return false;
             stored = pcs;
+        } else if (is_weight(field)) {
+            // Typed in kilograms, kept in hundredths.
+            const std::optional<Decimal> w = Decimal::parse(value.toString().trimmed());
+            if (!w || w->sign() < 0)
+                return false;
+            stored = w->rounded(2).units();
         }
         if (!list->set_current(index.row()) || !list->edit())
             return false;
@@ -101,11 +108,7 @@ public:
     }
 
 private:
-    static const QStringList& editable_fields()
-    {
-        static const QStringList fields = {QStringLiteral("pcs"), QStringLiteral("dest"), QStringLiteral("bagno")};
-        return fields;
-    }
+    const Ts_shipment_refdialog* dialog_;
 };
 
 }  // namespace
@@ -151,7 +154,7 @@ Ts_shipment_refdialog::Ts_shipment_refdialog(QWidget* parent) : Ts_scanflow_dial
     grid->addWidget(CheckBox_pod, 3, 2);
     grid->setColumnStretch(3, 1);
 
-    DBEh->use_model(new AmountRowModel(DBEh));
+    DBEh->use_model(new AmountRowModel(DBEh, this));
     DBEh->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                           | QAbstractItemView::AnyKeyPressed);
     DBEh->set_columns({
@@ -186,6 +189,52 @@ Ts_shipment_refdialog::Ts_shipment_refdialog(QWidget* parent) : Ts_scanflow_dial
 Ts_shipment_refdialog::~Ts_shipment_refdialog()
 {
     delete check_;
+}
+
+QStringList Ts_shipment_refdialog::grid_editable_fields() const
+{
+    return {QStringLiteral("pcs"), QStringLiteral("dest"), QStringLiteral("bagno")};
+}
+
+bool Ts_shipment_refdialog::pieces_after_number() const
+{
+    return CheckBox2->isChecked();
+}
+
+void Ts_shipment_refdialog::focus_after_scan()
+{
+    if (CheckBox_refno->isChecked())
+        Edit_refno->setFocus(Qt::OtherFocusReason);
+    else
+        Edit_jobno->setFocus(Qt::OtherFocusReason);
+}
+
+int Ts_shipment_refdialog::call_check(const CheckCall& call, Answer* answer, DbError* error)
+{
+    const LoginValues& l = login();
+    check_->jobno = call.jobno;
+    check_->mani_id = call.mani_id;
+    check_->loc_code = l.login_station_code;
+    check_->loc_name = l.login_station_name;
+    check_->ctrno = next_code;
+    check_->ctrname = next_name;
+    check_->stat_name = call.stat_name;
+    check_->operator_ = l.login_userid;
+    check_->pcs = call.pcs;
+    check_->stat_date = call.stat_date;
+    check_->stat_time = call.stat_time;
+    check_->date = call.date;
+    check_->isvalidshipment = CheckBox_pod->isChecked();
+    check_->isarrive = CheckBox_arrive->isChecked();
+    check_->ismanifest = CheckBox_mani->isChecked();
+    check_->center_stano = call.center_stano;
+    const int code = check_->check(error);
+    answer->cnaddr = check_->cnaddr;
+    answer->visible = check_->visible;
+    answer->cc_charge = check_->cc_charge;
+    answer->cod_charge = check_->cod_charge;
+    answer->pieces = check_->pieces;
+    return code;
 }
 
 void Ts_shipment_refdialog::FormShow()
@@ -285,7 +334,7 @@ void Ts_shipment_refdialog::refno_enter()
 void Ts_shipment_refdialog::jobno_enter()
 {
     Edit_jobno->setText(Edit_jobno->text().toUpper());
-    if (CheckBox2->isChecked()) {
+    if (pieces_after_number()) {
         if (!Edit_jobno->text().trimmed().isEmpty())
             Edit_pcs->setFocus(Qt::OtherFocusReason);
         return;
@@ -327,10 +376,7 @@ bool Ts_shipment_refdialog::add_row(const scanflow::ScanRow& row)
     Edit_jobno->clear();
     Edit_refno->clear();
     reset_pieces();
-    if (CheckBox_refno->isChecked())
-        Edit_refno->setFocus(Qt::OtherFocusReason);
-    else
-        Edit_jobno->setFocus(Qt::OtherFocusReason);
+    focus_after_scan();
     return true;
 }
 
@@ -339,25 +385,19 @@ Ts_shipment_refdialog::Checked Ts_shipment_refdialog::check(const QString& jobno
     const LoginValues& l = login();
     const CompanyValues& c = company();
     const QDateTime now = app_now();
-    check_->jobno = jobno;
-    check_->mani_id = new_record_id(jobno);
-    check_->loc_code = l.login_station_code;
-    check_->loc_name = l.login_station_name;
-    check_->ctrno = next_code;
-    check_->ctrname = next_name;
-    check_->stat_name = QStringLiteral("離開") + l.login_station_name;
-    check_->operator_ = l.login_userid;
-    check_->pcs = pieces();
-    check_->stat_date = QDateTime(now.date(), QTime(0, 0));
-    check_->stat_time = now_hour_minute(0);
-    check_->date = now;
-    check_->isvalidshipment = CheckBox_pod->isChecked();
-    check_->isarrive = CheckBox_arrive->isChecked();
-    check_->ismanifest = CheckBox_mani->isChecked();
+    CheckCall call;
+    call.jobno = jobno;
+    call.mani_id = new_record_id(jobno);
+    call.stat_name = QStringLiteral("離開") + l.login_station_name;
+    call.pcs = pieces();
+    call.stat_date = QDateTime(now.date(), QTime(0, 0));
+    call.stat_time = now_hour_minute(0);
+    call.date = now;
     const bool to_centre = scanflow::goes_to_centre(next_code, c.company_center_stano);
-    check_->center_stano = to_centre ? c.company_center_stano.trimmed() : QString();
+    call.center_stano = to_centre ? c.company_center_stano.trimmed() : QString();
+    answer_ = Answer();
     DbError error;
-    const int answer = check_->check(&error);
+    const int answer = call_check(call, &answer_, &error);
     switch (answer) {
     case Tshipment::failed:
         check_failed(QStringLiteral("保存數據失敗！！！"), error.text, Edit_jobno);
@@ -380,7 +420,7 @@ Ts_shipment_refdialog::Checked Ts_shipment_refdialog::check(const QString& jobno
     default:
         break;
     }
-    if (to_centre && scanflow::amount_of(check_->cod_charge) > c.company_center_limit) {
+    if (to_centre && scanflow::amount_of(answer_.cod_charge) > c.company_center_limit) {
         refuse(scanflow::centre_limit_text(c.company_center_limit), Edit_jobno);
         return Checked::refused;
     }
@@ -389,7 +429,11 @@ Ts_shipment_refdialog::Checked Ts_shipment_refdialog::check(const QString& jobno
 
 bool Ts_shipment_refdialog::scan_shipment()
 {
-    if (!number_ok(Edit_jobno))
+    if (Edit_jobno->text().trimmed().isEmpty()) {
+        Edit_jobno->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (!may_scan() || !number_ok(Edit_jobno))
         return false;
     // A box emptied since drops the station it had (an empty box is no exit
     // of the lookup, so its handler never ran).
@@ -431,10 +475,10 @@ bool Ts_shipment_refdialog::scan_shipment()
         if (n1 < 1 && online && refno.isEmpty()) {
             if (check(jobno) != Checked::accepted)
                 return false;
-            if (check_->pieces > 0) {
+            if (answer_.pieces > 0) {
                 DbError error;
-                if (scanflow::set_pieces_known(ADOQuery, row, check_->pieces, &error)) {
-                    n1 = check_->pieces;
+                if (scanflow::set_pieces_known(ADOQuery, row, answer_.pieces, &error)) {
+                    n1 = answer_.pieces;
                     reread_list();
                     row = scanflow::find_listed(ADOQuery, jobno);
                     if (row >= 0)
@@ -446,13 +490,17 @@ bool Ts_shipment_refdialog::scan_shipment()
             refuse(text_all_shipped_here, Edit_jobno);
             return false;
         }
-        if (row >= 0 && !refno.isEmpty())
-            return add_row(new_row(jobno, refno));
-        switch (row < 0 ? scanflow::TopUp::Gone : top_up_row(row, pieces())) {
+        if (row >= 0 && !refno.isEmpty()) {
+            scanflow::ScanRow transfer = new_row(jobno, refno);
+            complete_row(transfer, RowKind::transfer);
+            return add_row(transfer);
+        }
+        switch (row < 0 ? scanflow::TopUp::Gone : top_up_row(row, pieces(), top_up_weight())) {
         case scanflow::TopUp::Done:
             Edit_jobno->clear();
+            Edit_refno->clear();
             reset_pieces();
-            Edit_jobno->setFocus(Qt::OtherFocusReason);
+            focus_after_scan();
             return false;
         case scanflow::TopUp::Failed:
             return false;
@@ -465,15 +513,18 @@ bool Ts_shipment_refdialog::scan_shipment()
     if (online) {
         if (check(jobno) != Checked::accepted)
             return false;
-        Label_cnaddr->setText(check_->cnaddr);
-        scan.n1 = check_->pieces;
-        scan.visible = check_->visible;
+        Label_cnaddr->setText(answer_.cnaddr);
+        scan.n1 = answer_.pieces;
+        scan.visible = answer_.visible;
         if (CheckBox_mani->isChecked()) {
-            if (scanflow::amount_of(check_->cc_charge).sign() > 0)
-                scan.dest = check_->cc_charge.trimmed();
-            if (scanflow::amount_of(check_->cod_charge).sign() > 0)
-                scan.bagno = check_->cod_charge.trimmed();
+            if (scanflow::amount_of(answer_.cc_charge).sign() > 0)
+                scan.dest = answer_.cc_charge.trimmed();
+            if (scanflow::amount_of(answer_.cod_charge).sign() > 0)
+                scan.bagno = answer_.cod_charge.trimmed();
         }
+        complete_row(scan, RowKind::online);
+    } else {
+        complete_row(scan, RowKind::offline);
     }
     return add_row(scan);
 }

@@ -49,7 +49,7 @@ bool append_scan(RecordSet* list, const ScanRow& row, DbError* error)
               && set("stat_name", row.stat_name) && set("stat_date", stamp(QDateTime(now.date(), QTime(0, 0))))
               && set("stat_time", now_hour_minute(0)) && set("date", stamp(now))
               && set("loc_code", l.login_station_code) && set("loc_name", l.login_station_name)
-              && set("ctrno", row.ctrno) && set("ctrname", row.ctrname) && set("pcs", row.pcs)
+              && set("ctrno", row.ctrno) && set("ctrname", row.ctrname) && set("pcs", row.pcs ? QVariant(*row.pcs) : QVariant())
               && set("dest", row.dest) && set("c1", row.c1) && set("c2", row.c2) && set("isserver", row.isserver)
               && set("remark", row.remark) && set("operator", l.login_userid) && set("manino", l.login_network);
     if (ok && row.n1)

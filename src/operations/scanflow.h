@@ -31,7 +31,8 @@ struct ScanRow {
     QString c2;
     QString isserver;
     QString remark;
-    qint32 pcs = 1;
+    // Empty for a bag, which has no pieces of its own.
+    std::optional<qint32> pcs = 1;
     std::optional<qint32> n1;
     std::optional<Decimal> n2;
     std::optional<Decimal> scale_weig;

@@ -12,3 +12,5 @@ void register_mscomm_set_windows();
 void register_address_windows();
 // 出貨 (shipment_register.cpp).
 void register_shipment_windows();
+// 到件 and 整袋到件 (arrive_register.cpp).
+void register_arrive_windows();

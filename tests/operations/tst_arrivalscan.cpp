@@ -147,7 +147,7 @@ private slots:
     }
 
     // An accepted scan stores an "AF" row with the server's clean answers;
-    // the same waybill tops up (time stamped again, totals kept) until all
+    // the buffer keeps weights in hundredths. The same waybill tops up (time stamped again, totals kept) until all
     // its pieces are listed, then it is refused.
     void arrival_stores_and_tops_up()
     {
@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(local_values(QStringLiteral("jobno || '|' || pcs || '|' || n1 || '|' || n2 || '|' || stat_code || '|'"
                                              " || stat_name || '|' || ctrno || '|' || ctrname || '|' || dest || '|' ||"
                                              " bagno || '|' || coalesce(remark, '') || '|' || visible")),
-                 QStringList{"AR00001|1|3|12.50|AF|到達臺北中山站|KHH|高雄站|50.00|120.50||0"});
+                 QStringList{"AR00001|1|3|1250|AF|到達臺北中山站|KHH|高雄站|50.00|120.50||0"});
         QCOMPARE(panel(d.get(), 1), QStringLiteral("1"));
         QCOMPARE(panel(d.get(), 3), QStringLiteral("1"));
         QCOMPARE(panel(d.get(), 5), QStringLiteral("3"));
@@ -220,7 +220,7 @@ private slots:
         choose(d->dblookup_stano, QStringLiteral("KHH"));
         enter_number(d.get(), QStringLiteral("AR00004"));
         QCOMPARE(seam.texts(), QStringList{});
-        QCOMPARE(local_values(QStringLiteral("n1 || '|' || n2")), QStringList{"2|2000.00"});
+        QCOMPARE(local_values(QStringLiteral("n1 || '|' || n2")), QStringList{"2|200000"});
     }
 
     // Without a chosen previous station nothing is scanned; unchecked, the
@@ -266,13 +266,13 @@ private slots:
         QVERIFY(d->edit_weig->hasFocus());
         enter_number(d.get(), QStringLiteral("AR00001"));
         QCOMPARE(local_values(QStringLiteral("pcs || '|' || scale_weig || '|' || remark")),
-                 QStringList{"2|6.50|B"});
+                 QStringList{"2|650|B"});
         QCOMPARE(d->Label_scale_weig->text(), QStringLiteral("3.25"));
 
         go_offline();
         enter_number(d.get(), QStringLiteral("AR00005"));
         QCOMPARE(local_values(QStringLiteral("jobno || '|' || scale_weig || '|' || coalesce(remark, '') || '|' || n1")),
-                 (QStringList{"AR00001|6.50|B|3", "AR00005|3.25||0"}));
+                 (QStringList{"AR00001|650|B|3", "AR00005|325||0"}));
 
         // Switched off, the weight returns to zero and is disabled.
         d->CheckBox_weig->setChecked(false);
@@ -376,10 +376,11 @@ private slots:
         d->BitBtn_save->click();
         QCOMPARE(env_.db->rows(QStringLiteral("SELECT bagno || '|' || loc_code || '|' || ctrno FROM bagtobag"
                                               " WHERE stat_code = 'AF' ORDER BY bagno")),
-                 (QStringList{"BAG1|TPE|KHH", "BAG2|TPE|KHH"}));
-        QCOMPARE(panel(d.get(), 1), QString::number(local_values(QStringLiteral("bagno")).size()));
-        QVERIFY(!local_values(QStringLiteral("bagno")).contains(QStringLiteral("BAG1")));
-        qInfo() << "after upload" << seam.texts() << local_values(QStringLiteral("bagno"));
+                 (QStringList{"BAG1|TPE|KHH", "BAG2|TPE|KHH", "BAG3|TPE|KHH"}));
+        // BAG2 had arrived already: the server refused it and it stays listed.
+        QCOMPARE(local_values(QStringLiteral("bagno")), QStringList{"BAG2"});
+        QCOMPARE(panel(d.get(), 1), QStringLiteral("1"));
+        QVERIFY(seam.texts().contains(QStringLiteral("保存服務器成功！！！")));
     }
 
 private:

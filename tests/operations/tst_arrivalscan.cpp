@@ -223,6 +223,20 @@ private slots:
         QCOMPARE(local_values(QStringLiteral("n1 || '|' || n2")), QStringList{"2|200000"});
     }
 
+    // With 比對明細 unchecked the row carries no waybill details, no amounts.
+    void arrival_without_details()
+    {
+        ScriptedSeam seam;
+        auto d = open_arrival();
+        QVERIFY(d);
+        choose(d->dblookup_stano, QStringLiteral("KHH"));
+        d->CheckBox4->setChecked(false);
+        enter_number(d.get(), QStringLiteral("AR00001"));
+        QCOMPARE(seam.texts(), QStringList{});
+        QCOMPARE(local_values(QStringLiteral("n1 || '|' || n2 || '|' || coalesce(dest, '') || '|' || coalesce(bagno, '')")),
+                 QStringList{"0|0||"});
+    }
+
     // Without a chosen previous station nothing is scanned; unchecked, the
     // row's station columns are empty.
     void arrival_previous_station()
@@ -339,6 +353,7 @@ private slots:
         auto d = open_bags();
         QVERIFY(d);
         QVERIFY(!d->BitBtn_print->isVisible());
+        QVERIFY(!d->BitBtn_print->isEnabled());
         QCOMPARE(panel(d.get(), 0), QStringLiteral("袋數"));
 
         enter_bag(d.get(), QStringLiteral("bag1"));

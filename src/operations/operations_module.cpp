@@ -38,4 +38,5 @@ void register_operations()
     register_address_windows();
     register_shipment_windows();
     register_shipweigh_windows();
+    register_arrive_windows();
 }

@@ -14,3 +14,5 @@ void register_address_windows();
 void register_shipment_windows();
 // 出貨稱重 and 整袋出貨 (shipweigh_register.cpp).
 void register_shipweigh_windows();
+// 到件 and 整袋到件 (arrive_register.cpp).
+void register_arrive_windows();

@@ -127,10 +127,10 @@ bool Ts_scanflow_dialog::store_row(const scanflow::ScanRow& row)
     return true;
 }
 
-scanflow::TopUp Ts_scanflow_dialog::top_up_row(int row, qint32 pcs, const Decimal& scale_weig)
+scanflow::TopUp Ts_scanflow_dialog::top_up_row(int row, qint32 pcs, const Decimal& scale_weig, bool restamp)
 {
     DbError error;
-    const scanflow::TopUp done = scanflow::top_up(ADOQuery, row, pcs, scale_weig, &error);
+    const scanflow::TopUp done = scanflow::top_up(ADOQuery, row, pcs, scale_weig, &error, restamp);
     switch (done) {
     case scanflow::TopUp::Done:
         // The list shows what the buffer holds now, other windows' top-ups
@@ -186,6 +186,9 @@ void Ts_scanflow_dialog::save_click()
     if (offers_print_on_upload()
         && seam::ask(this, QStringLiteral("數據即將上傳你要列印清單嗎？"), seam::Yes | seam::No, seam::No) == seam::Yes)
         print_list();
+    if (confirms_upload()
+        && seam::ask(this, QStringLiteral("你真的要保存一下數據嗎？"), seam::Yes | seam::No, seam::Yes) != seam::Yes)
+        return;
     uploading_ = true;
     const PodUploadResult result = upload_pod_rows(this, ADOQuery);
     uploading_ = false;

@@ -47,6 +47,8 @@ protected:
     virtual bool asks_on_close() const { return true; }
     // Whether 保存服務器 offers to print the list first.
     virtual bool offers_print_on_upload() const { return true; }
+    // Whether 保存服務器 asks "你真的要保存一下數據嗎？" before it uploads.
+    virtual bool confirms_upload() const { return false; }
     // How often "wav_second.wav" plays for a top-up.
     virtual int second_sound_times() const { return 2; }
     // Called before the print runs (an heir may sort the list).
@@ -73,7 +75,7 @@ protected:
     // as they are. A row gone from the buffer meanwhile (another window
     // uploaded it) reopens the list and gives Gone: the scan is then a new
     // one.
-    scanflow::TopUp top_up_row(int row, qint32 pcs, const Decimal& scale_weig = Decimal(0, 2));
+    scanflow::TopUp top_up_row(int row, qint32 pcs, const Decimal& scale_weig = Decimal(0, 2), bool restamp = false);
     void play_error();
     // The listed row of `number` (in `column`), -1 when none; a row another
     // window buffered since this list was read is listed first, so that a

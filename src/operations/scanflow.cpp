@@ -99,7 +99,7 @@ bool may_top_up(qint64 pcs, qint64 n1)
     return pcs < n1 || n1 < 1;
 }
 
-TopUp top_up(RecordSet* list, int row, qint32 pcs, const Decimal& scale_weig, DbError* error)
+TopUp top_up(RecordSet* list, int row, qint32 pcs, const Decimal& scale_weig, DbError* error, bool restamp)
 {
     TDataModule_m* local = TDataModule_m::instance();
     if (!list || !local || row < 0 || row >= list->record_count()) {
@@ -112,12 +112,22 @@ TopUp top_up(RecordSet* list, int row, qint32 pcs, const Decimal& scale_weig, Db
     // copy: another window may have topped it up since this one was opened.
     QSqlQuery q(local->ADOConnection_m());
     q.prepare(QStringLiteral("UPDATE pod SET pcs = coalesce(pcs, 0) + ?,"
-                             " scale_weig = CASE WHEN ? = 0 THEN scale_weig ELSE coalesce(scale_weig, 0) + ? END"
+                             " scale_weig = CASE WHEN ? = 0 THEN scale_weig ELSE coalesce(scale_weig, 0) + ? END,"
+                             " stat_date = CASE WHEN ? THEN ? ELSE stat_date END,"
+                             " stat_time = CASE WHEN ? THEN ? ELSE stat_time END,"
+                             " \"date\" = CASE WHEN ? THEN ? ELSE \"date\" END"
                              " WHERE id = ?"));
     const qint64 weight = hundredths(scale_weig);
+    const QDateTime now = app_now();
     q.addBindValue(pcs);
     q.addBindValue(weight);
     q.addBindValue(weight);
+    q.addBindValue(restamp ? 1 : 0);
+    q.addBindValue(stamp(QDateTime(now.date(), QTime(0, 0))));
+    q.addBindValue(restamp ? 1 : 0);
+    q.addBindValue(now_hour_minute(0));
+    q.addBindValue(restamp ? 1 : 0);
+    q.addBindValue(stamp(now));
     q.addBindValue(id);
     if (!q.exec()) {
         if (error)

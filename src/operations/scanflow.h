@@ -63,8 +63,9 @@ enum class TopUp {
 // Adds `pcs` pieces (and `scale_weig` to the measured weight) to listed row
 // `row`, on the buffer's own row, so that a second window listing the same
 // row loses nothing of the first's top-ups. The list is not changed: the
-// caller reads it again.
-TopUp top_up(RecordSet* list, int row, qint32 pcs, const Decimal& scale_weig, DbError* error);
+// caller reads it again. With `restamp` the row's scan date, time and
+// moment become now (an arrival counts from its last piece).
+TopUp top_up(RecordSet* list, int row, qint32 pcs, const Decimal& scale_weig, DbError* error, bool restamp = false);
 
 // Sets the waybill's pieces of listed row `row` in the buffer, learnt after
 // it was buffered; the caller reads the list again.

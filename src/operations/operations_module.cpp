@@ -37,4 +37,5 @@ void register_operations()
     register_mscomm_set_windows();
     register_address_windows();
     register_shipment_windows();
+    register_bagin_send_windows();
 }

@@ -12,3 +12,5 @@ void register_mscomm_set_windows();
 void register_address_windows();
 // 出貨 (shipment_register.cpp).
 void register_shipment_windows();
+// 裝袋 and 派件 (bagin_send_register.cpp).
+void register_bagin_send_windows();

@@ -3,6 +3,7 @@
 #include "formregistry.h"
 #include "reportcatalogue.h"
 #include "s_bagin_dlg.h"
+#include "s_forecastdlg.h"
 #include "s_senddlg.h"
 
 namespace {
@@ -28,6 +29,8 @@ void register_bagin_send_windows()
                        [](const FormArgs&) -> QWidget* { return new Ts_bagin_dialog; });
     form_registry::add(QStringLiteral("s_senddialog"), -1,
                        [](const FormArgs&) -> QWidget* { return new Ts_senddialog; });
+    form_registry::add(QStringLiteral("s_forecast_dialog"), -1,
+                       [](const FormArgs&) -> QWidget* { return new Ts_forecast_dialog; });
     declare_list_print(Ts_bagin_dialog::report_name);
     declare_list_print(Ts_senddialog::report_name);
 }

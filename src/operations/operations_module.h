@@ -12,5 +12,5 @@ void register_mscomm_set_windows();
 void register_address_windows();
 // 出貨 (shipment_register.cpp).
 void register_shipment_windows();
-// 裝袋 and 派件 (bagin_send_register.cpp).
+// 裝袋, 派件 and 到件預報 (bagin_send_register.cpp).
 void register_bagin_send_windows();

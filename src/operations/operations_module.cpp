@@ -39,4 +39,5 @@ void register_operations()
     register_shipment_windows();
     register_shipweigh_windows();
     register_arrive_windows();
+    register_bagin_send_windows();
 }

@@ -16,3 +16,5 @@ void register_shipment_windows();
 void register_shipweigh_windows();
 // 到件 and 整袋到件 (arrive_register.cpp).
 void register_arrive_windows();
+// 裝袋, 派件 and 到件預報 (bagin_send_register.cpp).
+void register_bagin_send_windows();

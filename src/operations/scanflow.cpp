@@ -159,6 +159,29 @@ bool set_pieces_known(RecordSet* list, int row, qint32 n1, DbError* error)
     return true;
 }
 
+bool restamp(RecordSet* list, int row, DbError* error)
+{
+    TDataModule_m* local = TDataModule_m::instance();
+    if (!list || !local || row < 0 || row >= list->record_count()) {
+        if (error)
+            *error = DbError::other(QStringLiteral("無法修改記錄"));
+        return false;
+    }
+    const QDateTime now = app_now();
+    QSqlQuery q(local->ADOConnection_m());
+    q.prepare(QStringLiteral("UPDATE pod SET stat_date = ?, stat_time = ?, \"date\" = ? WHERE id = ?"));
+    q.addBindValue(stamp(QDateTime(now.date(), QTime(0, 0))));
+    q.addBindValue(now_hour_minute(0));
+    q.addBindValue(stamp(now));
+    q.addBindValue(list->value(row, QStringLiteral("id")).toLongLong());
+    if (!q.exec()) {
+        if (error)
+            *error = sql_error(q);
+        return false;
+    }
+    return true;
+}
+
 Totals totals(const RecordSet* list)
 {
     Totals t;

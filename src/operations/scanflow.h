@@ -71,6 +71,10 @@ TopUp top_up(RecordSet* list, int row, qint32 pcs, const Decimal& scale_weig, Db
 // it was buffered; the caller reads the list again.
 bool set_pieces_known(RecordSet* list, int row, qint32 n1, DbError* error);
 
+// Stamps listed row `row` in the buffer with the times of now (a delivery
+// topped up is handed over again); the caller reads the list again.
+bool restamp(RecordSet* list, int row, DbError* error);
+
 struct Totals {
     int rows = 0;
     qint64 pcs = 0;

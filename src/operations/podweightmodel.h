@@ -7,6 +7,10 @@
 #include "recordset.h"
 #include "recordsetmodel.h"
 
+#include <QColor>
+
+#include <functional>
+
 class PodWeightModel : public RecordSetModel {
 public:
     using RecordSetModel::RecordSetModel;
@@ -28,4 +32,24 @@ public:
         }
         return RecordSetModel::data(index, role);
     }
+};
+
+// A scan list corrected in place: the columns `editable` names may be
+// edited, pieces whole and at least 1, weights typed in kilograms and kept
+// in hundredths (within `weight_ok` when given), other texts trimmed; each
+// change goes to the buffer at once. Rows with an amount to collect (dest)
+// or to collect on delivery (bagno) stand out in `amount_colour`.
+class PodEditModel : public PodWeightModel {
+public:
+    PodEditModel(QObject* parent, std::function<QStringList()> editable, const QColor& amount_colour,
+                 std::function<bool(const Decimal&)> weight_ok = {});
+
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+private:
+    const std::function<QStringList()> editable_;
+    const QColor amount_colour_;
+    const std::function<bool(const Decimal&)> weight_ok_;
 };

@@ -15,6 +15,7 @@
 #include "maskedit_new.h"
 #include "mycommon.h"
 #include "namedcontrol.h"
+#include "podweightmodel.h"
 #include "recordset.h"
 #include "recordsetmodel.h"
 #include "seam.h"
@@ -49,69 +50,18 @@ GridColumn column(const char* field, const QString& title, int width = -1)
 
 const QString text_arrived = QStringLiteral("此單已做到件！！！");
 
-// Rows with an amount to collect (dest) or to collect on delivery (bagno)
-// stand out; the arrived pieces, the measured weight and the two amounts
-// are corrected in the list.
-class ArrivalRowModel : public RecordSetModel {
-public:
-    using RecordSetModel::RecordSetModel;
+// The arrived pieces, the measured weight and the two amounts are
+// corrected in the list.
+QStringList editable_fields()
+{
+    return {QStringLiteral("pcs"), QStringLiteral("scale_weig"), QStringLiteral("dest"), QStringLiteral("bagno")};
+}
 
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role == Qt::BackgroundRole && index.isValid() && record_set()
-            && (!record_set()->value(index.row(), QStringLiteral("dest")).toString().trimmed().isEmpty()
-                || !record_set()->value(index.row(), QStringLiteral("bagno")).toString().trimmed().isEmpty()))
-            return Ts_arrive_validdialog::amount_row_colour;
-        return RecordSetModel::data(index, role);
-    }
-
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
-        Qt::ItemFlags f = RecordSetModel::flags(index);
-        if (index.isValid() && editable_fields().contains(column_field(index.column()).toLower()))
-            f |= Qt::ItemIsEditable;
-        return f;
-    }
-
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override
-    {
-        RecordSet* list = record_set();
-        if (role != Qt::EditRole || !list || !(flags(index) & Qt::ItemIsEditable))
-            return false;
-        const QString field = column_field(index.column()).toLower();
-        QVariant stored = value.toString().trimmed();
-        if (field == QLatin1String("pcs")) {
-            bool ok = false;
-            const int pcs = value.toString().trimmed().toInt(&ok);
-            if (!ok || pcs < 1)
-                return false;
-            stored = pcs;
-        } else if (field == QLatin1String("scale_weig")) {
-            const std::optional<Decimal> w = Decimal::parse(value.toString().trimmed());
-            if (!w || w->sign() < 0 || w->rounded(2) != *w || *w >= Decimal::from_int(10000))
-                return false;
-            stored = w->to_string(2);
-        }
-        if (!list->set_current(index.row()) || !list->edit())
-            return false;
-        DbError error;
-        if (!list->set_field(field, stored) || !post_local_pod(list, &error)) {
-            list->cancel();
-            if (!error.text.isEmpty())
-                seam::error(QObject::parent(), error.text);
-            return false;
-        }
-        return true;
-    }
-
-private:
-    static const QStringList& editable_fields()
-    {
-        static const QStringList fields = {QStringLiteral("pcs"), QStringLiteral("scale_weig"), QStringLiteral("dest"),
-                                           QStringLiteral("bagno")};
-        return fields;
-    }
-};
+// A measured weight of at most two decimals, below 10000 kg.
+bool weight_within_scale(const Decimal& w)
+{
+    return w.rounded(2) == w && w < Decimal::from_int(10000);
+}
 
 }  // namespace
 
@@ -174,7 +124,7 @@ Ts_arrive_validdialog::Ts_arrive_validdialog(QWidget* parent) : Ts_scanflow_dial
     add_panel("Label_scale_weig_title", QStringLiteral("复核重量"));
     Label_scale_weig = add_panel("Label_scale_weig", QStringLiteral("0.00"));
 
-    DBEh->use_model(new ArrivalRowModel(DBEh));
+    DBEh->use_model(new PodEditModel(DBEh, editable_fields, amount_row_colour, weight_within_scale));
     DBEh->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                           | QAbstractItemView::AnyKeyPressed);
     DBEh->set_columns({

@@ -50,67 +50,6 @@ GridColumn column(const char* field, const QString& title, int width = -1, bool 
 
 const QString text_all_shipped_here = QStringLiteral("此單已全部出貨！！！");
 
-// Rows with an amount to collect (dest) or to collect on delivery (bagno)
-// stand out.
-class AmountRowModel : public PodWeightModel {
-public:
-    AmountRowModel(QObject* parent, const Ts_shipment_refdialog* dialog) : PodWeightModel(parent), dialog_(dialog) {}
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role == Qt::BackgroundRole && index.isValid() && record_set()
-            && (!record_set()->value(index.row(), QStringLiteral("dest")).toString().trimmed().isEmpty()
-                || !record_set()->value(index.row(), QStringLiteral("bagno")).toString().trimmed().isEmpty()))
-            return Ts_shipment_refdialog::amount_row_colour;
-        return PodWeightModel::data(index, role);
-    }
-
-    // 出貨件數, 到付款 and 代收款 are corrected in the list; the buffer's
-    // checks decide what it takes.
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
-        Qt::ItemFlags f = PodWeightModel::flags(index);
-        if (index.isValid() && dialog_->grid_editable_fields().contains(column_field(index.column()).toLower()))
-            f |= Qt::ItemIsEditable;
-        return f;
-    }
-
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override
-    {
-        RecordSet* list = record_set();
-        if (role != Qt::EditRole || !list || !(flags(index) & Qt::ItemIsEditable))
-            return false;
-        const QString field = column_field(index.column()).toLower();
-        QVariant stored = value.toString().trimmed();
-        if (field == QLatin1String("pcs")) {
-            bool ok = false;
-            const int pcs = value.toString().trimmed().toInt(&ok);
-            if (!ok || pcs < 1)
-                return false;
-            stored = pcs;
-        } else if (is_weight(field)) {
-            // Typed in kilograms, kept in hundredths.
-            const std::optional<Decimal> w = Decimal::parse(value.toString().trimmed());
-            if (!w || w->sign() < 0)
-                return false;
-            stored = w->rounded(2).units();
-        }
-        if (!list->set_current(index.row()) || !list->edit())
-            return false;
-        DbError error;
-        if (!list->set_field(field, stored) || !post_local_pod(list, &error)) {
-            list->cancel();
-            if (!error.text.isEmpty())
-                seam::error(QObject::parent(), error.text);
-            return false;
-        }
-        return true;
-    }
-
-private:
-    const Ts_shipment_refdialog* dialog_;
-};
-
 }  // namespace
 
 Ts_shipment_refdialog::Ts_shipment_refdialog(QWidget* parent) : Ts_scanflow_dialog(parent)
@@ -154,7 +93,9 @@ Ts_shipment_refdialog::Ts_shipment_refdialog(QWidget* parent) : Ts_scanflow_dial
     grid->addWidget(CheckBox_pod, 3, 2);
     grid->setColumnStretch(3, 1);
 
-    DBEh->use_model(new AmountRowModel(DBEh, this));
+    // 出貨件數, 到付款 and 代收款 (and what an heir adds) are corrected in
+    // the list; the buffer's checks decide what it takes.
+    DBEh->use_model(new PodEditModel(DBEh, [this] { return grid_editable_fields(); }, amount_row_colour));
     DBEh->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                           | QAbstractItemView::AnyKeyPressed);
     DBEh->set_columns({

@@ -7,8 +7,10 @@
 
 #include "appclock.h"
 #include "apppath.h"
+#include "company.h"
 #include "datamodule1.h"
 #include "datamodule_m.h"
+#include "loginvalues.h"
 #include "operations_module.h"
 #include "s_dlg.h"
 #include "scriptedseam.h"
@@ -21,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <memory>
@@ -58,6 +61,40 @@ struct ScanStation {
             if (!f.open(QIODevice::WriteOnly))
                 return fail(f.fileName() + QStringLiteral(": ") + f.errorString(), why);
         }
+        return true;
+    }
+
+    // The clerk the scan tests work as: tpe01 (陳怡君) at TPE of network
+    // ktw, online, with the station type given.
+    static LoginValues& login_clerk(const QString& station_type = QString())
+    {
+        reset_login_values();
+        LoginValues& l = login();
+        l.login_userid = QStringLiteral("tpe01");
+        l.login_username = QStringLiteral("陳怡君");
+        l.login_group = QStringLiteral("STATION");
+        l.login_station_code = QStringLiteral("TPE");
+        l.login_station_name = QStringLiteral("臺北中山站");
+        l.login_station_type = station_type;
+        l.login_network = QStringLiteral("ktw");
+        l.login_online = true;
+        return l;
+    }
+
+    // Each case afresh: the company (named 凱斯卓快遞 unless given), an empty
+    // local buffer, the server's rows cleared by `server_sql` (which keeps
+    // the fixtures' scans), the server link made anew.
+    bool reset(CompanyValues company, const QString& server_sql, QString* why)
+    {
+        if (company.company_cname.isEmpty())
+            company.company_cname = QStringLiteral("凱斯卓快遞");
+        set_company(company);
+        QSqlQuery q(local->ADOConnection_m());
+        if (!q.exec(QStringLiteral("DELETE FROM pod")))
+            return fail(QStringLiteral("the local buffer could not be emptied"), why);
+        if (!db->exec(server_sql, why))
+            return false;
+        module->ADOConnection.configure(db->spec());
         return true;
     }
 

@@ -5,6 +5,7 @@
 // the program clock stands at 2024-05-10 08:30.
 
 #include "company.h"
+#include "datagrid.h"
 #include "dblookupcomboboxeh_code.h"
 #include "edit_jobno.h"
 #include "formregistry.h"
@@ -12,6 +13,7 @@
 #include "loginvalues.h"
 #include "maskedit_new.h"
 #include "recordset.h"
+#include "recordsetmodel.h"
 #include "s_arrive_bagindlg.h"
 #include "s_arrive_validdlg.h"
 #include "scanstation.h"
@@ -80,28 +82,12 @@ private slots:
 
     void init()
     {
-        reset_login_values();
-        LoginValues& l = login();
-        l.login_userid = QStringLiteral("tpe01");
-        l.login_username = QStringLiteral("陳怡君");
-        l.login_group = QStringLiteral("STATION");
-        l.login_station_code = QStringLiteral("TPE");
-        l.login_station_name = QStringLiteral("臺北中山站");
-        l.login_station_type = QStringLiteral("2");
-        l.login_network = QStringLiteral("ktw");
-        l.login_online = true;
+        ScanStation::login_clerk(QStringLiteral("2"));
         CompanyValues c;
-        c.company_cname = QStringLiteral("凱斯卓快遞");
-        set_company(c);
-        QSqlQuery q(env_.local->ADOConnection_m());
-        QVERIFY(q.exec(QStringLiteral("DELETE FROM pod")));
-        QString error;
-        QVERIFY2(env_.db->exec(QStringLiteral("DELETE FROM pod WHERE mani_id NOT LIKE 'ARFIX%';"
+        QString why;
+        QVERIFY2(env_.reset(c, QStringLiteral("DELETE FROM pod WHERE mani_id NOT LIKE 'ARFIX%';"
                                               "DELETE FROM bagtobag WHERE bagno NOT IN ('BAG1', 'BAG2')"
-                                              " OR (bagno = 'BAG1' AND stat_code = 'AF')"),
-                                 &error),
-                 qPrintable(error));
-        env_.module->ADOConnection.configure(env_.db->spec());
+                                              " OR (bagno = 'BAG1' AND stat_code = 'AF')"), &why), qPrintable(why));
     }
 
     // Opens by its form name; the previous station is asked for, the pieces
@@ -287,6 +273,30 @@ private slots:
         enter_number(d.get(), QStringLiteral("AR00005"));
         QCOMPARE(local_values(QStringLiteral("jobno || '|' || scale_weig || '|' || coalesce(remark, '') || '|' || n1")),
                  (QStringList{"AR00001|650|B|3", "AR00005|325||0"}));
+
+        // The list shows the measured weight in kilograms and takes a
+        // correction in kilograms into the buffer's hundredths; more than
+        // two decimals are refused.
+        auto* model = qobject_cast<RecordSetModel*>(d->findChild<DataGrid*>(QStringLiteral("DBEh"))->model());
+        QVERIFY(model);
+        const auto column_of = [model](const char* field) {
+            for (int c = 0; c < model->columnCount(); ++c) {
+                if (model->column_field(c).compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                    return c;
+            }
+            return -1;
+        };
+        const int weight_column = column_of("scale_weig");
+        const int jobno_column = column_of("jobno");
+        QVERIFY(weight_column >= 0 && jobno_column >= 0);
+        int row = 0;
+        while (model->index(row, jobno_column).data().toString() != QLatin1String("AR00005"))
+            QVERIFY(++row < model->rowCount());
+        QCOMPARE(model->index(row, weight_column).data().toString(), QStringLiteral("3.25"));
+        QVERIFY(!model->setData(model->index(row, weight_column), QStringLiteral("1.355"), Qt::EditRole));
+        QVERIFY(model->setData(model->index(row, weight_column), QStringLiteral("1.35"), Qt::EditRole));
+        QCOMPARE(local_values(QStringLiteral("jobno || '|' || scale_weig")),
+                 (QStringList{"AR00001|650", "AR00005|135"}));
 
         // Switched off, the weight returns to zero and is disabled.
         d->CheckBox_weig->setChecked(false);

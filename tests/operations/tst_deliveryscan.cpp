@@ -77,23 +77,12 @@ private slots:
     void init()
     {
         freeze_app_clock(now_at);
-        reset_login_values();
-        LoginValues& l = login();
-        l.login_userid = QStringLiteral("tpe01");
-        l.login_group = QStringLiteral("STATION");
-        l.login_station_code = QStringLiteral("TPE");
-        l.login_station_name = QStringLiteral("臺北中山站");
-        l.login_network = QStringLiteral("ktw");
-        l.login_online = true;
+        ScanStation::login_clerk();
         CompanyValues c;
-        c.company_cname = QStringLiteral("凱斯卓快遞");
-        set_company(c);
-        QSqlQuery q(env_.local->ADOConnection_m());
-        QVERIFY(q.exec(QStringLiteral("DELETE FROM pod")));
-        QString error;
-        QVERIFY2(env_.db->exec(QStringLiteral("DELETE FROM pod WHERE mani_id NOT LIKE 'SDFIX%'"), &error),
-                 qPrintable(error));
-        env_.module->ADOConnection.configure(env_.db->spec());
+        QString why;
+        QVERIFY2(env_.reset(c, QStringLiteral("DELETE FROM pod WHERE mani_id NOT LIKE 'SDFIX%'"),
+                           &why),
+                 qPrintable(why));
     }
 
     // The menu's form name opens the window: the previous station hidden

@@ -103,27 +103,14 @@ private slots:
 
     void init()
     {
-        reset_login_values();
-        LoginValues& l = login();
-        l.login_userid = QStringLiteral("tpe01");
-        l.login_username = QStringLiteral("陳怡君");
-        l.login_group = QStringLiteral("STATION");
-        l.login_station_code = QStringLiteral("TPE");
-        l.login_station_name = QStringLiteral("臺北中山站");
-        l.login_station_type = QStringLiteral("2");
-        l.login_network = QStringLiteral("ktw");
-        l.login_online = true;
+        ScanStation::login_clerk(QStringLiteral("2"));
         CompanyValues c;
-        c.company_cname = QStringLiteral("凱斯卓快遞");
         c.company_center_stano = QStringLiteral("HUB01");
         c.company_center_limit = Decimal(3000, 0);
-        set_company(c);
-        QSqlQuery q(local_->ADOConnection_m());
-        QVERIFY(q.exec(QStringLiteral("DELETE FROM pod")));
-        QString error;
-        QVERIFY2(db_->exec(QStringLiteral("DELETE FROM pod WHERE mani_id NOT LIKE 'SHFIX%'"), &error),
-                 qPrintable(error));
-        module_->ADOConnection.configure(db_->spec());
+        QString why;
+        QVERIFY2(env_.reset(c, QStringLiteral("DELETE FROM pod WHERE mani_id NOT LIKE 'SHFIX%'"),
+                           &why),
+                 qPrintable(why));
     }
 
     // The menu's form name opens the window; it opens with the pieces and

@@ -84,24 +84,12 @@ private slots:
 
     void init()
     {
-        reset_login_values();
-        LoginValues& l = login();
-        l.login_userid = QStringLiteral("tpe01");
-        l.login_group = QStringLiteral("STATION");
-        l.login_station_code = QStringLiteral("TPE");
-        l.login_station_name = QStringLiteral("臺北中山站");
-        l.login_station_type = QStringLiteral("1");
-        l.login_network = QStringLiteral("ktw");
-        l.login_online = true;
+        ScanStation::login_clerk(QStringLiteral("1"));
         CompanyValues c;
-        c.company_cname = QStringLiteral("凱斯卓快遞");
-        set_company(c);
-        QSqlQuery q(local_->ADOConnection_m());
-        QVERIFY(q.exec(QStringLiteral("DELETE FROM pod")));
-        QString error;
-        QVERIFY2(db_->exec(QStringLiteral("DELETE FROM pod WHERE mani_id NOT LIKE 'WSFIX%'"), &error),
-                 qPrintable(error));
-        module_->ADOConnection.configure(db_->spec());
+        QString why;
+        QVERIFY2(env_.reset(c, QStringLiteral("DELETE FROM pod WHERE mani_id NOT LIKE 'WSFIX%'"),
+                           &why),
+                 qPrintable(why));
         port_.close();
         close_timer_starts_ = 0;
     }

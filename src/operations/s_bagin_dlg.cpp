@@ -10,6 +10,7 @@
 #include "maskedit_new.h"
 #include "mycommon.h"
 #include "namedcontrol.h"
+#include "podweightmodel.h"
 #include "recordid.h"
 #include "recordset.h"
 #include "seam.h"
@@ -91,6 +92,8 @@ Ts_bagin_dialog::Ts_bagin_dialog(QWidget* parent) : Ts_scanflow_dialog(parent)
     grid_->setColumnStretch(4, 1);
     place_rows();
 
+    // The buffer keeps n2 in hundredths.
+    DBEh->use_model(new PodWeightModel(DBEh));
     DBEh->set_columns({
         column("date", QStringLiteral("掃描時間"), 130),
         column("bagno", QStringLiteral("袋號"), 120),

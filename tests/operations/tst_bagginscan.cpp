@@ -188,6 +188,13 @@ private slots:
             enter_bag(d.get(), QString::fromLatin1(bag));
         QCOMPARE(seam.texts(), QStringList{});
         QCOMPARE(local_rows(), (QStringList{"B1|BG00001|1|3|100", "B2|BG00001|1|3|200", "B3|BG00001|1|3|300"}));
+        // The list shows the sequence, not the buffer's hundredths.
+        QAbstractItemModel* model = d->findChild<DataGrid*>(QStringLiteral("DBEh"))->model();
+        QStringList shown;
+        for (int r = 0; r < model->rowCount(); ++r)
+            shown << model->index(r, 5).data().toString();
+        shown.sort();
+        QCOMPARE(shown, (QStringList{"1.00", "2.00", "3.00"}));
         QCOMPARE(local_values(QStringLiteral("stat_name")),
                  (QStringList{"臺北中山站打包裝袋，袋號為B1(第1袋)", "臺北中山站打包裝袋，袋號為B2(第2袋)",
                               "臺北中山站打包裝袋，袋號為B3(第3袋)"}));

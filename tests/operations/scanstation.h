@@ -10,6 +10,7 @@
 #include "company.h"
 #include "datamodule1.h"
 #include "datamodule_m.h"
+#include "dblookupcomboboxeh_code.h"
 #include "loginvalues.h"
 #include "operations_module.h"
 #include "s_dlg.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -98,6 +100,23 @@ struct ScanStation {
         return true;
     }
 
+    // One column (or expression) of the buffered scans, oldest first; only
+    // the rows of `stat_code` when given.
+    QStringList local_values(const QString& column, const QString& stat_code = QString()) const
+    {
+        QSqlQuery q(local->ADOConnection_m());
+        q.prepare(QStringLiteral("SELECT %1 FROM pod%2 ORDER BY id")
+                      .arg(column, stat_code.isEmpty() ? QString() : QStringLiteral(" WHERE stat_code = ?")));
+        if (!stat_code.isEmpty())
+            q.addBindValue(stat_code);
+        QStringList out;
+        if (!q.exec())
+            return {QStringLiteral("ERROR ") + q.lastError().text()};
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+
     void stop()
     {
         local.reset();
@@ -126,6 +145,14 @@ inline bool activate(QWidget* window)
 inline QString panel(Ts_dialog* d, int i)
 {
     return d->status_panel(i)->text();
+}
+
+// Chooses `code` in a lookup box as a clerk types it.
+inline void choose(tdblookupcomboboxeh_code* box, const QString& code)
+{
+    box->setFocus();
+    box->setEditText(code);
+    QTest::keyClick(box, Qt::Key_Return);
 }
 
 // The sounds played, each as its file name, "x" and the times played.

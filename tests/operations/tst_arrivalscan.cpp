@@ -60,6 +60,7 @@ INSERT INTO bagtobag (bagno, stat_code, loc_code, ctrno, pcs) VALUES
 }  // namespace
 
 using scanstation::activate;
+using scanstation::choose;
 using scanstation::panel;
 using scanstation::sound_names;
 
@@ -427,13 +428,6 @@ private:
         env_.module->ADOConnection.close();
     }
 
-    static void choose(tdblookupcomboboxeh_code* box, const QString& code)
-    {
-        box->setFocus();
-        box->setEditText(code);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
-
     static void enter_number(Ts_arrive_validdialog* d, const QString& number)
     {
         activate(d);
@@ -450,15 +444,7 @@ private:
         QTest::keyClick(d->Edit_bagno, Qt::Key_Return);
     }
 
-    QStringList local_values(const QString& column) const
-    {
-        QStringList out;
-        QSqlQuery q(env_.local->ADOConnection_m());
-        q.exec(QStringLiteral("SELECT %1 FROM pod ORDER BY id").arg(column));
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    }
+    QStringList local_values(const QString& column) const { return env_.local_values(column); }
 
     ScanStation env_;
 };

@@ -437,15 +437,7 @@ private:
         return local_values(QStringLiteral("bagno || '|' || jobno || '|' || pcs || '|' || coalesce(n1, '') || '|' || n2"));
     }
 
-    QStringList local_values(const QString& column) const
-    {
-        QStringList out;
-        QSqlQuery q(env_.local->ADOConnection_m());
-        q.exec(QStringLiteral("SELECT %1 FROM pod WHERE stat_code = 'BI' ORDER BY id").arg(column));
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    }
+    QStringList local_values(const QString& column) const { return env_.local_values(column, QStringLiteral("BI")); }
 
     ScanStation env_;
     QTemporaryDir pdf_dir_;

@@ -52,6 +52,7 @@ INSERT INTO pod (mani_id, jobno, stat_code, stat_name, loc_code, ctrno, pcs, "da
 }  // namespace
 
 using scanstation::activate;
+using scanstation::choose;
 using scanstation::panel;
 using scanstation::sound_names;
 
@@ -399,13 +400,6 @@ private:
         return d;
     }
 
-    static void choose(tdblookupcomboboxeh_code* box, const QString& code)
-    {
-        box->setFocus();
-        box->setEditText(code);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
-
     static void enter_number(Ts_senddialog* d, const QString& number)
     {
         activate(d);
@@ -420,15 +414,7 @@ private:
         return local_values(QStringLiteral("jobno || '|' || pcs || '|' || coalesce(n1, '')"));
     }
 
-    QStringList local_values(const QString& column) const
-    {
-        QStringList out;
-        QSqlQuery q(env_.local->ADOConnection_m());
-        q.exec(QStringLiteral("SELECT %1 FROM pod WHERE stat_code = 'OD' ORDER BY id").arg(column));
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    }
+    QStringList local_values(const QString& column) const { return env_.local_values(column, QStringLiteral("OD")); }
 
     ScanStation env_;
     QTemporaryDir pdf_dir_;

@@ -62,6 +62,7 @@ VALUES ('RS00009abcdefghij', 'rs00009', 'PU', '臺北中山站收件入庫', 'TP
 }  // namespace
 
 using scanstation::activate;
+using scanstation::choose;
 using scanstation::panel;
 using scanstation::sound_names;
 
@@ -535,13 +536,6 @@ private:
     std::unique_ptr<Ts_address_twodialog> open_batches() { return open_window<Ts_address_twodialog>(); }
 
     // Types the code into the box and leaves it with Enter.
-    static void choose(tdblookupcomboboxeh_code* box, const QString& code)
-    {
-        box->setFocus();
-        box->setEditText(code);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
-
     static void enter_number(Ts_address1_dialog* d, const QString& number)
     {
         d->Edit_jobno->setFocus();
@@ -568,15 +562,7 @@ private:
         return out;
     }
 
-    QStringList local_values(const QString& column) const
-    {
-        QStringList out;
-        QSqlQuery q(local_->ADOConnection_m());
-        q.exec(QStringLiteral("SELECT %1 FROM pod ORDER BY id").arg(column));
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    }
+    QStringList local_values(const QString& column) const { return env_.local_values(column); }
 
     QStringList server_rows(const QString& sql) const { return db_->rows(sql); }
 

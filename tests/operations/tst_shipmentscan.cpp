@@ -79,6 +79,7 @@ INSERT INTO pod (mani_id, jobno, stat_code, stat_name, loc_code, ctrno, pcs, "da
 }  // namespace
 
 using scanstation::activate;
+using scanstation::choose;
 using scanstation::panel;
 using scanstation::sound_names;
 
@@ -648,13 +649,6 @@ private:
     }
 
     // Types the code into the box and leaves it with Enter.
-    static void choose(tdblookupcomboboxeh_code* box, const QString& code)
-    {
-        box->setFocus();
-        box->setEditText(code);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
-
     static void enter_number(Ts_shipment_refdialog* d, const QString& number)
     {
         activate(d);
@@ -675,15 +669,7 @@ private:
         return out;
     }
 
-    QStringList local_values(const QString& column) const
-    {
-        QStringList out;
-        QSqlQuery q(local_->ADOConnection_m());
-        q.exec(QStringLiteral("SELECT %1 FROM pod ORDER BY id").arg(column));
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    }
+    QStringList local_values(const QString& column) const { return env_.local_values(column); }
 
     QStringList server_rows(const QString& sql) const { return db_->rows(sql); }
 

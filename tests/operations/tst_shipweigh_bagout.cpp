@@ -459,15 +459,7 @@ private:
         QTest::keyClick(d->Edit_bagno, Qt::Key_Return);
     }
 
-    QStringList local_values(const QString& column) const
-    {
-        QStringList out;
-        QSqlQuery q(local_->ADOConnection_m());
-        q.exec(QStringLiteral("SELECT %1 FROM pod ORDER BY id").arg(column));
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    }
+    QStringList local_values(const QString& column) const { return env_.local_values(column); }
 
     QStringList server_rows(const QString& sql) const { return db_->rows(sql); }
 

@@ -1,0 +1,51 @@
+#include "podquery.h"
+
+#include "recordset.h"
+
+#include <QList>
+#include <QPair>
+
+namespace podquery {
+
+QString status_code(const QString& operation)
+{
+    static const QList<QPair<QString, QString>> codes = {
+        {QStringLiteral("收件"), QStringLiteral("PU")}, {QStringLiteral("出貨"), QStringLiteral("DF")},
+        {QStringLiteral("到件"), QStringLiteral("AF")}, {QStringLiteral("派件"), QStringLiteral("OD")},
+        {QStringLiteral("裝袋"), QStringLiteral("BI")}, {QStringLiteral("簽收"), QStringLiteral("OK")}};
+    for (const auto& [name, code] : codes) {
+        if (name == operation)
+            return code;
+    }
+    return {};
+}
+
+Statement by_time(const ByTime& c)
+{
+    Statement s;
+    s.sql = QStringLiteral("SELECT * FROM pod WHERE \"date\" BETWEEN ? AND ?");
+    s.values << c.from << c.to;
+    const auto where = [&s](const QString& condition, const QVariant& value) {
+        s.sql += QStringLiteral(" AND ") + condition;
+        s.values << value;
+    };
+    const QString status = status_code(c.operation);
+    if (!status.isEmpty())
+        where(QStringLiteral("stat_code = ?"), status);
+    // Only the four operations with a counterpart have one to narrow by.
+    if (!c.counterpart.isEmpty() && status != QLatin1String("BI") && status != QLatin1String("OK") && !status.isEmpty())
+        where(QStringLiteral("ctrno = ?"), c.counterpart);
+    if (!c.station.isEmpty())
+        where(QStringLiteral("loc_code = ?"), c.station);
+    if (!c.operator_id.isEmpty())
+        where(QStringLiteral("operator = ?"), c.operator_id);
+    return s;
+}
+
+bool open_by_time(RecordSet* rows, const QSqlDatabase& db, const ByTime& criteria, DbError* error)
+{
+    const Statement s = by_time(criteria);
+    return rows->open_query(db, s.sql, s.values, error);
+}
+
+}  // namespace podquery

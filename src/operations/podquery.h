@@ -1,0 +1,45 @@
+#pragma once
+
+// The scan-record query by time that the POD query, the scan-record edit and
+// the scan-record delete share: every column of the scans of one operation in
+// a period, narrowed by the operation's counterpart, the operating station
+// and the operator. One statement serves the server and the local buffer;
+// every value is bound.
+
+#include "dberror.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+class RecordSet;
+
+namespace podquery {
+
+// The scan status an operation text lists: 收件 PU, 出貨 DF, 到件 AF,
+// 派件 OD, 裝袋 BI, 簽收 OK; empty (no status condition) for any other text.
+QString status_code(const QString& operation);
+
+// The criteria as the window's chosen pairs give them; an empty code adds no
+// condition.
+struct ByTime {
+    QString operation;
+    QDateTime from;  // both ends included
+    QDateTime to;
+    QString counterpart;  // the chosen code of the operation's counterpart
+    QString station;      // the chosen operating station
+    QString operator_id;  // the chosen operator
+};
+
+struct Statement {
+    QString sql;
+    QVariantList values;
+};
+Statement by_time(const ByTime& criteria);
+
+// Runs the statement into `rows` on `db` (server or local buffer); on failure
+// `rows` stays as it was and `error` says why.
+bool open_by_time(RecordSet* rows, const QSqlDatabase& db, const ByTime& criteria, DbError* error = nullptr);
+
+}  // namespace podquery

@@ -6,6 +6,8 @@
 #include "dblookupcomboboxeh_code.h"
 #include "edit_jobno.h"
 #include "edithelpers.h"
+#include "gridcolumn.h"
+#include "keyevents.h"
 #include "localcache.h"
 #include "loginvalues.h"
 #include "maskedit_new.h"
@@ -20,28 +22,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-
-namespace {
-
-bool is_enter(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-           && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-GridColumn column(const char* field, const QString& title, int width = -1)
-{
-    GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.title = title;
-    c.width = width;
-    return c;
-}
-
-}  // namespace
 
 Ts_address1_dialog::Ts_address1_dialog(QWidget* parent) : Ts_scanflow_dialog(parent)
 {
@@ -72,12 +52,12 @@ Ts_address1_dialog::Ts_address1_dialog(QWidget* parent) : Ts_scanflow_dialog(par
     BitBtn_print->setVisible(false);
 
     DBEh->set_columns({
-        column("date", QStringLiteral("掃描時間"), 130),
-        column("JOBNO", QStringLiteral("運單號碼"), 120),
-        column("CTRNO", QStringLiteral("外務員代號"), 80),
-        column("CTRNAME", QStringLiteral("外務員名稱"), 100),
-        column("PCS", QStringLiteral("件數"), 60),
-        column("OPERATOR", QStringLiteral("操作員代號"), 80),
+        grid_column("date", QStringLiteral("掃描時間"), 130),
+        grid_column("JOBNO", QStringLiteral("運單號碼"), 120),
+        grid_column("CTRNO", QStringLiteral("外務員代號"), 80),
+        grid_column("CTRNAME", QStringLiteral("外務員名稱"), 100),
+        grid_column("PCS", QStringLiteral("件數"), 60),
+        grid_column("OPERATOR", QStringLiteral("操作員代號"), 80),
     });
 
     for (QWidget* w : {static_cast<QWidget*>(dblookup_stano), static_cast<QWidget*>(Edit_jobno),

@@ -8,6 +8,8 @@
 #include "datamodule1.h"
 #include "datetimepicker_new.h"
 #include "edit_new.h"
+#include "gridcolumn.h"
+#include "keyevents.h"
 #include "linkstate.h"
 #include "lookuplaunch.h"
 #include "loginvalues.h"
@@ -27,24 +29,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-bool is_enter(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-           && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-GridColumn column(const char* field, const QString& title, int width = -1)
-{
-    GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.title = title;
-    c.width = width;
-    return c;
-}
 
 // Users of the own station.
 constexpr int operator_list_kind = 2;
@@ -117,24 +101,24 @@ Ts_address_deleteform::Ts_address_deleteform(QWidget* parent) : TtoolcommonForm(
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->set_record_set(ADOQuery);
     DBGridEh1->set_columns({
-        column("datem", QStringLiteral("運單日期"), 130),
-        column("jobno", QStringLiteral("運單號碼"), 110),
-        column("custno", QStringLiteral("客戶代號"), 80),
-        column("shipp1", QStringLiteral("寄件公司"), 110),
-        column("ctrno", QStringLiteral("外務員"), 70),
-        column("dest", QStringLiteral("目的地"), 60),
-        column("enaddr2", QStringLiteral("目的地名稱"), 90),
-        column("product", QStringLiteral("類型"), 50),
-        column("cc", QStringLiteral("付款方式"), 60),
-        column("pcs", QStringLiteral("件數"), 50),
-        column("weig", QStringLiteral("重量"), 60),
-        column("cc_charge", QStringLiteral("到付款"), 70),
-        column("cur", QStringLiteral("幣別"), 50),
-        column("cod_charge", QStringLiteral("代收款"), 70),
-        column("mutliated", QStringLiteral("回單"), 40),
-        column("remark", QStringLiteral("備注"), 100),
-        column("loc_code", QStringLiteral("站點"), 60),
-        column("operator", QStringLiteral("操作員"), 70),
+        grid_column("datem", QStringLiteral("運單日期"), 130),
+        grid_column("jobno", QStringLiteral("運單號碼"), 110),
+        grid_column("custno", QStringLiteral("客戶代號"), 80),
+        grid_column("shipp1", QStringLiteral("寄件公司"), 110),
+        grid_column("ctrno", QStringLiteral("外務員"), 70),
+        grid_column("dest", QStringLiteral("目的地"), 60),
+        grid_column("enaddr2", QStringLiteral("目的地名稱"), 90),
+        grid_column("product", QStringLiteral("類型"), 50),
+        grid_column("cc", QStringLiteral("付款方式"), 60),
+        grid_column("pcs", QStringLiteral("件數"), 50),
+        grid_column("weig", QStringLiteral("重量"), 60),
+        grid_column("cc_charge", QStringLiteral("到付款"), 70),
+        grid_column("cur", QStringLiteral("幣別"), 50),
+        grid_column("cod_charge", QStringLiteral("代收款"), 70),
+        grid_column("mutliated", QStringLiteral("回單"), 40),
+        grid_column("remark", QStringLiteral("備注"), 100),
+        grid_column("loc_code", QStringLiteral("站點"), 60),
+        grid_column("operator", QStringLiteral("操作員"), 70),
     });
     form_layout()->addWidget(DBGridEh1, 1);
 

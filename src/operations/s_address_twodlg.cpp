@@ -8,6 +8,8 @@
 #include "dblookupcomboboxeh_code.h"
 #include "edit_jobno.h"
 #include "edithelpers.h"
+#include "gridcolumn.h"
+#include "keyevents.h"
 #include "linkstate.h"
 #include "localcache.h"
 #include "loginvalues.h"
@@ -28,24 +30,6 @@
 #include <QStyledItemDelegate>
 
 namespace {
-
-bool is_enter(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-           && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-GridColumn column(const char* field, const QString& title, int width = -1)
-{
-    GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.title = title;
-    c.width = width;
-    return c;
-}
 
 // The buffer keeps weights in hundredths; the list shows kilograms, "0.00".
 class HundredthsDelegate : public QStyledItemDelegate {
@@ -103,12 +87,12 @@ Ts_address_twodialog::Ts_address_twodialog(QWidget* parent) : Ts_dialog(parent)
     add_button_row({BitBtn_print, BitBtn_delete, BitBtn_close, BitBtn_save}, false);
 
     DBEh->set_columns({
-        column("JOBNO", QStringLiteral("運單號碼"), 120),
-        column("date", QStringLiteral("掃描時間"), 130),
-        column("CTRNO", QStringLiteral("代號"), 80),
-        column("CTRNAME", QStringLiteral("名稱"), 100),
-        column("PCS", QStringLiteral("件數"), 60),
-        column("n2", QStringLiteral("重量"), 70),
+        grid_column("JOBNO", QStringLiteral("運單號碼"), 120),
+        grid_column("date", QStringLiteral("掃描時間"), 130),
+        grid_column("CTRNO", QStringLiteral("代號"), 80),
+        grid_column("CTRNAME", QStringLiteral("名稱"), 100),
+        grid_column("PCS", QStringLiteral("件數"), 60),
+        grid_column("n2", QStringLiteral("重量"), 70),
     });
     DBEh->setItemDelegateForColumn(5, new HundredthsDelegate(DBEh));
     status_panel(4)->setText(QStringLiteral("重量"));

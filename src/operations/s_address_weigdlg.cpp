@@ -21,8 +21,7 @@
 #include "recordset.h"
 #include "s_address_childdlg.h"
 #include "s_printsize_dlg.h"
-#include "scalehost.h"
-#include "scaleport.h"
+#include "scalereader.h"
 #include "seam.h"
 #include "serverlink.h"
 #include "tlinkserver_status.h"
@@ -243,10 +242,24 @@ void Ts_address_weigdialog::build()
         column("remark", QStringLiteral("備注")),
     });
 
-    Timer_comm = new QTimer(this);
-    Timer_comm->setObjectName(QStringLiteral("Timer_comm"));
-    Timer_comm->setInterval(100);
-    connect(Timer_comm, &QTimer::timeout, this, &Ts_address_weigdialog::Timer_commTimer);
+    scale_ = new ScaleReader(CheckBox3, this);
+    Timer_comm = scale_->timer();
+    connect(scale_, &ScaleReader::weighed, this, &Ts_address_weigdialog::set_weight_text);
+    connect(scale_, &ScaleReader::switched_on, this, [this] {
+        CheckBox_22->setChecked(true);
+        Edit_weig->setEnabled(true);
+        Edit_jobno->setFocus();
+    });
+    connect(scale_, &ScaleReader::switched_off, this, [this] {
+        if (Edit_weig->isEnabled())
+            Edit_weig->setFocus();
+    });
+    connect(scale_, &ScaleReader::lost, this, [this] {
+        CheckBox_22->setChecked(true);
+        Edit_weig->setEnabled(true);
+        seam::warning(this, text_scale_lost);
+        Edit_weig->setFocus();
+    });
 
     // Esc does not close this window.
     BitBtn1->setEnabled(false);
@@ -257,7 +270,6 @@ void Ts_address_weigdialog::build()
     connect(CheckBox_shipment, &QCheckBox::clicked, this, &Ts_address_weigdialog::shipment_clicked);
     connect(CheckBox_22, &QCheckBox::clicked, this, &Ts_address_weigdialog::weight_box_clicked);
     connect(CheckBox_return, &QCheckBox::clicked, this, &Ts_address_weigdialog::return_clicked);
-    connect(CheckBox3, &QCheckBox::clicked, this, &Ts_address_weigdialog::scale_clicked);
     connect(Edit_pcs, &QLineEdit::editingFinished, this, &Ts_address_weigdialog::pcs_exited);
     connect(Edit_weig, &QLineEdit::editingFinished, this, &Ts_address_weigdialog::weight_exited);
     connect(edit_ccc, &QLineEdit::editingFinished, this, [this] { amount_exited(edit_ccc); });
@@ -277,9 +289,6 @@ void Ts_address_weigdialog::build()
                                                      DBLookup_cod_cur, Edit_manino, Edit_pcs, Edit_weig, Edit_return,
                                                      CheckBox_return, Edit_jobno, dblookup_nextstat})
         w->installEventFilter(this);
-
-    if (ScalePort* port = scale_host().port)
-        connect(port, &ScalePort::lost, this, &Ts_address_weigdialog::scale_lost);
 }
 
 // ----------------------------------------------------------------- opening
@@ -332,15 +341,7 @@ void Ts_address_weigdialog::FormShow()
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->showMaximized();
 
-    CheckBox3->setChecked(true);
-    QString why;
-    ScalePort* port = scale_host().port;
-    if (!port || !port->open(&why)) {
-        seam::error(this, QStringLiteral("COM1口正被使用，初始化串口失敗！！！"));
-        CheckBox3->setChecked(false);
-    } else {
-        Timer_comm->start();
-    }
+    scale_->start();
 
     if (l.login_station_type != QLatin1String("0") && l.login_station_type != QLatin1String("3")) {
         dblookup_stano->setFocus();
@@ -864,48 +865,6 @@ void Ts_address_weigdialog::return_clicked()
     Edit_jobno->setFocus();
 }
 
-void Ts_address_weigdialog::scale_clicked()
-{
-    ScalePort* port = scale_host().port;
-    if (CheckBox3->isChecked()) {
-        CheckBox_22->setChecked(true);
-        Edit_weig->setEnabled(true);
-        if (port)
-            port->open();
-        // start() restarts a running timer: one reader whatever the clicks.
-        Timer_comm->start();
-        Edit_jobno->setFocus();
-        return;
-    }
-    Timer_comm->stop();
-    if (Edit_weig->isEnabled())
-        Edit_weig->setFocus();
-    stable_oldest = stable_middle = stable_newest = ScalePort::no_weight;
-    if (port)
-        port->close();
-}
-
-void Ts_address_weigdialog::scale_lost()
-{
-    if (!CheckBox3->isChecked())
-        return;
-    CheckBox3->setChecked(false);
-    scale_clicked();
-    CheckBox_22->setChecked(true);
-    Edit_weig->setEnabled(true);
-    seam::warning(this, text_scale_lost);
-    Edit_weig->setFocus();
-}
-
-void Ts_address_weigdialog::Timer_commTimer()
-{
-    ScalePort* port = scale_host().port;
-    if (!port || !CheckBox3->isChecked())
-        return;
-    if (const std::optional<Decimal> w = port->next_stable_weight(stable_oldest, stable_newest, stable_middle))
-        set_weight_text(*w);
-}
-
 void Ts_address_weigdialog::pcs_exited()
 {
     const QString text = Edit_pcs->text().trimmed();
@@ -1154,8 +1113,6 @@ void Ts_address_weigdialog::closeEvent(QCloseEvent* event)
         BitBtn2Click();
         return;
     }
-    Timer_comm->stop();
-    if (scale_host().start_close_timer)
-        scale_host().start_close_timer();
+    scale_->release();
     Ts_dialog::closeEvent(event);
 }

@@ -21,6 +21,7 @@ class QLineEdit;
 class QPushButton;
 class QStatusBar;
 class QTimer;
+class ScaleReader;
 class RecordSet;
 class TDBLookupComboboxEh;
 class TEdit_jobno;
@@ -48,7 +49,6 @@ public:
     void BitBtn_deleteClick();
     void BitBtn_childClick();
     // One tick of the scale timer.
-    void Timer_commTimer();
 
     // The list the grid shows.
     RecordSet* list() const { return ADOQuery; }
@@ -59,7 +59,6 @@ public:
     QString next_code, next_name;
     QString last_weight;
     bool weight_box_on = true;
-    QString stable_oldest, stable_middle, stable_newest;
 
     static QString status_caption(int pair);
 
@@ -97,6 +96,7 @@ protected:
     QPushButton* BitBtn_close = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QTimer* Timer_comm = nullptr;
+    ScaleReader* scale_ = nullptr;
 
     // The lists of the boxes: hand-over parties, destinations (or stations),
     // next stations, currencies, the destination cache (mode 1) and the
@@ -118,8 +118,6 @@ private:
     void shipment_clicked();
     void weight_box_clicked();
     void return_clicked();
-    void scale_clicked();
-    void scale_lost();
     void pcs_exited();
     void weight_exited();
     void amount_exited(QLineEdit* edit);

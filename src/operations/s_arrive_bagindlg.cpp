@@ -4,7 +4,9 @@
 #include "datagrid.h"
 #include "dblookupcomboboxeh_code.h"
 #include "filter.h"
+#include "gridcolumn.h"
 #include "gridcolumns.h"
+#include "keyevents.h"
 #include "linkstate.h"
 #include "localcache.h"
 #include "loginvalues.h"
@@ -18,28 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-bool is_enter(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-           && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-GridColumn column(const char* field, const QString& title, int width)
-{
-    GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.title = title;
-    c.width = width;
-    return c;
-}
-
-}  // namespace
 
 Ts_arrive_bagin_dialog::Ts_arrive_bagin_dialog(QWidget* parent) : Ts_scanflow_dialog(parent)
 {
@@ -64,10 +44,10 @@ Ts_arrive_bagin_dialog::Ts_arrive_bagin_dialog(QWidget* parent) : Ts_scanflow_di
     status_panel(0)->setText(QStringLiteral("袋數"));
 
     DBEh->set_columns({
-        column("date", QStringLiteral("掃描時間"), 130),
-        column("bagno", QStringLiteral("袋號"), 120),
-        column("ctrno", QStringLiteral("上一站代號"), 80),
-        column("ctrname", QStringLiteral("上一站"), 100),
+        grid_column("date", QStringLiteral("掃描時間"), 130),
+        grid_column("bagno", QStringLiteral("袋號"), 120),
+        grid_column("ctrno", QStringLiteral("上一站代號"), 80),
+        grid_column("ctrname", QStringLiteral("上一站"), 100),
     });
 
     setTabOrder(dblookup_stano, Edit_bagno);

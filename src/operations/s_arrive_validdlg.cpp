@@ -7,7 +7,9 @@
 #include "edit_jobno.h"
 #include "edithelpers.h"
 #include "filter.h"
+#include "gridcolumn.h"
 #include "gridcolumns.h"
+#include "keyevents.h"
 #include "linkstate.h"
 #include "localcache.h"
 #include "localpod.h"
@@ -18,9 +20,11 @@
 #include "podweightmodel.h"
 #include "recordset.h"
 #include "recordsetmodel.h"
+#include "scalereader.h"
 #include "seam.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,24 +33,6 @@
 #include <QStatusBar>
 
 namespace {
-
-bool is_enter(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-           && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-GridColumn column(const char* field, const QString& title, int width = -1)
-{
-    GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.title = title;
-    c.width = width;
-    return c;
-}
 
 const QString text_arrived = QStringLiteral("此單已做到件！！！");
 
@@ -102,10 +88,7 @@ Ts_arrive_validdialog::Ts_arrive_validdialog(QWidget* parent) : Ts_scanflow_dial
     grid->addWidget(CheckBox4, 1, 2);
     CheckBox_weig = make_control<QCheckBox>(Panel2, "CheckBox_weig", QStringLiteral("复核重量"));
     grid->addWidget(CheckBox_weig, 2, 2);
-    // Reading the weight from the scale is not wired into this window yet:
-    // the box stays off and disabled, and the weight is typed.
     CheckBox3 = make_control<QCheckBox>(Panel2, "CheckBox3", QStringLiteral("使用電子稱"));
-    CheckBox3->setEnabled(false);
     grid->addWidget(CheckBox3, 3, 2);
     grid->setColumnStretch(3, 1);
 
@@ -128,16 +111,16 @@ Ts_arrive_validdialog::Ts_arrive_validdialog(QWidget* parent) : Ts_scanflow_dial
     DBEh->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                           | QAbstractItemView::AnyKeyPressed);
     DBEh->set_columns({
-        column("jobno", QStringLiteral("運單號碼"), 120),
-        column("date", QStringLiteral("掃描時間"), 130),
-        column("ctrno", QStringLiteral("上一站代號"), 80),
-        column("ctrname", QStringLiteral("上一站名稱"), 100),
-        column("pcs", QStringLiteral("到件件數"), 60),
-        column("n1", QStringLiteral("明細件數"), 60),
-        column("n2", QStringLiteral("明細重量"), 70),
-        column("scale_weig", QStringLiteral("复核重量"), 70),
-        column("dest", QStringLiteral("到付款"), 80),
-        column("bagno", QStringLiteral("代收款"), 80),
+        grid_column("jobno", QStringLiteral("運單號碼"), 120),
+        grid_column("date", QStringLiteral("掃描時間"), 130),
+        grid_column("ctrno", QStringLiteral("上一站代號"), 80),
+        grid_column("ctrname", QStringLiteral("上一站名稱"), 100),
+        grid_column("pcs", QStringLiteral("到件件數"), 60),
+        grid_column("n1", QStringLiteral("明細件數"), 60),
+        grid_column("n2", QStringLiteral("明細重量"), 70),
+        grid_column("scale_weig", QStringLiteral("复核重量"), 70),
+        grid_column("dest", QStringLiteral("到付款"), 80),
+        grid_column("bagno", QStringLiteral("代收款"), 80),
     });
 
     setTabOrder(CheckBox_stano, dblookup_stano);
@@ -166,6 +149,14 @@ Ts_arrive_validdialog::Ts_arrive_validdialog(QWidget* parent) : Ts_scanflow_dial
     auto* f4 = new QShortcut(QKeySequence(Qt::Key_F4), this);
     f4->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f4, &QShortcut::activated, this, [this] { Edit_jobno->setFocus(Qt::ShortcutFocusReason); });
+
+    scale_ = new ScaleReader(CheckBox3, this);
+    Timer_comm = scale_->timer();
+    connect(scale_, &ScaleReader::weighed, this, [this](const Decimal& w) { set_mask_number(edit_weig, 2, w); });
+    connect(scale_, &ScaleReader::switched_off, this, [this] {
+        if (edit_weig->isEnabled())
+            edit_weig->setFocus(Qt::OtherFocusReason);
+    });
 
     check_ = new Tarrive(ADOQuery_link);
 }
@@ -204,7 +195,16 @@ void Ts_arrive_validdialog::FormShow()
     CheckBox3->setChecked(false);
     CheckBox3->setVisible(weighs);
     edit_weig->setEnabled(weighs);
+    if (weighs)
+        scale_->start();
     Edit_jobno->setFocus(Qt::OtherFocusReason);
+}
+
+void Ts_arrive_validdialog::closeEvent(QCloseEvent* event)
+{
+    Ts_scanflow_dialog::closeEvent(event);
+    if (event->isAccepted())
+        scale_->release();
 }
 
 void Ts_arrive_validdialog::show_totals()
@@ -270,8 +270,9 @@ void Ts_arrive_validdialog::weighing_toggled(bool on)
 {
     edit_weig->setEnabled(on);
     if (!on) {
+        // The scale stops with the weighing and its readings start afresh.
+        scale_->switch_off();
         reset_weight();
-        CheckBox3->setChecked(false);
     }
 }
 

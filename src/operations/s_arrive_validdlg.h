@@ -11,6 +11,8 @@
 
 class QCheckBox;
 class QLabel;
+class QTimer;
+class ScaleReader;
 class TEdit_jobno;
 class Tarrive;
 class tdblookupcomboboxeh_code;
@@ -38,6 +40,7 @@ public:
     // The two totals beyond the base's three.
     QLabel* Label_n2 = nullptr;
     QLabel* Label_scale_weig = nullptr;
+    QTimer* Timer_comm = nullptr;
 
     // The previous station taken when the station box was left.
     QString prev_code;
@@ -54,6 +57,7 @@ protected:
     QString time_label() const override { return QStringLiteral("出貨時間："); }
 
     void FormShow() override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -73,4 +77,5 @@ private:
     void focus_after_scan();
 
     Tarrive* check_ = nullptr;
+    ScaleReader* scale_ = nullptr;
 };

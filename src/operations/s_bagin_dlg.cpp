@@ -4,7 +4,9 @@
 #include "datagrid.h"
 #include "edit_jobno.h"
 #include "edithelpers.h"
+#include "gridcolumn.h"
 #include "gridcolumns.h"
+#include "keyevents.h"
 #include "linkstate.h"
 #include "loginvalues.h"
 #include "maskedit_new.h"
@@ -24,33 +26,6 @@
 #include <QRegularExpressionValidator>
 
 namespace {
-
-bool is_key(QEvent* event, std::initializer_list<int> keys)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return false;
-    for (int k : keys)
-        if (key->key() == k)
-            return true;
-    return false;
-}
-
-bool is_enter(QEvent* event)
-{
-    return is_key(event, {Qt::Key_Return, Qt::Key_Enter});
-}
-
-GridColumn column(const char* field, const QString& title, int width)
-{
-    GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.title = title;
-    c.width = width;
-    return c;
-}
 
 tmaskEdit_new* digits_edit(QWidget* parent, const char* name, int digits, int length)
 {
@@ -95,12 +70,12 @@ Ts_bagin_dialog::Ts_bagin_dialog(QWidget* parent) : Ts_scanflow_dialog(parent)
     // The buffer keeps n2 in hundredths.
     DBEh->use_model(new PodWeightModel(DBEh));
     DBEh->set_columns({
-        column("date", QStringLiteral("掃描時間"), 130),
-        column("bagno", QStringLiteral("袋號"), 120),
-        column("jobno", QStringLiteral("運單號碼"), 120),
-        column("pcs", QStringLiteral("裝袋件數"), 60),
-        column("n1", QStringLiteral("明細件數"), 60),
-        column("n2", QStringLiteral("裝袋序號"), 60),
+        grid_column("date", QStringLiteral("掃描時間"), 130),
+        grid_column("bagno", QStringLiteral("袋號"), 120),
+        grid_column("jobno", QStringLiteral("運單號碼"), 120),
+        grid_column("pcs", QStringLiteral("裝袋件數"), 60),
+        grid_column("n1", QStringLiteral("明細件數"), 60),
+        grid_column("n2", QStringLiteral("裝袋序號"), 60),
     });
     status_panel(2)->setText(QStringLiteral("裝袋件數"));
     status_panel(4)->setText(QStringLiteral("明細件數"));
@@ -206,7 +181,7 @@ bool Ts_bagin_dialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Edit_jobno && event->type() == QEvent::FocusIn)
         jobno_on_entry_ = Edit_jobno->text().trimmed();
-    if (watched == Edit_jobno && is_key(event, {Qt::Key_Up})) {
+    if (watched == Edit_jobno && is_plain_key(event, {Qt::Key_Up})) {
         Edit_bagno->setFocus(Qt::OtherFocusReason);
         return true;
     }

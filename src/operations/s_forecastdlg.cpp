@@ -4,6 +4,7 @@
 #include "d_forecast.h"
 #include "datagrid.h"
 #include "datamodule1.h"
+#include "gridcolumn.h"
 #include "gridcolumns.h"
 #include "linkstate.h"
 #include "loginvalues.h"
@@ -21,19 +22,6 @@
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
-
-namespace {
-
-GridColumn column(const char* field, const QString& title, int width)
-{
-    GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.title = title;
-    c.width = width;
-    return c;
-}
-
-}  // namespace
 
 Ts_forecast_dialog::Ts_forecast_dialog(QWidget* parent) : TdialogForm(parent)
 {
@@ -82,12 +70,12 @@ Ts_forecast_dialog::Ts_forecast_dialog(QWidget* parent) : TdialogForm(parent)
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->set_record_set(ADOQuery);
     DBGrid1->set_columns({
-        column("jobno", QStringLiteral("運單號碼"), 120),
-        column("date", QStringLiteral("掃描時間"), 130),
-        column("loc_name", QStringLiteral("上一站"), 100),
-        column("pcs", QStringLiteral("出貨件數"), 60),
-        column("n1", QStringLiteral("明細件數"), 60),
-        column("remark", QStringLiteral("備注"), 200),
+        grid_column("jobno", QStringLiteral("運單號碼"), 120),
+        grid_column("date", QStringLiteral("掃描時間"), 130),
+        grid_column("loc_name", QStringLiteral("上一站"), 100),
+        grid_column("pcs", QStringLiteral("出貨件數"), 60),
+        grid_column("n1", QStringLiteral("明細件數"), 60),
+        grid_column("remark", QStringLiteral("備注"), 200),
     });
     body->addWidget(DBGrid1, 1);
 

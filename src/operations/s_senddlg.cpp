@@ -7,7 +7,9 @@
 #include "edit_jobno.h"
 #include "edithelpers.h"
 #include "filter.h"
+#include "gridcolumn.h"
 #include "gridcolumns.h"
+#include "keyevents.h"
 #include "localcache.h"
 #include "loginvalues.h"
 #include "maskedit_new.h"
@@ -22,28 +24,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpressionValidator>
-
-namespace {
-
-bool is_enter(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-           && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-GridColumn column(const char* field, const QString& title, int width)
-{
-    GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.title = title;
-    c.width = width;
-    return c;
-}
-
-}  // namespace
 
 Ts_senddialog::Ts_senddialog(QWidget* parent) : Ts_scanflow_dialog(parent)
 {
@@ -82,12 +62,12 @@ Ts_senddialog::Ts_senddialog(QWidget* parent) : Ts_scanflow_dialog(parent)
     grid->setColumnStretch(4, 1);
 
     DBEh->set_columns({
-        column("jobno", QStringLiteral("運單號碼"), 120),
-        column("date", QStringLiteral("掃描時間"), 130),
-        column("ctrno", QStringLiteral("外務員代號"), 80),
-        column("ctrname", QStringLiteral("外務員名稱"), 100),
-        column("pcs", QStringLiteral("派件件數"), 60),
-        column("n1", QStringLiteral("明細件數"), 60),
+        grid_column("jobno", QStringLiteral("運單號碼"), 120),
+        grid_column("date", QStringLiteral("掃描時間"), 130),
+        grid_column("ctrno", QStringLiteral("外務員代號"), 80),
+        grid_column("ctrname", QStringLiteral("外務員名稱"), 100),
+        grid_column("pcs", QStringLiteral("派件件數"), 60),
+        grid_column("n1", QStringLiteral("明細件數"), 60),
     });
 
     setTabOrder(dblookup_stano, Edit_jobno);

@@ -6,7 +6,9 @@
 #include "dblookupcomboboxeh_code.h"
 #include "edithelpers.h"
 #include "filter.h"
+#include "gridcolumn.h"
 #include "gridcolumns.h"
+#include "keyevents.h"
 #include "localcache.h"
 #include "loginvalues.h"
 #include "maskedit_new.h"
@@ -14,8 +16,7 @@
 #include "namedcontrol.h"
 #include "podweightmodel.h"
 #include "recordset.h"
-#include "scaleport.h"
-#include "scalehost.h"
+#include "scalereader.h"
 #include "seam.h"
 
 #include <QCheckBox>
@@ -30,24 +31,6 @@
 #include <QTimer>
 
 namespace {
-
-bool is_enter(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-           && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-GridColumn column(const char* field, const QString& title, int width = -1)
-{
-    GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.title = title;
-    c.width = width;
-    return c;
-}
 
 constexpr int weight_width = 21;
 
@@ -96,21 +79,24 @@ Ts_shipment_bagout_dialog::Ts_shipment_bagout_dialog(QWidget* parent) : Ts_scanf
     DBEh->use_model(new PodWeightModel(DBEh));
     DBEh->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBEh->set_columns({
-        column("date", QStringLiteral("掃描時間"), 130),
-        column("bagno", QStringLiteral("袋號"), 120),
-        column("ctrno", QStringLiteral("下一站代號"), 80),
-        column("ctrname", QStringLiteral("下一站"), 100),
-        column("n2", QStringLiteral("重量"), 70),
-        column("c1", QStringLiteral("航班號"), 80),
-        column("c2", QStringLiteral("起飛時間"), 130),
+        grid_column("date", QStringLiteral("掃描時間"), 130),
+        grid_column("bagno", QStringLiteral("袋號"), 120),
+        grid_column("ctrno", QStringLiteral("下一站代號"), 80),
+        grid_column("ctrname", QStringLiteral("下一站"), 100),
+        grid_column("n2", QStringLiteral("重量"), 70),
+        grid_column("c1", QStringLiteral("航班號"), 80),
+        grid_column("c2", QStringLiteral("起飛時間"), 130),
     });
     status_panel(0)->setText(QStringLiteral("袋數"));
     status_panel(2)->setText(QStringLiteral("重量"));
 
-    Timer_comm = new QTimer(this);
-    Timer_comm->setObjectName(QStringLiteral("Timer_comm"));
-    Timer_comm->setInterval(100);
-    connect(Timer_comm, &QTimer::timeout, this, &Ts_shipment_bagout_dialog::Timer_commTimer);
+    scale_ = new ScaleReader(CheckBox3, this);
+    Timer_comm = scale_->timer();
+    connect(scale_, &ScaleReader::weighed, this, [this](const Decimal& w) { set_mask_number(edit_weig, 2, w); });
+    connect(scale_, &ScaleReader::switched_off, this, [this] {
+        if (edit_weig->isEnabled())
+            edit_weig->setFocus(Qt::OtherFocusReason);
+    });
 
     setTabOrder(Edit_air, DateTime1);
     setTabOrder(DateTime1, time1);
@@ -120,11 +106,8 @@ Ts_shipment_bagout_dialog::Ts_shipment_bagout_dialog(QWidget* parent) : Ts_scanf
     for (QWidget* w : std::initializer_list<QWidget*>{Edit_air, DateTime1, time1, dblookup_stano, edit_weig, Edit_bagno})
         w->installEventFilter(this);
     connect(dblookup_stano, &tdblookupcomboboxeh_code::exited, this, [this] { station_exit(); });
-    connect(CheckBox3, &QCheckBox::clicked, this, [this] { scale_clicked(); });
     connect(CheckBox_air, &QCheckBox::clicked, this, [this] { air_clicked(); });
     connect(edit_weig, &tmaskEdit_new::exited, this, [this] { weight_exit(); });
-    if (ScalePort* port = scale_host().port)
-        connect(port, &ScalePort::lost, this, [this] { scale_lost(); });
 
     check_ = new Tbag_df(ADOQuery_link);
 }
@@ -147,14 +130,7 @@ void Ts_shipment_bagout_dialog::FormShow()
     dblookup_stano->set_list_field(QStringLiteral("name"));
     dblookup_stano->set_list_source(ADOQuery1);
 
-    CheckBox3->setChecked(true);
-    ScalePort* port = scale_host().port;
-    if (!port || !port->open()) {
-        seam::error(this, QStringLiteral("COM1口正被使用，初始化串口失敗！！！"));
-        CheckBox3->setChecked(false);
-    } else {
-        Timer_comm->start();
-    }
+    scale_->start();
     CheckBox_air->setChecked(true);
     Edit_air->setEnabled(true);
     DateTime1->setEnabled(true);
@@ -169,9 +145,7 @@ void Ts_shipment_bagout_dialog::closeEvent(QCloseEvent* event)
         return;
     // The port is the workstation's: the main window closes it once no
     // weighing window is left, this one included.
-    Timer_comm->stop();
-    if (scale_host().start_close_timer)
-        scale_host().start_close_timer();
+    scale_->release();
 }
 
 void Ts_shipment_bagout_dialog::show_totals()
@@ -226,40 +200,6 @@ void Ts_shipment_bagout_dialog::air_clicked()
     } else {
         Edit_air->clear();
     }
-}
-
-void Ts_shipment_bagout_dialog::scale_clicked()
-{
-    ScalePort* port = scale_host().port;
-    if (CheckBox3->isChecked()) {
-        if (port)
-            port->open();
-        Timer_comm->start();
-        return;
-    }
-    Timer_comm->stop();
-    if (edit_weig->isEnabled())
-        edit_weig->setFocus(Qt::OtherFocusReason);
-    stable_oldest = stable_middle = stable_newest = ScalePort::no_weight;
-    if (port)
-        port->close();
-}
-
-void Ts_shipment_bagout_dialog::scale_lost()
-{
-    if (!CheckBox3->isChecked())
-        return;
-    CheckBox3->setChecked(false);
-    scale_clicked();
-}
-
-void Ts_shipment_bagout_dialog::Timer_commTimer()
-{
-    ScalePort* port = scale_host().port;
-    if (!port || !CheckBox3->isChecked())
-        return;
-    if (const std::optional<Decimal> w = port->next_stable_weight(stable_oldest, stable_newest, stable_middle))
-        set_mask_number(edit_weig, 2, *w);
 }
 
 bool Ts_shipment_bagout_dialog::eventFilter(QObject* watched, QEvent* event)

@@ -13,6 +13,7 @@ class QCheckBox;
 class QDateEdit;
 class QTimeEdit;
 class QTimer;
+class ScaleReader;
 class Tbag_df;
 class tdblookupcomboboxeh_code;
 class tmaskEdit_new;
@@ -41,8 +42,6 @@ public:
 
     // One scan of the bag edit; true when a row was added.
     bool scan_bag_out();
-    // One tick of the scale timer.
-    void Timer_commTimer();
     void show_totals() override;
 
     // A departure date within 30 days of `today`, either side, both ends in.
@@ -63,8 +62,6 @@ protected:
 
 private:
     void station_exit();
-    void scale_clicked();
-    void scale_lost();
     void air_clicked();
     void weight_exit();
     Decimal weight() const;
@@ -72,7 +69,5 @@ private:
     void focus_after_scan();
 
     Tbag_df* check_ = nullptr;
-    QString stable_oldest;
-    QString stable_middle;
-    QString stable_newest;
+    ScaleReader* scale_ = nullptr;
 };

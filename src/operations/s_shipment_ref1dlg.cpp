@@ -5,11 +5,12 @@
 #include "dblookupcomboboxeh_code.h"
 #include "edit_jobno.h"
 #include "edithelpers.h"
+#include "gridcolumn.h"
+#include "keyevents.h"
 #include "loginvalues.h"
 #include "maskedit_new.h"
 #include "namedcontrol.h"
-#include "scalehost.h"
-#include "scaleport.h"
+#include "scalereader.h"
 #include "seam.h"
 
 #include <QCheckBox>
@@ -22,25 +23,6 @@
 #include <QTimer>
 
 namespace {
-
-bool is_enter(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-           && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-GridColumn column(const char* field, const QString& title, int width = -1, bool visible = true)
-{
-    GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.title = title;
-    c.width = width;
-    c.visible = visible;
-    return c;
-}
 
 constexpr int weight_width = 21;
 
@@ -70,18 +52,18 @@ Ts_shipment_ref1dialog::Ts_shipment_ref1dialog(QWidget* parent) : Ts_shipment_re
     grid->addWidget(CheckBox3, 5, 2);
 
     DBEh->set_columns({
-        column("jobno", QStringLiteral("運單號碼"), 120),
-        column("refno", QStringLiteral("轉運單號"), 120),
-        column("date", QStringLiteral("掃描時間"), 130),
-        column("ctrno", QStringLiteral("下一站代號"), 80),
-        column("ctrname", QStringLiteral("下一站名稱"), 100),
-        column("pcs", QStringLiteral("出貨件數"), 60),
-        column("n1", QStringLiteral("明細件數"), 60),
-        column("dest", QStringLiteral("到付款"), 80),
-        column("bagno", QStringLiteral("代收款"), 80),
-        column("n2", QStringLiteral("實重"), 70),
-        column("scale_weig", QStringLiteral("稱重"), 70),
-        column("remark", QString(), -1, false),
+        grid_column("jobno", QStringLiteral("運單號碼"), 120),
+        grid_column("refno", QStringLiteral("轉運單號"), 120),
+        grid_column("date", QStringLiteral("掃描時間"), 130),
+        grid_column("ctrno", QStringLiteral("下一站代號"), 80),
+        grid_column("ctrname", QStringLiteral("下一站名稱"), 100),
+        grid_column("pcs", QStringLiteral("出貨件數"), 60),
+        grid_column("n1", QStringLiteral("明細件數"), 60),
+        grid_column("dest", QStringLiteral("到付款"), 80),
+        grid_column("bagno", QStringLiteral("代收款"), 80),
+        grid_column("n2", QStringLiteral("實重"), 70),
+        grid_column("scale_weig", QStringLiteral("稱重"), 70),
+        grid_column("remark", QString(), -1, false),
     });
 
     status_panel(2)->setText(QStringLiteral("明細件數"));
@@ -94,10 +76,13 @@ Ts_shipment_ref1dialog::Ts_shipment_ref1dialog(QWidget* parent) : Ts_shipment_re
         StatusBar2->addWidget(panel);
     }
 
-    Timer_comm = new QTimer(this);
-    Timer_comm->setObjectName(QStringLiteral("Timer_comm"));
-    Timer_comm->setInterval(100);
-    connect(Timer_comm, &QTimer::timeout, this, &Ts_shipment_ref1dialog::Timer_commTimer);
+    scale_ = new ScaleReader(CheckBox3, this);
+    Timer_comm = scale_->timer();
+    connect(scale_, &ScaleReader::weighed, this, [this](const Decimal& w) { set_mask_number(edit_weig, 2, w); });
+    connect(scale_, &ScaleReader::switched_off, this, [this] {
+        if (edit_weig->isEnabled())
+            edit_weig->setFocus(Qt::OtherFocusReason);
+    });
 
     // The weight and pieces are typed before the number.
     setTabOrder(dblookup_stano, edit_weig);
@@ -106,10 +91,7 @@ Ts_shipment_ref1dialog::Ts_shipment_ref1dialog(QWidget* parent) : Ts_shipment_re
     setTabOrder(Edit_refno, Edit_jobno);
     edit_weig->installEventFilter(this);
     connect(CheckBox_weig, &QCheckBox::clicked, this, [this] { weigh_clicked(); });
-    connect(CheckBox3, &QCheckBox::clicked, this, [this] { scale_clicked(); });
     connect(edit_weig, &tmaskEdit_new::exited, this, [this] { weight_exit(); });
-    if (ScalePort* port = scale_host().port)
-        connect(port, &ScalePort::lost, this, [this] { scale_lost(); });
 
     check1_ = new Tshipment1(ADOQuery_link);
 }
@@ -128,14 +110,7 @@ void Ts_shipment_ref1dialog::FormShow()
 {
     Ts_shipment_refdialog::FormShow();
     reset_weight();
-    CheckBox3->setChecked(true);
-    ScalePort* port = scale_host().port;
-    if (!port || !port->open()) {
-        seam::error(this, QStringLiteral("COM1口正被使用，初始化串口失敗！！！"));
-        CheckBox3->setChecked(false);
-    } else {
-        Timer_comm->start();
-    }
+    scale_->start();
     dblookup_stano->setFocus(Qt::OtherFocusReason);
 }
 
@@ -144,9 +119,7 @@ void Ts_shipment_ref1dialog::closeEvent(QCloseEvent* event)
     Ts_shipment_refdialog::closeEvent(event);
     if (!event->isAccepted())
         return;
-    Timer_comm->stop();
-    if (scale_host().start_close_timer)
-        scale_host().start_close_timer();
+    scale_->release();
 }
 
 void Ts_shipment_ref1dialog::show_totals()
@@ -188,44 +161,7 @@ void Ts_shipment_ref1dialog::weigh_clicked()
     }
     reset_weight();
     edit_weig->setEnabled(false);
-    if (CheckBox3->isChecked()) {
-        CheckBox3->setChecked(false);
-        scale_clicked();
-    }
-}
-
-void Ts_shipment_ref1dialog::scale_clicked()
-{
-    ScalePort* port = scale_host().port;
-    if (CheckBox3->isChecked()) {
-        if (port)
-            port->open();
-        Timer_comm->start();
-        return;
-    }
-    Timer_comm->stop();
-    if (edit_weig->isEnabled())
-        edit_weig->setFocus(Qt::OtherFocusReason);
-    stable_oldest = stable_middle = stable_newest = ScalePort::no_weight;
-    if (port)
-        port->close();
-}
-
-void Ts_shipment_ref1dialog::scale_lost()
-{
-    if (!CheckBox3->isChecked())
-        return;
-    CheckBox3->setChecked(false);
-    scale_clicked();
-}
-
-void Ts_shipment_ref1dialog::Timer_commTimer()
-{
-    ScalePort* port = scale_host().port;
-    if (!port || !CheckBox3->isChecked())
-        return;
-    if (const std::optional<Decimal> w = port->next_stable_weight(stable_oldest, stable_newest, stable_middle))
-        set_mask_number(edit_weig, 2, *w);
+    scale_->switch_off();
 }
 
 bool Ts_shipment_ref1dialog::eventFilter(QObject* watched, QEvent* event)

@@ -8,6 +8,7 @@
 #include "s_shipment_refdlg.h"
 
 class QTimer;
+class ScaleReader;
 class Tshipment1;
 
 class Ts_shipment_ref1dialog : public Ts_shipment_refdialog {
@@ -21,8 +22,6 @@ public:
     QCheckBox* CheckBox3 = nullptr;
     QTimer* Timer_comm = nullptr;
 
-    // One tick of the scale timer.
-    void Timer_commTimer();
     void show_totals() override;
     QStringList grid_editable_fields() const override;
 
@@ -42,14 +41,10 @@ protected:
 
 private:
     void weigh_clicked();
-    void scale_clicked();
-    void scale_lost();
     void weight_exit();
     Decimal weight() const;
     void reset_weight();
 
     Tshipment1* check1_ = nullptr;
-    QString stable_oldest;
-    QString stable_middle;
-    QString stable_newest;
+    ScaleReader* scale_ = nullptr;
 };

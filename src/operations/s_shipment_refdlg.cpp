@@ -8,7 +8,9 @@
 #include "edit_jobno.h"
 #include "edithelpers.h"
 #include "filter.h"
+#include "gridcolumn.h"
 #include "gridcolumns.h"
+#include "keyevents.h"
 #include "localcache.h"
 #include "localpod.h"
 #include "loginvalues.h"
@@ -28,25 +30,6 @@
 #include <QRegularExpressionValidator>
 
 namespace {
-
-bool is_enter(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-           && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-GridColumn column(const char* field, const QString& title, int width = -1, bool visible = true)
-{
-    GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.title = title;
-    c.width = width;
-    c.visible = visible;
-    return c;
-}
 
 const QString text_all_shipped_here = QStringLiteral("此單已全部出貨！！！");
 
@@ -99,16 +82,16 @@ Ts_shipment_refdialog::Ts_shipment_refdialog(QWidget* parent) : Ts_scanflow_dial
     DBEh->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                           | QAbstractItemView::AnyKeyPressed);
     DBEh->set_columns({
-        column("jobno", QStringLiteral("運單號碼"), 120),
-        column("refno", QStringLiteral("轉運單號"), 120),
-        column("date", QStringLiteral("掃描時間"), 130),
-        column("ctrno", QStringLiteral("下一站代號"), 80),
-        column("ctrname", QStringLiteral("下一站名稱"), 100),
-        column("pcs", QStringLiteral("出貨件數"), 60),
-        column("n1", QStringLiteral("明細件數"), 60),
-        column("dest", QStringLiteral("到付款"), 80),
-        column("bagno", QStringLiteral("代收款"), 80),
-        column("remark", QString(), -1, false),
+        grid_column("jobno", QStringLiteral("運單號碼"), 120),
+        grid_column("refno", QStringLiteral("轉運單號"), 120),
+        grid_column("date", QStringLiteral("掃描時間"), 130),
+        grid_column("ctrno", QStringLiteral("下一站代號"), 80),
+        grid_column("ctrname", QStringLiteral("下一站名稱"), 100),
+        grid_column("pcs", QStringLiteral("出貨件數"), 60),
+        grid_column("n1", QStringLiteral("明細件數"), 60),
+        grid_column("dest", QStringLiteral("到付款"), 80),
+        grid_column("bagno", QStringLiteral("代收款"), 80),
+        grid_column("remark", QString(), -1, false),
     });
 
     setTabOrder(dblookup_stano, Edit_refno);

@@ -75,8 +75,11 @@ bool append_scan(RecordSet* list, const ScanRow& row, DbError* error)
 
 int find_listed(const RecordSet* list, const QString& number, const QString& column)
 {
-    for (int row = 0; list && row < list->record_count(); ++row) {
-        if (list->value(row, column).toString() == number)
+    if (!list)
+        return -1;
+    const int field = list->field_index(column);
+    for (int row = 0; row < list->record_count(); ++row) {
+        if (list->value(row, field).toString() == number)
             return row;
     }
     return -1;

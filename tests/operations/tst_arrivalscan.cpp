@@ -8,6 +8,7 @@
 #include "datagrid.h"
 #include "dblookupcomboboxeh_code.h"
 #include "edit_jobno.h"
+#include "fakescale.h"
 #include "formregistry.h"
 #include "localcache.h"
 #include "loginvalues.h"
@@ -16,6 +17,8 @@
 #include "recordsetmodel.h"
 #include "s_arrive_bagindlg.h"
 #include "s_arrive_validdlg.h"
+#include "scalehost.h"
+#include "scaleport.h"
 #include "scanstation.h"
 #include "testrows.h"
 
@@ -24,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -253,6 +257,9 @@ private slots:
         QVERIFY(d);
         QVERIFY(d->CheckBox_weig->isChecked());
         QVERIFY(d->edit_weig->isEnabled());
+        // No scale on this workstation: said once, and the weight is typed.
+        QCOMPARE(seam.texts(), QStringList{"COM1口正被使用，初始化串口失敗！！！"});
+        seam.clear();
         QVERIFY(!d->CheckBox3->isChecked());
         choose(d->dblookup_stano, QStringLiteral("KHH"));
         enter_number(d.get(), QStringLiteral("AR00001"));
@@ -303,6 +310,70 @@ private slots:
         d->CheckBox_weig->setChecked(false);
         QVERIFY(!d->edit_weig->isEnabled());
         QCOMPARE(d->edit_weig->text().trimmed(), QStringLiteral("0.00"));
+    }
+
+    // A weighing station reads the scale from the start; the scan takes the
+    // stable weight. Switching the weighing off stops the scale, closes the
+    // port and zeroes the weight; switched on again, the scale starts from
+    // fresh readings. Closing the window hands the port to the main
+    // window's closing timer.
+    void arrival_reads_the_scale()
+    {
+        FakeScale scale;
+        QVERIFY(scale.open());
+        ScalePort port;
+        ScaleSettings settings;
+        settings.scale_type = QStringLiteral("QVR1");
+        settings.scale_rate = 9600;
+        settings.device = scale.device;
+        port.set_settings(settings);
+        int close_timer_starts = 0;
+        set_scale_host({&port, [&close_timer_starts] { ++close_timer_starts; }});
+        const auto unset = qScopeGuard([] { set_scale_host({}); });
+
+        login().login_station_type = QStringLiteral("4");
+        ScriptedSeam seam;
+        auto d = open_arrival();
+        QVERIFY(d);
+        QCOMPARE(seam.texts(), QStringList{});
+        QVERIFY(d->CheckBox3->isVisible());
+        QVERIFY(d->CheckBox3->isChecked());
+        QVERIFY(d->Timer_comm->isActive());
+        QVERIFY(port.is_open());
+        const auto weigh = [&](const char* frame, const QString& shown) {
+            for (int i = 0; i < 30 && d->edit_weig->text().trimmed() != shown; ++i) {
+                scale.send(QByteArray("\x02   ") + frame + "kg\r\n");
+                QTest::qWait(50);
+            }
+            return d->edit_weig->text().trimmed() == shown;
+        };
+        QVERIFY(weigh("4.20", QStringLiteral("4.20")));
+        choose(d->dblookup_stano, QStringLiteral("KHH"));
+        enter_number(d.get(), QStringLiteral("AR00001"));
+        QCOMPARE(seam.texts(), QStringList{});
+        QCOMPARE(local_values(QStringLiteral("jobno || '|' || scale_weig || '|' || remark")),
+                 QStringList{"AR00001|420|B"});
+        // With the scale on, the next number is scanned straight away.
+        QTRY_VERIFY(d->Edit_jobno->hasFocus());
+
+        d->CheckBox_weig->click();
+        QVERIFY(!d->CheckBox3->isChecked());
+        QVERIFY(!d->Timer_comm->isActive());
+        QVERIFY(!port.is_open());
+        QCOMPARE(d->edit_weig->text().trimmed(), QStringLiteral("0.00"));
+        QVERIFY(!d->edit_weig->isEnabled());
+
+        d->CheckBox_weig->click();
+        d->CheckBox3->click();
+        QVERIFY(port.is_open());
+        QVERIFY(d->Timer_comm->isActive());
+        QVERIFY(weigh("1.10", QStringLiteral("1.10")));
+
+        QCOMPARE(close_timer_starts, 0);
+        seam.answer(seam::No);  // 是否保存數據？
+        d->close();
+        QCOMPARE(close_timer_starts, 1);
+        QVERIFY(!d->Timer_comm->isActive());
     }
 
     // A row scanned offline does not know its pieces; once online the

@@ -21,6 +21,7 @@
 #include "recordset.h"
 #include "s_address_weigdlg.h"
 #include "scaleport.h"
+#include "scalereader.h"
 #include "scriptedseam.h"
 #include "serverlink.h"
 #include "startup.h"
@@ -329,7 +330,7 @@ private slots:
         for (const char* w : {"12.30", "12.30", "12.35", "12.35", "12.35"}) {
             scale_->send(QByteArray("\x02   ") + w + "kg\r\n");
             QTRY_COMPARE(port()->latest_weight_text(), QString::fromLatin1(w));
-            form_->Timer_commTimer();
+            form_->findChild<ScaleReader*>()->tick();
             shown << field->text().trimmed();
         }
         QCOMPARE(shown, (QStringList{"0.00", "0.00", "0.00", "0.00", "12.35"}));
@@ -339,7 +340,7 @@ private slots:
             QTest::qWait(20);
             scale_->send(QByteArray("\x02"));
             QTRY_COMPARE(port()->latest_weight_text(), QStringLiteral("0.00"));
-            form_->Timer_commTimer();
+            form_->findChild<ScaleReader*>()->tick();
         }
         QCOMPARE(field->text().trimmed(), QStringLiteral("0.00"));
     }

@@ -110,6 +110,7 @@ struct CollectOutcome {
 struct CollectHooks {
     std::function<void(int lines)> started;     // code 6
     std::function<void(int line)> position;     // a line written (1-based)
+    std::function<bool()> stop;                 // asked before each line: true ends the run (code 7)
 };
 
 // Collects one file into the buffer on `local` (an open connection to the

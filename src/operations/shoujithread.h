@@ -39,7 +39,8 @@ class tt_shoujithread : public WorkerThread {
 public:
     // `file_name` as the window looks for it ("fj.txt" ...; matched without
     // regard to case in `app_folder`), `local_path` the local database file.
-    // The thread is not started: connect the signals, then start().
+    // The thread is not started: connect the signals, then start(). Own it
+    // with WorkerPtr and give no parent (the parent would delete it twice).
     tt_shoujithread(const QString& file_name, const QString& app_folder, const QString& local_path,
                     QObject* parent_window = nullptr);
     ~tt_shoujithread() override;

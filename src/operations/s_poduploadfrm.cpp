@@ -213,7 +213,8 @@ void Ts_podupload_form::collect_file(const QString& name, const QString& kind_wo
         ProgressBar1->show();
         DBEh->setUpdatesEnabled(false);
         seam::information(this, QStringLiteral("現在開始收集") + kind_word + QStringLiteral("數據！"));
-        collector_.reset(new tt_shoujithread(name, app_dir(), TDataModule_m::database_path(), this));
+        // Owned by collector_ alone, which lets a running one end first.
+        collector_.reset(new tt_shoujithread(name, app_dir(), TDataModule_m::database_path()));
         connect(collector_.get(), &tt_shoujithread::scan_import_status, this,
                 [this](int code, int count) { collector_status(code, count); });
         connect(collector_.get(), &tt_shoujithread::scan_import_position, this,

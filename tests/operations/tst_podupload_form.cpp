@@ -29,6 +29,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -101,7 +102,7 @@ void click(QWidget* w, const char* button)
 
 Q_DECLARE_METATYPE(Sheet)
 
-class tst_podupload : public QObject {
+class tst_podupload_form : public QObject {
     Q_OBJECT
 
 private slots:
@@ -517,11 +518,15 @@ private slots:
         auto w = open_window();
         QTRY_COMPARE(w->windowTitle(), list_caption + QStringLiteral("0筆"));
         QPointer<Ts_podupload_form> alive(w.get());
-        QStringList inside;
+        std::tuple<bool, int, int> bar;
+        bool grid_shown = true;
         bool closed = true;
         seam.on_message([&](const ShownMessage& m) {
             if (m.text != QStringLiteral("共收集到件數據1條！！！"))
                 return;
+            // The bar went over the rows written; the grid's display is off.
+            bar = {w->ProgressBar1->isVisible(), w->ProgressBar1->maximum(), w->ProgressBar1->value()};
+            grid_shown = child<QWidget>(w.get(), "DBEh")->updatesEnabled();
             w->BitBtn1Click();
             w->BitBtn_saveClick();
             closed = w->close();
@@ -529,6 +534,8 @@ private slots:
         run_import(w.get(), file);
         QVERIFY(!closed);
         QVERIFY(alive);
+        QCOMPARE(bar, std::make_tuple(true, 1, 1));
+        QVERIFY(!grid_shown);
         QCOMPARE(seam.texts(), (QStringList{"共收集到件數據1條！！！", "正在導入簽收數據，請稍候！！！",
                                             "正在導入簽收數據，請稍候！！！", "正在導入簽收數據，請稍候！！！",
                                             "收集完畢！！！"}));
@@ -573,10 +580,14 @@ private slots:
         auto w = open_window();
         QTRY_COMPARE(w->windowTitle(), list_caption + QStringLiteral("0筆"));
         QPointer<Ts_podupload_form> alive(w.get());
+        std::tuple<bool, int, int> bar;
+        bool grid_shown = true;
         bool closed = true;
         seam.on_message([&](const ShownMessage& m) {
             if (!m.text.startsWith(QStringLiteral("共收集簽收數據")))
                 return;
+            bar = {w->ProgressBar1->isVisible(), w->ProgressBar1->maximum(), w->ProgressBar1->value()};
+            grid_shown = child<QWidget>(w.get(), "DBEh")->updatesEnabled();
             w->start_import(file);
             w->BitBtn2Click();
             closed = w->close();
@@ -590,6 +601,8 @@ private slots:
                                             "正在收集數據，請稍候！！！"}));
         QVERIFY(!closed);
         QVERIFY(alive);
+        QCOMPARE(bar, std::make_tuple(true, 2, 2));
+        QVERIFY(!grid_shown);
         QCOMPARE(env_.local_values(QStringLiteral("jobno || '|' || stat_code || '|' || remark")),
                  (QStringList{"PD00000001|OK|A", "PD00000002|OK|A"}));
         QVERIFY(!QFileInfo::exists(f.fileName()));
@@ -679,5 +692,5 @@ private:
     QTemporaryDir files_;
 };
 
-QTEST_MAIN(tst_podupload)
-#include "tst_podupload.moc"
+QTEST_MAIN(tst_podupload_form)
+#include "tst_podupload_form.moc"

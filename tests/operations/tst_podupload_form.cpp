@@ -598,7 +598,7 @@ private slots:
         QTRY_VERIFY(!w->busy());
         QCOMPARE(seam.texts(), (QStringList{"你真的要收集盤點機數據嗎？", "現在開始收集簽收數據！",
                                             "共收集簽收數據2條！！！", "正在收集數據，請稍候！！！",
-                                            "正在收集數據，請稍候！！！"}));
+                                            "正在收集數據，請稍候！！！", "正在收集數據，請稍候！！！"}));
         QVERIFY(!closed);
         QVERIFY(alive);
         QCOMPARE(bar, std::make_tuple(true, 2, 2));

@@ -149,12 +149,14 @@ QString cut_field(const QByteArray& line, int start, int width)
     if (start < 1 || width < 1 || start > line.size())
         return QString();
     const QByteArray raw = line.mid(start - 1, width);
-    // Blanks only: a Big5 trail byte is never 0x20, so no character loses a byte.
+    // Blanks and control bytes: no Big5 byte of a double-byte character is
+    // below 0x40, so trimming them never takes half a character.
+    const auto blank = [&raw](qsizetype i) { return quint8(raw.at(i)) <= 0x20; };
     qsizetype b = 0;
     qsizetype e = raw.size();
-    while (b < e && (raw.at(b) == ' ' || raw.at(b) == '\t'))
+    while (b < e && blank(b))
         ++b;
-    while (e > b && (raw.at(e - 1) == ' ' || raw.at(e - 1) == '\t'))
+    while (e > b && blank(e - 1))
         --e;
     return from_big5(raw.mid(b, e - b));
 }

@@ -156,8 +156,10 @@ private slots:
         QTest::newRow("fj.txt, layout B") << "fj.txt" << line_b("站", "KHH", "20240510083001", "SF00000001", "tpe01", "2")
                                           << QStringList{"SF00000001", "tpe01", "KHH", "DF", "2024-05-10 08:30:01",
                                                          "0830", "2"};
-        QTest::newRow("dj.txt") << "dj.txt" << line_b("", "許", "20240510000000", "SF00000002", "tpe01", "")
-                                << QStringList{"SF00000002", "tpe01", "許", "AF", "2024-05-10 00:00:00", "0000", "1"};
+        // 許 fills the last two bytes of its column, its trail byte "\" next to the year.
+        QTest::newRow("dj.txt") << "dj.txt" << line_b("", "ABCDEFGHIJKL許", "20240510000000", "SF00000002", "tpe01", "")
+                                << QStringList{"SF00000002", "tpe01", "ABCDEFGHIJKL許", "AF", "2024-05-10 00:00:00",
+                                               "0000", "1"};
         QTest::newRow("pj.txt") << "pj.txt" << line_b("XX", "S01", "20240510120000", "SF00000003", "王外務", "99999")
                                 << QStringList{"SF00000003", "王外務", "S01", "OD", "2024-05-10 12:00:00", "1200",
                                                "99999"};
@@ -174,6 +176,11 @@ private slots:
         QTest::newRow("non-Big5 byte") << "fj.txt"
                                        << QByteArray("\xff\xff") + line_b("", "KHH", "20240510083000", "BADBYTE01", "tpe01", "4").mid(2)
                                        << QStringList{"BADBYTE01", "tpe01", "KHH", "DF", "2024-05-10 08:30:00", "0830", "4"};
+        // A lead byte as a column's last byte does not take the next column's first.
+        QTest::newRow("lead byte at a column's end")
+            << "fj.txt" << line_b("", "ABCDEFGHIJKLM", "20240510083000", "LEADBYTE1", "tpe01", "").replace(15, 1, "\xa4")
+            << QStringList{"LEADBYTE1", "tpe01", QStringLiteral("ABCDEFGHIJKLM") + QChar(0xfffd), "DF",
+                           "2024-05-10 08:30:00", "0830", "1"};
     }
     void layouts()
     {
@@ -280,7 +287,7 @@ private slots:
         QTest::newRow("OK") << "pod.txt" << line_pod("tpe01", "123456", "OK", "01", "20240510163000")
                             << "OK||TPE|臺北中山站|ktw|01|||1|||A";
         QTest::newRow("unknown operator") << "out.txt" << line_a("123456", "nobod", "KHH", "", "240510083000")
-                                          << "DF||||||KHH|高雄站||1|2024-05-10 00:00:00|0830|A" ;
+                                          << "DF|||||KHH|高雄站||1|2024-05-10 00:00:00|0830|A";
     }
     void records()
     {
@@ -395,7 +402,7 @@ private slots:
         CollectOutcome o = collect(QStringLiteral("fj.txt"));
         QCOMPARE(o.code, 7);
         QCOMPARE(o.written, 2);
-        QVERIFY2(o.error.contains(QLatin1String("第3行")), qPrintable(o.error));
+        QVERIFY2(o.error.contains(QStringLiteral("第3行")), qPrintable(o.error));
         QVERIFY(QFile::exists(env_.station->file(QStringLiteral("fj.txt"))));
         QVERIFY(archives().isEmpty());
         QCOMPARE(env_.local_values(QStringLiteral("jobno")), (QStringList{"100001", "100002"}));
@@ -417,7 +424,7 @@ private slots:
         const CollectOutcome o = collect(QStringLiteral("inc.txt"));
         QCOMPARE(o.code, 7);
         QCOMPARE(o.written, 1);
-        QVERIFY(o.error.startsWith(QLatin1String("第2行")));
+        QVERIFY(o.error.startsWith(QStringLiteral("第2行")));
         QCOMPARE(env_.local_values(QStringLiteral("jobno")), QStringList{"123456"});
         QVERIFY(QFile::exists(env_.station->file(QStringLiteral("inc.txt"))));
     }

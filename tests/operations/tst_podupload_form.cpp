@@ -35,13 +35,15 @@ namespace {
 
 const QDateTime now_at(QDate(2024, 5, 10), QTime(8, 30));
 
-// SIGNED0001 was signed for before; NEW0000001 not.
+// SIGNED0001 was signed for before, NEW0000001 not; SCANNED001 was shipped
+// from a scanner file at 08:05 and uploaded.
 const char* const fixtures = R"(
 INSERT INTO staff (userid, name, ns_code, station, "group", group1, level)
 VALUES ('tpe01', '陳怡君', 'TPE', '臺北中山站', 'STATION', 'ktw', true)
 ON CONFLICT DO NOTHING;
-INSERT INTO pod (mani_id, jobno, stat_code, stat_name, loc_code, pcs, "date") VALUES
- ('UPFIX1', 'SIGNED0001', 'OK', '簽收人：王先生', 'TPE', 1, '2024-05-09 10:05');
+INSERT INTO pod (mani_id, jobno, stat_code, stat_name, loc_code, pcs, "date", stat_date, stat_time, remark) VALUES
+ ('UPFIX1', 'SIGNED0001', 'OK', '簽收人：王先生', 'TPE', 1, '2024-05-09 10:05', NULL, NULL, NULL),
+ ('UPFIX2', 'SCANNED001', 'DF', '離開臺北中山站', 'TPE', 1, '2024-05-10 08:05', '2024-05-10', '0805', 'A');
 )";
 
 const QString list_caption = QStringLiteral("掃描記錄上傳------本地未上傳數據");
@@ -223,21 +225,38 @@ private slots:
                  QStringList{"1"});
     }
 
-    // A sign-off of a waybill signed for before is refused: it stays listed
-    // and the last row left explains it; the other row went up.
-    void upload_explains_a_refused_signoff()
+    // A row the server refuses stays listed, and the last row left says why:
+    // a sign-off of a waybill signed for before, a scanner-file row the
+    // server has from an earlier upload, or both at once. The row before it
+    // went up.
+    void upload_explains_the_last_kept_row_data()
     {
+        QTest::addColumn<QString>("stat_code");
+        QTest::addColumn<QString>("jobno");
+        QTest::addColumn<QString>("remark");
+        QTest::addColumn<QStringList>("explained");
+        QTest::newRow("signed before") << "OK" << "SIGNED0001" << "" << QStringList{"客戶已經簽收！！！"};
+        QTest::newRow("scanned before") << "DF" << "SCANNED001" << "A" << QStringList{"數據已上傳！！！"};
+        QTest::newRow("both") << "OK" << "SIGNED0001" << "A"
+                              << QStringList{"客戶已經簽收！！！", "數據已上傳！！！"};
+    }
+    void upload_explains_the_last_kept_row()
+    {
+        QFETCH(QString, stat_code);
+        QFETCH(QString, jobno);
+        QFETCH(QString, remark);
+        QFETCH(QStringList, explained);
         buffer_row(QStringLiteral("NEW0000002"), QStringLiteral("OK"), QStringLiteral("2024-05-10 08:00:00"));
-        buffer_row(QStringLiteral("SIGNED0001"), QStringLiteral("OK"), QStringLiteral("2024-05-10 08:05:00"));
+        buffer_row(jobno, stat_code, QStringLiteral("2024-05-10 08:05:00"), remark);
         ScriptedSeam seam;
         auto w = open_window();
         QTRY_COMPARE(w->windowTitle(), list_caption + QStringLiteral("2筆"));
         seam.answer(seam::Yes);
         click(w.get(), "BitBtn_save");
-        QCOMPARE(seam.texts(), (QStringList{"你真的要上傳數據嗎？", "客戶已經簽收！！！"}));
+        QCOMPARE(seam.texts(), QStringList{"你真的要上傳數據嗎？"} + explained);
         QCOMPARE(seam.messages().last().title, QStringLiteral("警告"));
-        QCOMPARE(listed_jobnos(w.get()), QStringList{"SIGNED0001"});
-        QCOMPARE(env_.local_values(QStringLiteral("jobno")), QStringList{"SIGNED0001"});
+        QCOMPARE(listed_jobnos(w.get()), QStringList{jobno});
+        QCOMPARE(env_.local_values(QStringLiteral("jobno")), QStringList{jobno});
         QCOMPARE(w->windowTitle(), list_caption + QStringLiteral("1筆"));
     }
 
@@ -651,16 +670,24 @@ private:
 
     int buffered() const { return int(env_.local_values(QStringLiteral("id")).size()); }
 
-    void buffer_row(const QString& jobno, const QString& stat_code, const QString& when)
+    // A buffered row of the clerk's station; a scanner-file row ("A") is
+    // scanned at its time (date and time kept apart, as the guns give them).
+    void buffer_row(const QString& jobno, const QString& stat_code, const QString& when,
+                    const QString& remark = QString())
     {
         QSqlQuery q(env_.local->ADOConnection_m());
         q.prepare(QStringLiteral("INSERT INTO pod (mani_id, jobno, stat_code, stat_name, \"date\", loc_code, loc_name, "
-                                 "operator, manino, pcs) VALUES (?, ?, ?, ?, ?, 'TPE', '臺北中山站', 'tpe01', 'ktw', 1)"));
+                                 "operator, manino, pcs, remark, stat_date, stat_time) "
+                                 "VALUES (?, ?, ?, ?, ?, 'TPE', '臺北中山站', 'tpe01', 'ktw', 1, ?, ?, ?)"));
         q.addBindValue(jobno + QStringLiteral("abcdefghij"));
         q.addBindValue(jobno);
         q.addBindValue(stat_code);
         q.addBindValue(stat_code == QLatin1String("OK") ? QStringLiteral("簽收人：王先生") : QStringLiteral("離開臺北中山站"));
         q.addBindValue(when);
+        const bool scanner = remark == QLatin1String("A");
+        q.addBindValue(scanner ? QVariant(remark) : QVariant(QMetaType::fromType<QString>()));
+        q.addBindValue(scanner ? QVariant(when.left(10) + QStringLiteral(" 00:00:00")) : QVariant(QMetaType::fromType<QString>()));
+        q.addBindValue(scanner ? QVariant(when.mid(11, 2) + when.mid(14, 2)) : QVariant(QMetaType::fromType<QString>()));
         QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
     }
 

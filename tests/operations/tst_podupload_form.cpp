@@ -631,6 +631,51 @@ private slots:
         QVERIFY(child<QWidget>(w.get(), "DBEh")->updatesEnabled());
     }
 
+    // What stops a file is told, the window is given back, and the
+    // collection goes on to its end; a file that was not read stays.
+    void collection_failures_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("without_staff");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("file_stays");
+        const QByteArray good = "tpe01    PF00000001      OK01202405100815" "00\r\n";
+        QTest::newRow("only blank lines") << QByteArray("   \r\n\r\n") << false << "沒有收集任何數據！！！" << false;
+        QTest::newRow("no staff cache") << good << true << "打開數據表失敗！！！(stano)" << true;
+        QTest::newRow("month 13") << QByteArray("tpe01    PF00000002      OK01202413100815" "00\r\n") << false
+                                  << "異常錯誤！！！" << true;
+    }
+    void collection_failures()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, without_staff);
+        QFETCH(QString, message);
+        QFETCH(bool, file_stays);
+        const QString path = QDir(app_dir()).filePath(QStringLiteral("pod.txt"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        const QString staff = cache_file_path(QStringLiteral("staff"));
+        if (without_staff)
+            QVERIFY(QFile::rename(staff, staff + QStringLiteral(".away")));
+        ScriptedSeam seam;
+        auto w = open_window();
+        QTRY_COMPARE(w->windowTitle(), list_caption + QStringLiteral("0筆"));
+        seam.answer(seam::Yes);
+        click(w.get(), "BitBtn1");
+        QTRY_COMPARE_WITH_TIMEOUT(w->file_position(), 9, 20000);
+        QTRY_VERIFY(!w->busy());
+        if (without_staff)
+            QVERIFY(QFile::rename(staff + QStringLiteral(".away"), staff));
+        QCOMPARE(seam.texts(), (QStringList{"你真的要收集盤點機數據嗎？", "現在開始收集簽收數據！", message}));
+        QCOMPARE(QFileInfo::exists(path), file_stays);
+        QCOMPARE(buffered(), 0);
+        QVERIFY(w->ProgressBar1->isHidden());
+        QVERIFY(child<QWidget>(w.get(), "DBEh")->updatesEnabled());
+        QFile::remove(path);
+    }
+
 private:
     struct FormDeleter {
         void operator()(Ts_podupload_form* w) const { delete w; }

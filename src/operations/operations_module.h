@@ -18,3 +18,5 @@ void register_shipweigh_windows();
 void register_arrive_windows();
 // 裝袋, 派件 and 到件預報 (bagin_send_register.cpp).
 void register_bagin_send_windows();
+// 簽收 and 生成盤點機下載資料 (signoff_register.cpp).
+void register_signoff_windows();

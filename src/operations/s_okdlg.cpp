@@ -121,6 +121,7 @@ void Ts_okdialog::FormShow()
     Ts_dialog::FormShow();
     StringGrid->setHorizontalHeaderLabels({QString(), QStringLiteral("掃描時間"), QStringLiteral("提單號碼"),
                                            QStringLiteral("簽收人"), QStringLiteral("操作站點")});
+    StringGrid->horizontalHeader()->setMinimumSectionSize(1);
     StringGrid->setColumnWidth(0, 25);
     for (int c = 1; c < 5; ++c)
         StringGrid->setColumnWidth(c, 155);

@@ -269,7 +269,7 @@ private slots:
         QCOMPARE(d->ComboBox_sign->currentText(), QStringLiteral("王小明"));
         QCOMPARE(env_.db->rows(QStringLiteral("SELECT stat_name FROM pod WHERE jobno = 'OK00004' AND stat_code = 'OK' "
                                               "ORDER BY id")),
-                 yes ? QStringList{"簽收人：舊人", "簽收人：王小明"} : QStringList{"簽收人：舊人"});
+                 yes ? (QStringList{"簽收人：舊人", "簽收人：王小明"}) : QStringList{"簽收人：舊人"});
         QCOMPARE(d->Edit_jobno->text(), yes ? QString() : QStringLiteral("OK00004"));
         QCOMPARE(bool(d->StringGrid->item(0, 1)), yes);
         if (yes)
@@ -361,7 +361,7 @@ private slots:
         bool changed = false;
         // The change lands between the first answer and the later call.
         seam.on_message([&](const ShownMessage& m) {
-            if (m.text == QLatin1String("此單已做簽收,是否再做簽收？"))
+            if (m.text == QStringLiteral("此單已做簽收,是否再做簽收？"))
                 changed = db->exec(meanwhile, &why);
         });
         seam.answer(seam::Yes);

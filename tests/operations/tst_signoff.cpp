@@ -131,6 +131,42 @@ private slots:
         QVERIFY(d->Edit_jobno->hasFocus());
     }
 
+    // Enter moves on only with a number; Up goes back; a number the edit
+    // refuses keeps the focus with the error sound twice.
+    void keys_move_through_entry()
+    {
+        ScriptedSeam seam;
+        auto d = open_window();
+        QVERIFY(d);
+        d->Edit_jobno->setFocus();
+        QTest::keyClick(d->Edit_jobno, Qt::Key_Return);
+        QVERIFY(d->Edit_jobno->hasFocus());
+        d->Edit_jobno->setText(QStringLiteral("ok00001"));
+        QTest::keyClick(d->Edit_jobno, Qt::Key_Return);
+        QVERIFY(d->DateTime->hasFocus());
+        QCOMPARE(d->Edit_jobno->text(), QStringLiteral("OK00001"));
+        QTest::keyClick(d->DateTime, Qt::Key_Return);
+        QVERIFY(d->Time1->hasFocus());
+        QTest::keyClick(d->Time1, Qt::Key_Return);
+        QVERIFY(d->ComboBox_sign->hasFocus());
+        QTest::keyClick(d->ComboBox_sign, Qt::Key_Up);
+        QVERIFY(d->Time1->hasFocus());
+        QTest::keyClick(d->Time1, Qt::Key_Up);
+        QVERIFY(d->DateTime->hasFocus());
+        QCOMPARE(d->DateTime->date(), now_at.date());
+        QTest::keyClick(d->DateTime, Qt::Key_Up);
+        QVERIFY(d->Edit_jobno->hasFocus());
+        QCOMPARE(seam.texts(), QStringList{});
+
+        d->Edit_jobno->setText(QStringLiteral("OK0"));
+        d->Time1->setFocus();
+        QCOMPARE(seam.texts(), QStringList{"運單號碼長度不能小於5！"});
+        QCOMPARE(scanstation::sound_names(seam), QStringList{"wav_error.wavx2"});
+        QTRY_VERIFY(d->Edit_jobno->hasFocus());
+        QVERIFY(d->Edit_jobno->text().isEmpty());
+        QCOMPARE(pod_rows_added(), 0);
+    }
+
     // A recorded sign-off: the "OK" row as the server keeps it, the
     // waybill's sign-off columns, the log's first row filled in place, the
     // entry cleared; the second success adds row 2.
@@ -313,6 +349,31 @@ private slots:
         QVERIFY(d->Edit_jobno->text().isEmpty());
         // The signer stays after a return-slip entry; only the number goes.
         QCOMPARE(d->ComboBox_sign->currentText(), QStringLiteral("王小明"));
+    }
+
+    // A waybill signed off before that needs a return slip: the re-sign
+    // asks for the slip and, given it, records the second sign-off.
+    void sign_off_again_with_return_slip()
+    {
+        QVERIFY(env_.db->exec(QStringLiteral("INSERT INTO pod (mani_id, jobno, stat_code, stat_name, operator) "
+                                             "VALUES ('EARLIER3', 'OK00003', 'OK', '簽收人：舊人', 'tpe01')")));
+        ScriptedSeam seam;
+        seam.answer(seam::Yes);
+        seam.on_dialog([](QDialog* dialog) {
+            auto* slip = qobject_cast<Ts_returndialog*>(dialog);
+            slip->Edit_jobno->setText(QStringLiteral("RS00003"));
+            slip->findChild<QPushButton*>(QStringLiteral("BitBtn_save"))->click();
+            return slip->result();
+        });
+        auto d = open_window();
+        QVERIFY(d);
+        sign(d.get(), QStringLiteral("OK00003"), QStringLiteral("王小明"));
+        QCOMPARE(seam.texts(), QStringList{"此單已做簽收,是否再做簽收？"});
+        QCOMPARE(seam.dialogs().size(), 1);
+        QCOMPARE(env_.db->rows(QStringLiteral("SELECT p.stat_name, m.value FROM pod p JOIN manifest m ON m.jobno = p.jobno "
+                                              "WHERE p.jobno = 'OK00003' AND p.stat_code = 'OK' ORDER BY p.id")),
+                 (QStringList{"簽收人：舊人|RS00003", "簽收人：王小明|RS00003"}));
+        QCOMPARE(log_row(d.get(), 0).section(QLatin1Char('|'), 2, 3), QStringLiteral("OK00003|王小明"));
     }
 
     // Closing the return-slip window without 確定 records nothing; the

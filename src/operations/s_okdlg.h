@@ -51,7 +51,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Flow { first, again, slip };
     // One call of the entry as it stands; the answer (Tsignoff::Answer).
     int send(bool isok, bool isvalidreturn, const QString& return_number);
     // The answers 1 to 4 of any call; `isok` is carried into the return slip.

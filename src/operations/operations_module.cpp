@@ -41,4 +41,5 @@ void register_operations()
     register_arrive_windows();
     register_bagin_send_windows();
     register_podupload_windows();
+    register_signoff_windows();
 }

@@ -20,3 +20,5 @@ void register_arrive_windows();
 void register_bagin_send_windows();
 // 掃描槍記錄上傳 (s_podupload_register.cpp).
 void register_podupload_windows();
+// 簽收 and 生成盤點機下載資料 (signoff_register.cpp).
+void register_signoff_windows();

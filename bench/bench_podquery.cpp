@@ -25,7 +25,7 @@
 
 namespace {
 
-ServerLink* link = nullptr;
+ServerLink* server_link = nullptr;
 PGconn* bare = nullptr;
 QDateTime last_scan;
 
@@ -75,7 +75,7 @@ void BM_podquery_program(benchmark::State& state)
     const Case& c = cases[state.range(0)];
     const podquery::ByTime t = criteria(c);
     DbError error;
-    const QSqlDatabase db = link->database(&error);
+    const QSqlDatabase db = server_link->database(&error);
     qint64 rows = 0;
     for (auto _ : state) {
         RecordSet rs;
@@ -135,7 +135,7 @@ int main(int argc, char** argv)
     settings.database = qEnvironmentVariable("KESTROVA_BENCH_DATABASE", QStringLiteral("kestrova"));
     settings.userid = qEnvironmentVariable("KESTROVA_BENCH_USER", QStringLiteral("postgres"));
     const ConnectionSpec spec = connection_spec(settings, qEnvironmentVariable("KESTROVA_BENCH_SERVER"));
-    ServerLink server;
+    ServerLink server(QStringLiteral("bench_podquery"));
     server.configure(spec);
     DbError error;
     server.database(&error);
@@ -143,7 +143,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_podquery: %s\n", qPrintable(error.text));
         return 1;
     }
-    link = &server;
+    server_link = &server;
 
     const QByteArray conninfo = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4'")
                                     .arg(spec.host)

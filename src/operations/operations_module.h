@@ -18,3 +18,5 @@ void register_shipweigh_windows();
 void register_arrive_windows();
 // 裝袋, 派件 and 到件預報 (bagin_send_register.cpp).
 void register_bagin_send_windows();
+// POD查詢 (s_podsearch_register.cpp).
+void register_podsearch_windows();

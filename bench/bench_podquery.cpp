@@ -127,6 +127,9 @@ BENCHMARK(BM_podquery_bare_baseline)->DenseRange(0, 4)->Unit(benchmark::kMillise
 
 int main(int argc, char** argv)
 {
+    // As the program starts (src/app/main.cpp).
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

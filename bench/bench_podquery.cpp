@@ -1,7 +1,8 @@
 // The POD query's main query on the network-sized data set (kestrova-admin
 // load-volume): the program's path (podquery::open_by_time into a record
 // set over the server link, as the window runs it) against the best
-// hand-written SQL for the same rows through bare libpq on the same indexes.
+// hand-written SQL for the same rows through bare libpq on the same indexes,
+// and the same hand-written SQL through the record set (the statement alone).
 // Cases: one station for a day, a month and a year; every station for a day
 // and for a month (the longest period the window allows without a station).
 // Before measuring, the plan of each case and of a one-waybill lookup is
@@ -109,6 +110,29 @@ void BM_podquery_bare_baseline(benchmark::State& state)
     state.counters["rows"] = double(rows);
 }
 
+// The hand-written statement through the same record set: what is left of
+// the difference is the statement's, not the client's.
+void BM_podquery_hand_recordset(benchmark::State& state)
+{
+    const Case& c = cases[state.range(0)];
+    const podquery::ByTime t = criteria(c);
+    QString sql = QString::fromUtf8(hand_sql(c));
+    sql.replace(QLatin1String("$1"), QLatin1String("?")).replace(QLatin1String("$2"), QLatin1String("?"));
+    DbError error;
+    const QSqlDatabase db = server_link->database(&error);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        RecordSet rs;
+        if (!rs.open_query(db, sql, {t.from, t.to}, &error)) {
+            state.SkipWithError(qPrintable(error.text));
+            return;
+        }
+        rows = rs.record_count();
+    }
+    state.SetLabel(c.name);
+    state.counters["rows"] = double(rows);
+}
+
 void explain(const char* title, const QByteArray& sql, const podquery::ByTime& t)
 {
     PGresult* r = run_bare("EXPLAIN (ANALYZE, BUFFERS, TIMING OFF) " + sql, t);
@@ -124,6 +148,7 @@ void explain(const char* title, const QByteArray& sql, const podquery::ByTime& t
 
 BENCHMARK(BM_podquery_program)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_podquery_bare_baseline)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_podquery_hand_recordset)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -7,6 +7,10 @@
 
 int main(int argc, char** argv)
 {
+    // Without TZ, the C library looks at /etc/localtime again for every local
+    // time the program makes (each date of a large list).
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kestrova"));
     // The locale of a Linux workstation says little about the Chinese glyphs

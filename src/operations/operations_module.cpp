@@ -42,4 +42,5 @@ void register_operations()
     register_bagin_send_windows();
     register_podupload_windows();
     register_signoff_windows();
+    register_podsearch_windows();
 }

@@ -22,3 +22,5 @@ void register_bagin_send_windows();
 void register_podupload_windows();
 // 簽收 and 生成盤點機下載資料 (signoff_register.cpp).
 void register_signoff_windows();
+// POD查詢 (s_podsearch_register.cpp).
+void register_podsearch_windows();

@@ -23,6 +23,10 @@ QString status_code(const QString& operation)
 Statement by_time(const ByTime& c)
 {
     Statement s;
+    // The upload stores codes trimmed but in the case they were typed, and
+    // codes match without regard to case; the server's indexes are on
+    // upper() of the codes (pod_stat_loc_date, pod_stat_ctrno_date), and the
+    // status code is stored upper-case, so it is compared as it is.
     s.sql = QStringLiteral("SELECT * FROM pod WHERE \"date\" BETWEEN ? AND ?");
     s.values << c.from << c.to;
     const auto where = [&s](const QString& condition, const QVariant& value) {
@@ -34,11 +38,11 @@ Statement by_time(const ByTime& c)
         where(QStringLiteral("stat_code = ?"), status);
     // Only the four operations with a counterpart have one to narrow by.
     if (!c.counterpart.isEmpty() && status != QLatin1String("BI") && status != QLatin1String("OK") && !status.isEmpty())
-        where(QStringLiteral("ctrno = ?"), c.counterpart);
+        where(QStringLiteral("upper(ctrno) = upper(?)"), c.counterpart);
     if (!c.station.isEmpty())
-        where(QStringLiteral("loc_code = ?"), c.station);
+        where(QStringLiteral("upper(loc_code) = upper(?)"), c.station);
     if (!c.operator_id.isEmpty())
-        where(QStringLiteral("operator = ?"), c.operator_id);
+        where(QStringLiteral("upper(operator) = upper(?)"), c.operator_id);
     return s;
 }
 

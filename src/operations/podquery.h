@@ -22,7 +22,7 @@ namespace podquery {
 QString status_code(const QString& operation);
 
 // The criteria as the window's chosen pairs give them; an empty code adds no
-// condition.
+// condition. Codes match without regard to case.
 struct ByTime {
     QString operation;
     QDateTime from;  // both ends included

@@ -2,6 +2,7 @@
 
 #include "admin_server.h"
 #include "admin_station.h"
+#include "admin_volume.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -42,6 +43,11 @@ const char* usage = R"(Commands:
   create-station-login NAME   create (or update) a login for workstations, a
                               member of kestrova_station; its password is
                               taken from KESTROVA_STATION_PASSWORD
+  load-volume                 fill the database (made by init-server, once) with
+                              a network-sized data set: --stations (200),
+                              --waybills (1000000) and their scans (about 6.7
+                              each) over --days (365) up to --until (now),
+                              --seed; for benchmarks and trying the windows
   init-station DIR            create or update a workstation folder whose
                               kestrova.ini logs in as --station-user, which
                               must be a station login (checked on the server
@@ -97,8 +103,19 @@ int main(int argc, char** argv)
                                    QStringLiteral("init-station: the certificate of the authority that signed the "
                                                   "server's certificate."),
                                    QStringLiteral("file"));
+    QCommandLineOption stations(QStringLiteral("stations"), QStringLiteral("load-volume: stations."),
+                                QStringLiteral("count"), QStringLiteral("200"));
+    QCommandLineOption waybills(QStringLiteral("waybills"), QStringLiteral("load-volume: waybills."),
+                                QStringLiteral("count"), QStringLiteral("1000000"));
+    QCommandLineOption days(QStringLiteral("days"), QStringLiteral("load-volume: days the scans spread over."),
+                            QStringLiteral("days"), QStringLiteral("365"));
+    QCommandLineOption until(QStringLiteral("until"),
+                             QStringLiteral("load-volume: end of the period, yyyy-MM-ddTHH:mm (default now)."),
+                             QStringLiteral("time"));
+    QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("load-volume: seed of the rows."),
+                            QStringLiteral("number"), QStringLiteral("31"));
     parser.addOptions({server, user, database, customs, logins, station_server, station_user, allow_owner, timeout,
-                       sslmode, sslrootcert});
+                       sslmode, sslrootcert, stations, waybills, days, until, seed});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (see above)."));
     parser.process(app);
 
@@ -128,6 +145,23 @@ int main(int argc, char** argv)
     if (command == QLatin1String("load-demo")) {
         ServerAdmin admin(target, log_line);
         return admin.load_demo() ? 0 : failure(admin.error());
+    }
+    if (command == QLatin1String("load-volume")) {
+        VolumeSize size;
+        bool ok_stations = false, ok_waybills = false, ok_days = false, ok_seed = false;
+        size.stations = parser.value(stations).toInt(&ok_stations);
+        size.waybills = parser.value(waybills).toLongLong(&ok_waybills);
+        size.days = parser.value(days).toInt(&ok_days);
+        size.seed = parser.value(seed).toULongLong(&ok_seed);
+        if (!ok_stations || !ok_waybills || !ok_days || !ok_seed)
+            return failure(QStringLiteral("load-volume: --stations, --waybills, --days and --seed take numbers"));
+        if (parser.isSet(until)) {
+            size.until = QDateTime::fromString(parser.value(until), Qt::ISODate);
+            if (!size.until.isValid())
+                return failure(QStringLiteral("invalid time \"%1\" (yyyy-MM-ddTHH:mm)").arg(parser.value(until)));
+        }
+        VolumeLoader loader(target.server, log_line);
+        return loader.load(size) ? 0 : failure(loader.error());
     }
     if (command == QLatin1String("load-network")) {
         const QStringList files = args.mid(1);

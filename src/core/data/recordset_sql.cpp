@@ -153,11 +153,13 @@ bool RecordSet::open_query(const QSqlDatabase& db, const QString& sql, const QVa
         QList<FieldDef> fields = reply.fields();
         const int n = reply.row_count();
         QList<QVariantList> columns(fields.size());
-        for (qsizetype f = 0; f < fields.size(); ++f) {
+        for (qsizetype f = 0; f < fields.size(); ++f)
             columns[f].reserve(n);
-            for (int r = 0; r < n; ++r)
+        // Row by row: libpq keeps a row's values together, so a column at a
+        // time missed the cache on every value of a large reply.
+        for (int r = 0; r < n; ++r)
+            for (qsizetype f = 0; f < fields.size(); ++f)
                 columns[f].append(reply.value(r, int(f)));
-        }
         d->install(std::move(fields), std::move(columns), n);
         if (error)
             *error = DbError();

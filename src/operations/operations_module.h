@@ -18,3 +18,5 @@ void register_shipweigh_windows();
 void register_arrive_windows();
 // 裝袋, 派件 and 到件預報 (bagin_send_register.cpp).
 void register_bagin_send_windows();
+// 掃描槍記錄修改 and 掃描槍記錄刪除 (podedit_register.cpp).
+void register_podedit_windows();

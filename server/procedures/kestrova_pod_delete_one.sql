@@ -1,9 +1,9 @@
 DROP FUNCTION IF EXISTS kestrova_pod_delete_one;
 
--- One server scan record deleted for an acting user whom the caller has
--- checked (kestrova_operator_is_user), with the deletion written to
--- pod_audit.  The row is locked first, so of two workstations deleting it at
--- once the second waits and then finds it gone.
+-- One server scan record deleted for an acting user, with the deletion
+-- written to pod_audit; the user must be an enabled user (42501).  The row
+-- is locked first, so of two workstations deleting it at once the second
+-- waits and then finds it gone.
 --
 --   0  deleted
 --   1  no such record (deleted meanwhile)
@@ -12,16 +12,19 @@ DROP FUNCTION IF EXISTS kestrova_pod_delete_one;
 --      group begins with ADMIN may, unless own_station asks for the user's
 --      own station only
 --
--- Not SECURITY DEFINER: the stations reach it through the scan-record
--- delete procedures only (their role cannot delete from pod).
+-- The scan-record delete procedures share it; it checks everything itself,
+-- so a station calling it directly gets no more than through them.
 CREATE FUNCTION kestrova_pod_delete_one(p_id bigint, p_operator varchar, p_own_station boolean)
 RETURNS integer
-LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     v_row     pod%ROWTYPE;
     v_station varchar;
     v_admin   boolean;
 BEGIN
+    IF NOT kestrova_operator_is_user(p_operator) THEN
+        RAISE EXCEPTION 'operator "%" is no enabled user', p_operator USING ERRCODE = '42501';
+    END IF;
     SELECT upper(btrim(coalesce(s.ns_code, ''))), left(upper(btrim(coalesce(s."group", ''))), 5) = 'ADMIN'
       INTO v_station, v_admin
       FROM staff s WHERE upper(s.userid) = upper(btrim(coalesce(p_operator, '')));

@@ -307,6 +307,41 @@ private slots:
         QCOMPARE(station_.local_values(QStringLiteral("jobno")), QStringList{"DL009"});
     }
 
+    // 本地查詢 by time reads the buffer's rows of the period; 全部刪除 there
+    // reports the records in one call and removes them from the buffer in
+    // one go, passing over the settled one; the server's records stay.
+    void delete_all_local()
+    {
+        QSqlQuery q(station_.local->ADOConnection_m());
+        QVERIFY(q.exec(QStringLiteral(
+            "INSERT INTO pod (mani_id, jobno, stat_code, stat_name, loc_code, loc_name, pcs, \"date\", operator, visible)"
+            " VALUES ('DL001b', 'DL001', 'DF', '離開臺北中山站', 'TPE', '臺北中山站', 1, '2024-05-09 10:00:00', 'cs01', 0),"
+            "        ('DL010b', 'DL010', 'DF', '離開臺北中山站', 'TPE', '臺北中山站', 1, '2024-05-09 10:05:00', 'cs01', NULL),"
+            "        ('DL011b', 'DL011', 'DF', '離開臺北中山站', 'TPE', '臺北中山站', 1, '2024-05-09 10:06:00', 'cs01', 1),"
+            "        ('DL012b', 'DL012', 'DF', '離開臺北中山站', 'TPE', '臺北中山站', 1, '2024-05-09 07:59:00', 'cs01', 0),"
+            "        ('DL013b', 'DL013', 'AF', '到達臺北中山站', 'TPE', '臺北中山站', 1, '2024-05-09 10:07:00', 'cs01', 0)")));
+        login().login_group = QStringLiteral("ADMIN_AREA");
+        login().login_userid = QStringLiteral("tpearea");
+        ScriptedSeam seam;
+        auto f = open_form();
+        QVERIFY(f);
+        child<QComboBox>(f.get(), "ComboBox_code")->setEditText(QStringLiteral("出貨"));
+        f->run_query(false);
+        QCOMPARE(f->windowTitle(), QStringLiteral("POD查詢----本地共查到3條記錄"));
+        QCOMPARE(listed(f.get()), (QStringList{"DL001", "DL010", "DL011"}));
+
+        seam.answer(seam::Yes);
+        seam.answer(seam::Yes);
+        f->BitBtn5Click();
+        QCOMPARE(seam.texts().value(2), QStringLiteral("單號已經入帳，不能刪除！！！"));
+        QCOMPARE(listed(f.get()), QStringList{"DL011"});
+        QCOMPARE(station_.local_values(QStringLiteral("jobno")), (QStringList{"DL011", "DL012", "DL013"}));
+        QCOMPARE(station_.db->rows(QStringLiteral("SELECT string_agg(acted_by || ':' || jobno || ':' || local, ','"
+                                                  " ORDER BY jobno) FROM pod_audit")),
+                 QStringList{"tpearea:DL001:true,tpearea:DL010:true"});
+        QCOMPARE(station_.db->rows(QStringLiteral("SELECT count(*) FROM pod WHERE jobno = 'DL001'")), QStringList{"1"});
+    }
+
     // Two workstations list the same record; the second's delete finds it
     // gone, says so, and drops the row.
     void second_workstation_finds_it_gone()

@@ -43,4 +43,5 @@ void register_operations()
     register_podupload_windows();
     register_signoff_windows();
     register_podsearch_windows();
+    register_podedit_windows();
 }

@@ -24,3 +24,5 @@ void register_podupload_windows();
 void register_signoff_windows();
 // POD查詢 (s_podsearch_register.cpp).
 void register_podsearch_windows();
+// 掃描槍記錄修改 and 掃描槍記錄刪除 (podedit_register.cpp).
+void register_podedit_windows();

@@ -40,4 +40,5 @@ void register_operations()
     register_shipweigh_windows();
     register_arrive_windows();
     register_bagin_send_windows();
+    register_maniout_bag_windows();
 }

@@ -18,3 +18,5 @@ void register_shipweigh_windows();
 void register_arrive_windows();
 // 裝袋, 派件 and 到件預報 (bagin_send_register.cpp).
 void register_bagin_send_windows();
+// 貨單監控, 整袋掃描查詢 and 裝袋查詢 (maniout_bag_register.cpp).
+void register_maniout_bag_windows();

@@ -6,6 +6,7 @@
 #include "datetimepicker_new.h"
 #include "edit_new.h"
 #include "focuscolour.h"
+#include "formparts.h"
 #include "gridcolumns.h"
 #include "gridsearch.h"
 #include "linkstate.h"

@@ -213,6 +213,37 @@ private slots:
         QCOMPARE(child<QWidget>(w, "BitBtn_stano")->isEnabled(), may_change);
     }
 
+    // The three station rules the monitors share, as later monitors use
+    // them too.
+    void station_rules_data()
+    {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("may_change");
+        using R = monitor::StationRule;
+        QTest::newRow("group: admin_north") << int(R::Group) << "3" << "admin_north" << true;
+        QTest::newRow("group: ADMI at the centre") << int(R::Group) << "2" << "ADMI" << false;
+        QTest::newRow("centre: type 2") << int(R::Centre) << "2" << "CLERK" << true;
+        QTest::newRow("centre: type 4") << int(R::Centre) << "4" << "ADMIN" << false;
+        QTest::newRow("type: 4") << int(R::Type) << "4" << "CLERK" << true;
+        QTest::newRow("type: 2") << int(R::Type) << "2" << "CLERK" << true;
+        QTest::newRow("type: 3 admin") << int(R::Type) << "3" << "Admin" << true;
+        QTest::newRow("type: 3 clerk") << int(R::Type) << "3" << "CLERK" << false;
+    }
+
+    void station_rules()
+    {
+        QFETCH(int, rule);
+        QFETCH(QString, type);
+        QFETCH(QString, group);
+        QFETCH(bool, may_change);
+        LoginValues& l = login();
+        l.login_station_type = type;
+        l.login_group = group;
+        QCOMPARE(monitor::may_choose_station(monitor::StationRule(rule), l), may_change);
+    }
+
     // By period and kind: the station's records of the kind, the
     // counterpart when chosen; a kind that is no item lists shipments; an
     // empty weight adds 0.

@@ -27,6 +27,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,8 +90,10 @@ INSERT INTO manifest (jobno, datem, custno, shipp1, hub, pcs, clno, shipp, produ
 QStringList column_values(const RecordSet* rows, const QString& name)
 {
     QStringList out;
-    for (int row = 0; rows && rows->is_active() && row < rows->record_count(); ++row)
-        out << rows->value(row, name).toString();
+    for (int row = 0; rows && rows->is_active() && row < rows->record_count(); ++row) {
+        const QVariant v = rows->value(row, name);
+        out << (v.isNull() ? QString() : v.toString());
+    }
     return out;
 }
 
@@ -510,14 +513,27 @@ private slots:
         QCOMPARE(w.form()->sender_station().code, QStringLiteral("NB0"));
         click(w, "BitBtn1");
         QCOMPARE(column_values(w.form()->ADOQuery, "jobno1"), QStringList{"WB006"});
+    }
 
+    // A name typed without the lookup is refused on leaving, the focus
+    // stays and the chosen station is kept.
+    void sender_station_typed()
+    {
+        login().login_group = QStringLiteral("ADMIN");
+        ScriptedSeam seam;
+        Window w{open_window()};
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        child<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
+        auto* e = child<QLineEdit>(w, "Edit_station");
         e->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), e);
         e->setText(QStringLiteral("丙站"));
-        child<QWidget>(w, "DateTime3")->setFocus();
+        QTest::keyClick(e, Qt::Key_Tab);
         QTRY_COMPARE(seam.texts(), QStringList{"此站點不存在！！！"});
+        QCOMPARE(seam.messages().first().title, QStringLiteral("警告"));
         QTRY_COMPARE(QApplication::focusWidget(), e);
-        QCOMPARE(w.form()->sender_station().code, QStringLiteral("NB0"));
+        QCOMPARE(w.form()->sender_station().code, QStringLiteral("NA0"));
     }
 
     // 導出 writes the list to the chosen file.

@@ -298,6 +298,36 @@ private slots:
         QCOMPARE(grid->column(grid_column("DBEh1", w, "ctrname")).title, QStringLiteral("上一站"));
     }
 
+    // A counterpart typed without the lookup is refused on leaving and the
+    // focus stays; an emptied edit drops the chosen code, so the query
+    // covers every counterpart again.
+    void typed_counterpart()
+    {
+        ScriptedSeam seam;
+        Window w{open_window()};
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w.form()->choose_next_station(QStringLiteral("NB0"), QStringLiteral("乙站"));
+        auto* e = child<QLineEdit>(w, "Edit_nextstation");
+        e->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), e);
+        e->setText(QStringLiteral("丙站"));
+        QTest::keyClick(e, Qt::Key_Tab);
+        QTRY_COMPARE(seam.texts(), QStringList{"此操作站點不存在！！！"});
+        QCOMPARE(seam.messages().first().title, QStringLiteral("警告"));
+        QTRY_COMPARE(QApplication::focusWidget(), e);
+        QCOMPARE(w.form()->next_station().code, QStringLiteral("NB0"));
+
+        seam.clear();
+        e->setText(QStringLiteral("  "));
+        QTest::keyClick(e, Qt::Key_Tab);
+        QTRY_VERIFY(QApplication::focusWidget() != e);
+        QVERIFY(seam.texts().isEmpty());
+        QCOMPARE(w.form()->next_station().code, QString());
+        click(w, "BitBtn1");
+        QCOMPARE(column_values(w.form()->ADOQuery1, "bagno"), (QStringList{"B1", "B2", "袋'中%"}));
+    }
+
     void station_required()
     {
         login().login_station_type = QStringLiteral("2");

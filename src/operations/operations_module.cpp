@@ -44,4 +44,5 @@ void register_operations()
     register_signoff_windows();
     register_podsearch_windows();
     register_podedit_windows();
+    register_maniout_bag_windows();
 }

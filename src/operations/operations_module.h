@@ -26,3 +26,5 @@ void register_signoff_windows();
 void register_podsearch_windows();
 // 掃描槍記錄修改 and 掃描槍記錄刪除 (podedit_register.cpp).
 void register_podedit_windows();
+// 貨單監控, 整袋掃描查詢 and 裝袋查詢 (maniout_bag_register.cpp).
+void register_maniout_bag_windows();

@@ -100,8 +100,13 @@ BEGIN
             return_value := 2;
             RETURN;
         END IF;
+        -- A sign-off at the desk locks the waybill the same way, so two
+        -- sign-offs of one waybill at once are taken one after the other.
+        IF v_stat_code = 'OK' AND coalesce(v_jobno, '') <> '' THEN
+            PERFORM 1 FROM manifest m WHERE upper(m.jobno) = upper(v_jobno) FOR UPDATE;
+        END IF;
         IF v_stat_code = 'OK' AND coalesce(v_jobno, '') <> ''
-           AND EXISTS (SELECT 1 FROM pod p WHERE p.jobno = v_jobno AND p.stat_code = 'OK') THEN
+           AND EXISTS (SELECT 1 FROM pod p WHERE upper(p.jobno) = upper(v_jobno) AND p.stat_code = 'OK') THEN
             return_value := 1;
             RETURN;
         END IF;

@@ -484,6 +484,32 @@ private slots:
                  QStringList{"1"});
     }
 
+    // A sign-off at the desk and a buffered sign-off (from a workbook,
+    // uploaded, its number typed in lower case) of one waybill at once: one
+    // of them is refused, whichever comes second.
+    void desk_and_upload_at_once()
+    {
+        auto held = std::make_unique<HeldTable>(*env_.db, QStringLiteral("manifest"));
+        QVERIFY(held->ok());
+        const QString name = env_.db->name();
+        const QString upload = QStringLiteral(
+            "SELECT return_value FROM st_kestrova_insertpod20060119('ok00007', '', '', false, 'TWOUP', 'TPE', "
+            "'臺北中山站', '', '', 'OK', '簽收人：王五', '', 'tpe01', NULL, NULL, NULL, NULL, '', '', NULL, NULL, "
+            "'2024-05-10 08:32', 'ktw', '', '', '', '', '', false, false)");
+        QStringList answers[2];
+        std::thread a([&] { testserver::run_sql(name, other_station_call(QStringLiteral("OK00007"), QStringLiteral("TWOA")), nullptr, &answers[0]); });
+        std::thread b([&] { testserver::run_sql(name, upload, nullptr, &answers[1]); });
+        QTRY_COMPARE_WITH_TIMEOUT(held->waiting(), 2, 10000);
+        QVERIFY(held->release());
+        a.join();
+        b.join();
+        QStringList both{answers[0].value(0), answers[1].value(0)};
+        both.sort();
+        QCOMPARE(both, (QStringList{"0", "1"}));
+        QCOMPARE(env_.db->rows(QStringLiteral("SELECT count(*) FROM pod WHERE upper(jobno) = 'OK00007' AND stat_code = 'OK'")),
+                 QStringList{"1"});
+    }
+
 private:
     std::unique_ptr<Ts_okdialog> open_window()
     {

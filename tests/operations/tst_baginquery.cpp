@@ -16,6 +16,7 @@
 #include "recordset.h"
 #include "reportcatalogue.h"
 #include "s_baginfrm.h"
+#include "scanstation.h"
 #include "scriptedseam.h"
 #include "statformparts.h"
 #include "testserver.h"
@@ -102,31 +103,12 @@ private slots:
     void initTestCase()
     {
         QString why;
-        QVERIFY2(testserver::available(&why), qPrintable(why));
-        freeze_app_clock(now_at);
-        register_operations();
-
-        db_ = std::make_unique<TestDatabase>();
-        QVERIFY2(db_->ok(), qPrintable(db_->error()));
-        station_ = std::make_unique<TestStation>(testserver::socket_servername(), db_->name());
-        QVERIFY2(station_->ok(), qPrintable(station_->error()));
-        set_app_dir(station_->path());
-        module_ = std::make_unique<TDataModule1>();
-        module_->ADOConnection.configure(db_->spec());
-        local_ = std::make_unique<TDataModule_m>();
-        QVERIFY(local_->DataModuleCreate());
-
-        QString error;
-        QVERIFY2(db_->exec(QString::fromUtf8(fixture), &error), qPrintable(error));
+        QVERIFY2(env_.start(now_at, fixture, &why), qPrintable(why));
     }
 
     void cleanupTestCase()
     {
-        local_.reset();
-        module_.reset();
-        station_.reset();
-        db_.reset();
-        unfreeze_app_clock();
+        env_.stop();
     }
 
     void init()
@@ -284,7 +266,7 @@ private slots:
     // list stays, sorted by time.
     void missing_template()
     {
-        const QString path = station_->file(QStringLiteral("report_kestrova/s_bagin_1.frf"));
+        const QString path = env_.station->file(QStringLiteral("report_kestrova/s_bagin_1.frf"));
         QVERIFY(QFile::exists(path));
         QVERIFY(QFile::rename(path, path + QStringLiteral(".away")));
         ScriptedSeam seam;
@@ -306,9 +288,9 @@ private slots:
         child<QLineEdit>(w, "Edit_bagno")->setText(QStringLiteral("BG1"));
         click(w, "BitBtn3");
         QCOMPARE(panel_text(w, 1), QStringLiteral("2"));
-        QVERIFY(db_->exec(QStringLiteral("REVOKE SELECT ON pod FROM kestrova_station")));
+        QVERIFY(env_.db->exec(QStringLiteral("REVOKE SELECT ON pod FROM kestrova_station")));
         click(w, "BitBtn3");
-        QVERIFY(db_->exec(QStringLiteral("GRANT SELECT ON pod TO kestrova_station")));
+        QVERIFY(env_.db->exec(QStringLiteral("GRANT SELECT ON pod TO kestrova_station")));
         QCOMPARE(seam.texts(), QStringList{"無法獲取數據！！！"});
         QCOMPARE(seam.messages().first().title, QStringLiteral("錯誤"));
         QCOMPARE(panel_text(w, 1), QStringLiteral("0"));
@@ -372,10 +354,7 @@ private:
         return w;
     }
 
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TestStation> station_;
-    std::unique_ptr<TDataModule1> module_;
-    std::unique_ptr<TDataModule_m> local_;
+    ScanStation env_;
     QTemporaryDir pdf_dir_;
     int pdfs_ = 0;
 };

@@ -18,6 +18,7 @@
 #include "operations_module.h"
 #include "recordset.h"
 #include "s_pod_baglistfrm.h"
+#include "scanstation.h"
 #include "scriptedseam.h"
 #include "statformparts.h"
 #include "testrows.h"
@@ -114,33 +115,14 @@ private slots:
     void initTestCase()
     {
         QString why;
-        QVERIFY2(testserver::available(&why), qPrintable(why));
-        freeze_app_clock(now_at);
-        register_operations();
-
-        db_ = std::make_unique<TestDatabase>();
-        QVERIFY2(db_->ok(), qPrintable(db_->error()));
-        station_ = std::make_unique<TestStation>(testserver::socket_servername(), db_->name());
-        QVERIFY2(station_->ok(), qPrintable(station_->error()));
-        set_app_dir(station_->path());
-        module_ = std::make_unique<TDataModule1>();
-        module_->ADOConnection.configure(db_->spec());
-        local_ = std::make_unique<TDataModule_m>();
-        QVERIFY(local_->DataModuleCreate());
-
-        QString error;
-        QVERIFY2(db_->exec(QString::fromUtf8(fixture), &error), qPrintable(error));
+        QVERIFY2(env_.start(now_at, fixture, &why), qPrintable(why));
         write_cache("stat", {field("stano", FieldKind::Text, 20), field("station", FieldKind::Text, 40)},
                     {{"NA0", "甲站"}, {"NA1", "甲分撥"}, {"NB0", "乙站"}});
     }
 
     void cleanupTestCase()
     {
-        local_.reset();
-        module_.reset();
-        station_.reset();
-        db_.reset();
-        unfreeze_app_clock();
+        env_.stop();
     }
 
     void init()
@@ -442,9 +424,9 @@ private slots:
         Window w{open_window()};
         click(w, "BitBtn1");
         QCOMPARE(panel_text(w, "StatusBar1", 1), QStringLiteral("3"));
-        QVERIFY(db_->exec(QStringLiteral("REVOKE SELECT ON bagtobag FROM kestrova_station")));
+        QVERIFY(env_.db->exec(QStringLiteral("REVOKE SELECT ON bagtobag FROM kestrova_station")));
         click(w, "BitBtn1");
-        QVERIFY(db_->exec(QStringLiteral("GRANT SELECT ON bagtobag TO kestrova_station")));
+        QVERIFY(env_.db->exec(QStringLiteral("GRANT SELECT ON bagtobag TO kestrova_station")));
         QCOMPARE(seam.texts(), QStringList{"無法獲取數據！！！"});
         QCOMPARE(seam.messages().first().title, QStringLiteral("錯誤"));
         QCOMPARE(panel_text(w, "StatusBar1", 1), QStringLiteral("0"));
@@ -478,10 +460,7 @@ private:
         return w;
     }
 
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TestStation> station_;
-    std::unique_ptr<TDataModule1> module_;
-    std::unique_ptr<TDataModule_m> local_;
+    ScanStation env_;
 };
 
 QTEST_MAIN(tst_baglist)

@@ -19,6 +19,7 @@
 #include "operations_module.h"
 #include "recordset.h"
 #include "s_maniout_managefrm.h"
+#include "scanstation.h"
 #include "scriptedseam.h"
 #include "search_basicdlg.h"
 #include "testrows.h"
@@ -137,22 +138,7 @@ private slots:
     void initTestCase()
     {
         QString why;
-        QVERIFY2(testserver::available(&why), qPrintable(why));
-        freeze_app_clock(now_at);
-        register_operations();
-
-        db_ = std::make_unique<TestDatabase>();
-        QVERIFY2(db_->ok(), qPrintable(db_->error()));
-        station_ = std::make_unique<TestStation>(testserver::socket_servername(), db_->name());
-        QVERIFY2(station_->ok(), qPrintable(station_->error()));
-        set_app_dir(station_->path());
-        module_ = std::make_unique<TDataModule1>();
-        module_->ADOConnection.configure(db_->spec());
-        local_ = std::make_unique<TDataModule_m>();
-        QVERIFY(local_->DataModuleCreate());
-
-        QString error;
-        QVERIFY2(db_->exec(QString::fromUtf8(fixture), &error), qPrintable(error));
+        QVERIFY2(env_.start(now_at, fixture, &why), qPrintable(why));
         const QList<FieldDef> code_name = {field("stano", FieldKind::Text, 20), field("station", FieldKind::Text, 40)};
         write_cache("stat", code_name, {{"NA0", "甲站"}, {"NA1", "甲分撥"}, {"NB0", "乙站"}});
         write_cache("hub", code_name, {{"H1", "北線"}, {"H10", "北十線"}, {"H2", "南線"}});
@@ -160,11 +146,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        local_.reset();
-        module_.reset();
-        station_.reset();
-        db_.reset();
-        unfreeze_app_clock();
+        env_.stop();
     }
 
     void init()
@@ -477,10 +459,10 @@ private slots:
         click(w, "BitBtn1");
         QVERIFY(w.form()->ADOQuery->is_active());
         QString error;
-        QVERIFY2(db_->exec(QStringLiteral("REVOKE SELECT ON manifest FROM kestrova_station"), &error),
+        QVERIFY2(env_.db->exec(QStringLiteral("REVOKE SELECT ON manifest FROM kestrova_station"), &error),
                  qPrintable(error));
         click(w, "BitBtn1");
-        QVERIFY(db_->exec(QStringLiteral("GRANT SELECT ON manifest TO kestrova_station")));
+        QVERIFY(env_.db->exec(QStringLiteral("GRANT SELECT ON manifest TO kestrova_station")));
         QCOMPARE(seam.texts(), QStringList{"無法查詢到數據,請重新查詢!!!"});
         QCOMPARE(seam.messages().first().title, QStringLiteral("錯誤"));
         QCOMPARE(w->windowTitle(), QStringLiteral("貨單監控----有貨無單共0筆"));
@@ -570,10 +552,7 @@ private:
         return w;
     }
 
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TestStation> station_;
-    std::unique_ptr<TDataModule1> module_;
-    std::unique_ptr<TDataModule_m> local_;
+    ScanStation env_;
 };
 
 QTEST_MAIN(tst_maniout)

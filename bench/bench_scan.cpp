@@ -6,13 +6,17 @@
 // floor of any scan.
 //
 // Needs a server database: KESTROVA_BENCH_SERVER (as kestrova.ini's
-// SERVERNAME), KESTROVA_BENCH_DATABASE, KESTROVA_BENCH_USER.
+// SERVERNAME), KESTROVA_BENCH_DATABASE, KESTROVA_BENCH_USER. With
+// KESTROVA_BENCH_TCP_PORT (and _TCP_USER, _TCP_PASSWORD) both run over TCP
+// through a proxy that holds each way KESTROVA_BENCH_DELAY_MS (25), as a
+// station far from the server.
 
 #include "admin_station.h"
 #include "apppath.h"
 #include "d_shipment.h"
 #include "datamodule1.h"
 #include "datamodule_m.h"
+#include "delayproxy.h"
 #include "dblookupcomboboxeh_code.h"
 #include "edit_jobno.h"
 #include "linkstate.h"
@@ -202,10 +206,28 @@ int main(int argc, char** argv)
     ServerSettings settings;
     settings.database = qEnvironmentVariable("KESTROVA_BENCH_DATABASE", QStringLiteral("kestrova"));
     settings.userid = qEnvironmentVariable("KESTROVA_BENCH_USER", QStringLiteral("postgres"));
-    module.ADOConnection.configure(connection_spec(settings, qEnvironmentVariable("KESTROVA_BENCH_SERVER")));
+    QString server = qEnvironmentVariable("KESTROVA_BENCH_SERVER");
+    std::unique_ptr<DelayProxy> proxy;
+    if (const int tcp_port = qEnvironmentVariableIntValue("KESTROVA_BENCH_TCP_PORT"); tcp_port > 0) {
+        const int delay = qEnvironmentVariableIsSet("KESTROVA_BENCH_DELAY_MS")
+                              ? qEnvironmentVariableIntValue("KESTROVA_BENCH_DELAY_MS")
+                              : 25;
+        proxy = std::make_unique<DelayProxy>(QStringLiteral("127.0.0.1"), quint16(tcp_port),
+                                             std::chrono::milliseconds(delay));
+        QString why;
+        if (!proxy->start(&why)) {
+            std::fprintf(stderr, "bench_scan: %s\n", qPrintable(why));
+            return 1;
+        }
+        server = QStringLiteral("127.0.0.1,%1").arg(proxy->port());
+        settings.userid = qEnvironmentVariable("KESTROVA_BENCH_TCP_USER");
+        // libpq takes the password from the environment.
+        qputenv("PGPASSWORD", qgetenv("KESTROVA_BENCH_TCP_PASSWORD"));
+    }
+    module.ADOConnection.configure(connection_spec(settings, server));
     DbError error;
-    const QSqlDatabase server = module.ADOConnection.database(&error);
-    if (error.is_error() || !seed_server(server)) {
+    const QSqlDatabase link = module.ADOConnection.database(&error);
+    if (error.is_error() || !seed_server(link)) {
         std::fprintf(stderr, "bench_scan: %s\n", qPrintable(error.is_error() ? error.text : QStringLiteral("seeding failed")));
         return 1;
     }

@@ -8,7 +8,9 @@
 #include "recordset.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QLocale>
+#include <QSqlQuery>
 
 #include <optional>
 #include <vector>
@@ -159,6 +161,16 @@ struct RecordSet::Impl {
     State state_at_disable = State::Inactive;
 
     QCollator collator;
+
+    // The local database's INSERT of this record set and its read-back,
+    // prepared once: a scan window posts a row per scan, and parsing the
+    // statements again each time cost more than the rows themselves.
+    QHash<QString, QSqlQuery> statements;
+    QString statements_connection;
+    // Runs `sql` with `values` through the kept statement (prepared on first
+    // use, prepared again when the connection was closed meanwhile). The
+    // query that ran, or nullptr with the reason in `error`.
+    QSqlQuery* exec_kept(const QSqlDatabase& db, const QString& sql, const QVariantList& values, DbError* error);
 
     bool quiet() const { return disabled > 0; }
 

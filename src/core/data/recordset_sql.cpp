@@ -305,23 +305,62 @@ bool RecordSet::Impl::sql_insert(DbError* error)
         }
         return true;
     }
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!execute(query, sql, values)) {
-        *error = sql_error(query, db);
+    QSqlQuery* query = exec_kept(db, sql, values, error);
+    if (!query)
         return false;
-    }
-    const QVariant rowid = query.lastInsertId();
+    const QVariant rowid = query->lastInsertId();
+    query->finish();
     if (!rowid.isValid())
         return true;
-    QSqlQuery reread(db);
-    reread.setForwardOnly(true);
     const QString sql_reread = QStringLiteral("SELECT * FROM ") + quote_table(binding.table, pg)
         + QStringLiteral(" WHERE rowid = ?");
-    if (execute(reread, sql_reread, {rowid}) && reread.next())
-        take_back(record_names(reread.record()), record_values(reread));
+    DbError ignored;
+    if (QSqlQuery* reread = exec_kept(db, sql_reread, {rowid}, &ignored)) {
+        if (reread->next())
+            take_back(record_names(reread->record()), record_values(*reread));
+        // Done with the row: the statement holds no read lock until its next use.
+        reread->finish();
+    }
     return true;
+}
+
+QSqlQuery* RecordSet::Impl::exec_kept(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                                      DbError* error)
+{
+    if (statements_connection != db.connectionName()) {
+        statements.clear();
+        statements_connection = db.connectionName();
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto it = statements.find(sql);
+        const bool fresh = it == statements.end();
+        if (fresh) {
+            // A record set sends few distinct statements; more means the
+            // columns change from row to row, and nothing is gained.
+            if (statements.size() >= 8)
+                statements.clear();
+            QSqlQuery query(db);
+            query.setForwardOnly(true);
+            query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+            if (!query.prepare(sql)) {
+                *error = sql_error(query, db);
+                return nullptr;
+            }
+            it = statements.insert(sql, query);
+        }
+        QSqlQuery& query = it.value();
+        for (qsizetype i = 0; i < values.size(); ++i)
+            query.bindValue(int(i), values.at(i));
+        if (query.exec())
+            return &query;
+        *error = sql_error(query, db);
+        statements.erase(it);
+        // A kept statement fails once the connection was closed and opened
+        // again: prepared afresh, the row is tried once more.
+        if (fresh)
+            return nullptr;
+    }
+    return nullptr;
 }
 
 QString RecordSet::Impl::where_clause(const QList<int>& keys, const QList<int>& changed, const QVariantList& before,

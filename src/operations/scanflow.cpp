@@ -193,11 +193,15 @@ Totals totals(const RecordSet* list)
     qint64 n2 = 0;
     qint64 scale = 0;
     t.rows = list->record_count();
+    const int pcs = list->field_index(QStringLiteral("pcs"));
+    const int n1 = list->field_index(QStringLiteral("n1"));
+    const int n2_field = list->field_index(QStringLiteral("n2"));
+    const int scale_field = list->field_index(QStringLiteral("scale_weig"));
     for (int row = 0; row < t.rows; ++row) {
-        t.pcs += list->value(row, QStringLiteral("pcs")).toLongLong();
-        t.n1 += list->value(row, QStringLiteral("n1")).toLongLong();
-        n2 += list->value(row, QStringLiteral("n2")).toLongLong();
-        scale += list->value(row, QStringLiteral("scale_weig")).toLongLong();
+        t.pcs += list->value(row, pcs).toLongLong();
+        t.n1 += list->value(row, n1).toLongLong();
+        n2 += list->value(row, n2_field).toLongLong();
+        scale += list->value(row, scale_field).toLongLong();
     }
     t.n2 = Decimal(n2, 2);
     t.scale_weig = Decimal(scale, 2);

@@ -104,7 +104,7 @@ private slots:
             QFile::remove(env_.station->file(QString::fromLatin1(k.file_name)));
     }
 
-    // The Part's order of the eight files, their codes and end codes.
+    // The collection order of the eight files, their codes and end codes.
     void the_eight_files()
     {
         QStringList seen;
@@ -311,7 +311,7 @@ private slots:
         QCOMPARE(row.value(QStringLiteral("operator")).toString(), s.operator_id);
     }
 
-    // A whole file: written, archived under the Part's name, and a second
+    // A whole file: written, archived under its dated name, and a second
     // archive in the same minute beside it, never over it.
     void collects_and_archives()
     {

@@ -13,7 +13,8 @@
 // the bagging query by bag and by waybill, and the edit/delete searches by
 // waybill numbers and by bag. Each runs its module's statement through the
 // record set as its window does, against hand-written SQL for the same rows
-// through bare libpq; the row counts of both are compared before measuring.
+// through bare libpq (and through the record set, to tell the statement's
+// share from the client's); the row counts are compared before measuring.
 //
 // Needs a server database holding the data set: KESTROVA_BENCH_SERVER (as
 // kestrova.ini's SERVERNAME), KESTROVA_BENCH_DATABASE, KESTROVA_BENCH_USER.
@@ -417,6 +418,32 @@ void BM_scanquery_bare_baseline(benchmark::State& state)
     state.counters["rows"] = double(rows);
 }
 
+// The hand-written statement through the record set: what is left of the
+// difference is the statement's, not the client's.
+void BM_scanquery_hand_recordset(benchmark::State& state)
+{
+    const ScanCase& c = scan_cases.at(state.range(0));
+    QString sql = QString::fromUtf8(c.hand_sql);
+    QVariantList values;
+    for (int i = c.hand_values.size(); i >= 1; --i)
+        sql.replace(QLatin1Char('$') + QString::number(i), QStringLiteral("?"));
+    for (const QByteArray& v : c.hand_values)
+        values << QString::fromUtf8(v);
+    DbError error;
+    const QSqlDatabase db = server_link->database(&error);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        RecordSet rs;
+        if (!rs.open_query(db, sql, values, &error)) {
+            state.SkipWithError(qPrintable(error.text));
+            return;
+        }
+        rows = rs.record_count();
+    }
+    state.SetLabel(c.name);
+    state.counters["rows"] = double(rows);
+}
+
 // Both sides must fetch the same rows, or the ratio means nothing.
 bool same_rows(const ScanCase& c)
 {
@@ -442,6 +469,7 @@ BENCHMARK(BM_podquery_bare_baseline)->DenseRange(0, 4)->Unit(benchmark::kMillise
 BENCHMARK(BM_podquery_hand_recordset)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_scanquery_program)->DenseRange(0, scan_case_count - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_scanquery_bare_baseline)->DenseRange(0, scan_case_count - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_scanquery_hand_recordset)->DenseRange(0, scan_case_count - 1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

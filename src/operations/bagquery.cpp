@@ -59,7 +59,7 @@ Statement bags_by_time(const BagsByTime& c)
     const QString status = kind_status(c.kind);
     s.sql = QStringLiteral("SELECT b.*, CAST(? AS varchar) AS stat_code1\n  FROM bagtobag b\n"
                            " WHERE b.\"date\" BETWEEN ?::timestamp AND ?::timestamp AND b.stat_code = ?"
-                           " AND b.loc_code = ?");
+                           " AND upper(b.loc_code) = upper(?)");
     s.values << kind_of_status(status) << c.from << c.to << status << c.station;
     if (!c.counterpart.isEmpty()) {
         s.sql += QStringLiteral(" AND b.ctrno = ?");

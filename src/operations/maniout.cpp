@@ -63,15 +63,16 @@ QStringList counterpart_titles(const QString& operation)
 Statement scans_without_waybill(const ScansWithoutWaybill& c)
 {
     Statement s;
-    // The station, the kind and the period first: pod (loc_code, stat_code,
-    // "date") finds them; each scan then looks its waybill up by number.
+    // The station, the kind and the period first: pod (stat_code,
+    // upper(loc_code), "date") finds them; each scan then looks its waybill
+    // up by number.
     s.sql = QStringLiteral(
         "SELECT p.mani_id, p.\"date\", p.jobno, p.refno, CAST(? AS varchar) AS \"type\", p.bagno, p.stat_time,\n"
         "       p.stat_date, p.stat_name, p.loc_code, p.loc_name, p.ctrno, p.ctrname, p.operator, p.pcs,\n"
         "       m.pcs AS mpcs, p.n1, p.n2, p.scale_weig, p.manino, p.stat_code, p.remark,\n"
         "       m.jobno AS jobno1, m.hub\n"
         "  FROM pod p LEFT JOIN manifest m ON m.jobno = p.jobno\n"
-        " WHERE p.loc_code = ? AND p.stat_code = ? AND p.\"date\" BETWEEN ?::timestamp AND ?::timestamp");
+        " WHERE upper(p.loc_code) = upper(?) AND p.stat_code = ? AND p.\"date\" BETWEEN ?::timestamp AND ?::timestamp");
     s.values << c.operation << c.station << status_code(c.operation).value_or(QString()) << c.from << c.to;
     // 簽收 has no counterpart to narrow by.
     if (!c.counterpart.isEmpty() && !counterpart_titles(c.operation).isEmpty()) {

@@ -5,7 +5,7 @@
 // and waybills of a period without a scan (or, "短少", whose scanned piece
 // count differs). One statement each; every value bound.
 //
-// Indexes they stand on: pod (loc_code, stat_code, "date") and manifest
+// Indexes they stand on: pod (stat_code, upper(loc_code), "date") and manifest
 // (jobno) for the first; manifest (datem) and pod (jobno) for the second.
 
 #include "dberror.h"

@@ -187,10 +187,11 @@ private slots:
             << own_station << 3 << Notes{"三天前|所有站點|71.9"} << QStringList{"三天前"};
         QTest::newRow("dated after now is not listed")
             << own_station << 2 << Notes{"未來|所有站點|-1"} << QStringList{};
-        QTest::newRow("every kind of note, newest first")
+        QTest::newRow("messages and problem shipments, newest first; no drafts, no contact log")
             << own_station << 2
-            << Notes{"舊|所有站點|30|2", "新|臺北中山站;|0.5|1", "中|所有站點|5|9", "次新|臺北中山站;|2|3"}
-            << QStringList{"新", "次新", "中", "舊"};
+            << Notes{"舊|所有站點|30|2", "新|臺北中山站;|0.5|1", "草稿|所有站點|5|9", "通聯|臺北中山站;|2|3",
+                     "中|臺北中山站;|6|2"}
+            << QStringList{"新", "中", "舊"};
         QTest::newRow("nothing found: no dialog")
             << own_station << 2 << Notes{"別站|高雄前鎮站;|1"} << QStringList{};
     }
@@ -292,8 +293,6 @@ private slots:
         QTest::addColumn<bool>("marked");
         QTest::newRow("problem shipment") << "1" << true;
         QTest::newRow("published message") << "2" << false;
-        QTest::newRow("contact log") << "3" << false;
-        QTest::newRow("unpublished message") << "9" << false;
     }
 
     void details_mark_read()

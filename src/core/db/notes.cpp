@@ -8,10 +8,13 @@
 namespace {
 
 // strpos(), not LIKE: "%" or "_" in a station name must not act as a
-// wildcard and widen the list to other stations' notes.
+// wildcard and widen the list to other stations' notes. Only published
+// messages and problem shipments are meant for the stations: an author's
+// unpublished drafts and the customer-service contact log are not.
 const QString latest_notes_sql = QStringLiteral(
     "SELECT * FROM mark"
-    " WHERE \"date\" BETWEEN ? AND ?"
+    " WHERE isproblem IN ('1', '2')"
+    "   AND \"date\" BETWEEN ? AND ?"
     "   AND (ctrname = '所有站點' OR strpos(ctrname, ?) > 0)"
     " ORDER BY \"date\" DESC, id DESC");
 

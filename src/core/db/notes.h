@@ -10,8 +10,8 @@
 
 class RecordSet;
 
-// Loads into `notes` every column of the notes dated from `from` to `to`
-// (both included) that are addressed to all stations ("所有站點") or whose
+// Loads into `notes` every column of the published messages and problem
+// shipments dated from `from` to `to` (both included) that are addressed to all stations ("所有站點") or whose
 // target list contains `station_name`, newest first. The name is matched as
 // text, never as a pattern. On failure `notes` is left as it was and `error`
 // says why.

@@ -35,12 +35,12 @@ kv_install_deps() {
   fi
 }
 
-# kv_build BUILD_DIR
+# kv_build BUILD_DIR   (KV_JOBS: parallel jobs, all cores when unset)
 kv_build() {
   local dir=$1
   export CCACHE_BASEDIR="$kv_root"
   cmake -S "$kv_root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  cmake --build "$dir" -j "${KV_JOBS:-$(nproc)}"
 }
 
 # Runs a PostgreSQL program as the cluster's owner: initdb refuses root.

@@ -16,6 +16,10 @@
 // through bare libpq (and through the record set, to tell the statement's
 // share from the client's); the row counts are compared before measuring.
 //
+// Bare libpq leaves the values in its reply. The *_bare_strings runs also
+// read every value into a QString, the least a Qt program does to show a
+// list: the fair yardstick for the client's own share.
+//
 // Needs a server database holding the data set: KESTROVA_BENCH_SERVER (as
 // kestrova.ini's SERVERNAME), KESTROVA_BENCH_DATABASE, KESTROVA_BENCH_USER.
 
@@ -44,6 +48,20 @@ PGconn* bare = nullptr;
 QDateTime last_scan;
 
 const QString station = QStringLiteral("V0007");
+
+// What a plain Qt program does with the reply at the least: every value
+// read into a QString it can show, kept until the list is dropped.
+qint64 read_as_strings(PGresult* r)
+{
+    const int rows = PQntuples(r);
+    const int columns = PQnfields(r);
+    std::vector<QString> values;
+    values.reserve(size_t(rows) * size_t(columns));
+    for (int i = 0; i < rows; ++i)
+        for (int c = 0; c < columns; ++c)
+            values.push_back(QString::fromUtf8(PQgetvalue(r, i, c), PQgetlength(r, i, c)));
+    return qint64(values.size());
+}
 
 struct Case {
     const char* name;
@@ -116,6 +134,27 @@ void BM_podquery_bare_baseline(benchmark::State& state)
             PQclear(r);
             return;
         }
+        rows = PQntuples(r);
+        PQclear(r);
+    }
+    state.SetLabel(c.name);
+    state.counters["rows"] = double(rows);
+}
+
+void BM_podquery_bare_strings(benchmark::State& state)
+{
+    const Case& c = cases[state.range(0)];
+    const podquery::ByTime t = criteria(c);
+    const QByteArray sql = hand_sql(c);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        PGresult* r = run_bare(sql, t);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            state.SkipWithError(PQresultErrorMessage(r));
+            PQclear(r);
+            return;
+        }
+        benchmark::DoNotOptimize(read_as_strings(r));
         rows = PQntuples(r);
         PQclear(r);
     }
@@ -418,6 +457,25 @@ void BM_scanquery_bare_baseline(benchmark::State& state)
     state.counters["rows"] = double(rows);
 }
 
+void BM_scanquery_bare_strings(benchmark::State& state)
+{
+    const ScanCase& c = scan_cases.at(state.range(0));
+    qint64 rows = 0;
+    for (auto _ : state) {
+        PGresult* r = run_bare_values(c.hand_sql, c.hand_values);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            state.SkipWithError(PQresultErrorMessage(r));
+            PQclear(r);
+            return;
+        }
+        benchmark::DoNotOptimize(read_as_strings(r));
+        rows = PQntuples(r);
+        PQclear(r);
+    }
+    state.SetLabel(c.name);
+    state.counters["rows"] = double(rows);
+}
+
 // The hand-written statement through the record set: what is left of the
 // difference is the statement's, not the client's.
 void BM_scanquery_hand_recordset(benchmark::State& state)
@@ -467,9 +525,11 @@ bool same_rows(const ScanCase& c)
 BENCHMARK(BM_podquery_program)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_podquery_bare_baseline)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_podquery_hand_recordset)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_podquery_bare_strings)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_scanquery_program)->DenseRange(0, scan_case_count - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_scanquery_bare_baseline)->DenseRange(0, scan_case_count - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_scanquery_hand_recordset)->DenseRange(0, scan_case_count - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_scanquery_bare_strings)->DenseRange(0, scan_case_count - 1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

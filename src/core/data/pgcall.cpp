@@ -224,8 +224,11 @@ QVariant text_value(Oid type, const char* s, int length)
         // "infinity", dates before Christ: nothing the program can show.
         if (!ok || (rest && std::strstr(rest, "BC")))
             return QVariant(QMetaType::fromType<QDateTime>());
+        // The wall time as stored; built from date and time at once, since
+        // midnight plus an offset costs two local-time conversions per value.
         if (type == oid_timestamp)
-            return QVariant(d.startOfDay().addMSecs(ms));
+            return QVariant(ms < 86400000 ? QDateTime(d, QTime::fromMSecsSinceStartOfDay(int(ms)))
+                                          : d.startOfDay().addMSecs(ms));
         const int offset = zone_offset_seconds(rest, &ok);
         const QDateTime at(d, QTime(0, 0), QTimeZone(offset));
         return QVariant(at.addMSecs(ms).toLocalTime());

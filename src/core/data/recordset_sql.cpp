@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <vector>
+
 using namespace recordset_detail;
 
 namespace {
@@ -153,13 +155,18 @@ bool RecordSet::open_query(const QSqlDatabase& db, const QString& sql, const QVa
         QList<FieldDef> fields = reply.fields();
         const int n = reply.row_count();
         QList<QVariantList> columns(fields.size());
-        for (qsizetype f = 0; f < fields.size(); ++f)
-            columns[f].reserve(n);
+        // Filled in place: appending checked capacity and sharing on every
+        // value of a large reply.
+        std::vector<QVariant*> out(size_t(fields.size()));
+        for (qsizetype f = 0; f < fields.size(); ++f) {
+            columns[f].resize(n);
+            out[size_t(f)] = columns[f].data();
+        }
         // Row by row: libpq keeps a row's values together, so a column at a
         // time missed the cache on every value of a large reply.
         for (int r = 0; r < n; ++r)
             for (qsizetype f = 0; f < fields.size(); ++f)
-                columns[f].append(reply.value(r, int(f)));
+                out[size_t(f)][r] = reply.value(r, int(f));
         d->install(std::move(fields), std::move(columns), n);
         if (error)
             *error = DbError();

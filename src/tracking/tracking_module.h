@@ -7,3 +7,6 @@
 // is the note shown; 上一條 and 下一條 move through it).
 
 void register_tracking();
+
+// "s_delete_repeatForm" (清除重复記錄).
+void register_duplicate_windows();

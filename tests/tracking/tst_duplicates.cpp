@@ -3,14 +3,24 @@
 // out of fee settlement or putting it back, with the server's rules: a
 // settled scan is never touched, the last scan that counts stays, the
 // station rule, the acting user recorded, dest and bagno left alone, and
-// two workstations clearing the two scans of a pair at once.
+// two workstations clearing the two scans of a pair at once; then the
+// window: its opening, the listing with its caption, 清除 and 取消 with the
+// client's checks, the question and the server's answer, and its refusals.
+// The program clock stands at 2024-05-10 08:00; the clerk is tpe01 at TPE.
 
-#include "datamodule1.h"
+#include "../operations/scanstation.h"
+
+#include "datagrid.h"
 #include "decimal.h"
 #include "duplicatescans.h"
 #include "recordset.h"
+#include "s_delete_repeatfrm.h"
 #include "serverlink.h"
-#include "testserver.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -70,19 +80,33 @@ INSERT INTO pod (mani_id, jobno, stat_code, stat_name, loc_code, loc_name, pcs, 
 
 const QDateTime from(QDate(2024, 5, 9), QTime(0, 0));
 const QDateTime to(QDate(2024, 5, 9), QTime(23, 59));
+const QDateTime now_at(QDate(2024, 5, 10), QTime(8, 0));
+
+const char* const cleanup = "DELETE FROM pod_audit; DELETE FROM pod WHERE jobno LIKE 'DP%';"
+                            " DELETE FROM manifest WHERE jobno LIKE 'DP%';";
+
+template <class T>
+T* child(const QObject* parent, const char* name)
+{
+    T* found = parent->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qWarning("no %s", name);
+    return found;
+}
+
+void click(QWidget* w, const char* name) { QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton); }
 
 }  // namespace
 
 class tst_duplicates : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<TDataModule1> module_;
+    ScanStation env_;
 
     QStringList rows(const QString& sql)
     {
         QStringList out;
-        QSqlQuery q(module_->ADOConnection.database());
+        QSqlQuery q(env_.module->ADOConnection.database());
         if (!q.exec(sql)) {
             qWarning("%s", qPrintable(sql));
             return out;
@@ -105,7 +129,7 @@ class tst_duplicates : public QObject {
 
     int act(const char* user, const char* mani_id, bool clear, DbError* error = nullptr)
     {
-        Tpod_clearsettle call(&module_->ADOConnection);
+        Tpod_clearsettle call(&env_.module->ADOConnection);
         call.id = id_of(mani_id);
         call.clear = clear;
         call.operator_ = QString::fromLatin1(user);
@@ -117,27 +141,16 @@ private slots:
     void initTestCase()
     {
         QString why;
-        QVERIFY2(testserver::available(&why), qPrintable(why));
-        db_ = std::make_unique<TestDatabase>();
-        QVERIFY2(db_->ok(), qPrintable(db_->error()));
-        module_ = std::make_unique<TDataModule1>();
-        module_->ADOConnection.configure(db_->spec());
+        QVERIFY2(env_.start(now_at, nullptr, &why), qPrintable(why));
     }
 
-    void cleanupTestCase()
-    {
-        module_.reset();
-        db_.reset();
-    }
+    void cleanupTestCase() { env_.stop(); }
 
     void init()
     {
-        QString error;
-        QVERIFY2(db_->exec(QStringLiteral("DELETE FROM pod_audit; DELETE FROM pod WHERE jobno LIKE 'DP%';"
-                                          " DELETE FROM manifest WHERE jobno LIKE 'DP%';")
-                               + QString::fromUtf8(fixture),
-                           &error),
-                 qPrintable(error));
+        QString why;
+        QVERIFY2(env_.reset({}, QString::fromLatin1(cleanup) + QString::fromUtf8(fixture), &why), qPrintable(why));
+        ScanStation::login_clerk(QStringLiteral("0"));
     }
 
     void listings_data()
@@ -185,7 +198,7 @@ private slots:
         c.listing = listing;
         RecordSet set;
         DbError error;
-        QVERIFY2(duplicates::open(&set, module_->ADOConnection.database(), c, &error), qPrintable(error.text));
+        QVERIFY2(duplicates::open(&set, env_.module->ADOConnection.database(), c, &error), qPrintable(error.text));
         QStringList got;
         for (int r = 0; r < set.record_count(); ++r)
             got << set.value(r, QStringLiteral("mani_id")).toString();
@@ -200,7 +213,7 @@ private slots:
         c.to = to;
         c.station = QStringLiteral("TPE");
         RecordSet set;
-        QVERIFY(duplicates::open(&set, module_->ADOConnection.database(), c));
+        QVERIFY(duplicates::open(&set, env_.module->ADOConnection.database(), c));
         QCOMPARE(Decimal::from_variant(set.value(0, QStringLiteral("cc_charge")))->to_string(2), QStringLiteral("120.50"));
         QVERIFY(set.value(2, QStringLiteral("cc_charge")).isNull());
         QVERIFY(set.field_index(QStringLiteral("n3")) >= 0);
@@ -259,7 +272,7 @@ private slots:
         DbError error;
         QCOMPARE(act("tpe09", "DP001a", true, &error), int(duplicates::failed));
         QCOMPARE(error.sqlstate, QStringLiteral("42501"));
-        Tpod_clearsettle call(&module_->ADOConnection);
+        Tpod_clearsettle call(&env_.module->ADOConnection);
         call.id = QVariant(qlonglong(-1));
         call.operator_ = QStringLiteral("tpe01");
         QCOMPARE(call.run(&error), int(duplicates::gone));
@@ -274,11 +287,11 @@ private slots:
         const QString name = QStringLiteral("tst_duplicates.holder");
         {
             QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-            QVERIFY(ServerLink::open(c, db_->superuser_spec(), nullptr));
+            QVERIFY(ServerLink::open(c, env_.db->superuser_spec(), nullptr));
             QVERIFY(c.transaction());
             QVERIFY(QSqlQuery(c).exec(QStringLiteral("SELECT 1 FROM pod WHERE jobno = 'DP009' FOR UPDATE")));
         }
-        ServerLink* link = &module_->ADOConnection;
+        ServerLink* link = &env_.module->ADOConnection;
         const QVariant a = id_of("DP009a");
         const QVariant b = id_of("DP009b");
         std::atomic<int> answer_a{-5};
@@ -330,6 +343,126 @@ private slots:
     {
         QVERIFY(duplicates::is_settled(QStringLiteral(" INV20240501 ")));
         QVERIFY(!duplicates::is_settled(QStringLiteral("INV2024050")));
+    }
+
+    // ------------------------------------------------------------ the window
+
+    void window_opens_and_lists()
+    {
+        ScriptedSeam seam;
+        auto f = open_form();
+        QVERIFY(f);
+        QCOMPARE(f->windowTitle(), QStringLiteral("清除重复記錄"));
+        QCOMPARE(f->period.from(), now_at.addDays(-2));
+        QCOMPARE(f->period.to(), now_at);
+        QCOMPARE(child<QLineEdit>(f.get(), "Edit_loc")->text(), QStringLiteral("臺北中山站"));
+        // A station of type 0 outside the ADMIN groups keeps its own.
+        QVERIFY(!child<QLineEdit>(f.get(), "Edit_loc")->isEnabled());
+        QVERIFY(child<QRadioButton>(f.get(), "Radio_11")->isChecked());
+        QCOMPARE(child<QPushButton>(f.get(), "BitBtn_delete")->text(), QStringLiteral("清除"));
+
+        child<QRadioButton>(f.get(), "Radio_12")->setChecked(true);
+        child<QTabWidget>(f.get(), "PageControl1")->setCurrentIndex(2);
+        click(f.get(), "bitbtn_server");
+        QCOMPARE(seam.texts(), QStringList{});
+        QCOMPARE(listed(f.get()), (QStringList{"DP009a", "DP009b"}));
+        QCOMPARE(f->windowTitle(), QStringLiteral("清除重复記錄 共2筆記錄！！！"));
+    }
+
+    void window_clears_and_undoes()
+    {
+        ScriptedSeam seam;
+        auto f = open_form();
+        child<QRadioButton>(f.get(), "Radio_12")->setChecked(true);
+        child<QTabWidget>(f.get(), "PageControl1")->setCurrentIndex(2);
+        click(f.get(), "bitbtn_server");
+        RecordSet* list = f->ADOQuery;
+        QVERIFY(list->locate(QStringLiteral("mani_id"), QStringLiteral("DP009a")));
+
+        seam.answer(seam::Yes);
+        click(f.get(), "BitBtn_delete");
+        QCOMPARE(seam.texts(), QStringList{"你真的要清除此筆的結算！！！"});
+        QCOMPARE(rows(QStringLiteral("SELECT visible, cleared_by FROM pod WHERE mani_id = 'DP009a'")),
+                 QStringList{"true|tpe01"});
+        QVERIFY(list->field(QStringLiteral("visible")).toBool());
+        QCOMPARE(list->field(QStringLiteral("cleared_by")).toString(), QStringLiteral("tpe01"));
+
+        // Again: the client knows, no question.
+        seam.clear();
+        click(f.get(), "BitBtn_delete");
+        QCOMPARE(seam.texts(), QStringList{"此票已清除結算！！！"});
+
+        // The other of the pair is the last that counts: the server says no.
+        seam.clear();
+        QVERIFY(list->locate(QStringLiteral("mani_id"), QStringLiteral("DP009b")));
+        seam.answer(seam::Yes);
+        click(f.get(), "BitBtn_delete");
+        QCOMPARE(seam.texts(), (QStringList{"你真的要清除此筆的結算！！！", "此票只剩這一筆參與結算，不能清除！！！"}));
+        QVERIFY(!list->field(QStringLiteral("visible")).toBool());
+
+        seam.clear();
+        click(f.get(), "BitBtn1");
+        QCOMPARE(seam.texts(), QStringList{"此票已取消清除！！！"});
+        seam.clear();
+        QVERIFY(list->locate(QStringLiteral("mani_id"), QStringLiteral("DP009a")));
+        seam.answer(seam::No);
+        click(f.get(), "BitBtn1");
+        QCOMPARE(rows(QStringLiteral("SELECT visible FROM pod WHERE mani_id = 'DP009a'")), QStringList{"true"});
+        seam.answer(seam::Yes);
+        click(f.get(), "BitBtn1");
+        QCOMPARE(rows(QStringLiteral("SELECT visible FROM pod WHERE mani_id = 'DP009a'")), QStringList{"false"});
+        QVERIFY(!list->field(QStringLiteral("visible")).toBool());
+    }
+
+    void window_never_moves_a_settled_scan()
+    {
+        ScriptedSeam seam;
+        auto f = open_form();
+        child<QRadioButton>(f.get(), "Radio_12")->setChecked(true);
+        child<QTabWidget>(f.get(), "PageControl1")->setCurrentIndex(1);
+        click(f.get(), "bitbtn_server");
+        QVERIFY(f->ADOQuery->locate(QStringLiteral("mani_id"), QStringLiteral("DP002a")));
+        click(f.get(), "BitBtn_delete");
+        click(f.get(), "BitBtn1");
+        QCOMPARE(seam.texts(), (QStringList{"此票已經結算，不能清除！！！", "此票已經結算，不能取消清除！！！"}));
+        QCOMPARE(rows(QStringLiteral("SELECT count(*) FROM pod_audit")), QStringList{"0"});
+    }
+
+    void window_refusals()
+    {
+        ScriptedSeam seam;
+        auto f = open_form();
+        f->station->clear();
+        click(f.get(), "bitbtn_server");
+        QCOMPARE(seam.texts(), QStringList{"操作站點不能為空！！！"});
+
+        seam.clear();
+        f->station->choose(QStringLiteral("TPE"), QStringLiteral("臺北中山站"));
+        QString why;
+        QVERIFY2(env_.db->exec(QStringLiteral("ALTER TABLE manifest RENAME TO manifest_away"), &why), qPrintable(why));
+        auto restore = qScopeGuard([&] { env_.db->exec(QStringLiteral("ALTER TABLE manifest_away RENAME TO manifest"), &why); });
+        click(f.get(), "bitbtn_server");
+        QCOMPARE(seam.texts(), QStringList{"收集數據失敗！！！"});
+        QCOMPARE(f->windowTitle(), QStringLiteral("清除重复記錄 共0筆記錄！！！"));
+    }
+
+private:
+    std::unique_ptr<Ts_delete_repeatForm> open_form()
+    {
+        auto f = std::make_unique<Ts_delete_repeatForm>();
+        f->setAttribute(Qt::WA_DeleteOnClose, false);
+        f->show();
+        if (!scanstation::activate(f.get()))
+            return nullptr;
+        return f;
+    }
+
+    static QStringList listed(const Ts_delete_repeatForm* f)
+    {
+        QStringList out;
+        for (int r = 0; f->ADOQuery->is_active() && r < f->ADOQuery->record_count(); ++r)
+            out << f->ADOQuery->value(r, QStringLiteral("mani_id")).toString();
+        return out;
     }
 };
 

@@ -8,5 +8,5 @@
 
 void register_tracking();
 
-// "s_delete_repeatForm" (清除重复記錄).
-void register_duplicate_windows();
+// "s_delete_repeatForm" (清除重复記錄) and "yw_oper_onemani_manageform" (子單監控).
+void register_scanrecord_monitor_windows();

@@ -7,3 +7,6 @@
 // is the note shown; 上一條 and 下一條 move through it).
 
 void register_tracking();
+
+// The vehicle window "c_vehiclemanageForm" (vehicle_register.cpp).
+void register_vehicle_windows();

@@ -46,7 +46,7 @@ Taddvehiclemanagedialog::Taddvehiclemanagedialog(int mode, RecordSet* list, QWid
         layout->addWidget(g);
         return new QGridLayout(g);
     };
-    const auto number_box = [this](QWidget* parent, const char* name) {
+    const auto number_box = [](QWidget* parent, const char* name) {
         auto* box = make_control<tnumberEdit>(parent, name);
         box->set_decimals(2);
         return box;
@@ -158,7 +158,7 @@ Taddvehiclemanagedialog::Taddvehiclemanagedialog(int mode, RecordSet* list, QWid
             c->lineEdit()->installEventFilter(this);
 
     connect(BitBtn_save, &QPushButton::clicked, this, [this] { BitBtn_saveClick(); });
-    connect(BitBtn_cancel, &QPushButton::clicked, this, &TdialogForm::BitBtn1Click);
+    connect(BitBtn_cancel, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn_sector, &QToolButton::clicked, this, [this] {
         QString code, name;
         if (pick_code_name(code, name, 3)) {
@@ -260,6 +260,15 @@ void Taddvehiclemanagedialog::fill_from_row()
 
 void Taddvehiclemanagedialog::clear_entry()
 {
+    // A new record starts as an empty row would show it.
+    for (QComboBox* box : {ComboBox_licensep, ComboBox_path, ComboBox_remark})
+        box->setEditText(QString());
+    Edit_sector->clear();
+    Edit_putman->clear();
+    sector_code_.clear();
+    sector_name_.clear();
+    putman_code_.clear();
+    putman_name_.clear();
     ComboBox_licensep->setFocus(Qt::OtherFocusReason);
     for (tnumberEdit* box : number_boxes())
         box->set_value(Decimal(0, 2));

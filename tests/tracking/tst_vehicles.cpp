@@ -73,8 +73,9 @@ QString stored(const TestDatabase& db, const QString& sql, const QVariantList& v
 QString record(const TestDatabase& db, int id)
 {
     return stored(db,
-                  QStringLiteral("SELECT c.licensep, c.path, c.loc_code, c.mileage, c.oil_charge, c.sum_oil_charge, "
-                                 "c.sum_bridge_charge, c.parking_charge, c.mend_charge, c.other_charge, c.putman, "
+                  QStringLiteral("SELECT c.licensep, c.path, c.loc_code, c.mileage::text, c.oil_charge::text, "
+                                 "c.sum_oil_charge::text, c.sum_bridge_charge::text, c.parking_charge::text, "
+                                 "c.mend_charge::text, c.other_charge::text, c.putman, "
                                  "c.putmanid, c.sector, c.putmanno, c.operater, c.remark FROM carmanage c "
                                  "WHERE c.id = ?"),
                   {id});
@@ -294,20 +295,20 @@ private slots:
             // Trimmed, the station as stored, the day without its time, the
             // totals from their parts, the acting user as stored.
             QCOMPARE(stored(*db_,
-                            QStringLiteral("SELECT c.licensep, c.loc_code, c.\"date\"::time, c.sum_oil_charge, "
-                                           "c.parking_charge, c.operater FROM carmanage c WHERE c.id = ?"),
+                            QStringLiteral("SELECT c.licensep, c.loc_code, c.\"date\"::time::text, c.sum_oil_charge::text, "
+                                           "c.parking_charge::text, c.operater FROM carmanage c WHERE c.id = ?"),
                             {car.id}),
                      QStringLiteral("京A'9|%1|00:00:00|13.00|%2|%3")
                          .arg(station.toUpper(), parking == QLatin1String("1") ? QStringLiteral("1.00") : parking,
                               who.toUpper()));
         }
         if (code == 2 && result == QLatin1String("1"))
-            QCOMPARE(stored(*db_, QStringLiteral("SELECT c.parking_charge, c.operater, c.loc_code FROM carmanage c "
+            QCOMPARE(stored(*db_, QStringLiteral("SELECT c.parking_charge::text, c.operater, c.loc_code FROM carmanage c "
                                                  "WHERE c.id = ?"),
                             {id}),
                      QStringLiteral("9.00|%1|%2").arg(who, id == 102 ? QStringLiteral("NB0") : QStringLiteral("NA0")));
         if (result != QLatin1String("1") && code == 2 && id != 999)
-            QCOMPARE(stored(*db_, QStringLiteral("SELECT c.parking_charge FROM carmanage c WHERE c.id = ?"), {id}),
+            QCOMPARE(stored(*db_, QStringLiteral("SELECT c.parking_charge::text FROM carmanage c WHERE c.id = ?"), {id}),
                      QStringLiteral("0.00"));
     }
 
@@ -584,7 +585,7 @@ private slots:
             rival.join();
             QVERIFY(rival.waited_on());
             QCOMPARE(seam_->texts(), QStringList());
-            QCOMPARE(stored(*db_, QStringLiteral("SELECT parking_charge FROM carmanage WHERE id = 103")),
+            QCOMPARE(stored(*db_, QStringLiteral("SELECT parking_charge::text FROM carmanage WHERE id = 103")),
                      QStringLiteral("2.00"));
         }
     }

@@ -10,3 +10,5 @@ void register_tracking();
 
 // "s_delete_repeatForm" (清除重复記錄) and "yw_oper_onemani_manageform" (子單監控).
 void register_scanrecord_monitor_windows();
+// The vehicle window "c_vehiclemanageForm" (vehicle_register.cpp).
+void register_vehicle_windows();

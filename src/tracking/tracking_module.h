@@ -7,3 +7,7 @@
 // is the note shown; 上一條 and 下一條 move through it).
 
 void register_tracking();
+
+// The station message board "leave_wordForm" and the message list
+// "l_seeForm" (menu windows).
+void register_messageboard_windows();

@@ -588,8 +588,11 @@ private slots:
         });
         click(board.get(), "BitBtn_oper");
         QCOMPARE(caption, QStringLiteral("選擇站點"));
-        // Every station of the cache, 大甲站 and the 30 test stations too.
-        QCOMPARE(tree.size(), 39);
+        // Every station of the user's cache (the network stations and those
+        // of the own network), 大甲站 and the 30 test stations among them.
+        QCOMPARE(QString::number(tree.size()),
+                 rows_of(*db_, "SELECT count(*) FROM stat WHERE isnetwork OR balance = 'na'").value(0));
+        QVERIFY(tree.size() > 31);
         QVERIFY(tree.contains(QStringLiteral("甲站")));
         QVERIFY(tree.contains(QStringLiteral("大甲站")));
         QCOMPARE(open_after_ok, !taken);
@@ -663,13 +666,13 @@ private slots:
         // stations and networks.
         QVERIFY(db_->exec(QStringLiteral(
             "INSERT INTO mark (isproblem, \"date\", subject, dialog, name, loc_code, loc_name, ctrno, ctrname)"
-            " VALUES ('2', localtimestamp(0) - interval '3 minutes', '本站發', '甲的話', '甲', 'NA0', '甲站', 'na',"
+            " VALUES ('2', localtimestamp(0) - interval '3 minutes', '本站發', '甲的話', 'C', 'NA0', '甲站', 'na',"
             "         '乙站;'),"
-            "        ('2', localtimestamp(0) - interval '2 minutes', '給本站', '給甲', '乙', 'NB0', '乙站', 'nb',"
+            "        ('2', localtimestamp(0) - interval '2 minutes', '給本站', '給甲', 'B', 'NB0', '乙站', 'nb',"
             "         '乙中心;甲站;'),"
             "        ('2', localtimestamp(0) - interval '1 minutes', '給大甲', '給大甲', '丙', 'NA5', '大甲站',"
             "         'na', '大甲站;'),"
-            "        ('2', localtimestamp(0), '給全體', '全體', '丁', 'NB0', '乙站', 'nb', '所有站點'),"
+            "        ('2', localtimestamp(0), '給全體', '全體', 'A', 'NB0', '乙站', 'nb', '所有站點'),"
             "        ('9', localtimestamp(0), '草稿', '草稿', '戊', 'NA0', '甲站', 'na', '甲站;'),"
             "        ('2', localtimestamp(0) - interval '1 day', '昨天', '昨天', '己', 'NA0', '甲站', 'na',"
             "         '所有站點')")));
@@ -701,9 +704,9 @@ private slots:
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
         };
         click_title(2);
-        QCOMPARE(grid_column(grid, 2), (QStringList{"丁", "乙", "甲"}));
+        QCOMPARE(grid_column(grid, 2), (QStringList{"A", "B", "C"}));
         click_title(2);
-        QCOMPARE(grid_column(grid, 2), (QStringList{"甲", "乙", "丁"}));
+        QCOMPARE(grid_column(grid, 2), (QStringList{"C", "B", "A"}));
 
         // 查看 on the current row, and 下一條 through the list.
         auto* rows = control<RecordSet>(list.get(), "ADOQuery");

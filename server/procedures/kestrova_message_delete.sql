@@ -11,12 +11,15 @@ CREATE FUNCTION kestrova_message_delete(
     IN  id integer)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 #variable_conflict use_variable
+DECLARE
+    -- The id as the user table spells it, as the drafts were stamped.
+    v_userid varchar := (SELECT s.userid FROM staff s WHERE upper(s.userid) = upper(btrim(operator)));
 BEGIN
     IF NOT kestrova_operator_is_user(operator) THEN
         RAISE EXCEPTION 'operator "%" is no enabled user', operator USING ERRCODE = '42501';
     END IF;
     DELETE FROM mark m
-     WHERE m.id = id AND m.isproblem = '9' AND upper(m.userid) = upper(btrim(operator));
+     WHERE m.id = id AND m.isproblem = '9' AND m.userid = v_userid;
     return_value := CASE WHEN FOUND THEN 0 ELSE 1 END;
 END
 $$;

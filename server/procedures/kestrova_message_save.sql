@@ -64,7 +64,7 @@ BEGIN
     UPDATE mark m
        SET "date" = localtimestamp(0), subject = v_subject, dialog = v_dialog, ctrname = v_ctrname,
            ctrno = v_ctrno, name = v_name, loc_code = v_loc_code, loc_name = v_loc_name
-     WHERE m.id = v_id AND m.isproblem = '9' AND upper(m.userid) = upper(v_userid);
+     WHERE m.id = v_id AND m.isproblem = '9' AND m.userid = v_userid;
     return_value := CASE WHEN FOUND THEN 0 ELSE 1 END;
 END
 $$;

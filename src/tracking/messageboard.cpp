@@ -10,7 +10,8 @@ QString drafts_sql()
 {
     return QStringLiteral(
         "SELECT * FROM mark"
-        " WHERE isproblem = '9' AND upper(userid) = upper(btrim(?))"
+        " WHERE isproblem = '9'"
+        "   AND userid = (SELECT s.userid FROM staff s WHERE upper(s.userid) = upper(btrim(?)))"
         " ORDER BY \"date\", id");
 }
 

@@ -21,6 +21,7 @@
 #include "typetext.h"
 
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -130,7 +131,7 @@ void fill(QWidget* board, const Draft& d)
     subject->clear();
     if (!d.subject.isEmpty())
         type_text(subject, d.subject);
-    if (d.targets == QLatin1String("所有")) {
+    if (d.targets == QStringLiteral("所有")) {
         control<QRadioButton>(board, "Radio_2")->click();
     } else {
         control<QRadioButton>(board, "Radio_1")->click();
@@ -621,7 +622,7 @@ private slots:
             auto* view = control<TCheckTreeView>(d, "TreeView");
             for (int i = 0; i < view->node_count(); ++i) {
                 const QString name = view->node(i)->text(0);
-                if (name == QLatin1String("大甲站") || name == QLatin1String("甲代理"))
+                if (name == QStringLiteral("大甲站") || name == QStringLiteral("甲代理"))
                     view->set_checked(i, true);
             }
             click(d, "BitBtn_ok");
@@ -629,7 +630,8 @@ private slots:
         });
         click(board.get(), "BitBtn_oper");
         const QString targets = control<QLineEdit>(board.get(), "Edit_stat")->text();
-        QVERIFY(targets == QLatin1String("甲代理;大甲站;") || targets == QLatin1String("大甲站;甲代理;"));
+        QVERIFY2(targets == QStringLiteral("甲代理;大甲站;") || targets == QStringLiteral("大甲站;甲代理;"),
+                 qPrintable(targets));
         control<QLineEdit>(board.get(), "Edit_subject")->setText(QStringLiteral("兩站"));
         control<QPlainTextEdit>(board.get(), "Memo")->setPlainText(QStringLiteral("內容"));
         click(board.get(), "BitBtn_add");

@@ -12,3 +12,6 @@ void register_tracking();
 void register_scanrecord_monitor_windows();
 // The vehicle window "c_vehiclemanageForm" (vehicle_register.cpp).
 void register_vehicle_windows();
+// The station message board "leave_wordForm" and the message list
+// "l_seeForm" (menu windows).
+void register_messageboard_windows();

@@ -173,8 +173,19 @@ private slots:
         QTest::newRow("a list of stations: listed where the name is in it")
             << own_station << 2 << Notes{"有我|高雄前鎮站;臺北中山站;|1", "無我|高雄前鎮站;桃園分撥中心;|2"}
             << QStringList{"有我"};
+        // Whole entries of the list: a longer name that contains the
+        // user's is another station.
         QTest::newRow("a longer station name containing the user's")
-            << QStringLiteral("中山站") << 2 << Notes{"長名|臺北中山站;|1"} << QStringList{"長名"};
+            << QStringLiteral("中山站") << 2 << Notes{"長名|臺北中山站;|1"} << QStringList{};
+        QTest::newRow("the short name as its own entry beside the longer one")
+            << QStringLiteral("中山站") << 2 << Notes{"兩站|臺北中山站;中山站;|1", "長名|臺北中山站;|2"}
+            << QStringList{"兩站"};
+        QTest::newRow("a problem shipment's plain station name")
+            << QStringLiteral("中山站") << 2 << Notes{"問題|中山站|1|1", "別站問題|臺北中山站|2|1"}
+            << QStringList{"問題"};
+        QTest::newRow("a station without a name gets only messages to all stations")
+            << QString() << 2 << Notes{"全體|所有站點|1", "空目標|;|1", "別站|高雄前鎮站;|1"}
+            << QStringList{"全體"};
         QTest::newRow("% in the station name is no wildcard")
             << QStringLiteral("A%站") << 2 << Notes{"字面|A%站;|1", "別站|AB站;|1", "別站二|A站;|1"}
             << QStringList{"字面"};

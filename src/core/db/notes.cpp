@@ -7,15 +7,16 @@
 
 namespace {
 
-// strpos(), not LIKE: "%" or "_" in a station name must not act as a
-// wildcard and widen the list to other stations' notes. Only published
-// messages and problem shipments are meant for the stations: an author's
-// unpublished drafts and the customer-service contact log are not.
+// The station is compared with whole entries of the target list, never
+// as a pattern or a part of a name: "中山站" is not a target of a message for
+// "臺北中山站;". Only published messages and problem shipments are meant for
+// the stations: an author's unpublished drafts and the customer-service
+// contact log are not.
 const QString latest_notes_sql = QStringLiteral(
     "SELECT * FROM mark"
     " WHERE isproblem IN ('1', '2')"
     "   AND \"date\" BETWEEN ? AND ?"
-    "   AND (ctrname = '所有站點' OR strpos(ctrname, ?) > 0)"
+    "   AND kestrova_message_for_station(ctrname, ?)"
     " ORDER BY \"date\" DESC, id DESC");
 
 QSqlDatabase server_connection(DbError* error)

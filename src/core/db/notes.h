@@ -11,9 +11,10 @@
 class RecordSet;
 
 // Loads into `notes` every column of the published messages and problem
-// shipments dated from `from` to `to` (both included) that are addressed to all stations ("所有站點") or whose
-// target list contains `station_name`, newest first. The name is matched as
-// text, never as a pattern. On failure `notes` is left as it was and `error`
+// shipments dated from `from` to `to` (both included) that are addressed to
+// all stations ("所有站點") or whose target list has `station_name` as one
+// of its ";"-separated entries (a problem shipment's plain station name
+// included), newest first. On failure `notes` is left as it was and `error`
 // says why.
 bool open_latest_notes(RecordSet* notes, const QString& station_name, const QDateTime& from, const QDateTime& to,
                        DbError* error);

@@ -121,7 +121,8 @@ void BM_podquery_program(benchmark::State& state)
     state.counters["rows"] = double(rows);
 }
 
-void BM_podquery_bare_baseline(benchmark::State& state)
+// Bare libpq; with `read_values` every value is also read into a QString.
+void podquery_bare(benchmark::State& state, bool read_values)
 {
     const Case& c = cases[state.range(0)];
     const podquery::ByTime t = criteria(c);
@@ -134,6 +135,8 @@ void BM_podquery_bare_baseline(benchmark::State& state)
             PQclear(r);
             return;
         }
+        if (read_values)
+            benchmark::DoNotOptimize(read_as_strings(r));
         rows = PQntuples(r);
         PQclear(r);
     }
@@ -141,26 +144,8 @@ void BM_podquery_bare_baseline(benchmark::State& state)
     state.counters["rows"] = double(rows);
 }
 
-void BM_podquery_bare_strings(benchmark::State& state)
-{
-    const Case& c = cases[state.range(0)];
-    const podquery::ByTime t = criteria(c);
-    const QByteArray sql = hand_sql(c);
-    qint64 rows = 0;
-    for (auto _ : state) {
-        PGresult* r = run_bare(sql, t);
-        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-            state.SkipWithError(PQresultErrorMessage(r));
-            PQclear(r);
-            return;
-        }
-        benchmark::DoNotOptimize(read_as_strings(r));
-        rows = PQntuples(r);
-        PQclear(r);
-    }
-    state.SetLabel(c.name);
-    state.counters["rows"] = double(rows);
-}
+void BM_podquery_bare_baseline(benchmark::State& state) { podquery_bare(state, false); }
+void BM_podquery_bare_strings(benchmark::State& state) { podquery_bare(state, true); }
 
 // The hand-written statement through the same record set: what is left of
 // the difference is the statement's, not the client's.
@@ -439,7 +424,7 @@ void BM_scanquery_program(benchmark::State& state)
     state.counters["rows"] = double(rows);
 }
 
-void BM_scanquery_bare_baseline(benchmark::State& state)
+void scanquery_bare(benchmark::State& state, bool read_values)
 {
     const ScanCase& c = scan_cases.at(state.range(0));
     qint64 rows = 0;
@@ -450,6 +435,8 @@ void BM_scanquery_bare_baseline(benchmark::State& state)
             PQclear(r);
             return;
         }
+        if (read_values)
+            benchmark::DoNotOptimize(read_as_strings(r));
         rows = PQntuples(r);
         PQclear(r);
     }
@@ -457,24 +444,8 @@ void BM_scanquery_bare_baseline(benchmark::State& state)
     state.counters["rows"] = double(rows);
 }
 
-void BM_scanquery_bare_strings(benchmark::State& state)
-{
-    const ScanCase& c = scan_cases.at(state.range(0));
-    qint64 rows = 0;
-    for (auto _ : state) {
-        PGresult* r = run_bare_values(c.hand_sql, c.hand_values);
-        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-            state.SkipWithError(PQresultErrorMessage(r));
-            PQclear(r);
-            return;
-        }
-        benchmark::DoNotOptimize(read_as_strings(r));
-        rows = PQntuples(r);
-        PQclear(r);
-    }
-    state.SetLabel(c.name);
-    state.counters["rows"] = double(rows);
-}
+void BM_scanquery_bare_baseline(benchmark::State& state) { scanquery_bare(state, false); }
+void BM_scanquery_bare_strings(benchmark::State& state) { scanquery_bare(state, true); }
 
 // The hand-written statement through the record set: what is left of the
 // difference is the statement's, not the client's.

@@ -7,3 +7,7 @@
 // is the note shown; 上一條 and 下一條 move through it).
 
 void register_tracking();
+
+// Track search "s_tracksearchForm" (FormArgs unused) and its print
+// s_search.frf.
+void register_tracksearch_windows();

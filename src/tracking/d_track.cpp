@@ -77,7 +77,7 @@ QList<QPair<QString, QString>> sheet_memos(const RowSet& header, const QString& 
     const auto t = [&f](const char* name) { return f(name).toString(); };
     const QString cc = t("cc").trimmed().toUpper();
     const bool collect = cc == QLatin1String("CC") || cc == QLatin1String("DP");
-    memos += {
+    memos.append(QList<QPair<QString, QString>>{
         {QStringLiteral("Memo_jobno"), QStringLiteral("查件單號：") + t("jobno")},
         {QStringLiteral("Memo_operator"), QStringLiteral("專員：") + t("operator")},
         {QStringLiteral("Memo_shipp"), t("clno") + QStringLiteral("  ") + t("shipp")},
@@ -99,7 +99,7 @@ QList<QPair<QString, QString>> sheet_memos(const RowSet& header, const QString& 
         {QStringLiteral("Memo_cc_charge"), collect ? amount(f("cc_charge")) + t("cur") : QStringLiteral("0.00")},
         {QStringLiteral("Memo_cod_charge"), amount(f("cod_charge"))},
         {QStringLiteral("memo_remark"), t("remark")},
-    };
+    });
     return memos;
 }
 

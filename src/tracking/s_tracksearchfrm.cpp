@@ -337,16 +337,19 @@ void Ts_tracksearchForm::on_track_result(int code)
 {
     if (!worker_)
         return;
+    // The end (code 5) may arrive while a message box waits: read the
+    // thread's error before showing one.
+    const QString error_text = worker_->error().text;
     switch (code) {
     case t_track_thread::header_failed:
     case t_track_thread::header_failed_too:
         seam::warning(this, text_no_header);
-        handle_db_error(this, worker_->error().text);
+        handle_db_error(this, error_text);
         return;
     case t_track_thread::events_failed:
         seam::warning(this, text_no_events);
         // A lost server switches the program offline and offers to reconnect.
-        handle_db_error(this, worker_->error().text);
+        handle_db_error(this, error_text);
         return;
     case t_track_thread::other_failure:
         seam::warning(this, text_failure);

@@ -319,6 +319,9 @@ private slots:
     // it searches again.
     void repeat_within_a_second_is_one_search()
     {
+        QCOMPARE(form()->Timer_num->interval(), 1000);
+        // A busy machine must not let the second pass while the search runs.
+        form()->Timer_num->setInterval(60000);
         QVERIFY(search(QStringLiteral("TRK500")));
         QCOMPARE(form()->last_search(), QStringLiteral("TRK500"));
         QVERIFY(form()->Timer_num->isActive());
@@ -326,11 +329,17 @@ private slots:
         QTest::keyClick(form()->Edit_search, Qt::Key_Return);
         QVERIFY(!form()->searching());
         QCOMPARE(events("stat_name").first(), QStringLiteral("事件001"));
-        QTRY_VERIFY_WITH_TIMEOUT(form()->last_search().isEmpty(), 3000);
+        // The second passes: the same number searches again.
+        QMetaObject::invokeMethod(form()->Timer_num, "timeout");
+        QVERIFY(form()->last_search().isEmpty());
         QVERIFY(!form()->Timer_num->isActive());
+        form()->Timer_num->setInterval(1000);
         QTest::keyClick(form()->Edit_search, Qt::Key_Return);
+        QVERIFY(form()->searching());
         QVERIFY(QTest::qWaitFor([this] { return !form()->searching(); }, 20000));
         QCOMPARE(events("stat_name").first(), QStringLiteral("改過"));
+        // The timer forgets the number by itself.
+        QTRY_VERIFY_WITH_TIMEOUT(form()->last_search().isEmpty(), 5000);
         QVERIFY(db_->exec("UPDATE pod SET stat_name = '事件001' WHERE mani_id = 'TRK500-1'"));
     }
 

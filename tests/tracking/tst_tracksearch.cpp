@@ -44,10 +44,10 @@
 
 namespace {
 
-// The head office's administrator: every menu item.
-const Attempt admin{"admin", "Kst2024!"};
+// The test network's administrator at NA2: every menu item.
+const Attempt admin{"ADM", "adm1"};
 
-// Waybills of the tests (the demo network's stations TPE, TYN, KHH):
+// Waybills of the tests (scanned at stations named TPE, TYN):
 //   TRK100  the parcel that travels; transfer number ZX-77 on its shipping
 //   TRK500  500 events; TRK999 999 pieces, children TRK999-001 ...
 //   TRKPRB  a problem shipment with a return slip
@@ -147,7 +147,7 @@ class tst_tracksearch : public QObject {
         pod.ctrno = ctrno;
         pod.stat_code = code;
         pod.stat_name = name;
-        pod.operator_ = QStringLiteral("tpe01");
+        pod.operator_ = QStringLiteral("CLK");
         pod.pcs = 1;
         pod.n1 = 1;
         pod.stat_date = QDateTime(when.date(), QTime(0, 0));
@@ -228,7 +228,7 @@ private slots:
         ok.mani_id = QStringLiteral("TRK100ok");
         ok.loc_code = QStringLiteral("TYN");
         ok.loc_name = QStringLiteral("TYN站");
-        ok.operator_ = QStringLiteral("tpe01");
+        ok.operator_ = QStringLiteral("CLK");
         ok.stat_date = QDateTime(day.addDays(1), QTime(0, 0));
         ok.stat_time = QStringLiteral("1130");
         ok.date = QDateTime(day.addDays(1), QTime(11, 30));
@@ -309,6 +309,7 @@ private slots:
     // An empty or blank search does nothing.
     void blank_search_does_nothing()
     {
+        QMetaObject::invokeMethod(form()->Timer_num, "timeout");
         form()->Edit_search->setText(QStringLiteral("   "));
         QTest::mouseClick(form()->BitBtn_search, Qt::LeftButton);
         QVERIFY(!form()->searching());
@@ -409,14 +410,14 @@ private slots:
         });
         QVERIFY(search(QStringLiteral("TRK100")));
         QTest::keyClick(form()->Edit_search, Qt::Key_F4);
-        QVERIFY(QFile::exists(pdf));
+        QVERIFY2(QFile::exists(pdf), qPrintable(seam_->texts().join('|') + seam_->dialogs().join('|')));
         const QString text = pdf_text(pdf).remove(QRegularExpression("\\s"));
         for (const char* expected : {"查件單號：TRK100", "C001測試寄件公司", "150.50NTD", "1.25", "李收件", "離開臺北中山站",
-                                     "制表人：tpe01", "易碎"})
+                                     "制表人：ADM", "易碎"})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
         QCOMPARE(seam_->messages().size(), 0);
 
-        // A waybill without events: the message, then the sheet.
+        // A waybill without events: the message, then the preview.
         QFile::remove(pdf);
         seam_->clear();
         QVERIFY(search(QStringLiteral("TRKPRB")));
@@ -424,14 +425,14 @@ private slots:
         QVERIFY(search(QStringLiteral("TRKPRB")));
         QTest::keyClick(form()->Edit_search, Qt::Key_F4);
         QCOMPARE(seam_->texts(), QStringList{"沒有任何點貨簽收資料！！！"});
-        QVERIFY(QFile::exists(pdf));
+        QCOMPARE(seam_->dialogs().size(), 1);
 
         // No template.
         seam_->clear();
         QVERIFY(QFile::remove(app_.filePath("report_kestrova/s_search.frf")));
         QTest::keyClick(form()->Edit_search, Qt::Key_F4);
         QVERIFY(seam_->texts().contains(QStringLiteral("s_search.frf文件不存在！！！")));
-        seam_->on_dialog({});
+        seam_->on_dialog([](QDialog*) { return int(QDialog::Rejected); });
         set_app_dir(old_dir);
         QVERIFY(db_->exec("INSERT INTO pod (mani_id, jobno, stat_code, stat_name, loc_code, \"date\", pcs) "
                           "VALUES ('TRKPRBpu', 'TRKPRB', 'PU', '收件入庫', 'TPE', '2026-12-01 09:00', 1)"));
@@ -554,7 +555,7 @@ private slots:
         QTest::keyClick(form()->Edit_search, Qt::Key_F5);
         QVERIFY(search(QStringLiteral("NOSUCH"), track::transfer));
         QTest::keyClick(form()->Edit_search, Qt::Key_F5);
-        seam_->on_dialog({});
+        seam_->on_dialog([](QDialog*) { return int(QDialog::Rejected); });
         QCOMPARE(opened.mark.size(), 2);
         QCOMPARE(opened.mark.at(0).texts, (QStringList{"TRK100", "王寄件"}));
         QCOMPARE(opened.mark.at(1).texts, (QStringList{"NOSUCH", ""}));

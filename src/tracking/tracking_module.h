@@ -15,3 +15,6 @@ void register_vehicle_windows();
 // The station message board "leave_wordForm" and the message list
 // "l_seeForm" (menu windows).
 void register_messageboard_windows();
+// Track search "s_tracksearchForm" (FormArgs unused) and its print
+// s_search.frf.
+void register_tracksearch_windows();

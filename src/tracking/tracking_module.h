@@ -7,3 +7,7 @@
 // is the note shown; 上一條 and 下一條 move through it).
 
 void register_tracking();
+
+// "s_problem_manageForm": FormArgs mode 0 from the menus, mode 1 with
+// texts {jobno} from track search (every notes row of that waybill).
+void register_problem_windows();

@@ -45,7 +45,7 @@ BEGIN
     FOR v_item IN SELECT e FROM jsonb_array_elements(v_list) AS e LOOP
         v_jobno := upper(btrim(coalesce(v_item->>'jobno', '')));
         BEGIN
-            r := st_kestrova_manage20050925(v_item->>'mani_id', v_jobno, kestrova_problem_batch.stat_date,
+            SELECT * INTO r FROM st_kestrova_manage20050925(v_item->>'mani_id', v_jobno, kestrova_problem_batch.stat_date,
                                             kestrova_problem_batch.stat_time, kestrova_problem_batch.stat_code,
                                             kestrova_problem_batch.stat_name, kestrova_problem_batch.loc_code,
                                             kestrova_problem_batch.loc_name, v_operator, kestrova_problem_batch."date",

@@ -151,6 +151,7 @@ Ts_problem_manageForm::Ts_problem_manageForm(QWidget* parent) : TtoolcommonForm(
     dblookup_prob->set_key_field(QStringLiteral("code"));
     dblookup_prob->set_list_field(QStringLiteral("name"));
     dblookup_prob->set_list_source(ADOQuery_prob);
+    dblookup_prob->not_found_label = QStringLiteral("問題原因");
     Label_prob_note = label("Label_prob_note", QStringLiteral("注意：如果填寫問題分類，在網上就可以查到此問題件"));
     Memo_dialog = make_control<QPlainTextEdit>(TabSheet_content, "Memo_dialog");
     Memo_answer = make_control<QPlainTextEdit>(TabSheet_content, "Memo_answer");
@@ -679,10 +680,13 @@ bool Ts_problem_manageForm::eventFilter(QObject* watched, QEvent* event)
     }
     if (is_key(event, Qt::Key_Return) || is_key(event, Qt::Key_Enter)) {
         if (watched == Edit_stat || watched == ComboBox_status || watched == ComboBox_status1
-            || watched == Edit_jobno1 || watched == dblookup_prob) {
+            || watched == Edit_jobno1) {
             focusNextChild();
             return true;
         }
+        // The category box checks its text on Enter itself; then move on.
+        if (watched == dblookup_prob)
+            QTimer::singleShot(0, this, [this] { focusNextChild(); });
     }
     if (watched == Edit_stat && is_key(event, Qt::Key_F4)) {
         BitBtn_stat->click();

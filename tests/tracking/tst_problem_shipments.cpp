@@ -140,13 +140,13 @@ private slots:
                                   .arg(QString::number(qHash(jobno) % 100000), jobno, code, reason, op,
                                        save ? "true" : "false"));
         };
-        QCOMPARE(call("'NOSUCH1'", "PR1", "地址不詳", true), QStringLiteral("1|||t"));
-        QCOMPARE(call("'PJ1''0%'", "PR1", "地址不詳", true), QStringLiteral("1|||t"));
-        QCOMPARE(call("''", "", "", true), QStringLiteral("1|||t"));
+        QCOMPARE(call("'NOSUCH1'", "PR1", "地址不詳", true), QStringLiteral("1|||true"));
+        QCOMPARE(call("'PJ1''0%'", "PR1", "地址不詳", true), QStringLiteral("1|||true"));
+        QCOMPARE(call("''", "", "", true), QStringLiteral("1|||true"));
         QCOMPARE(one(db, "SELECT count(*) FROM mark"), QStringLiteral("0"));
         QCOMPARE(one(db, "SELECT count(*) FROM pod"), QStringLiteral("0"));
 
-        QCOMPARE(call("' pj10001 '", "PR1", "地址不詳", true), QStringLiteral("0|NA0|甲站|t"));
+        QCOMPARE(call("' pj10001 '", "PR1", "地址不詳", true), QStringLiteral("0|NA0|甲站|true"));
         QCOMPARE(one(db, "SELECT jobno, stat_code, stat_name, stat_time, loc_code, ctrno, ctrname, operator FROM pod"),
                  QStringLiteral("PJ10001|PR1|地址不詳|0931|NA0|NA0|甲站|CLK"));
         QCOMPARE(one(db, "SELECT isproblem, jobno, name, userid, subject, dialog, status, loc_code, ctrno, ctrname,"
@@ -155,8 +155,8 @@ private slots:
 
         // Without issave nothing goes to mark; the name comes from the
         // station table; no category, no event.
-        QCOMPARE(call("'PJ10002'", "", "", false), QStringLiteral("0|NA1|甲分撥|f"));
-        QCOMPARE(call("'PJ10003'", "PR1", "地址不詳", true), QStringLiteral("0|||t"));
+        QCOMPARE(call("'PJ10002'", "", "", false), QStringLiteral("0|NA1|甲分撥|false"));
+        QCOMPARE(call("'PJ10003'", "PR1", "地址不詳", true), QStringLiteral("0|||true"));
         QCOMPARE(one(db, "SELECT count(*) FROM mark"), QStringLiteral("2"));
         QCOMPARE(one(db, "SELECT string_agg(jobno, ',' ORDER BY jobno) FROM pod"), QStringLiteral("PJ10001,PJ10003"));
         QCOMPARE(one(db, "SELECT coalesce(ctrno, '-') || coalesce(ctrname, '-') FROM mark WHERE jobno = 'PJ10003'"),
@@ -314,8 +314,8 @@ private slots:
         prob->setFocus();
         QTRY_VERIFY(prob->hasFocus());
         QTest::keyClicks(prob, "pr1");
-        dialog->setFocus();
-        QTRY_COMPARE(form->category_code(), QStringLiteral("PR1"));
+        QTest::keyClick(prob, Qt::Key_Return);
+        QCOMPARE(form->category_code(), QStringLiteral("PR1"));
         QCOMPARE(form->category_name(), QStringLiteral("地址不詳"));
         jobno->setText("PJ10002");
         seam.clear();
@@ -365,6 +365,7 @@ private slots:
         QVERIFY(!child<QComboBox>(f, "ComboBox_status1")->isEnabled());
         click(f, "BitBtn_cancel");
         QCOMPARE(form->mode(), 3);
+        child<QTabWidget>(f, "PageControl1")->setCurrentIndex(0);
 
         // A row of other stations: refused, the page stays.
         const QString other = put_row(db, "NA1", "甲分撥", problem::status_open);
@@ -445,10 +446,12 @@ private slots:
         click(f, "BitBtn_batch");
         QCOMPARE(seam.texts(), QStringList{Ts_problem_manageForm::text_no_category});
         auto* prob = child<tdblookupcomboboxeh_code>(f, "dblookup_prob");
-        prob->setEditText("PR9");  // matches no category: sent empty
+        prob->setEditText("PR9");  // matches no category
         seam.clear();
         click(f, "BitBtn_batch");
-        QCOMPARE(seam.texts(), QStringList{Ts_problem_manageForm::text_no_reason});
+        // The box had the focus: leaving it for the description names the
+        // unknown category, yet the batch takes it as none.
+        QCOMPARE(seam.texts(), (QStringList{Ts_problem_manageForm::text_no_reason, QStringLiteral("問題原因不存在！")}));
         child<QPlainTextEdit>(f, "Memo_dialog")->setPlainText("外箱破損");
 
         const QString twenty = "p1234567890123456789";

@@ -8,6 +8,7 @@
 #include "datagrid.h"
 #include "dblookupcomboboxeh_code.h"
 #include "formregistry.h"
+#include "heldtable.h"
 #include "logindriver.h"
 #include "loginvalues.h"
 #include "problem.h"
@@ -26,6 +27,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -265,6 +267,25 @@ private slots:
         QCOMPARE(form->mode(), 2);
         QCOMPARE(child<QPlainTextEdit>(form.get(), "Memo_answer")->toPlainText(), QStringLiteral("我的結果"));
         QCOMPARE(one(db, "SELECT answer FROM mark WHERE id = " + id), QStringLiteral("中心"));
+
+        // A save while another workstation holds the table waits for it and
+        // then finds the row changed.
+        HeldTable held(db, QStringLiteral("mark"));
+        QVERIFY(held.ok());
+        QStringList answer;
+        std::thread second([&] {
+            testserver::run_sql(db.name(), handle_sql(id, "2", "CLK", "PJ10001", "原問題", "後到", problem::status_in_hand),
+                                nullptr, &answer);
+        });
+        QDeadlineTimer deadline(20000);
+        while (held.waiting() == 0 && !deadline.hasExpired())
+            QThread::msleep(20);
+        const bool waited = held.waiting() > 0;
+        QVERIFY(held.release("UPDATE mark SET answer = '先到', version = version + 1 WHERE id = " + id));
+        second.join();
+        QVERIFY(waited);
+        QCOMPARE(answer, QStringList{"3|2"});
+        QCOMPARE(one(db, "SELECT answer, version FROM mark WHERE id = " + id), QStringLiteral("先到|3"));
     }
 
     // The window as the clerk of NA0: the station box locked to his

@@ -20,6 +20,8 @@
 
 #include <QBrush>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -441,6 +443,13 @@ private slots:
         child<QComboBox>(f, "ComboBox_status")->setCurrentText(problem::all);
         click(f, "BitBtn_search");
         QCOMPARE(column(rows, "isproblem"), QStringList{"1"});
+        // EXCEL writes the list to the file chosen.
+        QTemporaryDir dir;
+        seam.clear();
+        seam.choose_file(dir.filePath("problems.xlsx"));
+        click(f, "BitBtn_excel");
+        QTRY_COMPARE(seam.texts(), QStringList{QStringLiteral("導出清單成功！！！")});
+        QVERIFY(QFileInfo(dir.filePath("problems.xlsx")).size() > 0);
         // The menu's mode lists problem rows of the period only.
         auto menu = open_form(0);
         QVERIFY(menu);

@@ -375,7 +375,6 @@ void Ts_problem_manageForm::set_mode(int mode)
         dblookup_prob->show();
         Label_prob_note->show();
         PageControl1->setCurrentWidget(TabSheet_content);
-        mode_ = mode_add;  // the page change above set browse's buttons only when leaving content
         Edit_jobno1->setReadOnly(false);
         Memo_dialog->setReadOnly(false);
         Memo_answer->setReadOnly(true);
@@ -455,7 +454,6 @@ void Ts_problem_manageForm::BitBtn_editClick()
     handled_version_ = ADOQuery->field(QStringLiteral("version")).toInt();
     set_mode(mode_handle);
     PageControl1->setCurrentWidget(TabSheet_content);
-    mode_ = mode_handle;
     show_current_row();
     if (row_text(ADOQuery, "status") == problem::status_open || row_text(ADOQuery, "status").isEmpty())
         ComboBox_status1->setCurrentText(problem::status_in_hand);

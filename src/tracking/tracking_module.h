@@ -18,3 +18,6 @@ void register_messageboard_windows();
 // Track search "s_tracksearchForm" (FormArgs unused) and its print
 // s_search.frf.
 void register_tracksearch_windows();
+// "s_problem_manageForm": FormArgs mode 0 from the menus, mode 1 with
+// texts {jobno} from track search (every notes row of that waybill).
+void register_problem_windows();

@@ -7,3 +7,7 @@
 // is the note shown; 上一條 and 下一條 move through it).
 
 void register_tracking();
+
+// The contact log "s_mark_dialog", opened with FormArgs{0, {jobno, customer
+// name}}, and its search "c_mark_searchform".
+void register_contactlog_windows();

@@ -110,6 +110,9 @@ Tc_mark_searchform::~Tc_mark_searchform() = default;
 void Tc_mark_searchform::FormShow()
 {
     TtablestaticForm::FormShow();
+    // The handler lookup writes into the window opened last until another
+    // one asks.
+    c_mark_searchform = this;
     const QDate today = app_now().date();
     statform::set_period_value(DateTime_11, time_11, today, QTime(0, 0));
     statform::set_period_value(DateTime_22, time_22, today, QTime(23, 59));

@@ -224,7 +224,9 @@ void Ts_mark_dialog::BitBtn_saveClick()
     if (!login().login_online)
         return;
 
-    Ts_mark_note note;
+    if (!note_)
+        note_ = std::make_unique<Ts_mark_note>();
+    Ts_mark_note& note = *note_;
     note.jobno = Edit_JOBNO->text();
     note.clno = Edit_CLNO->text();
     note.status = ComboBox_status->currentText();

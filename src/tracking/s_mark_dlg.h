@@ -23,6 +23,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <memory>
+
 class DataGrid;
 class QComboBox;
 class QLineEdit;
@@ -100,4 +102,6 @@ private:
     QWidget* entry_box(int step, QWidget* from) const;
 
     QString excel_file_;
+    // Prepared at the first save and kept for the next ones.
+    std::unique_ptr<Ts_mark_note> note_;
 };

@@ -115,11 +115,6 @@ struct Window {
     operator QWidget*() const { return w; }
 };
 
-class SearchForm : public Tc_mark_searchform {
-public:
-    RecordSet* list() const { return ADOQuery; }
-};
-
 }  // namespace
 
 class tst_contactlog : public QObject {
@@ -158,7 +153,7 @@ class tst_contactlog : public QObject {
         return w;
     }
 
-    static RecordSet* list_of(QWidget* w) { return static_cast<SearchForm*>(static_cast<Tc_mark_searchform*>(w))->list(); }
+    static RecordSet* list_of(QWidget* w) { return static_cast<Tc_mark_searchform*>(w)->ADOQuery; }
 
 private slots:
     void initTestCase()

@@ -39,12 +39,16 @@ namespace {
 
 const QDateTime now_at(QDate(2031, 3, 10), QTime(15, 0));
 
-// Notes of kind 3 on 2031-03-10 unless said otherwise. CL002 was finished
+// tpe01 and cs01 take the calls; off01 is disabled. Notes of kind 3 on 2031-03-10 unless said otherwise. CL002 was finished
 // at 10:00 and asked about again at 11:00; CL004 was finished the day
 // before. CL001 is also a problem shipment, and a published message falls
 // in the period; neither is a contact-log note. CL006's note was taken in
 // the period's last minute.
 const char* const fixtures = R"(
+INSERT INTO staff (userid, name, ns_code, station, "group", group1, level) VALUES
+ ('tpe01', '陳怡君', 'TPE', '臺北中山站', 'STATION', 'ktw', true),
+ ('cs01', '蔡佩珊', 'TPE', '臺北中山站', '客服', 'ktw', true),
+ ('off01', '停用者', 'TPE', '臺北中山站', 'STATION', 'ktw', false);
 INSERT INTO mark (isproblem, jobno, "date", name, clno, dialog, answer, status, remark, userid) VALUES
  ('3', 'CL003', '2031-03-10 08:00:00', '蔡佩珊', '客三', '問三', '答三', '未處理', '', 'cs01'),
  ('3', 'CL001', '2031-03-10 09:00:00', '陳怡君', '客一', '問一', '答一', '處理中', '備一', 'tpe01'),
@@ -267,7 +271,7 @@ private slots:
                  QStringList{stored});
         QCOMPARE(s_.db->rows(QStringLiteral("SELECT isproblem || '|' || name || '|' || userid || '|' || \"date\""
                                             " FROM mark WHERE jobno = 'NEW1'")),
-                 QStringList{"3|陳怡君|tpe01|2031-03-10T15:00:00"});
+                 QStringList{"3|陳怡君|tpe01|2031-03-10 15:00:00"});
         // The log shows the note before the empty row, which is selected.
         const QStringList parts = stored.split(QLatin1Char('|'));
         QCOMPARE(log_rows(w), (QStringList{QStringList{"2031/03/10 15:00:00", parts.at(2), parts.at(3), parts.at(1),
@@ -447,6 +451,7 @@ private slots:
         QTest::addColumn<QString>("call");
         const QString f = QStringLiteral("SELECT * FROM st_kestrova_mark20051031(%1)");
         QTest::newRow("no such user") << f.arg("'NEW7', localtimestamp, '', '', '', '', '陳', '', 'nobody'");
+        QTest::newRow("a disabled user") << f.arg("'NEW7', localtimestamp, '', '', '', '', '陳', '', 'off01'");
         QTest::newRow("question 301")
             << f.arg("'NEW7', localtimestamp, repeat('問', 301), '', '', '', '陳', '', 'tpe01'");
         QTest::newRow("status 101") << f.arg("'NEW7', localtimestamp, '', '', repeat('s', 101), '', '陳', '', 'tpe01'");

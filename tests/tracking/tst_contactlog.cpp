@@ -20,10 +20,12 @@
 #include "s_mark_dlg.h"
 #include "tracking_module.h"
 #include "typetext.h"
+#include "xlsxreader.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -430,6 +432,35 @@ private slots:
                                         QStringLiteral("問二丙"), QStringLiteral("處理完畢"), QStringLiteral("CL002")})
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in ") + text));
         QVERIFY(!text.contains(QStringLiteral("破損")));
+    }
+
+    // EXCEL writes the hidden grid: the notes under their print names.
+    void excel_reads_back()
+    {
+        ScriptedSeam seam;
+        Window w{open_log(QStringLiteral("CL002"), QStringLiteral("永和企業"))};
+        const QString folder = app_path(QStringLiteral("excel"));
+        QDir(folder).removeRecursively();
+        const QString chosen = QDir(folder).filePath(QStringLiteral("通聯.xlsx"));
+        seam.choose_file(chosen);
+        seam.on_dialog([](QDialog* d) {
+            if (auto* go = d->findChild<QPushButton*>(QStringLiteral("BitBtn2")))
+                go->click();
+            return int(QDialog::Accepted);
+        });
+        click(w, "BitBtn_excel");
+        QVERIFY(QDir(folder).exists());
+        QTRY_COMPARE(seam.texts(), QStringList{"導出清單成功！！！"});
+        WorkbookReader book;
+        QVERIFY2(book.open(chosen), qPrintable(book.error_text()));
+        QStringList all;
+        for (int r = 1; r <= book.row_count(); ++r)
+            for (int c = 1; c <= book.column_count(); ++c)
+                all << book.cell_text(r, c);
+        for (const QString& expected : {QStringLiteral("咨詢內容"), QStringLiteral("處理說明"), QStringLiteral("問二甲"),
+                                        QStringLiteral("答二乙"), QStringLiteral("問二丙"), QStringLiteral("處理完畢")})
+            QVERIFY2(all.contains(expected), qPrintable(expected + QStringLiteral(" not in ") + all.join(',')));
+        QVERIFY(!all.contains(QStringLiteral("破損")));
     }
 
     void print_failure_is_shown()

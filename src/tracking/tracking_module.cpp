@@ -19,4 +19,5 @@ void register_tracking()
     report::catalogue::add(
         {Tl_particular_leavedialog::report_file(), {}, Tl_particular_leavedialog::report_memos(), {}});
     register_messageboard_windows();
+    register_contactlog_windows();
 }

@@ -21,3 +21,6 @@ void register_tracksearch_windows();
 // "s_problem_manageForm": FormArgs mode 0 from the menus, mode 1 with
 // texts {jobno} from track search (every notes row of that waybill).
 void register_problem_windows();
+// The contact log "s_mark_dialog", opened with FormArgs{0, {jobno, customer
+// name}}, and its search "c_mark_searchform".
+void register_contactlog_windows();

@@ -7,3 +7,6 @@
 // is the note shown; 上一條 and 下一條 move through it).
 
 void register_tracking();
+
+// "s_problem_bagmanageform" (裝袋問題管理).
+void register_bagproblem_windows();

@@ -34,6 +34,7 @@ CREATE FUNCTION st_kestrova_bagproblem20060322(
     IN  n4 numeric,
     OUT failure varchar)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+#variable_conflict use_column
 DECLARE
     v_operator varchar := btrim(coalesce(st_kestrova_bagproblem20060322.operator, ''));
     v_problem  varchar := btrim(coalesce(st_kestrova_bagproblem20060322.problem, ''));

@@ -10,3 +10,6 @@ void register_tracking();
 
 // "s_problem_bagmanageform" (裝袋問題管理).
 void register_bagproblem_windows();
+
+// "s_bag_manageForm" (整袋監控).
+void register_bagmonitor_windows();

@@ -41,8 +41,12 @@ const QDateTime now_at(QDate(2024, 5, 10), QTime(7, 0));
 // TPE ships bags PB2 (flight 09:00), PB1 (12:00) and PB3 (20:00, another
 // flight) in the period, PB4 leaves before it. PB1 holds PW2 and PW1
 // (bagged in that order) and the shipping scan PW3 carries it only in c1;
-// PW4 of PB2 has no waybill record.
+// PW4 of PB2 has no waybill record. tpe02 is a disabled user.
 const char* const fixture = R"(
+INSERT INTO staff (userid, name, ns_code, station, "group", level) VALUES
+ ('tpe01', '陳怡君', 'TPE', '臺北中山站', 'STATION', true),
+ ('tpe02', '停用者', 'TPE', '臺北中山站', 'STATION', false)
+ON CONFLICT DO NOTHING;
 INSERT INTO bagtobag (bagno, stat_code, loc_code, loc_name, ctrno, ctrname, "date", weig, pcs, airno, air_date, operator) VALUES
  ('PB1', 'DF', 'TPE', '臺北中山站', 'TYN', '桃園分撥中心', '2024-05-09 10:00', 3.50, 2, 'CI101', '2024/05/09 12:00:00', 'tpe01'),
  ('PB2', 'DF', 'TPE', '臺北中山站', 'KHH', '高雄前鎮站', '2024-05-09 08:00', 1.25, 1, 'CI101', '2024/05/09 09:00:00', 'tpe01'),
@@ -259,9 +263,10 @@ private slots:
 
         int shown_after_empty = -1;
         seam.answer(seam::Yes);
-        seam.on_dialog([&](QDialog* d) {
+        seam.on_dialog([&](QDialog* d) -> int {
             auto* reason = child<QComboBox>(d, "ComboBox_bp");
-            QTRY_VERIFY(reason->hasFocus() || reason->lineEdit()->hasFocus());
+            if (!QTest::qWaitFor([&] { return reason->hasFocus() || reason->lineEdit()->hasFocus(); }))
+                return -4;
             reason->setEditText(QStringLiteral("   "));
             click(d, "BitBtn2");
             shown_after_empty = seam.messages().size();
@@ -275,8 +280,8 @@ private slots:
         });
         click(w, "BitBtn_problem");
         QCOMPARE(seam.dialogs(), QStringList{"s_problem_bagdialog"});
-        QCOMPARE(shown_after_empty, 1);
-        QCOMPARE(seam.texts().size(), 2);
+        QCOMPARE(shown_after_empty, 2);
+        QCOMPARE(seam.texts().size(), 3);
         QCOMPARE(env_.db->rows(QStringLiteral("SELECT count(*) FROM pod WHERE stat_code = 'BP'")), QStringList{"0"});
     }
 
@@ -327,7 +332,8 @@ private slots:
     {
         QTest::addColumn<QString>("user");
         QTest::newRow("nobody") << "ghost";
-        QTest::newRow("disabled or empty") << "";
+        QTest::newRow("disabled") << "tpe02";
+        QTest::newRow("empty") << "";
         QTest::newRow("quote") << "tpe01' OR '1'='1";
     }
 

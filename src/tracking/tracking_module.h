@@ -7,3 +7,7 @@
 // is the note shown; 上一條 and 下一條 move through it).
 
 void register_tracking();
+
+// The shipment monitor "s_shipment_manageForm" and the sign-off monitor
+// "s_ok_manageForm"; called by register_tracking().
+void register_shipment_ok_windows();

@@ -7,6 +7,7 @@
 
 void register_tracking()
 {
+    register_shipment_ok_windows();
     register_bagproblem_windows();
     register_bagmonitor_windows();
     form_registry::add(QStringLiteral("l_particular_leavedialog"), -1, [](const FormArgs& args) -> QWidget* {

@@ -8,6 +8,10 @@
 
 void register_tracking();
 
+// The shipment monitor "s_shipment_manageForm" and the sign-off monitor
+// "s_ok_manageForm"; called by register_tracking().
+void register_shipment_ok_windows();
+
 // "s_problem_bagmanageform" (裝袋問題管理).
 void register_bagproblem_windows();
 

@@ -14,6 +14,7 @@
 // Needs a server database holding the data set: KESTROVA_BENCH_SERVER (as
 // kestrova.ini's SERVERNAME), KESTROVA_BENCH_DATABASE, KESTROVA_BENCH_USER.
 
+#include "bagmonitor.h"
 #include "monitorparts.h"
 #include "okmonitor.h"
 #include "recordset.h"
@@ -150,10 +151,52 @@ void add_okmanage_cases()
 }
 
 // Every monitor's cases; the count is fixed before the benchmarks register.
+// --- Whole-bag monitor --------------------------------------------------------------
+
+// Bags shipped from the station and never received at their next station,
+// bags received at the station that their previous station never shipped:
+// a week, and a year (the longest a user is likely to ask for).
+void add_bag_cases()
+{
+    const QByteArray st = quoted(station.toUpper().toUtf8());
+    const auto add = [](const QString& name, bagmonitor::Side side, bagmonitor::Kind kind, int days,
+                        const QByteArray& hand) {
+        bagmonitor::Criteria c;
+        c.side = side;
+        c.kind = kind;
+        c.to = last_scan;
+        c.from = last_scan.addDays(-days);
+        c.station = station;
+        const bagmonitor::Statement s = bagmonitor::statement(c);
+        monitor::Statement program;
+        program.sql = s.sql;
+        program.values = s.values;
+        cases.push_back({name, program, hand, {text_of(c.from), text_of(c.to)}});
+    };
+    const QByteArray not_arrived =
+        "SELECT p1.bagno, p1.ctrno, p1.ctrname, p1.\"date\", p1.operator FROM bagtobag p1"
+        " WHERE p1.stat_code = 'DF' AND upper(p1.loc_code) = " + st +
+        " AND p1.\"date\" BETWEEN $1::timestamp AND $2::timestamp AND NOT EXISTS (SELECT 1 FROM bagtobag p2"
+        " WHERE upper(p2.bagno) = upper(p1.bagno) AND p2.stat_code = 'AF' AND upper(p2.loc_code) = upper(p1.ctrno)"
+        " AND upper(p2.ctrno) = " + st + ") ORDER BY p1.ctrno, p1.\"date\", p1.id";
+    const QByteArray not_shipped =
+        "SELECT p1.bagno, p1.ctrno, p1.ctrname, p1.\"date\", p1.operator FROM bagtobag p1"
+        " WHERE p1.stat_code = 'AF' AND upper(p1.loc_code) = " + st +
+        " AND p1.\"date\" BETWEEN $1::timestamp AND $2::timestamp AND NOT EXISTS (SELECT 1 FROM bagtobag p2"
+        " WHERE upper(p2.bagno) = upper(p1.bagno) AND p2.stat_code = 'DF' AND upper(p2.loc_code) = upper(p1.ctrno)"
+        " AND upper(p2.ctrno) = " + st + ") ORDER BY p1.ctrno, p1.\"date\", p1.id";
+    using S = bagmonitor::Side;
+    using K = bagmonitor::Kind;
+    add(QStringLiteral("bags shipped, not arrived, a week"), S::Shipping, K::NotArrived, 7, not_arrived);
+    add(QStringLiteral("bags arrived, not shipped, a week"), S::Arrival, K::NotShipped, 7, not_shipped);
+    add(QStringLiteral("bags shipped, not arrived, a year"), S::Shipping, K::NotArrived, 365, not_arrived);
+}
+
 void make_cases()
 {
     add_shipment_cases();
     add_okmanage_cases();
+    add_bag_cases();
 }
 
 // --- Running ---------------------------------------------------------------------------

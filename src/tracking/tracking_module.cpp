@@ -11,6 +11,9 @@ void register_tracking()
     register_vehicle_windows();
     register_tracksearch_windows();
     register_problem_windows();
+    register_shipment_ok_windows();
+    register_bagproblem_windows();
+    register_bagmonitor_windows();
     form_registry::add(QStringLiteral("l_particular_leavedialog"), -1, [](const FormArgs& args) -> QWidget* {
         const auto text = [&args](int i) { return args.texts.value(i); };
         return Tl_particular_leavedialog::create_for_message(nullptr, text(0), qobject_cast<RecordSet*>(args.object),

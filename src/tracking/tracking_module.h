@@ -24,3 +24,12 @@ void register_problem_windows();
 // The contact log "s_mark_dialog", opened with FormArgs{0, {jobno, customer
 // name}}, and its search "c_mark_searchform".
 void register_contactlog_windows();
+// The shipment monitor "s_shipment_manageForm" and the sign-off monitor
+// "s_ok_manageForm"; called by register_tracking().
+void register_shipment_ok_windows();
+
+// "s_problem_bagmanageform" (裝袋問題管理).
+void register_bagproblem_windows();
+
+// "s_bag_manageForm" (整袋監控).
+void register_bagmonitor_windows();

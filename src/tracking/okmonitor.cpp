@@ -106,11 +106,12 @@ monitor::Statement details(const Criteria& c, bool unsigned_only)
 
 monitor::Statement ratio(const Criteria& c)
 {
-    // Couriers for receiving and delivery, stations for the others.
+    // Couriers for receiving and delivery, stations for the others; a join,
+    // not a lookup per counterpart (both codes are unique upper-cased).
     const bool couriers = c.kind == Kind::Receiving || c.kind == Kind::Delivery;
-    const QString name = couriers
-        ? QStringLiteral("(SELECT s.name FROM sector s WHERE upper(s.member) = upper(a.ctrno))")
-        : QStringLiteral("(SELECT t.station FROM stat t WHERE upper(t.stano) = upper(a.ctrno))");
+    const QString name = couriers ? QStringLiteral("n.name") : QStringLiteral("n.station");
+    const QString names = couriers ? QStringLiteral("sector n ON upper(n.member) = upper(a.ctrno)")
+                                   : QStringLiteral("stat n ON upper(n.stano) = upper(a.ctrno)");
     monitor::Statement st;
     st.add(QStringLiteral(
                "SELECT a.ctrno, coalesce(%1, '') AS ename, a.co, a.co - a.cou AS co1, a.cou,\n"
@@ -121,7 +122,7 @@ monitor::Statement ratio(const Criteria& c)
                "          FROM pod p")
                .arg(name));
     scan_conditions(st, c, false);
-    st.add(QStringLiteral("\n         GROUP BY upper(p.ctrno)) a\n ORDER BY a.ctrno"));
+    st.add(QStringLiteral("\n         GROUP BY upper(p.ctrno)) a\n  LEFT JOIN %1\n ORDER BY a.ctrno").arg(names));
     return st;
 }
 

@@ -14,4 +14,5 @@ void register_tracking()
     });
     report::catalogue::add(
         {Tl_particular_leavedialog::report_file(), {}, Tl_particular_leavedialog::report_memos(), {}});
+    register_flow_monitor_windows();
 }

@@ -7,3 +7,7 @@
 // is the note shown; 上一條 and 下一條 move through it).
 
 void register_tracking();
+
+// The in-out monitor, the network flow, the return-slip and the scan-weight
+// monitors.
+void register_flow_monitor_windows();

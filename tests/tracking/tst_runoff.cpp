@@ -1,0 +1,86 @@
+// The network flow's two counts against a test database: distinct waybills
+// per station with the station's name, and the network's distinct waybills;
+// a waybill at three stations counts in each row but once in the total;
+// scans without a station count only in the total; both ends of the period.
+
+#include "inoutmonitor.h"
+#include "monitorrows.h"
+
+#include <QtTest>
+
+namespace {
+
+const QDateTime now_at(QDate(2024, 5, 10), QTime(9, 0));
+const QDateTime from(QDate(2024, 5, 9), QTime(8, 0));
+const QDateTime to(QDate(2024, 5, 10), QTime(8, 0));
+
+// W1 at three stations (twice at NA0); W2 at NA0 only; W3 without a
+// station; W4 and W5 just outside the period; ZZ9 is no station of stat.
+const char* const fixture = R"(
+DELETE FROM stat WHERE stano IN ('NA0', 'NB0', 'NC0', 'ZZ9', '站''1');
+INSERT INTO stat (stano, station) VALUES ('NA0', '甲站'), ('NB0', '乙站'), ('NC0', '丙站'), ('站''1', '引號站');
+INSERT INTO pod (mani_id, jobno, stat_code, loc_code, "date", pcs) VALUES
+ ('r1',  'W1', 'PU', 'NA0', '2024-05-09 08:00', 1),
+ ('r2',  'W1', 'DF', 'NA0', '2024-05-09 09:00', 1),
+ ('r3',  'W1', 'AF', 'NB0', '2024-05-09 12:00', 1),
+ ('r4',  'W1', 'DF', 'NB0', '2024-05-09 13:00', 1),
+ ('r5',  'W1', 'AF', 'NC0', '2024-05-10 08:00', 1),
+ ('r6',  'W2', 'PU', 'NA0', '2024-05-09 10:00', 1),
+ ('r7',  'W3', 'PU', '',    '2024-05-09 10:00', 1),
+ ('r8',  'W3', 'DF', NULL,  '2024-05-09 11:00', 1),
+ ('r9',  'W4', 'PU', 'NA0', '2024-05-09 07:59:59', 1),
+ ('r10', 'W5', 'PU', 'NA0', '2024-05-10 08:00:01', 1),
+ ('r11', 'W6', 'PU', 'ZZ9', '2024-05-09 10:00', 1),
+ ('r12', 'W7', 'PU', '站''1', '2024-05-09 10:00', 1);
+)";
+
+}  // namespace
+
+class tst_runoff : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        QVERIFY2(env_.start(now_at, fixture, &why), qPrintable(why));
+        // The template's own scans lie elsewhere in time; none in this period.
+    }
+
+    void cleanupTestCase() { env_.stop(); }
+
+    void stations()
+    {
+        RecordSet rows;
+        QString failure;
+        QVERIFY2(monitortest::run(env_, &rows, inoutmonitor::runoff_stations(from, to), &failure),
+                 qPrintable(failure));
+        QCOMPARE(monitortest::column(rows, "loc_code"), (QStringList{"NA0", "NB0", "NC0", "ZZ9", "站'1"}));
+        QCOMPARE(monitortest::column(rows, "station"), (QStringList{"甲站", "乙站", "丙站", "", "引號站"}));
+        QCOMPARE(monitortest::column(rows, "cou"), (QStringList{"2", "1", "1", "1", "1"}));
+    }
+
+    void total()
+    {
+        RecordSet rows;
+        QVERIFY(monitortest::run(env_, &rows, inoutmonitor::runoff_total(from, to)));
+        QCOMPARE(rows.record_count(), 1);
+        // W1, W2, W3 (no station), W6, W7: the rows add up to six.
+        QCOMPARE(rows.value(0, "cou").toInt(), 5);
+    }
+
+    void empty_period()
+    {
+        RecordSet rows;
+        QVERIFY(monitortest::run(env_, &rows, inoutmonitor::runoff_stations(to.addYears(5), to.addYears(5))));
+        QCOMPARE(rows.record_count(), 0);
+        QVERIFY(monitortest::run(env_, &rows, inoutmonitor::runoff_total(to.addYears(5), to.addYears(5))));
+        QCOMPARE(rows.value(0, "cou").toInt(), 0);
+    }
+
+private:
+    ScanStation env_;
+};
+
+QTEST_MAIN(tst_runoff)
+#include "tst_runoff.moc"

@@ -1,10 +1,23 @@
-// The in-out monitor's query against a test database: what comes in without
-// going out at a station and the reverse, the partner sought at any date,
-// both ends of the period, the station compared without regard to case and
-// bound as a value (a code with a quote and Chinese letters).
+// The in-out monitor against a test database: what comes in without going
+// out at a station and the reverse, the partner sought at any date, both
+// ends of the period, the station compared without regard to case and bound
+// as a value (a code with a quote and Chinese letters); the window: its
+// station rule, tabs and titles, the count in the caption, the refusals
+// (offline, a reversed period) and the printout.
 
 #include "inoutmonitor.h"
+#include "loginvalues.h"
 #include "monitorrows.h"
+#include "monitorrules.h"
+#include "recordset.h"
+#include "reportprint.h"
+#include "s_inout_managefrm.h"
+#include "scriptedseam.h"
+#include "tracking_module.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
 
 #include <QtTest>
 
@@ -34,7 +47,8 @@ INSERT INTO pod (mani_id, jobno, stat_code, loc_code, loc_name, ctrno, ctrname, 
  ('a15', 'OUT03', 'DF', 'NA0', '甲站', 'NB0', '乙站',   '2024-05-09 15:00', 1, 'CLK'),
  ('a16', 'OUT03', 'AF', 'NB0', '乙站', 'NA0', '甲站',   '2024-05-09 18:00', 1, 'NBU'),
  ('a17', 'Q''1',  'AF', '站''1', '引號站', 'NA0', '甲站', '2024-05-09 16:00', 1, 'CLK'),
- ('a18', 'IN08',  'OK', 'NA0', '甲站', 'SA1', '外務一', '2024-05-09 16:00', 1, 'CLK');
+ ('a18', 'IN08',  'OK', 'NA0', '甲站', 'SA1', '外務一', '2024-05-09 16:00', 1, 'CLK'),
+ ('a19', 'IN00',  'PU', 'NA0', '甲站', 'SA1', '外務一', '2024-05-09 20:00', 1, 'CLK');
 )";
 
 }  // namespace
@@ -47,9 +61,18 @@ private slots:
     {
         QString why;
         QVERIFY2(env_.start(now_at, fixture, &why), qPrintable(why));
+        register_tracking();
     }
 
     void cleanupTestCase() { env_.stop(); }
+
+    void init()
+    {
+        LoginValues& l = ScanStation::login_clerk();
+        l.login_userid = QStringLiteral("CLK");
+        l.login_station_code = QStringLiteral("NA0");
+        l.login_station_name = QStringLiteral("甲站");
+    }
 
     void query_data()
     {
@@ -61,9 +84,9 @@ private slots:
         // another station only. IN05 twice alike: once. IN06 and IN07: the
         // ends of the period. OUT02 came in the day before.
         QTest::newRow("in without out") << int(inoutmonitor::Page::InWithoutOut) << "NA0"
-                                        << QStringList{"IN01", "IN04", "IN05", "IN07"};
+                                        << QStringList{"IN01", "IN04", "IN05", "IN00", "IN07"};
         QTest::newRow("code in another case") << int(inoutmonitor::Page::InWithoutOut) << "na0"
-                                              << QStringList{"IN01", "IN04", "IN05", "IN07"};
+                                              << QStringList{"IN01", "IN04", "IN05", "IN00", "IN07"};
         QTest::newRow("out without in") << int(inoutmonitor::Page::OutWithoutIn) << "NA0"
                                         << QStringList{"OUT01", "OUT03"};
         QTest::newRow("quote and Chinese") << int(inoutmonitor::Page::InWithoutOut) << "站'1"
@@ -109,7 +132,121 @@ private slots:
                  (QStringList{"去向代號", "去向"}));
     }
 
+    // --- the window ---------------------------------------------------------------
+
+    void window_opens()
+    {
+        ScriptedSeam seam;
+        Win w(form);
+        QVERIFY(w.form());
+        QCOMPARE(w->objectName(), QStringLiteral("s_inout_manageForm"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("進出監控"));
+        auto* pages = monitortest::child<QTabWidget>(w, "PageControl1");
+        QCOMPARE(pages->tabText(0), QStringLiteral("有進無出"));
+        QCOMPARE(pages->tabText(1), QStringLiteral("有出無進"));
+        QCOMPARE(pages->currentIndex(), 0);
+        QCOMPARE(w.form()->period.from(), now_at.addDays(-1));
+        QCOMPARE(w.form()->period.to(), now_at);
+        QCOMPARE(monitortest::child<QLineEdit>(w, "Edit_stano")->text(), QStringLiteral("甲站"));
+        QCOMPARE(w.form()->station->code(), QStringLiteral("NA0"));
+        // A clerk keeps the own station.
+        QVERIFY(!monitortest::child<QWidget>(w, "Edit_stano")->isEnabled());
+        QVERIFY(!monitortest::child<QWidget>(w, "BitBtn_stano")->isEnabled());
+        for (const char* hidden : {"BitBtn_add", "BitBtn_save", "BitBtn_edit", "BitBtn_delete", "Panel2"})
+            QVERIFY2(monitortest::child<QWidget>(w, hidden)->isHidden(), hidden);
+        for (const char* shown : {"BitBtn_excel", "BitBtn_print", "BitBtn_close"})
+            QVERIFY2(monitortest::child<QWidget>(w, shown)->isVisible(), shown);
+        auto* grid = monitortest::child<DataGrid>(w, "DBEh");
+        QCOMPARE(monitortest::column_title(grid, "ctrno"), QStringLiteral("來源代號"));
+        QVERIFY(!monitortest::column_shown(grid, "jobno_p2"));
+    }
+
+    void admin_chooses_station()
+    {
+        login().login_group = QStringLiteral("admin1");
+        ScriptedSeam seam;
+        Win w(form);
+        QVERIFY(monitortest::child<QWidget>(w, "Edit_stano")->isEnabled());
+        w.form()->station->choose(QStringLiteral("站'1"), QStringLiteral("引號站"));
+        monitortest::click(w, "bitbtn_server");
+        QVERIFY2(seam.texts().isEmpty(), qPrintable(seam.texts().join('|')));
+        QCOMPARE(monitortest::column(*rows(w), "jobno"), QStringList{"Q'1"});
+    }
+
+    void window_query_and_tabs()
+    {
+        ScriptedSeam seam;
+        Win w(form);
+        monitortest::click(w, "bitbtn_server");
+        QVERIFY2(seam.texts().isEmpty(), qPrintable(seam.texts().join('|')));
+        QCOMPARE(monitortest::column(*rows(w), "jobno"), (QStringList{"IN01", "IN04", "IN05", "IN00", "IN07"}));
+        QCOMPARE(w->windowTitle(), QStringLiteral("有進無出  共查到記錄5筆"));
+
+        monitortest::child<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
+        auto* grid = monitortest::child<DataGrid>(w, "DBEh");
+        QCOMPARE(monitortest::column_title(grid, "ctrno"), QStringLiteral("去向代號"));
+        QCOMPARE(monitortest::column_title(grid, "ctrname"), QStringLiteral("去向"));
+        // Switching tabs keeps the list until the next run.
+        QCOMPARE(rows(w)->record_count(), 5);
+        monitortest::click(w, "bitbtn_server");
+        QCOMPARE(monitortest::column(*rows(w), "jobno"), (QStringList{"OUT01", "OUT03"}));
+        QCOMPARE(w->windowTitle(), QStringLiteral("有出無進  共查到記錄2筆"));
+    }
+
+    void window_refusals()
+    {
+        ScriptedSeam seam;
+        Win w(form);
+        monitortest::click(w, "bitbtn_server");
+        QCOMPARE(rows(w)->record_count(), 5);
+
+        login().login_online = false;
+        monitortest::click(w, "bitbtn_server");
+        QCOMPARE(seam.texts(), QStringList{"服務器已經中斷，請重新連接！！！"});
+        QCOMPARE(seam.messages().first().title, QStringLiteral("警告"));
+        QCOMPARE(rows(w)->record_count(), 5);
+        login().login_online = true;
+
+        seam.clear();
+        w.form()->period.set({now_at, now_at.addSecs(-60)});
+        monitortest::click(w, "bitbtn_server");
+        QCOMPARE(seam.texts(), QStringList{monitor::text_period_reversed});
+        QCOMPARE(rows(w)->record_count(), 5);
+    }
+
+    void print()
+    {
+        ScriptedSeam seam;
+        Win w(form);
+        // Nothing to print before a query.
+        monitortest::click(w, "BitBtn_print");
+        QVERIFY(seam.texts().isEmpty());
+        QVERIFY(seam.dialogs().isEmpty());
+
+        monitortest::click(w, "bitbtn_server");
+        const QString path = report_template_path(QStringLiteral("s_outin.frf"));
+        QVERIFY2(!path.isEmpty(), "the station has no s_outin.frf");
+        QVERIFY(QFile::rename(path, path + QStringLiteral(".away")));
+        monitortest::click(w, "BitBtn_print");
+        QVERIFY(QFile::rename(path + QStringLiteral(".away"), path));
+        QCOMPARE(seam.texts(), QStringList{"s_outin.frf文件不存在！！！"});
+        QCOMPARE(seam.messages().first().title, QStringLiteral("提示"));
+
+        seam.clear();
+        // Sorted by waybill number, then previewed.
+        seam.on_dialog([](QDialog*) { return 0; });
+        monitortest::click(w, "BitBtn_print");
+        QVERIFY2(seam.texts().isEmpty(), qPrintable(seam.texts().join('|')));
+        QCOMPARE(seam.dialogs().size(), 1);
+        QCOMPARE(monitortest::column(*rows(w), "jobno"), (QStringList{"IN00", "IN01", "IN04", "IN05", "IN07"}));
+    }
+
 private:
+    using Win = monitortest::Window<Ts_inout_manageForm>;
+    const QString form = QStringLiteral("s_inout_managefOrm");
+
+    static RecordSet* rows(QWidget* w) { return w->findChild<RecordSet*>(QStringLiteral("ADOQuery")); }
+
     ScanStation env_;
 };
 

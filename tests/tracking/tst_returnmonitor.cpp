@@ -3,11 +3,19 @@
 // delivery scan; all of them and those not come back; and the confirmation
 // on the server (only isreturn of that waybill changes, once; an unknown
 // user is refused; a second workstation confirming the same waybill waits
-// and then finds it marked).
+// and then finds it marked). The window: both lists and their counts in the
+// caption, the tab's label and columns, and 確認返回 on the not-returned list.
 
 #include "heldtable.h"
+#include "loginvalues.h"
 #include "monitorrows.h"
 #include "returnmonitor.h"
+#include "s_return_managefrm.h"
+#include "scriptedseam.h"
+#include "tracking_module.h"
+
+#include <QLabel>
+#include <QTabWidget>
 
 #include <QtTest>
 
@@ -53,6 +61,14 @@ private slots:
     {
         QString why;
         QVERIFY2(env_.start(now_at, fixture, &why), qPrintable(why));
+        register_tracking();
+    }
+
+    void init()
+    {
+        LoginValues& l = ScanStation::login_clerk();
+        l.login_station_code = QStringLiteral("NA0");
+        l.login_station_name = QStringLiteral("甲站");
     }
 
     void cleanupTestCase() { env_.stop(); }
@@ -104,6 +120,62 @@ private slots:
         QCOMPARE(rows.value(0, "value").toString(), QStringLiteral("V1"));
         QCOMPARE(rows.value(0, "status").toString(), QStringLiteral("王小明"));
         QCOMPARE(rows.value(0, "stat_stat").toString(), QStringLiteral("NB0"));
+    }
+
+    void window_lists()
+    {
+        ScriptedSeam seam;
+        Win w(QStringLiteral("s_return_manageForm"));
+        QVERIFY(w.form());
+        QCOMPARE(w->windowTitle(), QStringLiteral("回單監控"));
+        QVERIFY(!monitortest::child<QWidget>(w, "Edit_custno")->isEnabled());
+        QCOMPARE(monitortest::child<QLabel>(w, "Label_station")->text(), QStringLiteral("寄件站點"));
+        monitortest::click(w, "bitbtn_server");
+        QVERIFY2(seam.texts().isEmpty(), qPrintable(seam.texts().join('|')));
+        QCOMPARE(w->windowTitle(), QStringLiteral("  共4筆，未返回提單3筆"));
+        auto* all = monitortest::child<DataGrid>(w, "DBEh_all");
+        QVERIFY(monitortest::column_shown(all, "shipp1"));
+        QVERIFY(!monitortest::column_shown(all, "ctrname"));
+
+        monitortest::child<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
+        QCOMPARE(monitortest::child<QLabel>(w, "Label_station")->text(), QStringLiteral("派件站點"));
+        QVERIFY(!monitortest::column_shown(all, "shipp1"));
+        QVERIFY(monitortest::column_shown(monitortest::child<DataGrid>(w, "DBEh_only"), "ctrname"));
+        // The own station NA0 delivered nothing.
+        monitortest::click(w, "bitbtn_server");
+        QCOMPARE(w->windowTitle(), QStringLiteral("  共0筆，未返回提單0筆"));
+    }
+
+    void window_confirms()
+    {
+        login().login_group = QStringLiteral("ADMIN");
+        ScriptedSeam seam;
+        Win w(QStringLiteral("s_return_manageForm"));
+        monitortest::child<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
+        w.form()->station->choose(QStringLiteral("NB0"), QStringLiteral("乙站"));
+        monitortest::click(w, "bitbtn_server");
+        auto* only = w->findChild<RecordSet*>(QStringLiteral("ADOQuery_only"));
+        QCOMPARE(monitortest::column(*only, "jobno"), (QStringList{"R5", "R5"}));
+        // No: nothing changes.
+        seam.answer(seam::No);
+        monitortest::click(w, "BitBtn1");
+        QCOMPARE(seam.texts(), QStringList{"你真的要確認此票貨單返回？"});
+        QCOMPARE(env_.db->rows("SELECT isreturn FROM manifest WHERE jobno = 'R5'"), QStringList{"f"});
+        // Yes: marked on the server, shown as confirmed, still listed.
+        seam.clear();
+        seam.answer(seam::Yes);
+        monitortest::click(w, "BitBtn1");
+        QCOMPARE(env_.db->rows("SELECT isreturn FROM manifest WHERE jobno = 'R5'"), QStringList{"t"});
+        QVERIFY(only->value(0, "isreturn").toBool());
+        QCOMPARE(only->record_count(), 2);
+        // A confirmed row asks nothing.
+        seam.clear();
+        monitortest::click(w, "BitBtn1");
+        QVERIFY(seam.texts().isEmpty());
+        // The other row of the same waybill shows it after the next query.
+        QVERIFY(!only->value(1, "isreturn").toBool());
+        monitortest::click(w, "bitbtn_server");
+        QCOMPARE(only->record_count(), 0);
     }
 
     void confirm()
@@ -171,6 +243,7 @@ private:
         return rows.value(0);
     }
 
+    using Win = monitortest::Window<Ts_return_manageForm>;
     ScanStation env_;
 };
 

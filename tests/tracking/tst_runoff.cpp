@@ -2,9 +2,18 @@
 // per station with the station's name, and the network's distinct waybills;
 // a waybill at three stations counts in each row but once in the total;
 // scans without a station count only in the total; both ends of the period.
+// The window: its default period, the counts, the refusal of a reversed or
+// too long period and a failed count keeping the last figures.
 
 #include "inoutmonitor.h"
+#include "loginvalues.h"
 #include "monitorrows.h"
+#include "monitorrules.h"
+#include "s_runoff_frm.h"
+#include "scriptedseam.h"
+#include "tracking_module.h"
+
+#include <QLabel>
 
 #include <QtTest>
 
@@ -44,7 +53,8 @@ private slots:
     {
         QString why;
         QVERIFY2(env_.start(now_at, fixture, &why), qPrintable(why));
-        // The template's own scans lie elsewhere in time; none in this period.
+        register_tracking();
+        ScanStation::login_clerk();
     }
 
     void cleanupTestCase() { env_.stop(); }
@@ -78,7 +88,46 @@ private slots:
         QCOMPARE(rows.value(0, "cou").toInt(), 0);
     }
 
+    void window_counts()
+    {
+        ScriptedSeam seam;
+        Win w(QStringLiteral("s_runoff_Form"));
+        QVERIFY(w.form());
+        QCOMPARE(w->windowTitle(), QStringLiteral("網絡流量表"));
+        // Yesterday 08:00 to today 08:00: the fixture's period.
+        QCOMPARE(w.form()->period.from(), from);
+        QCOMPARE(w.form()->period.to(), to);
+        QCOMPARE(monitortest::child<QLabel>(w, "Label4")->text(), QStringLiteral("0"));
+        monitortest::click(w, "BitBtn1");
+        QVERIFY2(seam.texts().isEmpty(), qPrintable(seam.texts().join('|')));
+        auto* rows = w->findChild<RecordSet*>(QStringLiteral("ADOQuery"));
+        QCOMPARE(monitortest::column(*rows, "cou"), (QStringList{"2", "1", "1", "1", "1"}));
+        QCOMPARE(monitortest::child<QLabel>(w, "Label4")->text(), QStringLiteral("5"));
+
+        // A reversed period and one longer than a month are refused; the
+        // figures stay.
+        w.form()->period.set({to, from});
+        monitortest::click(w, "BitBtn1");
+        w.form()->period.set({from.addDays(-32), to});
+        monitortest::click(w, "BitBtn1");
+        QCOMPARE(seam.texts(), (QStringList{monitor::text_period_reversed, Ts_runoff_Form::text_too_long}));
+        QCOMPARE(monitortest::child<QLabel>(w, "Label4")->text(), QStringLiteral("5"));
+        QCOMPARE(rows->record_count(), 5);
+
+        // A failed count: the error, and the last figures stay.
+        seam.clear();
+        w.form()->period.set({from, to});
+        QVERIFY(env_.db->exec(QStringLiteral("REVOKE SELECT ON pod FROM kestrova_station")));
+        monitortest::click(w, "BitBtn1");
+        QVERIFY(env_.db->exec(QStringLiteral("GRANT SELECT ON pod TO kestrova_station")));
+        QCOMPARE(seam.texts(), QStringList{"流量統計失敗！！！"});
+        QCOMPARE(seam.messages().first().title, QStringLiteral("錯誤"));
+        QCOMPARE(monitortest::child<QLabel>(w, "Label4")->text(), QStringLiteral("5"));
+        QCOMPARE(rows->record_count(), 5);
+    }
+
 private:
+    using Win = monitortest::Window<Ts_runoff_Form>;
     ScanStation env_;
 };
 

@@ -2,10 +2,21 @@
 // one direction in a period beside the waybill's actual weight, the
 // counterpart, the difference in either direction (equal weights at w = 0,
 // a weighing without a waybill dropping out), and the status bar totals in
-// decimals.
+// decimals. The window: the centre rule, its defaults, the difference box
+// and direction, the query and its totals, a missing station.
 
+#include "loginvalues.h"
 #include "monitorrows.h"
+#include "monitorrules.h"
+#include "s_shipment_weigmanagefrm.h"
+#include "scriptedseam.h"
+#include "tracking_module.h"
 #include "weighmonitor.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
 
 #include <QtTest>
 
@@ -59,9 +70,17 @@ private slots:
     {
         QString why;
         QVERIFY2(env_.start(now_at, fixture, &why), qPrintable(why));
+        register_tracking();
     }
 
     void cleanupTestCase() { env_.stop(); }
+
+    void init()
+    {
+        LoginValues& l = ScanStation::login_clerk(QStringLiteral("3"));
+        l.login_station_code = QStringLiteral("NA0");
+        l.login_station_name = QStringLiteral("甲站");
+    }
 
     void rows_data()
     {
@@ -140,7 +159,98 @@ private slots:
         QCOMPARE(weighmonitor::counterpart_titles(Page::Arrival), (QStringList{"上一站代號", "上一站點"}));
     }
 
+    void window_opens()
+    {
+        ScriptedSeam seam;
+        Win w(form);
+        QVERIFY(w.form());
+        QCOMPARE(w->windowTitle(), QStringLiteral("掃描重量監控"));
+        QCOMPARE(monitortest::child<QLineEdit>(w, "Edit_station")->text(), QStringLiteral("甲站"));
+        QVERIFY(!monitortest::child<QWidget>(w, "Edit_station")->isEnabled());
+        auto* pages = monitortest::child<QTabWidget>(w, "PageControl1");
+        QCOMPARE(pages->tabText(pages->currentIndex()), QStringLiteral("按出貨掃描查詢"));
+        QCOMPARE(monitortest::child<QLabel>(w, "Label4")->text(), QStringLiteral("下一站點"));
+        QVERIFY(!monitortest::child<QWidget>(w, "edit_weig")->isEnabled());
+        QCOMPARE(monitortest::child<QLineEdit>(w, "edit_weig")->text(), QStringLiteral("0"));
+        QCOMPARE(monitortest::child<QPushButton>(w, "Button_11")->text(), QStringLiteral("核重>=實重+"));
+        pages->setCurrentIndex(0);
+        QCOMPARE(monitortest::child<QLabel>(w, "Label4")->text(), QStringLiteral("上一站點"));
+        QCOMPARE(monitortest::column_title(monitortest::child<DataGrid>(w, "DBEh"), "ctrname"),
+                 QStringLiteral("上一站點"));
+    }
+
+    void centre_chooses_station()
+    {
+        login().login_station_type = QStringLiteral("2");
+        ScriptedSeam seam;
+        Win w(form);
+        QVERIFY(monitortest::child<QWidget>(w, "Edit_station")->isEnabled());
+        // A typed name that was never chosen is refused and kept out.
+        auto* edit = monitortest::child<QLineEdit>(w, "Edit_station");
+        w.form()->station->edit()->setText(QStringLiteral("乙站"));
+        w.form()->station->exit_edit();
+        QCOMPARE(seam.texts(), QStringList{"此站點不存在！！！"});
+        // Emptied: no station, and the query refuses.
+        seam.clear();
+        edit->clear();
+        w.form()->station->exit_edit();
+        monitortest::click(w, "BitBtn1");
+        QCOMPARE(seam.texts(), QStringList{"當前站點不能為空！！！"});
+        QCOMPARE(seam.messages().first().title, QStringLiteral("警告"));
+    }
+
+    void window_query_and_totals()
+    {
+        ScriptedSeam seam;
+        Win w(form);
+        monitortest::click(w, "BitBtn1");
+        QVERIFY2(seam.texts().isEmpty(), qPrintable(seam.texts().join('|')));
+        auto* rows = w->findChild<RecordSet*>(QStringLiteral("ADOQuery"));
+        QCOMPARE(monitortest::column(*rows, "jobno"), (QStringList{"G1", "G2", "G3", "G4", "G5"}));
+        QCOMPARE(panels(w), (QStringList{"票數", "5", "件數", "8", "實重", "7.60", "核重", "11.85", "核重-實重", "0.25"}));
+
+        // 重量差額 0.50 in the other direction: G3 only.
+        monitortest::click(w, "CheckBox_weig");
+        QVERIFY(monitortest::child<QWidget>(w, "edit_weig")->isEnabled());
+        monitortest::child<QLineEdit>(w, "edit_weig")->setText(QStringLiteral("0.5"));
+        monitortest::click(w, "Button_11");
+        QCOMPARE(monitortest::child<QPushButton>(w, "Button_11")->text(), QStringLiteral("實重>=核重+"));
+        monitortest::click(w, "BitBtn1");
+        QCOMPARE(monitortest::column(*rows, "jobno"), QStringList{"G3"});
+        QCOMPARE(panels(w).mid(8), (QStringList{"核重-實重", "-0.50"}));
+        // Back to the first direction.
+        monitortest::click(w, "Button_11");
+        QCOMPARE(monitortest::child<QPushButton>(w, "Button_11")->text(), QStringLiteral("核重>=實重+"));
+        monitortest::click(w, "BitBtn1");
+        QCOMPARE(monitortest::column(*rows, "jobno"), QStringList{"G5"});
+        // Cleared: the amount goes back to 0 and off.
+        monitortest::click(w, "CheckBox_weig");
+        QVERIFY(!monitortest::child<QWidget>(w, "edit_weig")->isEnabled());
+        QCOMPARE(monitortest::child<QLineEdit>(w, "edit_weig")->text(), QStringLiteral("0"));
+    }
+
+    void window_reversed_period()
+    {
+        ScriptedSeam seam;
+        Win w(form);
+        auto* to_date = monitortest::child<QDateTimeEdit>(w, "DateTime2");
+        to_date->setDate(QDate(2024, 5, 8));
+        monitortest::click(w, "BitBtn1");
+        QCOMPARE(seam.texts(), QStringList{monitor::text_period_reversed});
+    }
+
 private:
+    using Win = monitortest::Window<Ts_shipment_weigmanageForm>;
+    const QString form = QStringLiteral("s_shipment_weigmanageForm");
+
+    static QStringList panels(QWidget* w)
+    {
+        QStringList out;
+        for (int i = 0; i < 10; ++i)
+            out << monitortest::child<QLabel>(w, QStringLiteral("StatusBar2_panel%1").arg(i))->text();
+        return out;
+    }
+
     ScanStation env_;
 };
 

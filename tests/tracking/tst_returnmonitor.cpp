@@ -81,8 +81,8 @@ private slots:
         QTest::addColumn<QStringList>("not_returned");
         QTest::newRow("sender") << int(Page::BySender) << "NA0" << QStringList{"R1", "R2", "R3", "R4"}
                                 << QStringList{"R1", "R2", "R4"};
-        QTest::newRow("every sender") << int(Page::BySender) << "" << QStringList{"R1", "R2", "R3", "R4", "Q1"}
-                                      << QStringList{"R1", "R2", "R4", "Q1"};
+        QTest::newRow("every sender") << int(Page::BySender) << "" << QStringList{"R1", "R2", "R3", "Q1", "R4"}
+                                      << QStringList{"R1", "R2", "Q1", "R4"};
         QTest::newRow("sender with a quote") << int(Page::BySender) << "站'1" << QStringList{"Q1"} << QStringList{"Q1"};
         // R5 delivered twice: listed twice.
         QTest::newRow("delivery") << int(Page::ByDelivery) << "nb0" << QStringList{"R5", "R3", "R5"}

@@ -72,7 +72,6 @@ Ts_inout_manageForm::Ts_inout_manageForm(QWidget* parent) : TtabletoolForm(paren
 
     connect(bitbtn_server, &QPushButton::clicked, this, [this] { bitbtn_serverClick(); });
     connect(BitBtn_print, &QPushButton::clicked, this, [this] { BitBtn_printClick(); });
-    connect(BitBtn_excel, &QPushButton::clicked, this, [this] { monitor::export_grid(DBEh, this); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { show_page_titles(); });
 }
 

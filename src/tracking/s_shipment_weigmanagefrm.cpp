@@ -95,7 +95,6 @@ Ts_shipment_weigmanageForm::Ts_shipment_weigmanageForm(QWidget* parent) : Ttable
     }
     StatusBar2->show();
 
-    connect(BitBtn_excel, &QPushButton::clicked, this, [this] { monitor::export_grid(DBEh, this); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { show_page_wording(); });
     connect(CheckBox_weig, &QCheckBox::clicked, this, [this] { CheckBox_weigClick(); });
     connect(Button_11, &QPushButton::clicked, this, [this] { Button_11Click(); });

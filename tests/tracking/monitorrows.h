@@ -40,6 +40,7 @@ inline QStringList column(const RecordSet& rows, const QString& name)
 #include "mdihost.h"
 
 #include <QPointer>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QTest>
 
@@ -56,7 +57,7 @@ T* child(const QObject* parent, const QString& name)
 
 inline void click(QWidget* w, const char* button)
 {
-    QTest::mouseClick(child<QPushButton>(w, QLatin1String(button)), Qt::LeftButton);
+    QTest::mouseClick(child<QAbstractButton>(w, QLatin1String(button)), Qt::LeftButton);
 }
 
 inline QString column_title(const DataGrid* grid, const QString& field)

@@ -30,6 +30,7 @@ const QDateTime to(QDate(2024, 5, 10), QTime(7, 0));
 // R1-R5 need a slip; R3 came back; R4's isreturn is empty; N1 needs none;
 // R5 lies outside the period; Q1 was sent by "站'1".
 const char* const fixture = R"(
+INSERT INTO staff (userid, name, level) VALUES ('rtn01', '回單員', true);
 INSERT INTO manifest (jobno, datem, custno, shipp1, hub, pcs, clno, shipp, product, actual, cc, cur,
                       mutliated, isreturn, value, enaddr2, stat_stat, status, stat_code, stat_date) VALUES
  ('R1', '2024-05-09 07:00', 'NA0', '甲站', 'H1', 1, 'C1', '甲客戶', 'SPX', 1.00, 'PP', '', true,  false, 'V1', '乙地', 'NB0', '王小明', 'nbu', '2024-05-09 18:00'),
@@ -67,6 +68,7 @@ private slots:
     void init()
     {
         LoginValues& l = ScanStation::login_clerk();
+        l.login_userid = QStringLiteral("rtn01");
         l.login_station_code = QStringLiteral("NA0");
         l.login_station_name = QStringLiteral("甲站");
     }
@@ -160,12 +162,12 @@ private slots:
         seam.answer(seam::No);
         monitortest::click(w, "BitBtn1");
         QCOMPARE(seam.texts(), QStringList{"你真的要確認此票貨單返回？"});
-        QCOMPARE(env_.db->rows("SELECT isreturn FROM manifest WHERE jobno = 'R5'"), QStringList{"f"});
+        QCOMPARE(env_.db->rows("SELECT isreturn::text FROM manifest WHERE jobno = 'R5'"), QStringList{"false"});
         // Yes: marked on the server, shown as confirmed, still listed.
         seam.clear();
         seam.answer(seam::Yes);
         monitortest::click(w, "BitBtn1");
-        QCOMPARE(env_.db->rows("SELECT isreturn FROM manifest WHERE jobno = 'R5'"), QStringList{"t"});
+        QCOMPARE(env_.db->rows("SELECT isreturn::text FROM manifest WHERE jobno = 'R5'"), QStringList{"true"});
         QVERIFY(only->value(0, "isreturn").toBool());
         QCOMPARE(only->record_count(), 2);
         // A confirmed row asks nothing.
@@ -183,18 +185,20 @@ private slots:
         const QString before = row_text("R2");
         returnmonitor::Treturn_confirm call(&env_.module->ADOConnection);
         call.jobno = QStringLiteral(" r2 ");
-        call.operator_ = QStringLiteral("tpe01");
+        call.operator_ = QStringLiteral(" RTN01 ");
         DbError error;
-        QCOMPARE(call.run(&error), std::optional<int>(1));
+        const std::optional<int> marked = call.run(&error);
+        QVERIFY2(marked, qPrintable(error.text));
+        QCOMPARE(marked, std::optional<int>(1));
         // Only isreturn changed.
         QString after = row_text("R2");
-        QVERIFY(after.endsWith(QLatin1String("|t")));
-        QCOMPARE(after.chopped(1), before.chopped(1));
+        QVERIFY2(after.endsWith(QLatin1String("|true")), qPrintable(after));
+        QCOMPARE(after.chopped(4), before.chopped(5));
         // Again: nothing to do. A waybill without a slip: untouched.
         QCOMPARE(call.run(&error), std::optional<int>(0));
         call.jobno = QStringLiteral("N1");
         QCOMPARE(call.run(&error), std::optional<int>(0));
-        QCOMPARE(env_.db->rows("SELECT isreturn FROM manifest WHERE jobno = 'N1'"), QStringList{"f"});
+        QCOMPARE(env_.db->rows("SELECT isreturn::text FROM manifest WHERE jobno = 'N1'"), QStringList{"false"});
     }
 
     void confirm_refuses_unknown_user()
@@ -222,7 +226,7 @@ private slots:
                 return;
             returnmonitor::Treturn_confirm call(&env_.module->ADOConnection);
             call.jobno = QStringLiteral("R1");
-            call.operator_ = QStringLiteral("tpe01");
+            call.operator_ = QStringLiteral(" RTN01 ");
             DbError error;
             result = call.run(&error);
         });
@@ -237,7 +241,7 @@ private:
     {
         const QStringList rows = env_.db->rows(
             QStringLiteral("SELECT concat_ws('|', m.datem, m.custno, m.shipp1, m.value, m.stat_stat, m.status,"
-                           " m.stat_code, m.stat_date, m.mutliated, m.nots, m.remark, m.isreturn)"
+                           " m.stat_code, m.stat_date, m.mutliated, m.nots, m.remark, m.isreturn::text)"
                            " FROM manifest m WHERE m.jobno = '%1'")
                 .arg(jobno));
         return rows.value(0);

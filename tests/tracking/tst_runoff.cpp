@@ -65,9 +65,7 @@ private slots:
         QString failure;
         QVERIFY2(monitortest::run(env_, &rows, inoutmonitor::runoff_stations(from, to), &failure),
                  qPrintable(failure));
-        QCOMPARE(monitortest::column(rows, "loc_code"), (QStringList{"NA0", "NB0", "NC0", "ZZ9", "站'1"}));
-        QCOMPARE(monitortest::column(rows, "station"), (QStringList{"甲站", "乙站", "丙站", "", "引號站"}));
-        QCOMPARE(monitortest::column(rows, "cou"), (QStringList{"2", "1", "1", "1", "1"}));
+        QCOMPARE(by_station(rows), (QStringList{"NA0 甲站 2", "NB0 乙站 1", "NC0 丙站 1", "ZZ9  1", "站'1 引號站 1"}));
     }
 
     void total()
@@ -101,7 +99,7 @@ private slots:
         monitortest::click(w, "BitBtn1");
         QVERIFY2(seam.texts().isEmpty(), qPrintable(seam.texts().join('|')));
         auto* rows = w->findChild<RecordSet*>(QStringLiteral("ADOQuery"));
-        QCOMPARE(monitortest::column(*rows, "cou"), (QStringList{"2", "1", "1", "1", "1"}));
+        QCOMPARE(by_station(*rows), (QStringList{"NA0 甲站 2", "NB0 乙站 1", "NC0 丙站 1", "ZZ9  1", "站'1 引號站 1"}));
         QCOMPARE(monitortest::child<QLabel>(w, "Label4")->text(), QStringLiteral("5"));
 
         // A reversed period and one longer than a month are refused; the
@@ -127,6 +125,20 @@ private slots:
     }
 
 private:
+    // "code name count" per row, in code order as the program compares
+    // texts (the server's order follows its collation).
+    static QStringList by_station(const RecordSet& rows)
+    {
+        QStringList out;
+        const QStringList codes = monitortest::column(rows, "loc_code");
+        const QStringList names = monitortest::column(rows, "station");
+        const QStringList counts = monitortest::column(rows, "cou");
+        for (int i = 0; i < codes.size(); ++i)
+            out << codes.at(i) + ' ' + names.at(i) + ' ' + counts.at(i);
+        out.sort();
+        return out;
+    }
+
     using Win = monitortest::Window<Ts_runoff_Form>;
     ScanStation env_;
 };

@@ -5,6 +5,7 @@
 // decimals. The window: the centre rule, its defaults, the difference box
 // and direction, the query and its totals, a missing station.
 
+#include "edit_new.h"
 #include "loginvalues.h"
 #include "monitorrows.h"
 #include "monitorrules.h"

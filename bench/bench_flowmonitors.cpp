@@ -78,11 +78,14 @@ void make_cases(const QDateTime& last)
                           inoutmonitor::in_out(inoutmonitor::Page::InWithoutOut, station, week, last), in_out_hand,
                           {text_of(week), l, st}});
 
+    // Distinct pairs first, then counted per station: count(DISTINCT) per
+    // group sorts every group and is slower by far.
     const QByteArray runoff_hand =
-        "SELECT p.loc_code, coalesce(s.station, '') AS station, count(DISTINCT p.jobno) AS cou"
-        "  FROM pod p LEFT JOIN stat s ON s.stano = p.loc_code"
-        " WHERE p.\"date\" BETWEEN $1 AND $2 AND p.loc_code <> ''"
-        " GROUP BY p.loc_code, s.station ORDER BY p.loc_code";
+        "SELECT f.loc_code, coalesce(s.station, '') AS station, count(*) AS cou"
+        "  FROM (SELECT DISTINCT loc_code, jobno FROM pod"
+        "         WHERE \"date\" BETWEEN $1 AND $2 AND loc_code <> '' AND jobno IS NOT NULL) f"
+        "  LEFT JOIN stat s ON s.stano = f.loc_code"
+        " GROUP BY f.loc_code, s.station ORDER BY f.loc_code";
     flow_cases.push_back({"runoff_day", inoutmonitor::runoff_stations(day, last), runoff_hand, {text_of(day), l}});
     flow_cases.push_back(
         {"runoff_month", inoutmonitor::runoff_stations(month, last), runoff_hand, {text_of(month), l}});

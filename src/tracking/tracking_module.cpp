@@ -23,4 +23,5 @@ void register_tracking()
         {Tl_particular_leavedialog::report_file(), {}, Tl_particular_leavedialog::report_memos(), {}});
     register_messageboard_windows();
     register_contactlog_windows();
+    register_flow_monitor_windows();
 }

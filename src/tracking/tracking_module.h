@@ -33,3 +33,6 @@ void register_bagproblem_windows();
 
 // "s_bag_manageForm" (整袋監控).
 void register_bagmonitor_windows();
+// The in-out monitor, the network flow, the return-slip and the scan-weight
+// monitors.
+void register_flow_monitor_windows();

@@ -15,6 +15,8 @@
 // kestrova.ini's SERVERNAME), KESTROVA_BENCH_DATABASE, KESTROVA_BENCH_USER.
 
 #include "bagmonitor.h"
+#include "childmonitor.h"
+#include "duplicatescans.h"
 #include "monitorparts.h"
 #include "okmonitor.h"
 #include "recordset.h"
@@ -192,11 +194,68 @@ void add_bag_cases()
     add(QStringLiteral("bags shipped, not arrived, a year"), S::Shipping, K::NotArrived, 365, not_arrived);
 }
 
+// --- Duplicate scan-record removal -----------------------------------------------
+
+void add_duplicate_cases()
+{
+    const QByteArray st = quoted(station.toUpper().toUtf8());
+    const auto add = [](const QString& name, duplicates::Listing listing, const QByteArray& hand) {
+        duplicates::Criteria c;
+        c.to = last_scan;
+        c.from = last_scan.addDays(-7);
+        c.station = station;
+        c.listing = listing;
+        cases.push_back({name, duplicates::listing(c), hand, {text_of(c.from), text_of(c.to)}});
+    };
+    add(QStringLiteral("duplicate removal 全部運單 (入庫), one station a week"), duplicates::Listing::All,
+        "WITH d AS (SELECT jobno FROM pod WHERE stat_code IN ('PU', 'AF') AND upper(loc_code) = " + st
+            + " AND \"date\" BETWEEN $1::timestamp AND $2::timestamp GROUP BY jobno HAVING count(*) > 1)"
+              " SELECT p.*, m.cc_charge, m.cod_charge FROM d JOIN pod p ON p.jobno = d.jobno"
+              " LEFT JOIN manifest m ON m.jobno = p.jobno"
+              " WHERE p.stat_code IN ('PU', 'AF') AND upper(p.loc_code) = " + st
+            + " ORDER BY p.jobno, p.\"date\", p.id");
+    add(QStringLiteral("duplicate removal 已清除結算運單 (入庫), one station a week"), duplicates::Listing::Cleared,
+        "SELECT p.*, m.cc_charge, m.cod_charge FROM pod p LEFT JOIN manifest m ON m.jobno = p.jobno"
+        " WHERE p.stat_code IN ('PU', 'AF') AND upper(p.loc_code) = " + st
+            + " AND p.\"date\" BETWEEN $1::timestamp AND $2::timestamp AND p.visible"
+              " AND length(btrim(coalesce(p.c2, ''))) < 4 ORDER BY p.\"date\", p.id");
+}
+
+// --- Child-number monitor ---------------------------------------------------------
+
+void add_child_cases()
+{
+    const QByteArray st = quoted(station.toUpper().toUtf8());
+    childmonitor::Criteria c;
+    c.status = QStringLiteral("PU");
+    c.station = station;
+    const childmonitor::Statement s = childmonitor::statement(c);
+    const QDateTime to = last_scan;
+    const QDateTime from = last_scan.addDays(-7);
+    // The period's placeholders come after the status and the station.
+    monitor::Statement program;
+    program.sql = QString(s.sql).replace(QStringLiteral(":date1"), QStringLiteral("?::timestamp"))
+                      .replace(QStringLiteral(":date2"), QStringLiteral("?::timestamp"));
+    program.values = {s.values.at(0), s.values.at(1), from, to, s.values.at(2), s.values.at(3)};
+    cases.push_back({QStringLiteral("child-number monitor 收件入庫, one station a week"), program,
+                     "SELECT p1.jobno, p1.childjobno, p1.loc_code, p1.loc_name FROM pod p1"
+                     " WHERE p1.stat_code = 'OM' AND p1.jobno IN (SELECT p2.jobno FROM pod p2"
+                     " JOIN manifest m ON m.jobno = p2.jobno WHERE p2.stat_code = 'PU' AND upper(p2.loc_code) = "
+                         + st
+                         + " AND p2.\"date\" BETWEEN $1::timestamp AND $2::timestamp AND coalesce(p2.n4, 0) = 0"
+                           " AND m.pcs > 1) AND NOT EXISTS (SELECT 1 FROM pod p3 WHERE p3.jobno = p1.childjobno"
+                           " AND p3.stat_code = 'PU' AND upper(p3.loc_code) = "
+                         + st + " AND p3.n4 = 1)",
+                     {text_of(from), text_of(to)}});
+}
+
 void make_cases()
 {
     add_shipment_cases();
     add_okmanage_cases();
     add_bag_cases();
+    add_duplicate_cases();
+    add_child_cases();
 }
 
 // --- Running ---------------------------------------------------------------------------

@@ -8,8 +8,9 @@
 // It stands on pod (stat_code, upper(loc_code), "date") for the period's
 // waybill scans and pod (jobno) for the child records and their scans.
 
+#include "monitorparts.h"
+
 #include <QString>
-#include <QVariantList>
 
 namespace childmonitor {
 
@@ -22,10 +23,7 @@ struct Criteria {
 
 // The text holds :date1 and :date2 for the period (both ends included) and
 // "?" for `values`, in order (Tlinkserver_status::open_dated_query).
-struct Statement {
-    QString sql;
-    QVariantList values;
-};
+using Statement = monitor::Statement;
 Statement statement(const Criteria& criteria);
 
 }  // namespace childmonitor

@@ -11,6 +11,7 @@
 
 #include "dataclass.h"
 #include "dberror.h"
+#include "monitorparts.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -36,10 +37,7 @@ struct Criteria {
     Listing listing = Listing::All;
 };
 
-struct Statement {
-    QString sql;
-    QVariantList values;
-};
+using Statement = monitor::Statement;
 
 // All, SettledTwice, Unprocessed: every scan of the direction at the station,
 // of any date, of the waybills with more than one such scan in the period

@@ -3,19 +3,15 @@
 // One SELECT of a monitor with its bound values, and how it is opened.
 
 #include "dberror.h"
+#include "monitorparts.h"
 
 #include <QSqlDatabase>
-#include <QString>
-#include <QVariantList>
 
 class RecordSet;
 
 namespace tracking {
 
-struct Statement {
-    QString sql;
-    QVariantList values;
-};
+using Statement = monitor::Statement;
 
 bool open(RecordSet* rows, const QSqlDatabase& db, const Statement& statement, DbError* error = nullptr);
 

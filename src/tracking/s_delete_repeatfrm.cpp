@@ -164,12 +164,8 @@ void Ts_delete_repeatForm::bitbtn_serverClick()
     c.station = station->code();
     c.direction = direction();
     c.listing = listing();
-    const duplicates::Statement s = duplicates::listing(c);
-    monitor::Statement st;
-    st.sql = s.sql;
-    st.values = s.values;
     DbError error;
-    const bool opened = monitor::open_statement(ADOQuery, ADOQuery_link, st, &error);
+    const bool opened = monitor::open_statement(ADOQuery, ADOQuery_link, duplicates::listing(c), &error);
     const int rows = opened ? ADOQuery->record_count() : 0;
     setWindowTitle(kept_caption_ + QStringLiteral(" 共") + QString::number(rows) + QStringLiteral("筆記錄！！！"));
     if (!opened)

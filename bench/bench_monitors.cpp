@@ -17,12 +17,15 @@
 #include "bagmonitor.h"
 #include "childmonitor.h"
 #include "duplicatescans.h"
+#include "inoutmonitor.h"
 #include "monitorparts.h"
 #include "okmonitor.h"
 #include "recordset.h"
+#include "returnmonitor.h"
 #include "serverlink.h"
 #include "serversettings.h"
 #include "shipmonitor.h"
+#include "weighmonitor.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -249,6 +252,76 @@ void add_child_cases()
                      {text_of(from), text_of(to)}});
 }
 
+// --- In-out, network-flow, return-slip and scan-weight monitors --------------------
+
+void add_flow_cases()
+{
+    const QDateTime last = last_scan;
+    const QDateTime day = last.addDays(-1);
+    const QDateTime week = last.addDays(-7);
+    const QDateTime month = last.addDays(-31);
+    const QByteArray l = text_of(last);
+    const QByteArray st = station.toUtf8();
+
+    const QByteArray in_out_hand =
+        "SELECT DISTINCT p1.jobno, p1.pcs, p1.ctrno, p1.ctrname, p1.\"date\", p1.operator, p1.loc_name, NULL AS jobno_p2"
+        "  FROM pod p1 WHERE p1.stat_code IN ('AF', 'PU') AND upper(p1.loc_code) = $3"
+        "   AND p1.\"date\" BETWEEN $1 AND $2"
+        "   AND NOT EXISTS (SELECT 1 FROM pod p2 WHERE p2.jobno = p1.jobno AND p2.stat_code IN ('DF', 'OD')"
+        "                    AND upper(p2.loc_code) = $3)"
+        " ORDER BY p1.\"date\"";
+    cases.push_back({QStringLiteral("in-out 有進無出, one station a day"),
+                          inoutmonitor::in_out(inoutmonitor::Page::InWithoutOut, station, day, last), in_out_hand,
+                          {text_of(day), l, st}});
+    cases.push_back({QStringLiteral("in-out 有進無出, one station a week"),
+                          inoutmonitor::in_out(inoutmonitor::Page::InWithoutOut, station, week, last), in_out_hand,
+                          {text_of(week), l, st}});
+
+    // Distinct pairs first, then counted per station: count(DISTINCT) per
+    // group sorts every group and is slower by far.
+    const QByteArray runoff_hand =
+        "SELECT f.loc_code, coalesce(s.station, '') AS station, count(*) AS cou"
+        "  FROM (SELECT DISTINCT loc_code, jobno FROM pod"
+        "         WHERE \"date\" BETWEEN $1 AND $2 AND loc_code <> '' AND jobno IS NOT NULL) f"
+        "  LEFT JOIN stat s ON s.stano = f.loc_code"
+        " GROUP BY f.loc_code, s.station ORDER BY f.loc_code";
+    cases.push_back({QStringLiteral("network flow per station, a day"), inoutmonitor::runoff_stations(day, last), runoff_hand, {text_of(day), l}});
+    cases.push_back({QStringLiteral("network flow per station, a month"), inoutmonitor::runoff_stations(month, last), runoff_hand, {text_of(month), l}});
+    cases.push_back({QStringLiteral("network flow total, a day"), inoutmonitor::runoff_total(day, last),
+                          "SELECT count(DISTINCT jobno) FROM pod WHERE \"date\" BETWEEN $1 AND $2",
+                          {text_of(day), l}});
+
+    returnmonitor::Criteria r{returnmonitor::Page::ByDelivery, week, last, station};
+    cases.push_back({QStringLiteral("return slips by one delivering station, a week"), returnmonitor::query(r, returnmonitor::Rows::All),
+                          "SELECT m.jobno, m.datem, m.custno, m.shipp1, m.isreturn, m.value, m.enaddr2, m.stat_stat,"
+                          " m.status, m.stat_code, m.stat_date, p.\"date\", p.loc_name, p.ctrname, NULL AS station"
+                          "  FROM pod p JOIN manifest m ON m.jobno = p.jobno"
+                          " WHERE p.stat_code = 'OD' AND upper(p.loc_code) = $3 AND p.\"date\" BETWEEN $1 AND $2"
+                          "   AND m.mutliated ORDER BY p.\"date\", m.jobno",
+                          {text_of(week), l, st}});
+    r.page = returnmonitor::Page::BySender;
+    r.station.clear();
+    cases.push_back({QStringLiteral("return slips of every sender, a week"), returnmonitor::query(r, returnmonitor::Rows::All),
+                          "SELECT m.jobno, m.datem, m.custno, m.shipp1, m.isreturn, m.value, m.enaddr2, m.stat_stat,"
+                          " m.status, m.stat_code, m.stat_date, NULL AS \"date\", NULL AS loc_name, NULL AS ctrname,"
+                          " NULL AS station FROM manifest m WHERE m.datem BETWEEN $1 AND $2 AND m.mutliated"
+                          " ORDER BY m.datem, m.jobno",
+                          {text_of(week), l}});
+
+    weighmonitor::Criteria w;
+    w.page = weighmonitor::Page::Shipping;
+    w.from = day;
+    w.to = last;
+    w.station = station;
+    cases.push_back({QStringLiteral("scan weights of one station, a day"), weighmonitor::query(w),
+                          "SELECT m.actual, p.\"date\", p.jobno, p.stat_code, p.loc_code, p.loc_name, p.pcs, p.ctrno,"
+                          " p.ctrname, p.scale_weig, p.scale_weig - m.actual AS actual1, p.operator, p.remark"
+                          "  FROM pod p LEFT JOIN manifest m ON m.jobno = p.jobno"
+                          " WHERE p.stat_code = 'DF' AND upper(p.loc_code) = $3 AND p.\"date\" BETWEEN $1 AND $2"
+                          "   AND p.scale_weig IS NOT NULL ORDER BY p.\"date\", p.jobno",
+                          {text_of(day), l, st}});
+}
+
 void make_cases()
 {
     add_shipment_cases();
@@ -256,6 +329,7 @@ void make_cases()
     add_bag_cases();
     add_duplicate_cases();
     add_child_cases();
+    add_flow_cases();
 }
 
 // --- Running ---------------------------------------------------------------------------

@@ -1,0 +1,459 @@
+// The main road of three parcels, end to end, as a station's staff walk it:
+// received on the scale at station A (NA0, the clerk CLK) with the frames
+// coming through a pty, uploaded with their "PU" scans, completed and priced
+// in check dialog A and submitted, bagged ("BI") and shipped ("DF") to NA2;
+// at station B (NA2, the user CEN, a workstation folder and local database
+// of its own) arrived ("AF") with the server link cut and restored once,
+// given to a courier ("OD") and signed for ("OK"), one of them through a
+// sign-off workbook; followed in track search; one parcel a problem
+// shipment, closed. One function per stage; each leans on the ones before.
+
+#include "../waybill/checkdialogkit.h"
+#include "c_checkfrm.h"
+#include "c_import_inter_checkdlg1.h"
+#include "datamodule1.h"
+#include "datetimepicker_new.h"
+#include "linkstate.h"
+#include "datamodule_m.h"
+#include "dblookupcomboboxeh_code.h"
+#include "edit_jobno.h"
+#include "fakescale.h"
+#include "formregistry.h"
+#include "logindriver.h"
+#include "loginvalues.h"
+#include "mainfrm.h"
+#include "mdihost.h"
+#include "problem.h"
+#include "rawsqlite.h"
+#include "recordset.h"
+#include "s_address_weigdlg.h"
+#include "s_arrive_validdlg.h"
+#include "s_bagin_dlg.h"
+#include "s_okdlg.h"
+#include "s_poduploadfrm.h"
+#include "s_problem_managefrm.h"
+#include "s_senddlg.h"
+#include "s_shipment_refdlg.h"
+#include "s_tracksearchfrm.h"
+#include "address_weig.h"
+#include "appclock.h"
+#include "scaleport.h"
+#include "scriptedseam.h"
+#include "teststation.h"
+#include "testserver.h"
+#include "typetext.h"
+#include "xlsxsheetwriter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace checkkit;
+
+namespace {
+
+const Attempt clerk_a{"CLK", "clk1"};  // NA0 甲站, the receiving station
+const Attempt clerk_b{"CEN", "cen1"};  // NA2 甲中心, the delivering station
+
+// The customer the parcels are billed to, CA2, and its quote file 901 that
+// prices every waybill at 12.34, kept at NA0.
+const char* const fixture = R"SQL(
+INSERT INTO quoteno (quoteno, quotename, quotetype, price, loc_code) VALUES (901, '每票', 'B', 12.34, 'NA0');
+CREATE TEMP TABLE c2 AS SELECT * FROM cust WHERE clno = 'CA1';
+UPDATE c2 SET clno = 'CA2', chname = '乙二客戶', discnt = 901;
+INSERT INTO cust SELECT * FROM c2;
+)SQL";
+
+// A 10-digit number passing the rule: nine digits and their remainder by 7.
+QString good_number(qint64 first_nine)
+{
+    const QString head = QStringLiteral("%1").arg(first_nine, 9, 10, QLatin1Char('0'));
+    return head + QString::number(first_nine % 7);
+}
+
+const QStringList parcels{good_number(350000001), good_number(350000002), good_number(350000003)};
+const QStringList weights{QStringLiteral("1.25"), QStringLiteral("2.50"), QStringLiteral("3.75")};
+
+template <class T>
+T* child(QObject* parent, const char* name)
+{
+    T* found = parent->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qWarning("no %s", name);
+    return found;
+}
+
+bool activate(QWidget* w)
+{
+    QApplication::setActiveWindow(w);
+    return QTest::qWaitForWindowActive(w);
+}
+
+// Chooses `code` in a lookup box as a clerk types it.
+void choose(QComboBox* box, const QString& code)
+{
+    box->setFocus();
+    box->setEditText(code);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+// The number typed into a scan window's number field, then Enter.
+void scan(QWidget* d, QLineEdit* edit, const QString& number)
+{
+    activate(d);
+    edit->setFocus();
+    edit->setText(number);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+QString in_list(const QStringList& numbers)
+{
+    QStringList quoted;
+    for (const QString& n : numbers)
+        quoted << QLatin1Char('\'') + n + QLatin1Char('\'');
+    return quoted.join(QLatin1Char(','));
+}
+
+template <class T>
+std::unique_ptr<T> open_dialog()
+{
+    auto d = std::make_unique<T>();
+    d->show();
+    if (!activate(d.get()))
+        return nullptr;
+    return d;
+}
+
+}  // namespace
+
+class tst_mainroad : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<ScriptedSeam> seam_;
+    std::unique_ptr<ProgramSession> session_;
+    std::unique_ptr<FakeScale> scale_;
+    QTemporaryDir files_;
+    // The day the road is walked: yesterday, so that every time the windows
+    // stamp lies in the past and the events sort as they happened.
+    QDateTime day_;
+
+    void at(int hour, int minute = 0) { freeze_app_clock(QDateTime(day_.date(), QTime(hour, minute))); }
+
+    QStringList server(const QString& sql) const { return db_->rows(sql); }
+
+    QStringList local(const QString& sql) const
+    {
+        QStringList out;
+        QString error;
+        for (const QVariantList& r : raw_rows(TDataModule_m::database_path(), sql, &error)) {
+            QStringList cells;
+            for (const QVariant& v : r)
+                cells << v.toString();
+            out << cells.join(QLatin1Char('|'));
+        }
+        if (!error.isEmpty())
+            out << QStringLiteral("ERROR ") + error;
+        return out;
+    }
+
+    // Logs the program in at a workstation of its own, as `who`.
+    bool log_in(const Attempt& who)
+    {
+        session_.reset();
+        reset_login_state();
+        unfreeze_app_clock();
+        session_ = std::make_unique<ProgramSession>();
+        if (!session_->start(*db_, *seam_, who)) {
+            qWarning() << "login failed:" << seam_->texts();
+            return false;
+        }
+        QDir(session_->station->path()).mkpath(QStringLiteral("wav"));
+        for (const char* name : {"write_data.wav", "wav_ok.wav", "wav_second.wav", "wav_error.wav"}) {
+            QFile f(session_->station->file(QStringLiteral("wav/") + QLatin1String(name)));
+            if (!f.open(QIODevice::WriteOnly))
+                return false;
+            f.write("RIFF");
+        }
+        seam_->clear();
+        return true;
+    }
+
+    // Every scan of a parcel on the server, in time order.
+    QStringList scans(const QString& jobno) const
+    {
+        return server(QStringLiteral("SELECT stat_code || '|' || loc_code || '|' || coalesce(ctrno, '') FROM pod "
+                                     "WHERE jobno = '%1' ORDER BY \"date\", id")
+                          .arg(jobno));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        QVERIFY2(testserver::available(&why), qPrintable(why));
+        for (const char* name : {"QT_IM_MODULE", "GTK_IM_MODULE", "XMODIFIERS"})
+            qunsetenv(name);
+        QVERIFY(files_.isValid());
+        day_ = QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0));
+        db_ = std::make_unique<TestDatabase>();
+        QVERIFY2(db_->ok(), qPrintable(db_->error()));
+        QVERIFY2(db_->exec(QString::fromUtf8(fixture), &why), qPrintable(why));
+        seam_ = std::make_unique<ScriptedSeam>();
+        QVERIFY(log_in(clerk_a));
+        QCOMPARE(login().login_station_code, QStringLiteral("NA0"));
+        scale_ = std::make_unique<FakeScale>();
+        QVERIFY(scale_->open());
+        QFile f(session_->station->file(QStringLiteral("weigher.ini")));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("[WEIGHER]\nTYPE=QVR1,霽川捷1,楓渚1,楓渚2,楓渚3,楓渚4\nCURRTYPE=QVR1\n[QVR1]\nRATE=9600\n"
+                               "COM=1\nDEVICE=%1\n")
+                    .arg(scale_->device)
+                    .toUtf8());
+        f.close();
+        session_->window->read_scale_ini();
+    }
+
+    void cleanupTestCase()
+    {
+        session_.reset();
+        seam_.reset();
+        scale_.reset();
+        db_.reset();
+        reset_login_state();
+        unfreeze_app_clock();
+    }
+
+    // Station A: each parcel weighed by the scale (QVR1 frames through the
+    // pty) and entered; the upload makes each waybill with its "PU" scan.
+    void received_on_the_scale()
+    {
+        at(9);
+        auto* form = qobject_cast<Ts_address_weigdialog*>(form_registry::create(Ts_address_weigdialog::form_name));
+        QVERIFY(form);
+        QPointer<Ts_address_weigdialog> guard(form);
+        show_mdi_child(form);
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QVERIFY(child<QCheckBox>(form, "CheckBox3")->isChecked());
+        QVERIFY(session_->window->MSComm1->is_open());
+        if (child<QCheckBox>(form, "CheckBox_shipment")->isChecked())
+            child<QCheckBox>(form, "CheckBox_shipment")->click();
+        for (const auto& [box, code] : {std::pair{"dblookup_stano", "SA1"}, std::pair{"dblookup_dest", "D2"}}) {
+            auto* b = child<QComboBox>(form, box);
+            b->setFocus();
+            b->setEditText(QString());
+            type_text(b, QString::fromLatin1(code));
+            QTest::keyClick(b, Qt::Key_Return);
+        }
+        auto* weight = child<QLineEdit>(form, "Edit_weig");
+        QByteArray frame;
+        // The scale keeps sending what lies on it, as a scale does.
+        QTimer sender;
+        connect(&sender, &QTimer::timeout, this, [&] { scale_->send(frame); });
+        sender.start(20);
+        for (int i = 0; i < parcels.size(); ++i) {
+            frame = "\x02" + QStringLiteral("%1kg\r\n").arg(weights.at(i), 8).toLatin1();
+            QTRY_COMPARE_WITH_TIMEOUT(weight->text().trimmed(), weights.at(i), 5000);
+            auto* number = child<QLineEdit>(form, "Edit_jobno");
+            number->setFocus();
+            number->setText(parcels.at(i));
+            QTest::keyClick(number, Qt::Key_Return);
+            QCOMPARE(seam_->texts(), QStringList());
+            QCOMPARE(number->text(), QString());
+        }
+        sender.stop();
+        QCOMPARE(local(QStringLiteral("SELECT jobno, weig FROM export ORDER BY id")),
+                 (QStringList{parcels[0] + "|125", parcels[1] + "|250", parcels[2] + "|375"}));
+
+        seam_->answer(seam::No);  // no list printed first
+        form->BitBtn2Click();
+        QCOMPARE(seam_->texts(), (QStringList{address_weig::text_print_first, address_weig::text_uploaded}));
+        QCOMPARE(local(QStringLiteral("SELECT count(*) FROM export")), QStringList{"0"});
+        QCOMPARE(server(QStringLiteral("SELECT jobno || '|' || weig || '|' || loc_code || '|' || dest || '|' || "
+                                       "coalesce(iskm::text, 'null') FROM manifest WHERE jobno IN (%1) ORDER BY jobno")
+                            .arg(in_list(parcels))),
+                 (QStringList{parcels[0] + "|1.25|NA0|D2|false", parcels[1] + "|2.50|NA0|D2|false",
+                              parcels[2] + "|3.75|NA0|D2|false"}));
+        for (const QString& p : parcels)
+            QCOMPARE(scans(p), QStringList{"PU|NA0|SA1"});
+        seam_->clear();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
+            sub->close();
+        else
+            form->close();
+        QTRY_VERIFY(guard.isNull());
+    }
+
+    // Check dialog A completes each waybill, prices it by the customer's
+    // quote file (F8) and saves it (F2); the submission list then submits
+    // the three.
+    void checked_priced_and_submitted()
+    {
+        at(10);
+        FormArgs args;
+        args.mode = 1;
+        std::unique_ptr<Tc_import_inter_checkdialog1> d(qobject_cast<Tc_import_inter_checkdialog1*>(
+            form_registry::create(Tc_import_inter_checkdialog1::form_name, args)));
+        QVERIFY(d);
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        QVERIFY(activate(d.get()));
+        for (int i = 0; i < parcels.size(); ++i) {
+            read_waybill(d.get(), parcels.at(i));
+            QCOMPARE(seam_->texts(), QStringList());
+            QVERIFY(d->is_loaded());
+            QCOMPARE(text_of(d.get(), "edit_weig"), weights.at(i));
+            control<QLineEdit>(d.get(), "dbedit_clno")->setText(QStringLiteral("CA2"));
+            control<QLineEdit>(d.get(), "dbEdit_custno")->setText(QStringLiteral("NA0"));
+            control<QComboBox>(d.get(), "ComboBox_hub")->setEditText(QStringLiteral("H1"));
+            control<QLineEdit>(d.get(), "Edit_actual")->setText(QStringLiteral("1.00"));
+            if (!control<QCheckBox>(d.get(), "CheckBox_F8")->isChecked())
+                key(Qt::Key_F8);
+            QVERIFY(control<QCheckBox>(d.get(), "CheckBox_F8")->isChecked());
+            type_into(d.get(), "edit_weig", weights.at(i));
+            key(Qt::Key_Return);
+            QCOMPARE(seam_->texts(), QStringList());
+            QCOMPARE(text_of(d.get(), "edit_charge"), QStringLiteral("12.34"));
+            control(d.get(), "dbedit_remark")->setFocus();
+            key(Qt::Key_F2);
+            QCOMPARE(seam_->texts(), QStringList());
+            QVERIFY(!d->is_loaded());
+        }
+        d.reset();
+        QCOMPARE(server(QStringLiteral("SELECT jobno || '|' || clno || '|' || charge || '|' || weig || '|' || "
+                                       "iskm || '|' || recountry FROM manifest WHERE jobno IN (%1) ORDER BY jobno")
+                            .arg(in_list(parcels))),
+                 (QStringList{parcels[0] + "|CA2|12.34|1.25|false|CLK", parcels[1] + "|CA2|12.34|2.50|false|CLK",
+                              parcels[2] + "|CA2|12.34|3.75|false|CLK"}));
+
+        QPointer<QWidget> list = form_registry::create(Tc_checkForm::form_name);
+        QVERIFY(list);
+        show_mdi_child(list);
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        auto* rows = child<RecordSet>(list, "ADOQuery");
+        QTRY_VERIFY(rows->is_active());
+        QStringList listed;
+        for (int r = 0; r < rows->record_count(); ++r)
+            listed << rows->value(r, QStringLiteral("jobno")).toString();
+        listed.sort();
+        QCOMPARE(listed, parcels);
+        seam_->answer(seam::Yes);
+        QTest::mouseClick(child<QPushButton>(list, "BitBtn_submit"), Qt::LeftButton);
+        QCOMPARE(seam_->texts(), QStringList{Tc_checkForm::text_ask_submit});
+        QCOMPARE(server(QStringLiteral("SELECT count(*) FROM manifest WHERE jobno IN (%1) AND iskm").arg(in_list(parcels))),
+                 QStringList{"3"});
+        seam_->clear();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(list->parentWidget()))
+            sub->close();
+        else
+            list->close();
+        QTRY_VERIFY(list.isNull());
+    }
+
+    // The three into one bag ("BI"), then shipped to NA2 ("DF").
+    void bagged_and_shipped()
+    {
+        at(11);
+        {
+            auto d = open_dialog<Ts_bagin_dialog>();
+            QVERIFY(d);
+            d->Edit_bagno->setFocus();
+            d->Edit_bagno->setText(QStringLiteral("MR0001"));
+            QTest::keyClick(d->Edit_bagno, Qt::Key_Return);
+            for (const QString& p : parcels)
+                scan(d.get(), d->Edit_jobno, p);
+            QCOMPARE(seam_->texts(), QStringList());
+            d->BitBtn_save->click();  // the print offer keeps its default, No
+            QCOMPARE(seam_->texts(), (QStringList{"數據即將上傳你要列印清單嗎？", "保存服務器成功！！！"}));
+            seam_->clear();
+        }
+        at(12);
+        {
+            auto d = open_dialog<Ts_shipment_refdialog>();
+            QVERIFY(d);
+            choose(d->dblookup_stano, QStringLiteral("NA2"));
+            QCOMPARE(d->next_code, QStringLiteral("NA2"));
+            for (const QString& p : parcels)
+                scan(d.get(), d->Edit_jobno, p);
+            QCOMPARE(seam_->texts(), QStringList());
+            d->BitBtn_save->click();
+            QCOMPARE(seam_->texts(), (QStringList{"數據即將上傳你要列印清單嗎？", "保存服務器成功！！！"}));
+            seam_->clear();
+        }
+        QCOMPARE(local(QStringLiteral("SELECT count(*) FROM pod")), QStringList{"0"});
+        for (const QString& p : parcels) {
+            QCOMPARE(scans(p), (QStringList{"PU|NA0|SA1", "BI|NA0|", "DF|NA0|NA2"}));
+        }
+        QCOMPARE(server(QStringLiteral("SELECT DISTINCT bagno FROM pod WHERE stat_code = 'BI' AND jobno IN (%1)")
+                            .arg(in_list(parcels))),
+                 QStringList{"MR0001"});
+    }
+    // Station B, a second workstation with its own folder and local
+    // database: the first parcel arrives online; then the server drops the
+    // station's connections, the next scan fails and takes the program
+    // offline, the other two are scanned offline; the link is restored
+    // through the program's reconnect and the upload sends each scan once.
+    void arrived_at_b_through_a_cut_link()
+    {
+        const QString folder_a = session_->station->path();
+        QVERIFY(log_in(clerk_b));
+        QCOMPARE(login().login_station_code, QStringLiteral("NA2"));
+        QVERIFY(session_->station->path() != folder_a);
+        QCOMPARE(local(QStringLiteral("SELECT count(*) FROM pod")), QStringList{"0"});
+        at(18);
+        auto d = open_dialog<Ts_arrive_validdialog>();
+        QVERIFY(d);
+        choose(d->dblookup_stano, QStringLiteral("NA0"));
+        scan(d.get(), d->Edit_jobno, parcels[0]);
+        QCOMPARE(seam_->texts(), QStringList());
+
+        QVERIFY(db_->exec(QStringLiteral("SELECT pg_terminate_backend(a.pid) FROM pg_stat_activity a "
+                                         "WHERE a.datname = current_database() AND a.pid <> pg_backend_pid() "
+                                         "AND a.usename = '%1'")
+                              .arg(testserver::station_user)));
+        seam_->answer(seam::Ok);
+        seam_->answer(seam::No);  // no reconnect yet
+        scan(d.get(), d->Edit_jobno, parcels[1]);
+        QVERIFY2(seam_->texts().contains(QStringLiteral("保存數據失敗！！！")), qPrintable(seam_->texts().join(',')));
+        QTRY_VERIFY(!login().login_online);
+        seam_->clear();
+        scan(d.get(), d->Edit_jobno, parcels[1]);
+        scan(d.get(), d->Edit_jobno, parcels[2]);
+        QCOMPARE(seam_->texts(), QStringList());
+        QCOMPARE(local(QStringLiteral("SELECT jobno || '|' || stat_code FROM pod ORDER BY id")),
+                 (QStringList{parcels[0] + "|AF", parcels[1] + "|AF", parcels[2] + "|AF"}));
+        QCOMPARE(server(QStringLiteral("SELECT count(*) FROM pod WHERE stat_code = 'AF'")), QStringList{"0"});
+
+        QVERIFY(LinkState::instance().request_reconnect());
+        QTRY_VERIFY_WITH_TIMEOUT(login().login_online, 15000);
+        seam_->clear();
+        d->BitBtn_save->click();
+        QCOMPARE(seam_->texts(), (QStringList{"數據即將上傳你要列印清單嗎？", "保存服務器成功！！！"}));
+        QCOMPARE(local(QStringLiteral("SELECT count(*) FROM pod")), QStringList{"0"});
+        for (const QString& p : parcels)
+            QCOMPARE(scans(p), (QStringList{"PU|NA0|SA1", "BI|NA0|", "DF|NA0|NA2", "AF|NA2|NA0"}));
+        // Pressed again, nothing more goes up.
+        seam_->clear();
+        d->BitBtn_save->click();
+        QCOMPARE(server(QStringLiteral("SELECT count(*) FROM pod WHERE stat_code = 'AF'")), QStringList{"3"});
+        seam_->clear();
+    }
+};
+
+QTEST_MAIN(tst_mainroad)
+#include "tst_mainroad.moc"

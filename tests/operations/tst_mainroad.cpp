@@ -1,8 +1,8 @@
 // The main road of three parcels, end to end, as a station's staff walk it:
 // received on the scale at station A (NA0, the clerk CLK) with the frames
 // coming through a pty, uploaded with their "PU" scans, completed and priced
-// in check dialog A and submitted, bagged ("BI") and shipped ("DF") to NA2;
-// at station B (NA2, the user CEN, a workstation folder and local database
+// in check dialog A and submitted, bagged ("BI") and shipped ("DF") to NA5;
+// at station B (NA5, the clerk CLB, a workstation folder and local database
 // of its own) arrived ("AF") with the server link cut and restored once,
 // given to a courier ("OD") and signed for ("OK"), one of them through a
 // sign-off workbook; followed in track search; one parcel a problem
@@ -67,15 +67,23 @@ using namespace checkkit;
 namespace {
 
 const Attempt clerk_a{"CLK", "clk1"};  // NA0 甲站, the receiving station
-const Attempt clerk_b{"CEN", "cen1"};  // NA2 甲中心, the delivering station
+const Attempt clerk_b{"CLB", "clk1"};  // NA5 甲二站, the delivering station (fixture)
 
 // The customer the parcels are billed to, CA2, and its quote file 901 that
-// prices every waybill at 12.34, kept at NA0.
+// prices every waybill at 12.34, kept at NA0; station B, NA5 甲二站 (an own
+// station like A), with its clerk CLB (CLK's password) and its courier SA5.
 const char* const fixture = R"SQL(
 INSERT INTO quoteno (quoteno, quotename, quotetype, price, loc_code) VALUES (901, '每票', 'B', 12.34, 'NA0');
 CREATE TEMP TABLE c2 AS SELECT * FROM cust WHERE clno = 'CA1';
 UPDATE c2 SET clno = 'CA2', chname = '乙二客戶', discnt = 901;
 INSERT INTO cust SELECT * FROM c2;
+INSERT INTO stat (stano, station, balance, stattype, dest, isnetwork, c2, c3, cur1, send_area)
+VALUES ('NA5', '甲二站', 'na', '0', 'D2', true, 'NA2', 'AR1', 'RMB', '');
+INSERT INTO staff (userid, name, passwd, ns_code, station, dept, "group", group1, level)
+SELECT 'CLB', '乙收件員', s.passwd, 'NA5', '甲二站', 'SELF', 'CLERK', 'na', true FROM staff s WHERE s.userid = 'CLK';
+INSERT INTO sector (member, name, loc_code, "group", phone, inp_iunit, inp_nunit, area, pickuparea, recetype, network,
+                    operator)
+VALUES ('SA5', '心外務', 'NA5', '外務', '0911-000-005', 0, 0, '', NULL, NULL, 'na', 'CLB');
 )SQL";
 
 // A 10-digit number passing the rule: nine digits and their remainder by 7.
@@ -272,7 +280,7 @@ private slots:
             number->setFocus();
             number->setText(parcels.at(i));
             QTest::keyClick(number, Qt::Key_Return);
-            QCOMPARE(seam_->texts(), QStringList());
+            QVERIFY2(seam_->texts().isEmpty(), qPrintable(seam_->texts().join(QStringLiteral(" / "))));
             QCOMPARE(number->text(), QString());
         }
         sender.stop();
@@ -315,7 +323,7 @@ private slots:
         QVERIFY(activate(d.get()));
         for (int i = 0; i < parcels.size(); ++i) {
             read_waybill(d.get(), parcels.at(i));
-            QCOMPARE(seam_->texts(), QStringList());
+            QVERIFY2(seam_->texts().isEmpty(), qPrintable(seam_->texts().join(QStringLiteral(" / "))));
             QVERIFY(d->is_loaded());
             QCOMPARE(text_of(d.get(), "edit_weig"), weights.at(i));
             control<QLineEdit>(d.get(), "dbedit_clno")->setText(QStringLiteral("CA2"));
@@ -327,11 +335,11 @@ private slots:
             QVERIFY(control<QCheckBox>(d.get(), "CheckBox_F8")->isChecked());
             type_into(d.get(), "edit_weig", weights.at(i));
             key(Qt::Key_Return);
-            QCOMPARE(seam_->texts(), QStringList());
+            QVERIFY2(seam_->texts().isEmpty(), qPrintable(seam_->texts().join(QStringLiteral(" / "))));
             QCOMPARE(text_of(d.get(), "edit_charge"), QStringLiteral("12.34"));
             control(d.get(), "dbedit_remark")->setFocus();
             key(Qt::Key_F2);
-            QCOMPARE(seam_->texts(), QStringList());
+            QVERIFY2(seam_->texts().isEmpty(), qPrintable(seam_->texts().join(QStringLiteral(" / "))));
             QVERIFY(!d->is_loaded());
         }
         d.reset();
@@ -365,7 +373,7 @@ private slots:
         QTRY_VERIFY(list.isNull());
     }
 
-    // The three into one bag ("BI"), then shipped to NA2 ("DF").
+    // The three into one bag ("BI"), then shipped to NA5 ("DF").
     void bagged_and_shipped()
     {
         at(11);
@@ -377,7 +385,7 @@ private slots:
             QTest::keyClick(d->Edit_bagno, Qt::Key_Return);
             for (const QString& p : parcels)
                 scan(d.get(), d->Edit_jobno, p);
-            QCOMPARE(seam_->texts(), QStringList());
+            QVERIFY2(seam_->texts().isEmpty(), qPrintable(seam_->texts().join(QStringLiteral(" / "))));
             d->BitBtn_save->click();  // the print offer keeps its default, No
             QCOMPARE(seam_->texts(), (QStringList{"數據即將上傳你要列印清單嗎？", "保存服務器成功！！！"}));
             seam_->clear();
@@ -386,18 +394,18 @@ private slots:
         {
             auto d = open_dialog<Ts_shipment_refdialog>();
             QVERIFY(d);
-            choose(d->dblookup_stano, QStringLiteral("NA2"));
-            QCOMPARE(d->next_code, QStringLiteral("NA2"));
+            choose(d->dblookup_stano, QStringLiteral("NA5"));
+            QCOMPARE(d->next_code, QStringLiteral("NA5"));
             for (const QString& p : parcels)
                 scan(d.get(), d->Edit_jobno, p);
-            QCOMPARE(seam_->texts(), QStringList());
+            QVERIFY2(seam_->texts().isEmpty(), qPrintable(seam_->texts().join(QStringLiteral(" / "))));
             d->BitBtn_save->click();
             QCOMPARE(seam_->texts(), (QStringList{"數據即將上傳你要列印清單嗎？", "保存服務器成功！！！"}));
             seam_->clear();
         }
         QCOMPARE(local(QStringLiteral("SELECT count(*) FROM pod")), QStringList{"0"});
         for (const QString& p : parcels) {
-            QCOMPARE(scans(p), (QStringList{"PU|NA0|SA1", "BI|NA0|", "DF|NA0|NA2"}));
+            QCOMPARE(scans(p), (QStringList{"PU|NA0|SA1", "BI|NA0|", "DF|NA0|NA5"}));
         }
         QCOMPARE(server(QStringLiteral("SELECT DISTINCT bagno FROM pod WHERE stat_code = 'BI' AND jobno IN (%1)")
                             .arg(in_list(parcels))),
@@ -412,7 +420,7 @@ private slots:
     {
         const QString folder_a = session_->station->path();
         QVERIFY(log_in(clerk_b));
-        QCOMPARE(login().login_station_code, QStringLiteral("NA2"));
+        QCOMPARE(login().login_station_code, QStringLiteral("NA5"));
         QVERIFY(session_->station->path() != folder_a);
         QCOMPARE(local(QStringLiteral("SELECT count(*) FROM pod")), QStringList{"0"});
         at(18);
@@ -420,7 +428,7 @@ private slots:
         QVERIFY(d);
         choose(d->dblookup_stano, QStringLiteral("NA0"));
         scan(d.get(), d->Edit_jobno, parcels[0]);
-        QCOMPARE(seam_->texts(), QStringList());
+        QVERIFY2(seam_->texts().isEmpty(), qPrintable(seam_->texts().join(QStringLiteral(" / "))));
 
         QVERIFY(db_->exec(QStringLiteral("SELECT pg_terminate_backend(a.pid) FROM pg_stat_activity a "
                                          "WHERE a.datname = current_database() AND a.pid <> pg_backend_pid() "
@@ -434,7 +442,7 @@ private slots:
         seam_->clear();
         scan(d.get(), d->Edit_jobno, parcels[1]);
         scan(d.get(), d->Edit_jobno, parcels[2]);
-        QCOMPARE(seam_->texts(), QStringList());
+        QVERIFY2(seam_->texts().isEmpty(), qPrintable(seam_->texts().join(QStringLiteral(" / "))));
         QCOMPARE(local(QStringLiteral("SELECT jobno || '|' || stat_code FROM pod ORDER BY id")),
                  (QStringList{parcels[0] + "|AF", parcels[1] + "|AF", parcels[2] + "|AF"}));
         QCOMPARE(server(QStringLiteral("SELECT count(*) FROM pod WHERE stat_code = 'AF'")), QStringList{"0"});
@@ -446,12 +454,158 @@ private slots:
         QCOMPARE(seam_->texts(), (QStringList{"數據即將上傳你要列印清單嗎？", "保存服務器成功！！！"}));
         QCOMPARE(local(QStringLiteral("SELECT count(*) FROM pod")), QStringList{"0"});
         for (const QString& p : parcels)
-            QCOMPARE(scans(p), (QStringList{"PU|NA0|SA1", "BI|NA0|", "DF|NA0|NA2", "AF|NA2|NA0"}));
+            QCOMPARE(scans(p), (QStringList{"PU|NA0|SA1", "BI|NA0|", "DF|NA0|NA5", "AF|NA5|NA0"}));
         // Pressed again, nothing more goes up.
         seam_->clear();
         d->BitBtn_save->click();
         QCOMPARE(server(QStringLiteral("SELECT count(*) FROM pod WHERE stat_code = 'AF'")), QStringList{"3"});
         seam_->clear();
+    }
+
+    // A courier of NA5 takes the three out ("OD"); two are signed for in
+    // the sign-off window, the third through a sign-off workbook.
+    void delivered_and_signed_for()
+    {
+        at(19);
+        {
+            auto d = open_dialog<Ts_senddialog>();
+            QVERIFY(d);
+            choose(d->dblookup_stano, QStringLiteral("SA5"));
+            for (const QString& p : parcels)
+                scan(d.get(), d->Edit_jobno, p);
+            QVERIFY2(seam_->texts().isEmpty(), qPrintable(seam_->texts().join(QStringLiteral(" / "))));
+            d->BitBtn_save->click();
+            QVERIFY2(seam_->texts().contains(QStringLiteral("保存服務器成功！！！")), qPrintable(seam_->texts().join(',')));
+            seam_->clear();
+        }
+        QCOMPARE(server(QStringLiteral("SELECT jobno || '|' || loc_code || '|' || ctrno FROM pod WHERE stat_code = 'OD' "
+                                       "ORDER BY jobno")),
+                 (QStringList{parcels[0] + "|NA5|SA5", parcels[1] + "|NA5|SA5", parcels[2] + "|NA5|SA5"}));
+        at(20);
+        {
+            auto d = open_dialog<Ts_okdialog>();
+            QVERIFY(d);
+            const QStringList signers{QStringLiteral("王小明"), QStringLiteral("李大同")};
+            for (int i = 0; i < 2; ++i) {
+                activate(d.get());
+                d->Edit_jobno->setFocus();
+                d->Edit_jobno->setText(parcels.at(i));
+                QTest::keyClick(d->Edit_jobno, Qt::Key_Return);
+                QTest::keyClick(d->DateTime, Qt::Key_Return);
+                QTest::keyClick(d->Time1, Qt::Key_Return);
+                QVERIFY(d->ComboBox_sign->hasFocus());
+                d->ComboBox_sign->setEditText(signers.at(i));
+                QTest::keyClick(d->ComboBox_sign, Qt::Key_Return);
+                QVERIFY2(seam_->texts().isEmpty(), qPrintable(seam_->texts().join(QStringLiteral(" / "))));
+            }
+            QCOMPARE(d->StringGrid->rowCount(), 2);
+        }
+        const QString workbook = files_.filePath(QStringLiteral("signoff.xlsx"));
+        {
+            XlsxSheetWriter out(workbook);
+            const int date_style = out.style({QStringLiteral("yyyy/mm/dd hh:mm"), 0, 0, false});
+            out.number(0, 0, *xlsx_serial_datetime(QDateTime(day_.date(), QTime(20, 30))), date_style);
+            out.text(0, 1, QStringLiteral("SA5"));
+            out.text(0, 2, parcels[2]);
+            out.text(0, 3, QStringLiteral("陳美華"));
+            QVERIFY(out.close());
+        }
+        at(21);
+        {
+            std::unique_ptr<Ts_podupload_form> w(
+                qobject_cast<Ts_podupload_form*>(form_registry::create(QStringLiteral("s_podupload_form"))));
+            QVERIFY(w);
+            w->resize(1200, 700);
+            show_mdi_child(w.get());
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            w->start_import(workbook);
+            QTRY_VERIFY_WITH_TIMEOUT(!w->busy(), 20000);
+            QCOMPARE(seam_->texts(), (QStringList{"共收集到件數據1條！！！", "收集完畢！！！"}));
+            seam_->clear();
+            seam_->answer(seam::Yes);
+            QTest::mouseClick(child<QPushButton>(w.get(), "BitBtn_save"), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!w->busy(), 20000);
+            QCOMPARE(seam_->texts(), (QStringList{"你真的要上傳數據嗎？", "保存服務器成功！！！"}));
+            seam_->clear();
+        }
+        QCOMPARE(local(QStringLiteral("SELECT count(*) FROM pod")), QStringList{"0"});
+        QCOMPARE(server(QStringLiteral("SELECT jobno || '|' || stat_name || '|' || loc_code FROM pod WHERE stat_code = 'OK' "
+                                       "ORDER BY jobno")),
+                 (QStringList{parcels[0] + "|簽收人：王小明|NA5", parcels[1] + "|簽收人：李大同|NA5",
+                              parcels[2] + "|簽收人：陳美華|NA5"}));
+        // The desk records the signer on the waybill too.
+        QCOMPARE(server(QStringLiteral("SELECT jobno || '|' || status || '|' || stat_stat FROM manifest "
+                                       "WHERE jobno IN (%1) ORDER BY jobno")
+                            .arg(in_list(parcels.mid(0, 2)))),
+                 (QStringList{parcels[0] + "|王小明|NA5", parcels[1] + "|李大同|NA5"}));
+    }
+
+    // Track search lists every event of each parcel in the order it
+    // happened, with the waybill's header.
+    void followed_in_track_search()
+    {
+        unfreeze_app_clock();
+        std::unique_ptr<Ts_tracksearchForm> form(
+            qobject_cast<Ts_tracksearchForm*>(form_registry::create(Ts_tracksearchForm::form_name)));
+        QVERIFY(form);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        for (const QString& p : parcels) {
+            QMetaObject::invokeMethod(form->Timer_num, "timeout");
+            form->Edit_search->setText(p.toLower());
+            QTest::mouseClick(form->BitBtn_search, Qt::LeftButton);
+            QVERIFY(QTest::qWaitFor([&] { return !form->searching(); }, 20000));
+            QStringList codes;
+            for (int i = 0; i < form->ADOStored_pod->record_count(); ++i)
+                codes << form->ADOStored_pod->value(i, QStringLiteral("stat_code")).toString();
+            QCOMPARE(codes, (QStringList{"PU", "BI", "DF", "AF", "OD", "OK"}));
+            QCOMPARE(form->header_edit(QStringLiteral("jobno"))->text(), p);
+        }
+        QVERIFY2(seam_->texts().isEmpty(), qPrintable(seam_->texts().join(QStringLiteral(" / "))));
+    }
+
+    // The first parcel becomes a problem shipment at B and is handled there
+    // until it is closed ("處理完畢").
+    void problem_shipment_closed()
+    {
+        at(22);
+        std::unique_ptr<Ts_problem_manageForm> form(
+            qobject_cast<Ts_problem_manageForm*>(form_registry::create(Ts_problem_manageForm::form_name)));
+        QVERIFY(form);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(activate(form.get()));
+        QWidget* f = form.get();
+        child<QPushButton>(f, "BitBtn_add")->click();
+        QCOMPARE(form->mode(), 1);
+        auto* prob = child<tdblookupcomboboxeh_code>(f, "dblookup_prob");
+        prob->setFocus();
+        QTRY_VERIFY(prob->hasFocus());
+        QTest::keyClicks(prob, "pr1");
+        QTest::keyClick(prob, Qt::Key_Return);
+        QCOMPARE(form->category_code(), QStringLiteral("PR1"));
+        child<QLineEdit>(f, "Edit_jobno1")->setText(parcels[0]);
+        child<QPlainTextEdit>(f, "Memo_dialog")->setPlainText(QStringLiteral("收件人地址不詳"));
+        child<QPushButton>(f, "BitBtn_save")->click();
+        QVERIFY2(seam_->texts().isEmpty(), qPrintable(seam_->texts().join(QStringLiteral(" / "))));
+        QCOMPARE(server(QStringLiteral("SELECT jobno || '|' || status || '|' || loc_code || '|' || stat_code FROM mark")),
+                 QStringList{parcels[0] + "|" + problem::status_open + "|NA5|PR1"});
+
+        child<QTabWidget>(f, "PageControl1")->setCurrentIndex(0);
+        child<QLineEdit>(f, "Edit_jobno")->setText(parcels[0]);
+        child<QPushButton>(f, "BitBtn_search")->click();
+        auto* rows = form->findChild<RecordSet*>(QStringLiteral("ADOQuery"));
+        QTRY_VERIFY(rows->is_active());
+        QCOMPARE(rows->record_count(), 1);
+        child<QPushButton>(f, "BitBtn_edit")->click();
+        QCOMPARE(form->mode(), 2);
+        child<QComboBox>(f, "ComboBox_status1")->setCurrentText(problem::status_finished);
+        child<QPlainTextEdit>(f, "Memo_answer")->setPlainText(QStringLiteral("已聯絡收件人，改址派送"));
+        child<QPushButton>(f, "BitBtn_save")->click();
+        QVERIFY2(seam_->texts().isEmpty(), qPrintable(seam_->texts().join(QStringLiteral(" / "))));
+        QCOMPARE(form->mode(), 3);
+        QCOMPARE(server(QStringLiteral("SELECT jobno || '|' || status || '|' || answer FROM mark")),
+                 QStringList{parcels[0] + "|處理完畢|已聯絡收件人，改址派送"});
     }
 };
 

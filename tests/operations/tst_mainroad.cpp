@@ -449,15 +449,24 @@ private slots:
 
         QVERIFY(LinkState::instance().request_reconnect());
         QTRY_VERIFY_WITH_TIMEOUT(login().login_online, 15000);
+        QString error;
+        raw_rows(TDataModule_m::database_path(), QStringLiteral("CREATE TABLE resent AS SELECT * FROM pod"), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         seam_->clear();
         d->BitBtn_save->click();
         QCOMPARE(seam_->texts(), (QStringList{"數據即將上傳你要列印清單嗎？", "保存服務器成功！！！"}));
         QCOMPARE(local(QStringLiteral("SELECT count(*) FROM pod")), QStringList{"0"});
         for (const QString& p : parcels)
             QCOMPARE(scans(p), (QStringList{"PU|NA0|SA1", "BI|NA0|", "DF|NA0|NA5", "AF|NA5|NA0"}));
-        // Pressed again, nothing more goes up.
+        // The same rows sent again, as after an answer lost on the way: the
+        // server knows each record and keeps one scan a parcel.
+        raw_rows(TDataModule_m::database_path(), QStringLiteral("INSERT INTO pod SELECT * FROM resent"), &error);
+        raw_rows(TDataModule_m::database_path(), QStringLiteral("DROP TABLE resent"), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(d->open_list());
         seam_->clear();
         d->BitBtn_save->click();
+        QCOMPARE(local(QStringLiteral("SELECT count(*) FROM pod")), QStringList{"0"});
         QCOMPARE(server(QStringLiteral("SELECT count(*) FROM pod WHERE stat_code = 'AF'")), QStringList{"3"});
         seam_->clear();
     }

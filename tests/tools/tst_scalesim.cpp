@@ -157,7 +157,8 @@ private slots:
 
     // The command itself: it writes weigher.ini, the workstation's port
     // opens the device it names and reads the weight; a line on standard
-    // input changes it, a line that is no weight leaves it.
+    // input changes it, a line that is no weight leaves it; the port opens
+    // again after it was closed.
     void command_is_a_scale_data()
     {
         QTest::addColumn<QString>("type");
@@ -202,6 +203,14 @@ private slots:
         QByteArray said;
         QTRY_VERIFY2_WITH_TIMEOUT((said += sim.readAllStandardError()).contains("\"junk\" is no weight"),
                                   said.constData(), 5000);
+        // The weighing window closed and opened again: the same device
+        // still reads, and reads the weight of now.
+        port.close();
+        sim.write("4\n");
+        QByteArray told;
+        QTRY_VERIFY_WITH_TIMEOUT((told += sim.readAllStandardOutput()).contains("weight: 4."), 5000);
+        QVERIFY2(port.open(&error), qPrintable(error));
+        QTRY_COMPARE_WITH_TIMEOUT(dec(port.latest_weight_text()), dec("4"), 5000);
         port.close();
         sim.kill();
         sim.waitForFinished();

@@ -1,5 +1,6 @@
 // kestrova-admin: sets up the central databases and workstation folders.
 
+#include "admin_scalesim.h"
 #include "admin_server.h"
 #include "admin_station.h"
 #include "admin_volume.h"
@@ -8,6 +9,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
+
+#include <cstdio>
 
 namespace {
 
@@ -48,6 +51,13 @@ const char* usage = R"(Commands:
                               --waybills (1000000) and their scans (about 6.7
                               each) over --days (365) up to --until (now),
                               --seed; for benchmarks and trying the windows
+  scale-sim                   a scale for a workstation without one: writes
+                              frames of --type (QVR1, 霽川捷1, 楓渚1-4) carrying
+                              --weight (kg) into a pty every --interval ms and
+                              prints the device to name as DEVICE in the
+                              type's section of weigher.ini (--weigher-ini
+                              FILE writes it there); a line on standard input
+                              is a new weight; Ctrl+C stops it
   init-station DIR            create or update a workstation folder whose
                               kestrova.ini logs in as --station-user, which
                               must be a station login (checked on the server
@@ -114,8 +124,18 @@ int main(int argc, char** argv)
                              QStringLiteral("time"));
     QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("load-volume: seed of the rows."),
                             QStringLiteral("number"), QStringLiteral("31"));
+    QCommandLineOption scale_type(QStringLiteral("type"), QStringLiteral("scale-sim: the scale type."),
+                                  QStringLiteral("type"));
+    QCommandLineOption scale_weight(QStringLiteral("weight"), QStringLiteral("scale-sim: the weight in kg."),
+                                    QStringLiteral("kg"), QStringLiteral("1.00"));
+    QCommandLineOption scale_interval(QStringLiteral("interval"), QStringLiteral("scale-sim: ms between frames."),
+                                      QStringLiteral("ms"), QStringLiteral("200"));
+    QCommandLineOption weigher_ini(QStringLiteral("weigher-ini"),
+                                   QStringLiteral("scale-sim: the workstation's weigher.ini to point at the pty."),
+                                   QStringLiteral("file"));
     parser.addOptions({server, user, database, customs, logins, station_server, station_user, allow_owner, timeout,
-                       sslmode, sslrootcert, stations, waybills, days, until, seed});
+                       sslmode, sslrootcert, stations, waybills, days, until, seed, scale_type, scale_weight,
+                       scale_interval, weigher_ini});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (see above)."));
     parser.process(app);
 
@@ -125,6 +145,28 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString command = args.first();
+
+    // Needs no server.
+    if (command == QLatin1String("scale-sim")) {
+        if (!parser.isSet(scale_type))
+            return failure(QStringLiteral("scale-sim needs --type (one of %1)").arg(scale_sim_types().join(u' ')));
+        ScaleSimOptions o;
+        o.type = parser.value(scale_type).trimmed();
+        const std::optional<Decimal> weight = Decimal::parse(parser.value(scale_weight));
+        if (!weight)
+            return failure(QStringLiteral("invalid weight \"%1\"").arg(parser.value(scale_weight)));
+        o.weight = *weight;
+        bool ok = false;
+        o.interval_ms = parser.value(scale_interval).toInt(&ok);
+        if (!ok)
+            return failure(QStringLiteral("invalid interval \"%1\"").arg(parser.value(scale_interval)));
+        o.weigher_ini = parser.value(weigher_ini);
+        // Told at once: the simulator runs until it is stopped.
+        return run_scale_sim(o, log_line, [](const QString& m) {
+            std::fputs((QStringLiteral("kestrova-admin: ") + m + QLatin1Char('\n')).toUtf8().constData(), stderr);
+            std::fflush(stderr);
+        });
+    }
 
     AdminTarget target;
     const ServerAddress address = parse_server_name(parser.value(server));

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds a demo and a test-network database with kestrova-admin on the test
-# cluster and runs the SQL checks of tests/fixtures on them, also after the
+# cluster and runs the SQL checks of tests/fixtures on them (the demo also
+# against what the main road walked by hand needs), also after the
 # procedures were applied again over a loaded database.
 # Usage: server_checks.sh ADMIN FIXTURE_DIR
 set -euo pipefail
@@ -30,7 +31,7 @@ echo "== demo network"
 admin_on sc_demo_$suffix sc_demo_customs_$suffix init-server
 checks sc_demo_$suffix check_core.sql check_schema.sql check_getbase.sql
 admin_on sc_demo_$suffix sc_demo_customs_$suffix load-demo
-checks sc_demo_$suffix check_network.sql check_core.sql check_schema.sql check_getbase.sql
+checks sc_demo_$suffix check_network.sql check_core.sql check_schema.sql check_getbase.sql check_demo_road.sql
 
 echo "== procedures applied again over the loaded database"
 admin_on sc_demo_$suffix sc_demo_customs_$suffix init-server

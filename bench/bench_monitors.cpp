@@ -24,6 +24,7 @@
 #include "returnmonitor.h"
 #include "serverlink.h"
 #include "serversettings.h"
+#include "volumebench.h"
 #include "shipmonitor.h"
 #include "weighmonitor.h"
 
@@ -446,46 +447,15 @@ void BM_monitor_hand_recordset(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    // As the program starts (src/app/main.cpp).
-    if (qEnvironmentVariableIsEmpty("TZ"))
-        qputenv("TZ", ":/etc/localtime");
+    volumebench::set_time_zone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    ServerSettings settings;
-    settings.database = qEnvironmentVariable("KESTROVA_BENCH_DATABASE", QStringLiteral("kestrova"));
-    settings.userid = qEnvironmentVariable("KESTROVA_BENCH_USER", QStringLiteral("postgres"));
-    const ConnectionSpec spec = connection_spec(settings, qEnvironmentVariable("KESTROVA_BENCH_SERVER"));
     ServerLink server(QStringLiteral("bench_monitors"));
-    server.configure(spec);
-    DbError error;
-    server.database(&error);
-    if (error.is_error()) {
-        std::fprintf(stderr, "bench_monitors: %s\n", qPrintable(error.text));
+    if (!volumebench::connect("bench_monitors", server, &bare, &last_scan))
         return 1;
-    }
     server_link = &server;
-
-    const QByteArray conninfo = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4'")
-                                    .arg(spec.host)
-                                    .arg(spec.port)
-                                    .arg(spec.database, spec.user)
-                                    .toUtf8();
-    bare = PQconnectdb(conninfo.constData());
-    if (PQstatus(bare) != CONNECTION_OK) {
-        std::fprintf(stderr, "bench_monitors: %s\n", PQerrorMessage(bare));
-        return 1;
-    }
-    PGresult* r = PQexec(bare, "SELECT to_char(max(\"date\"), 'YYYY-MM-DD HH24:MI:SS'), count(*) FROM pod "
-                               "WHERE jobno LIKE 'KV%'");
-    if (PQresultStatus(r) != PGRES_TUPLES_OK || PQgetisnull(r, 0, 0)) {
-        std::fprintf(stderr, "bench_monitors: the database holds no data set (kestrova-admin load-volume)\n");
-        return 1;
-    }
-    last_scan = QDateTime::fromString(QString::fromLatin1(PQgetvalue(r, 0, 0)), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    std::fprintf(stderr, "data set: %s scans, the last at %s\n", PQgetvalue(r, 0, 1), PQgetvalue(r, 0, 0));
-    PQclear(r);
 
     make_cases();
     for (std::size_t i = 0; i < cases.size(); ++i) {

@@ -12,6 +12,7 @@
 #include "d_track.h"
 #include "serverlink.h"
 #include "serversettings.h"
+#include "volumebench.h"
 
 #include <QCoreApplication>
 
@@ -134,37 +135,16 @@ BENCHMARK(BM_track_bare_baseline)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // As the program starts (src/app/main.cpp).
-    if (qEnvironmentVariableIsEmpty("TZ"))
-        qputenv("TZ", ":/etc/localtime");
+    volumebench::set_time_zone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    ServerSettings settings;
-    settings.database = qEnvironmentVariable("KESTROVA_BENCH_DATABASE", QStringLiteral("kestrova"));
-    settings.userid = qEnvironmentVariable("KESTROVA_BENCH_USER", QStringLiteral("postgres"));
-    const ConnectionSpec spec = connection_spec(settings, qEnvironmentVariable("KESTROVA_BENCH_SERVER"));
     ServerLink server(QStringLiteral("bench_track"));
-    server.configure(spec);
-    DbError error;
-    server.database(&error);
-    if (error.is_error()) {
-        std::fprintf(stderr, "bench_track: %s\n", qPrintable(error.text));
+    QDateTime last_scan;
+    if (!volumebench::connect("bench_track", server, &bare, &last_scan))
         return 1;
-    }
     server_link = &server;
-
-    const QByteArray conninfo = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4'")
-                                    .arg(spec.host)
-                                    .arg(spec.port)
-                                    .arg(spec.database, spec.user)
-                                    .toUtf8();
-    bare = PQconnectdb(conninfo.constData());
-    if (PQstatus(bare) != CONNECTION_OK) {
-        std::fprintf(stderr, "bench_track: %s\n", PQerrorMessage(bare));
-        return 1;
-    }
     // A waybill of the data set with its scans (the last one received).
     PGresult* r = PQexec(bare, "SELECT p.jobno FROM pod p WHERE p.jobno LIKE 'KV%' AND p.stat_code = 'OK'"
                                " ORDER BY p.id DESC LIMIT 1");

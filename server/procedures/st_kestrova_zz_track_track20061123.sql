@@ -47,6 +47,20 @@ BEGIN
         RETURN;
     END IF;
 
+    -- A waybill number, the usual search, reads its own rows by index; the
+    -- other kinds gather their rows first.
+    IF v_kind NOT IN (2, 3) THEN
+        OPEN rs1 FOR
+            SELECT p.jobno, p."date", p.stat_name, p.loc_name, p.ctrname, p.pcs, p.refno, p.operator,
+                   p.mani_id, p.stat_date, p.stat_time, (upper(p.stat_code) = 'OK') AS sign, p.manino,
+                   p.stat_code, p.remark, p.ctrno, p.loc_code, p.n1, p.c2, p.childjobno,
+                   coalesce(nullif(p.refno, ''), p.childjobno) AS refchild
+              FROM pod p
+             WHERE v_no <> '' AND upper(p.jobno) = v_no
+             ORDER BY p."date", p.id;
+        RETURN;
+    END IF;
+
     OPEN rs1 FOR
         WITH parents AS (
             SELECT upper(q.jobno) AS jobno
@@ -58,8 +72,6 @@ BEGIN
              WHERE v_no <> '' AND v_kind = 3 AND q.childjobno <> '' AND upper(q.childjobno) = v_no
                AND q.jobno <> ''
         ), found AS (
-            SELECT p.id FROM pod p WHERE v_no <> '' AND v_kind NOT IN (2, 3) AND upper(p.jobno) = v_no
-            UNION
             SELECT p.id FROM pod p WHERE v_kind = 2 AND p.refno <> '' AND upper(p.refno) = v_no
             UNION
             SELECT p.id FROM pod p WHERE v_kind = 3 AND p.childjobno <> '' AND upper(p.childjobno) = v_no

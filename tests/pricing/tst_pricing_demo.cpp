@@ -165,9 +165,8 @@ private slots:
         row("contract, other route capped", "C0001", "MFM", spx, "20", none, pp, 1, ok, "2800.00", contract, none);
         // C0001 has no quote file: what its contract lacks is not priced.
         row("contract lacks the zone", "C0001", "HUN", spx, "1", land, pp, 1, "2", "0.00", none, no_price);
-        row("contract lacks the product", "C0001", "KHH", dox, "1", land, pp, 1, "2", "0.00", none, no_price);
-        row("contract lacks collect prices", "C0001", "KHH", spx, "1", land, QStringLiteral("CC"), 1, "2", "0.00",
-            none, no_price);
+        row("contract, documents to the south", "C0001", "KHH", dox, "1", land, pp, 1, ok, "82.00", contract, none);
+        row("contract, collect", "C0001", "KHH", spx, "1", land, QStringLiteral("CC"), 1, ok, "95.00", contract, none);
         row("other route lacks the zone", "C0001", "TPE", spx, "1", QStringLiteral("AIR"), pp, 1, "2", "0.00", none,
             no_price);
         // Neither a quote file nor a contract.

@@ -257,6 +257,7 @@ void add_child_cases()
 
 void add_flow_cases()
 {
+    const std::size_t first = cases.size();
     const QDateTime last = last_scan;
     const QDateTime day = last.addDays(-1);
     const QDateTime week = last.addDays(-7);
@@ -321,6 +322,14 @@ void add_flow_cases()
                           " WHERE p.stat_code = 'DF' AND upper(p.loc_code) = $3 AND p.\"date\" BETWEEN $1 AND $2"
                           "   AND p.scale_weig IS NOT NULL ORDER BY p.\"date\", p.jobno",
                           {text_of(day), l, st}});
+    // The record-set run numbers one "?" per value: the station, used twice
+    // in some statements, goes in as a constant like the other monitors'.
+    for (std::size_t i = first; i < cases.size(); ++i) {
+        MonitorCase& c = cases[i];
+        if (c.hand_values.size() == 3) {
+            c.hand_sql.replace("$3", quoted(c.hand_values.takeLast().toUpper()));
+        }
+    }
 }
 
 void make_cases()

@@ -4,7 +4,7 @@ kv_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 kv_pgbin=/usr/lib/postgresql/15/bin
 
 kv_packages=(
-  g++ cmake ninja-build ccache pkg-config
+  g++ cmake ninja-build ccache mold pkg-config
   qt6-base-dev libqt6sql6-psql libqt6sql6-sqlite qt6-multimedia-dev qt6-serialport-dev qt6-translations-l10n
   libpq-dev libsqlite3-dev libcrypt-dev libbenchmark-dev libxlsxwriter-dev libzip-dev libfreexl-dev libzint-dev
   libopencc-dev opencc
@@ -35,11 +35,14 @@ kv_install_deps() {
   fi
 }
 
-# kv_build BUILD_DIR   (KV_JOBS: parallel jobs, all cores when unset)
+# kv_build BUILD_DIR [BUILD_TYPE]   (KV_JOBS: parallel jobs, all cores when
+# unset). BUILD_TYPE is RelWithDebInfo unless given: the tests build Check.
 kv_build() {
-  local dir=$1
+  local dir=$1 type=${2:-RelWithDebInfo}
   export CCACHE_BASEDIR="$kv_root"
-  cmake -S "$kv_root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # The compiler cache takes precompiled headers only with these.
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  cmake -S "$kv_root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" >/dev/null
   cmake --build "$dir" -j "${KV_JOBS:-$(nproc)}"
 }
 

@@ -18,6 +18,7 @@
 #include "recordset.h"
 #include "teststation.h"
 #include "testserver.h"
+#include "trywait.h"
 #include "workerthread.h"
 
 #include <QAction>

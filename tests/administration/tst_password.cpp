@@ -20,6 +20,7 @@
 #include "recordset.h"
 #include "testserver.h"
 #include "teststation.h"
+#include "trywait.h"
 #include "typetext.h"
 #include "version.h"
 

@@ -24,6 +24,7 @@
 #include "t_connect_server.h"
 #include "teststation.h"
 #include "testserver.h"
+#include "trywait.h"
 #include "typetext.h"
 #include "u_userlogindlg.h"
 

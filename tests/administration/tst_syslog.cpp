@@ -23,6 +23,7 @@
 #include "statformparts.h"
 #include "testserver.h"
 #include "teststation.h"
+#include "trywait.h"
 #include "typetext.h"
 
 #include <QAction>

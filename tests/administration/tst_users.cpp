@@ -18,6 +18,7 @@
 #include "serverlink.h"
 #include "teststation.h"
 #include "testserver.h"
+#include "trywait.h"
 #include "typetext.h"
 #include "u_useradddlg.h"
 #include "u_userdata.h"

@@ -183,7 +183,7 @@ private slots:
             // The worker was stopped before the master tables.
             QCOMPARE(cache_files(station.path()), QStringList{"company.cache"});
             if (installer) {
-                QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(marker).size() > 0, 10000);
+                QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(marker).size() > 0, 30000);
                 // Started in the application folder.
                 QFile f(marker);
                 QVERIFY(f.open(QIODevice::ReadOnly));

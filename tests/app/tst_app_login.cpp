@@ -12,6 +12,7 @@
 #include "serverlink.h"
 #include "teststation.h"
 #include "testserver.h"
+#include "trywait.h"
 #include "typetext.h"
 #include "u_userlogindlg.h"
 

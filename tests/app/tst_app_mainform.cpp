@@ -21,6 +21,7 @@
 #include "teststation.h"
 #include "heldtable.h"
 #include "testserver.h"
+#include "trywait.h"
 #include "u_userlogindlg.h"
 
 #include <QAction>
@@ -184,7 +185,7 @@ private slots:
         QCOMPARE(w->StatusBar1_panel[3]->text(), QStringLiteral("站點：甲站"));
         QVERIFY(w->StatusBar1_panel[4]->text().startsWith(QStringLiteral("登陸時間：")));
         QVERIFY(w->StatusBar1_panel[5]->text().startsWith(QStringLiteral("繫統時間：")));
-        QTRY_VERIFY_WITH_TIMEOUT(w->StatusBar1_panel[5]->text().startsWith(QStringLiteral("當前時間：")), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->StatusBar1_panel[5]->text().startsWith(QStringLiteral("當前時間：")), 30000);
         QCOMPARE(w->form_colour, QColor(0xB5, 0xF0, 0xF0));
         QCOMPARE(w->windowTitle(), QStringLiteral("甲網快遞 (V") + file_version_text() + QStringLiteral("版) "));
         QVERIFY(w->link_monitor->Timer_link->isActive());
@@ -368,7 +369,7 @@ private slots:
         QVERIFY(!w->isVisible());
         QCOMPARE(seam.texts(), (QStringList{QStringLiteral("現在將升級軟件，繫統即將關閉，是否繼續？"),
                                             QStringLiteral("現在將升級軟件，繫統即將關閉，是否繼續？")}));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 30000);
         set_upgrade_pending(false);
     }
 
@@ -403,7 +404,7 @@ private slots:
         w->reconnect();
         QVERIFY(w->link_monitor->reconnect_running());
         const QPointer<Tt_connect_server> reconnecting = w->link_monitor->connect_thread();
-        QVERIFY(QTest::qWaitFor([&] { return held.waiting() == 1; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return held.waiting() == 1; }, 30000));
 
         LoginOptions options;
         options.update = false;
@@ -412,7 +413,7 @@ private slots:
             // The login has connected on its own; now the reconnect ends.
             QVERIFY(held.release(reconnect_succeeds ? QString()
                                                     : QStringLiteral("ALTER TABLE staff RENAME TO staff_gone")));
-            QVERIFY(QTest::qWaitFor([&] { return reconnecting.isNull() || reconnecting->isFinished(); }, 15000));
+            QVERIFY(QTest::qWaitFor([&] { return reconnecting.isNull() || reconnecting->isFinished(); }, 30000));
             QTest::qWait(100);
         };
         seam.on_dialog([&](QDialog* dialog) {

@@ -15,6 +15,7 @@
 #include "recordset.h"
 #include "scriptedseam.h"
 #include "testserver.h"
+#include "trywait.h"
 
 #include <QHeaderView>
 #include <QLabel>

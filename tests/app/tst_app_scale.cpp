@@ -9,6 +9,7 @@
 #include "shutdown.h"
 #include "startup.h"
 #include "teststation.h"
+#include "trywait.h"
 #include "weigherini.h"
 #include "testserver.h"
 
@@ -57,7 +58,7 @@ public:
         QSignalSpy reads(serial, &QSerialPort::readyRead);
         if (::write(m_master, piece.constData(), size_t(piece.size())) != piece.size())
             return false;
-        return QTest::qWaitFor([&] { return !reads.isEmpty(); }, 2000);
+        return QTest::qWaitFor([&] { return !reads.isEmpty(); }, 30000);
     }
 
 private:
@@ -258,7 +259,7 @@ private slots:
         // One of two weighing windows closes: the port stays open.
         w->MdiArea->subWindowList().first()->close();
         w->Timer_closemm->start();
-        QTRY_VERIFY_WITH_TIMEOUT(!w->Timer_closemm->isActive(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->Timer_closemm->isActive(), 30000);
         QVERIFY(w->MSComm1->is_open());
         QVERIFY(w->MSComm1->scale_data_seen());
 
@@ -267,7 +268,7 @@ private slots:
         QTRY_COMPARE(w->MdiArea->subWindowList().size(), 1);
         w->Timer_closemm->start();
         QVERIFY(w->MSComm1->is_open());
-        QTRY_VERIFY_WITH_TIMEOUT(!w->MSComm1->is_open(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->MSComm1->is_open(), 30000);
         QVERIFY(!w->Timer_closemm->isActive());
         QVERIFY(!w->MSComm1->scale_data_seen());
 

@@ -44,7 +44,7 @@ void watch_status(QDialog* dialog, StartupRun& run, const QString& final_status)
     QVERIFY(label);
     run.statuses << label->text();
     const QStringList finals = {QStringLiteral("連接成功"), QStringLiteral("連接失敗")};
-    QTRY_VERIFY_WITH_TIMEOUT(finals.contains(label->text()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(finals.contains(label->text()), 30000);
     run.statuses << label->text();
     if (!final_status.isEmpty())
         QCOMPARE(label->text(), final_status);

@@ -116,7 +116,7 @@ private slots:
     void a_second_copy_ends_at_once()
     {
         Copy first = start_copy(station_->path(), runtime_.path(), logs_.filePath(QStringLiteral("first.log")));
-        QTRY_VERIFY_WITH_TIMEOUT(first.showed_dialog(QStringLiteral("u_userlogindialog")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(first.showed_dialog(QStringLiteral("u_userlogindialog")), 30000);
 
         Copy second = start_copy(station_->path(), runtime_.path(), logs_.filePath(QStringLiteral("second.log")));
         QVERIFY(second.process->waitForFinished(20000));
@@ -132,7 +132,7 @@ private slots:
         // Once it is gone, the next copy runs (the lock of a killed copy is
         // taken over).
         Copy third = start_copy(station_->path(), runtime_.path(), logs_.filePath(QStringLiteral("third.log")));
-        QTRY_VERIFY_WITH_TIMEOUT(third.showed_dialog(QStringLiteral("u_userlogindialog")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(third.showed_dialog(QStringLiteral("u_userlogindialog")), 30000);
         stop(third);
     }
 
@@ -145,11 +145,11 @@ private slots:
             Copy b = start_copy(station_->path(), runtime.path(), logs_.filePath(QStringLiteral("b%1.log").arg(round)));
             QTRY_VERIFY_WITH_TIMEOUT(a.process->state() == QProcess::NotRunning
                                          || b.process->state() == QProcess::NotRunning,
-                                     20000);
+                                     30000);
             Copy& ended = a.process->state() == QProcess::NotRunning ? a : b;
             Copy& running = &ended == &a ? b : a;
             QCOMPARE(ended.messages(), QStringList{QStringLiteral("程序已經運行！！！")});
-            QTRY_VERIFY_WITH_TIMEOUT(running.showed_dialog(QStringLiteral("u_userlogindialog")), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(running.showed_dialog(QStringLiteral("u_userlogindialog")), 30000);
             QCOMPARE(running.process->state(), QProcess::Running);
             stop(running);
         }

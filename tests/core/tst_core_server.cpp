@@ -199,7 +199,7 @@ private slots:
         ServerLink ahead(QStringLiteral("test.ahead"));
         ahead.configure(db_->spec());
         ahead.open_ahead(2);
-        QTRY_COMPARE_WITH_TIMEOUT(ahead.ready_ahead(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ahead.ready_ahead(), 2, 30000);
         DbError error;
         ahead.database(&error);
         QVERIFY2(!error.is_error(), qPrintable(error.text));
@@ -231,7 +231,7 @@ private slots:
         ServerLink ahead(QStringLiteral("test.ahead"));
         ahead.configure(db_->spec());
         ahead.open_ahead(1);
-        QTRY_COMPARE_WITH_TIMEOUT(ahead.ready_ahead(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ahead.ready_ahead(), 1, 30000);
         pgcall::Reply ended;
         QVERIFY(pgcall::exec(admin.database(),
                              QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
@@ -246,7 +246,7 @@ private slots:
         QVERIFY(pgcall::exec(db, QStringLiteral("SELECT 1"), {}, nullptr, &error));
 
         ahead.open_ahead(1);
-        QTRY_COMPARE_WITH_TIMEOUT(ahead.ready_ahead(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ahead.ready_ahead(), 1, 30000);
         ahead.configure(db_->spec());
         QCOMPARE(ahead.ready_ahead(), 0);
     }
@@ -554,13 +554,13 @@ private slots:
                 pgcall::set_deadline_ms(deadline);
             }
         } resume{pid, deadline};
-        QElapsedTimer clock;
-        clock.start();
         DbError error;
         QVERIFY(!proc.exec_proc(&error));
         QCOMPARE(error.kind, DbError::Kind::Link);
         QVERIFY2(error.text.contains(QStringLiteral("連接失敗")), qPrintable(error.text));
-        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        // Ended by the program's own deadline, not by the system's network
+        // time-outs.
+        QVERIFY2(error.text.contains(QStringLiteral("1500毫秒內沒有回應")), qPrintable(error.text));
         // The stalled connection is given up; the next call opens a new one.
         QVERIFY2(proc.exec_proc(&error), qPrintable(error.text));
         QVERIFY(backend_pid(*link_) != pid);

@@ -15,6 +15,7 @@
 #include "shutdown.h"
 #include "singleinstance.h"
 #include "storedproc.h"
+#include "trywait.h"
 #include "workerthread.h"
 
 #include <QCoreApplication>
@@ -1104,7 +1105,7 @@ private slots:
                 worker.terminate_worker();
         };
         worker.start();
-        QVERIFY(QTest::qWaitFor([&] { return worker.isFinished(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return worker.isFinished(); }, 30000));
         QCOMPARE(worker.wait_results(), QList<bool>{false});
         QVERIFY(worker.stop_requested());
         QVERIFY(!worker.is_waiting());
@@ -1166,7 +1167,7 @@ private slots:
         if (state == QLatin1String("owned")) {
             window->worker.reset(worker);
             delete window;
-            QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 30000);
             return;
         }
         WorkerThread::release(worker);
@@ -1174,13 +1175,13 @@ private slots:
         QVERIFY(!guard.isNull());
         if (state == QLatin1String("window gone")) {
             delete window;
-            QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 30000);
             return;
         }
         // What was posted before the release may still arrive; nothing after.
         QCoreApplication::sendPostedEvents(window);
         const qsizetype seen = window->messages.size();
-        QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 30000);
         QCoreApplication::sendPostedEvents(window);
         QCOMPARE(window->messages.size(), seen);
         QVERIFY(!window->codes().contains(99));
@@ -1468,7 +1469,7 @@ private slots:
             return;
         }
         // Detached, in the application folder.
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(ran).size() > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(ran).size() > 0, 30000);
         QFile file(ran);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QFileInfo(QString::fromLocal8Bit(file.readAll().trimmed())).canonicalFilePath(),

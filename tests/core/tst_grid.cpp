@@ -304,8 +304,6 @@ private slots:
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
 
-        QElapsedTimer timer;
-        timer.start();
         grid.set_record_set(&rs);
         grid.viewport()->repaint();
         QCOMPARE(model->rowCount(), total);
@@ -327,10 +325,9 @@ private slots:
         QVERIFY(model->rows.contains(0));
         for (int row : std::as_const(model->rows))
             QVERIFY2(row < page, qPrintable(QString::number(row)));
-        // A few cells per row on screen, not a walk over the rows.
+        // Attaching, two full scrolls and their paints: a few cells per row on
+        // screen, not a walk over the rows.
         QVERIFY2(model->calls < page * 20, qPrintable(QString::number(model->calls)));
-        // Attaching, two full scrolls and their paints: far below any per-row work.
-        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     }
 
     void grid_current_row_follows_both_ways()

@@ -446,8 +446,10 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         QVERIFY(module.DataModuleCreate());
-        // Far below the busy time-out of 5 s: start-up did not wait.
-        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        // Start-up did not wait out the busy time-out of 5 s, the only thing
+        // that tells waiting from not waiting here: the outcome is Busy
+        // either way. The bound is the time-out, not a speed.
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(module.last_compaction().outcome, Outcome::Busy);
         QCOMPARE(seam.texts(), QStringList());
         QCOMPARE(file_bytes(path), before);

@@ -7,6 +7,7 @@
 #include "datamodule_m.h"
 #include "delayproxy.h"
 #include "loginvalues.h"
+#include "pgcall.h"
 #include "podupload.h"
 #include "recordid.h"
 #include "recordset.h"
@@ -348,8 +349,10 @@ private slots:
                  QStringList{QString("%1|%1").arg(rows / 4)});
     }
 
-    // Many rows go per round trip: 5,000 scans, counted on the wire, cost a
-    // handful of round trips, connection included.
+    // Many rows go per round trip: 5,000 scans, at a station's distance, cost
+    // one connection and an exchange per batch. The program counts its
+    // exchanges; the proxy's count of changes of direction on the wire
+    // depends on how a busy machine splits the bytes, and is only shown.
     void thousands_of_scans_in_a_handful_of_round_trips()
     {
         constexpr int rows = 5000;
@@ -377,7 +380,9 @@ private slots:
         QVERIFY(open_list());
 
         const DelayProxy::Counters before = proxy.counters();
+        const pgcall::Tally asked_before = pgcall::tally();
         const PodUploadResult result = upload();
+        const pgcall::Tally asked = pgcall::tally() - asked_before;
         const DelayProxy::Counters used = proxy.counters() - before;
 
         QVERIFY2(result.ok(), qPrintable(result.error));
@@ -385,9 +390,13 @@ private slots:
         QCOMPARE(local_count(), 0);
         QCOMPARE(db_->rows("SELECT count(*) FROM pod WHERE jobno LIKE 'RT%'"),
                  QStringList{QString::number(rows + rows / 10)});
-        qInfo("%d scans: %lld round trips, %lld connections, %lld bytes", rows, qlonglong(used.round_trips),
-              qlonglong(used.connections), qlonglong(used.bytes()));
-        QVERIFY2(used.round_trips <= 12, qPrintable(QString::number(used.round_trips)));
+        qInfo("%d scans: %lld exchanges, %lld connections; on the wire %lld changes of direction, %lld bytes", rows,
+              qlonglong(asked.exchanges), qlonglong(asked.connections), qlonglong(used.round_trips),
+              qlonglong(used.bytes()));
+        QCOMPARE(asked.connections, qint64(1));
+        QCOMPARE(used.connections, qint64(1));
+        // Two batches of 2,500 rows, and one exchange to spare.
+        QVERIFY2(asked.exchanges <= 3, qPrintable(QString::number(asked.exchanges)));
     }
 
 private:

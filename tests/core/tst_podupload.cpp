@@ -799,7 +799,7 @@ private slots:
             QSqlDatabase::removeDatabase(name);
             first_done = true;
         });
-        QTRY_VERIFY_WITH_TIMEOUT(server_value(db_->spec(), "SELECT count(*) FROM attempts").toInt() > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(server_value(db_->spec(), "SELECT count(*) FROM attempts").toInt() > 0, 30000);
 
         const PodUploadResult second = upload_pod_rows(nullptr, list_.get());
         const bool first_running = !first_done;

@@ -18,6 +18,7 @@
 #include "seam.h"
 #include "testrows.h"
 #include "testserver.h"
+#include "trywait.h"
 #include "typetext.h"
 
 #include <QAbstractItemView>

@@ -16,6 +16,7 @@
 #include "seam.h"
 #include "testrows.h"
 #include "testserver.h"
+#include "trywait.h"
 #include "xlsxreader.h"
 
 #include <QComboBox>

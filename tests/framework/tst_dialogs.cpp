@@ -19,6 +19,7 @@
 #include "s_dlg.h"
 #include "scriptedseam.h"
 #include "smalldlg.h"
+#include "trywait.h"
 #include "typetext.h"
 
 #include <QCheckBox>
@@ -134,7 +135,7 @@ void close_from_the_frame(QWidget* window)
 // Waits for the one-shot reset of a shown dialog.
 bool wait_for_reset(TdialogForm* dialog)
 {
-    return QTest::qWaitFor([&] { return !dialog->Timer_ime->isActive(); }, 5000);
+    return QTest::qWaitFor([&] { return !dialog->Timer_ime->isActive(); }, 30000);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "mycommon.h"
 #include "numberedit.h"
 #include "recordset.h"
+#include "trywait.h"
 #include "typetext.h"
 
 #include <QAbstractItemView>

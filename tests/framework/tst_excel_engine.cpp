@@ -828,11 +828,11 @@ private slots:
         dialog->export_block->dataset = &rs;
         const int deleted_files = open_deleted_files();
         dialog->show();
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->step_numbers().contains(4), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->step_numbers().contains(4), 30000);
         QPointer<QThread> worker = dialog->export_block->export_thread.get();
         QVERIFY(worker && worker->isRunning());
         delete dialog;
-        QTRY_VERIFY_WITH_TIMEOUT(worker.isNull(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(worker.isNull(), 30000);
         QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList());
         QCOMPARE(open_deleted_files(), deleted_files);
         QCOMPARE(seam.texts(), QStringList());

@@ -19,6 +19,7 @@
 #include "recordset.h"
 #include "scriptedseam.h"
 #include "testrows.h"
+#include "trywait.h"
 #include "typetext.h"
 
 #include <QApplication>

@@ -18,6 +18,7 @@
 #include "tabletooldlg.h"
 #include "tabletoolfrm.h"
 #include "testserver.h"
+#include "trywait.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -492,7 +493,7 @@ private slots:
         QVERIFY(form.Timer_stagg_control->isActive());
         QCOMPARE(form.Timer_stagg_control->interval(), 1000);
         QVERIFY(BitBtn_delete->toolTip() == QString("刪除"));
-        QVERIFY(QTest::qWaitFor([&] { return !form.Timer_stagg_control->isActive(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !form.Timer_stagg_control->isActive(); }, 30000));
 
         const QList<TBitBtn*> buttons = form.findChildren<TBitBtn*>();
         QCOMPARE(buttons.size(), 10);

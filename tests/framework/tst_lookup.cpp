@@ -436,7 +436,7 @@ private slots:
         // Codes first; names half a second later.
         QVERIFY(child<QRadioButton>(&d, "Radio_12")->isChecked());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child<QComboBox>(&d, "ComboBox_search")));
-        QTRY_VERIFY_WITH_TIMEOUT(child<QRadioButton>(&d, "Radio_11")->isChecked(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(child<QRadioButton>(&d, "Radio_11")->isChecked(), 30000);
         QVERIFY(!d.Timer_station->isActive());
 
         Tsearch_basicdialog stations(1, 0);

@@ -13,6 +13,7 @@
 #include "serverlink.h"
 #include "testrows.h"
 #include "testserver.h"
+#include "trywait.h"
 #include "typetext.h"
 
 #include <QAbstractItemView>

@@ -22,6 +22,7 @@
 #include "tabletoolfrm.h"
 #include "testrows.h"
 #include "testserver.h"
+#include "trywait.h"
 
 #include <QDir>
 #include <QHBoxLayout>

@@ -26,6 +26,7 @@
 #include "tablemanifrm.h"
 #include "tablestaticfrm.h"
 #include "testserver.h"
+#include "trywait.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -7,6 +7,7 @@
 // reaching another workstation's lookup at its next download.
 
 #include "couriers_areas_kit.h"
+#include "trywait.h"
 
 #include "d_insertarea.h"
 #include "datagrid.h"

@@ -20,6 +20,7 @@
 #include "serverlink.h"
 #include "teststation.h"
 #include "testserver.h"
+#include "trywait.h"
 #include "typetext.h"
 
 #include <QAction>

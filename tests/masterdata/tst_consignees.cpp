@@ -19,6 +19,7 @@
 #include "serverlink.h"
 #include "startup.h"
 #include "testserver.h"
+#include "trywait.h"
 #include "typetext.h"
 
 #include <QAction>

@@ -7,6 +7,7 @@
 // next download.
 
 #include "couriers_areas_kit.h"
+#include "trywait.h"
 
 #include "d_jb_base_insertsector.h"
 #include "datagrid.h"

@@ -26,6 +26,7 @@
 #include "serverlink.h"
 #include "teststation.h"
 #include "testserver.h"
+#include "trywait.h"
 #include "typetext.h"
 
 #include <QAction>
@@ -337,7 +338,7 @@ EditorRun run_editor(ScriptedSeam& seam, To_custForm* form, const char* button, 
         run.shown = true;
         activate(d);
         auto* editor = qobject_cast<To_addcust_newdialog*>(d);
-        if (!editor || !QTest::qWaitFor([&] { return editor->boxes_loaded(); }, 5000)) {
+        if (!editor || !QTest::qWaitFor([&] { return editor->boxes_loaded(); }, 30000)) {
             qWarning("the editor did not load its boxes");
             return int(QDialog::Rejected);
         }
@@ -503,7 +504,7 @@ private slots:
                                 "BitBtn_temp=臨時檔", "BitBtn_select=選擇", "BitBtn_close=關閉"};
         QCOMPARE(toolbar().first, order);
         QCOMPARE(toolbar().second, sorted(enabled));
-        QVERIFY(QTest::qWaitFor([&] { return !form->Timer_stagg_control->isActive(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !form->Timer_stagg_control->isActive(); }, 30000));
         QCOMPARE(toolbar().second, sorted(enabled));
 
         auto* grid = form->findChild<DataGrid*>(QStringLiteral("DBEh"));
@@ -1022,7 +1023,7 @@ private slots:
         seam.on_dialog([&](QDialog* d) {
             activate(d);
             auto* editor = qobject_cast<To_addcust_newdialog*>(d);
-            if (!QTest::qWaitFor([&] { return editor->boxes_loaded(); }, 5000))
+            if (!QTest::qWaitFor([&] { return editor->boxes_loaded(); }, 30000))
                 return int(QDialog::Rejected);
             QWidget* field = control<QWidget>(d, box);
             type_into(field, typed);
@@ -1059,7 +1060,7 @@ private slots:
         seam.on_dialog([&](QDialog* d) {
             activate(d);
             auto* editor = qobject_cast<To_addcust_newdialog*>(d);
-            if (!QTest::qWaitFor([&] { return editor->boxes_loaded(); }, 5000))
+            if (!QTest::qWaitFor([&] { return editor->boxes_loaded(); }, 30000))
                 return int(QDialog::Rejected);
             auto* cname = control<QLineEdit>(d, "Edit_cname");
             type_into(cname, QStringLiteral("新名"));

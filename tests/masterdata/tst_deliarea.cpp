@@ -20,6 +20,7 @@
 #include "s_address_delidlg.h"
 #include "stat_browsedlg.h"
 #include "testserver.h"
+#include "trywait.h"
 
 #include <QAction>
 #include <QApplication>

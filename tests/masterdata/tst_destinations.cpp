@@ -26,6 +26,7 @@
 #include "search_basicdlg.h"
 #include "serverlink.h"
 #include "testserver.h"
+#include "trywait.h"
 #include "typetext.h"
 
 #include <QAction>

@@ -8,6 +8,7 @@
 // exactly by kestrova_exchange_rate(), as pricing and finance read it.
 
 #include "couriers_areas_kit.h"
+#include "trywait.h"
 
 #include "appclock.h"
 #include "d_jb_base_exch.h"

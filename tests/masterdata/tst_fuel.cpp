@@ -8,6 +8,7 @@
 // table's constraints as a station meets them.
 
 #include "couriers_areas_kit.h"
+#include "trywait.h"
 
 #include "appclock.h"
 #include "dberror.h"

@@ -10,6 +10,7 @@
 // user log in again, last.
 
 #include "couriers_areas_kit.h"
+#include "trywait.h"
 
 #include "d_jb_base_pickuparea.h"
 #include "datagrid.h"

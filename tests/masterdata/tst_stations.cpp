@@ -25,6 +25,7 @@
 #include "station_newfrm.h"
 #include "teststation.h"
 #include "testserver.h"
+#include "trywait.h"
 #include "typetext.h"
 
 #include <QAction>
@@ -141,7 +142,7 @@ bool activate(QWidget* window)
     return QTest::qWaitForWindowActive(window);
 }
 
-bool wait_until(const std::function<bool()>& done, int ms = 5000)
+bool wait_until(const std::function<bool()>& done, int ms = 30000)
 {
     QElapsedTimer clock;
     clock.start();

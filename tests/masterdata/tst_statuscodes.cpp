@@ -7,6 +7,7 @@
 // that the server checks.
 
 #include "couriers_areas_kit.h"
+#include "trywait.h"
 
 #include "d_jb_base_prob.h"
 #include "datagrid.h"

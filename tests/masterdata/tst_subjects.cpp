@@ -8,6 +8,7 @@
 // checks.
 
 #include "couriers_areas_kit.h"
+#include "trywait.h"
 
 #include "d_jb_base_arded.h"
 #include "datagrid.h"

@@ -16,6 +16,7 @@
 #include "s_bagin_dlg.h"
 #include "scanstation.h"
 #include "scriptedseam.h"
+#include "trywait.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -21,6 +21,7 @@
 #include "statformparts.h"
 #include "testserver.h"
 #include "teststation.h"
+#include "trywait.h"
 
 #include <QAction>
 #include <QDir>

@@ -24,6 +24,7 @@
 #include "testrows.h"
 #include "testserver.h"
 #include "teststation.h"
+#include "trywait.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -405,7 +406,7 @@ private slots:
         click(w, "BitBtn1");
         auto* pages = child<QTabWidget>(w, "PageControl1");
         pages->setCurrentIndex(2);
-        QTRY_VERIFY_WITH_TIMEOUT(w.form()->ADOQuery3->is_active(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.form()->ADOQuery3->is_active(), 30000);
         QCOMPARE(column_values(w.form()->ADOQuery3, "jobno"), (QStringList{"WB1", "WB2", "WB3", "WB5"}));
         auto* footer = child<statform::GridFooter>(w, "Footer3");
         QCOMPARE(footer->text_of(QStringLiteral("date")), QStringLiteral("票數："));

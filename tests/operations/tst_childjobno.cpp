@@ -9,6 +9,7 @@
 #include "s_address_childdlg.h"
 #include "scriptedseam.h"
 #include "testrows.h"
+#include "trywait.h"
 
 #include <QApplication>
 #include <QDir>

@@ -19,6 +19,7 @@
 #include "scanstation.h"
 #include "scriptedseam.h"
 #include "testrows.h"
+#include "trywait.h"
 
 #include <QAction>
 #include <QCheckBox>

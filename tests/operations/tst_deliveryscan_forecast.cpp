@@ -11,6 +11,7 @@
 #include "s_forecastdlg.h"
 #include "scanstation.h"
 #include "scriptedseam.h"
+#include "trywait.h"
 
 #include <QDateEdit>
 #include <QLabel>

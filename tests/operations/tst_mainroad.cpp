@@ -41,6 +41,7 @@
 #include "scriptedseam.h"
 #include "teststation.h"
 #include "testserver.h"
+#include "trywait.h"
 #include "typetext.h"
 #include "xlsxsheetwriter.h"
 
@@ -275,7 +276,7 @@ private slots:
         sender.start(20);
         for (int i = 0; i < parcels.size(); ++i) {
             frame = "\x02" + QStringLiteral("%1kg\r\n").arg(weights.at(i), 8).toLatin1();
-            QTRY_COMPARE_WITH_TIMEOUT(weight->text().trimmed(), weights.at(i), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(weight->text().trimmed(), weights.at(i), 30000);
             auto* number = child<QLineEdit>(form, "Edit_jobno");
             number->setFocus();
             number->setText(parcels.at(i));
@@ -448,7 +449,7 @@ private slots:
         QCOMPARE(server(QStringLiteral("SELECT count(*) FROM pod WHERE stat_code = 'AF'")), QStringList{"0"});
 
         QVERIFY(LinkState::instance().request_reconnect());
-        QTRY_VERIFY_WITH_TIMEOUT(login().login_online, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(login().login_online, 30000);
         QString error;
         raw_rows(TDataModule_m::database_path(), QStringLiteral("CREATE TABLE resent AS SELECT * FROM pod"), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
@@ -528,12 +529,12 @@ private slots:
             show_mdi_child(w.get());
             QVERIFY(QTest::qWaitForWindowExposed(w.get()));
             w->start_import(workbook);
-            QTRY_VERIFY_WITH_TIMEOUT(!w->busy(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!w->busy(), 30000);
             QCOMPARE(seam_->texts(), (QStringList{"共收集到件數據1條！！！", "收集完畢！！！"}));
             seam_->clear();
             seam_->answer(seam::Yes);
             QTest::mouseClick(child<QPushButton>(w.get(), "BitBtn_save"), Qt::LeftButton);
-            QTRY_VERIFY_WITH_TIMEOUT(!w->busy(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!w->busy(), 30000);
             QCOMPARE(seam_->texts(), (QStringList{"你真的要上傳數據嗎？", "保存服務器成功！！！"}));
             seam_->clear();
         }
@@ -563,7 +564,7 @@ private slots:
             QMetaObject::invokeMethod(form->Timer_num, "timeout");
             form->Edit_search->setText(p.toLower());
             QTest::mouseClick(form->BitBtn_search, Qt::LeftButton);
-            QVERIFY(QTest::qWaitFor([&] { return !form->searching(); }, 20000));
+            QVERIFY(QTest::qWaitFor([&] { return !form->searching(); }, 30000));
             QStringList codes;
             for (int i = 0; i < form->ADOStored_pod->record_count(); ++i)
                 codes << form->ADOStored_pod->value(i, QStringLiteral("stat_code")).toString();

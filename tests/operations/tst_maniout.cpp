@@ -25,6 +25,7 @@
 #include "testrows.h"
 #include "testserver.h"
 #include "teststation.h"
+#include "trywait.h"
 
 #include <QCheckBox>
 #include <QComboBox>

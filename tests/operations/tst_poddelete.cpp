@@ -405,7 +405,7 @@ private slots:
                                             " AND wait_event_type = 'Lock'"))
                    && q.next() && q.value(0).toInt() > 0;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(waiting(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(waiting(), 30000);
         QCOMPARE(answer.load(), -5);
         committed = QSqlDatabase::database(name, false).commit();
         QVERIFY(committed);

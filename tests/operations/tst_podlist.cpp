@@ -35,6 +35,7 @@
 #include "testrows.h"
 #include "testserver.h"
 #include "teststation.h"
+#include "trywait.h"
 #include "typetext.h"
 
 #include <QAction>

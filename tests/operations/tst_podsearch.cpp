@@ -14,6 +14,7 @@
 #include "s_podsearchfrm.h"
 #include "scanstation.h"
 #include "statformparts.h"
+#include "trywait.h"
 #include "xlsxreader.h"
 
 #include <QComboBox>

@@ -18,6 +18,7 @@
 #include "search_basicdlg.h"
 #include "statformparts.h"
 #include "testrows.h"
+#include "trywait.h"
 
 #include <QComboBox>
 #include <QLabel>

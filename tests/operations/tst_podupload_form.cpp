@@ -17,6 +17,7 @@
 #include "scanstation.h"
 #include "signoffimport.h"
 #include "testrows.h"
+#include "trywait.h"
 #include "xlsxsheetwriter.h"
 
 #include <QDir>
@@ -522,7 +523,7 @@ private slots:
         seam.choose_file(file);
         click(w.get(), "BitBtn_input");
         QVERIFY(w->busy());
-        QTRY_COMPARE_WITH_TIMEOUT(seam.texts().size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(seam.texts().size(), 2, 30000);
         QTRY_VERIFY(!w->busy());
         QCOMPARE(buffered(), 1);
     }
@@ -574,7 +575,7 @@ private slots:
         QTRY_COMPARE(w->windowTitle(), list_caption + QStringLiteral("0筆"));
         seam.answer(seam::Yes);
         click(w.get(), "BitBtn1");
-        QTRY_COMPARE_WITH_TIMEOUT(w->file_position(), 9, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->file_position(), 9, 30000);
         QTRY_VERIFY(!w->busy());
         QCOMPARE(seam.texts(), (QStringList{"你真的要收集盤點機數據嗎？", "沒有收集到任何數據！"}));
         QCOMPARE(seam.messages().first().default_button, seam::No);
@@ -613,7 +614,7 @@ private slots:
         });
         seam.answer(seam::Yes);
         click(w.get(), "BitBtn1");
-        QTRY_COMPARE_WITH_TIMEOUT(w->file_position(), 9, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->file_position(), 9, 30000);
         QTRY_VERIFY(!w->busy());
         QCOMPARE(seam.texts(), (QStringList{"你真的要收集盤點機數據嗎？", "現在開始收集簽收數據！",
                                             "共收集簽收數據2條！！！", "正在收集數據，請稍候！！！",
@@ -664,7 +665,7 @@ private slots:
         QTRY_COMPARE(w->windowTitle(), list_caption + QStringLiteral("0筆"));
         seam.answer(seam::Yes);
         click(w.get(), "BitBtn1");
-        QTRY_COMPARE_WITH_TIMEOUT(w->file_position(), 9, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->file_position(), 9, 30000);
         QTRY_VERIFY(!w->busy());
         if (without_staff)
             QVERIFY(QFile::rename(staff + QStringLiteral(".away"), staff));
@@ -699,7 +700,7 @@ private:
     static void run_import(Ts_podupload_form* w, const QString& file)
     {
         w->start_import(file);
-        QTRY_VERIFY_WITH_TIMEOUT(!w->busy(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->busy(), 30000);
     }
 
     static RecordSet* list(QWidget* w) { return w->findChild<RecordSet*>(QStringLiteral("ADOQuery")); }

@@ -24,6 +24,7 @@
 #include "testserver.h"
 #include "testrows.h"
 #include "teststation.h"
+#include "trywait.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -426,7 +427,7 @@ private slots:
                                             " AND wait_event_type = 'Lock'"))
                    && q.next() && q.value(0).toInt() > 0;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(waiting(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(waiting(), 30000);
         QCOMPARE(answer.load(), -5);
         committed = QSqlDatabase::database(name, false).commit();
         QVERIFY(committed);

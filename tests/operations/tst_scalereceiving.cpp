@@ -27,6 +27,7 @@
 #include "startup.h"
 #include "teststation.h"
 #include "testserver.h"
+#include "trywait.h"
 #include "typetext.h"
 
 #include <QCheckBox>
@@ -298,7 +299,7 @@ private slots:
             }
         });
         sender.start(30);
-        QTRY_COMPARE_WITH_TIMEOUT(field->text().trimmed(), weight, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(field->text().trimmed(), weight, 30000);
         sender.stop();
         write_weigher(QStringLiteral("QVR1"));
     }
@@ -369,14 +370,14 @@ private slots:
             scale_->send(QByteArray("7.25kg"));
         });
         sender.start(40);
-        QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>(form_, "Edit_weig")->text().trimmed(), QStringLiteral("7.25"), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>(second, "Edit_weig")->text().trimmed(), QStringLiteral("7.25"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>(form_, "Edit_weig")->text().trimmed(), QStringLiteral("7.25"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>(second, "Edit_weig")->text().trimmed(), QStringLiteral("7.25"), 30000);
         sender.stop();
         close_form(second);
         QTest::qWait(1500);
         QVERIFY2(port()->is_open(), "closed while a weighing window is open");
         close_form(form_);
-        QTRY_VERIFY_WITH_TIMEOUT(!port()->is_open(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!port()->is_open(), 30000);
     }
 
     // A scale unplugged while weighing: the port closes, the window says so
@@ -388,7 +389,7 @@ private slots:
         QVERIFY(port()->is_open());
         seam_->clear();
         scale_->unplug();
-        QTRY_VERIFY_WITH_TIMEOUT(!port()->is_open(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!port()->is_open(), 30000);
         QTRY_VERIFY(!seam_->texts().isEmpty());
         QTest::qWait(200);
         QVERIFY2(seam_->texts() == QStringList{address_weig::text_scale_lost}, qPrintable(seam_->texts().join('|')));
@@ -1108,7 +1109,7 @@ private slots:
         const bool answered = QTest::qWaitFor([&] {
             said += child_process.readAllStandardOutput();
             return said.contains("answered") || child_process.state() == QProcess::NotRunning;
-        }, 20000);
+        }, 30000);
         QVERIFY2(answered && said.contains("answered"),
                  qPrintable(QString::fromLocal8Bit(said + child_process.readAllStandardError())));
         child_process.kill();

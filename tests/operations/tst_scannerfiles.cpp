@@ -13,6 +13,7 @@
 #include "scanstation.h"
 #include "shoujithread.h"
 #include "testrows.h"
+#include "trywait.h"
 
 #include <QDir>
 #include <QFile>

@@ -26,6 +26,7 @@
 #include "testrows.h"
 #include "testserver.h"
 #include "teststation.h"
+#include "trywait.h"
 
 #include <QAction>
 #include <QCheckBox>

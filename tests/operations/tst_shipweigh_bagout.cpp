@@ -21,6 +21,7 @@
 #include "scanstation.h"
 #include "fakescale.h"
 #include "testrows.h"
+#include "trywait.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -19,6 +19,7 @@
 #include "scaleport.h"
 #include "scanstation.h"
 #include "testrows.h"
+#include "trywait.h"
 
 #include <QCheckBox>
 #include <QPushButton>

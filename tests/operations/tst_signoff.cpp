@@ -16,6 +16,7 @@
 #include "scanstation.h"
 #include "scriptedseam.h"
 #include "testrows.h"
+#include "trywait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -473,7 +474,7 @@ private slots:
         QStringList answers[2];
         std::thread a([&] { testserver::run_sql(name, other_station_call(QStringLiteral("OK00007"), QStringLiteral("TWOA")), nullptr, &answers[0]); });
         std::thread b([&] { testserver::run_sql(name, other_station_call(QStringLiteral("OK00007"), QStringLiteral("TWOB")), nullptr, &answers[1]); });
-        QTRY_COMPARE_WITH_TIMEOUT(held->waiting(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(held->waiting(), 2, 30000);
         QVERIFY(held->release());
         a.join();
         b.join();
@@ -499,7 +500,7 @@ private slots:
         QStringList answers[2];
         std::thread a([&] { testserver::run_sql(name, other_station_call(QStringLiteral("OK00007"), QStringLiteral("TWOA")), nullptr, &answers[0]); });
         std::thread b([&] { testserver::run_sql(name, upload, nullptr, &answers[1]); });
-        QTRY_COMPARE_WITH_TIMEOUT(held->waiting(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(held->waiting(), 2, 30000);
         QVERIFY(held->release());
         a.join();
         b.join();

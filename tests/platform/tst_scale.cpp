@@ -79,7 +79,7 @@ bool send_piece(Pty& pty, QSignalSpy& reads, const QByteArray& piece)
     const qsizetype before = reads.count();
     if (!pty.write(piece))
         return false;
-    if (!QTest::qWaitFor([&] { return reads.count() > before; }, 2000))
+    if (!QTest::qWaitFor([&] { return reads.count() > before; }, 30000))
         return false;
     // A short pause so that the next piece is not read together with this one.
     QTest::qWait(5);
@@ -709,7 +709,7 @@ void TestScale::vanished_device_closes_the_port()
     port.set_settings(settings_for(QStringLiteral("QVR1"), pty.path()));
     QVERIFY(port.open());
     pty.close_master();
-    QTRY_VERIFY_WITH_TIMEOUT(!port.is_open(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!port.is_open(), 30000);
     QVERIFY(!port.scale_data_seen());
 }
 

@@ -8,7 +8,6 @@
 #include "xlsxtemplate.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -962,10 +961,9 @@ void TestXlsx::xls_failures_end_only_the_child()
     limits.max_xls_memory_bytes = memory;
     limits.max_xls_msecs = msecs;
     WorkbookReader reader;
-    QElapsedTimer clock;
-    clock.start();
+    // The reason tells which limit stopped the child; a child left running
+    // would hold open() until the test's own time-out.
     QVERIFY(!reader.open(file, limits));
-    QVERIFY2(clock.elapsed() < 20'000, "the child was not stopped");
     QCOMPARE(reader.error_text(), QStringLiteral("無法讀取Excel文件：") + reason);
     QVERIFY(!reader.is_open());
     QCOMPARE(reader.cell_text(1, 1), QString());

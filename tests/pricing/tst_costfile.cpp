@@ -20,6 +20,7 @@
 #include "rivaltransaction.h"
 #include "serverlink.h"
 #include "testserver.h"
+#include "trywait.h"
 #include "typetext.h"
 
 #include <QAction>

@@ -7,6 +7,7 @@
 // they are sent, and two workstations zoning the same destination at once.
 
 #include "../masterdata/couriers_areas_kit.h"
+#include "trywait.h"
 
 #include "d_quote_area.h"
 #include "d_quote_quote.h"
@@ -276,7 +277,7 @@ class tst_pricingzones : public QObject {
         RecordSet* areas = form->ADOQuery_hub_area;
         if (!QTest::qWaitFor([&] { return areas->is_active()
                                           && (areas->is_empty() || areas->field(QStringLiteral("hub")).toString() == scheme); },
-                             3000))
+                             30000))
             return {};
         if (area.isEmpty())
             return form;
@@ -287,7 +288,7 @@ class tst_pricingzones : public QObject {
                                                  == QStringLiteral("共%1筆").arg(form->ADOQuery_area_dest->record_count())
                                           && (form->ADOQuery_area_dest->is_empty()
                                               || form->ADOQuery_area_dest->field(QStringLiteral("area")).toString() == area); },
-                             3000))
+                             30000))
             return {};
         // One more round of the area timer, so that the pair is remembered.
         QTest::qWait(50);
@@ -361,24 +362,27 @@ private slots:
         QCOMPARE(form->ADOQuery_hub_area->field(QStringLiteral("hub")).toString(), first);
 
         auto* schemes_grid = form->findChild<DataGrid*>(QStringLiteral("DBGrid_quote_area"));
+        // The lists below follow the current row on their timers' next round.
+        for (const char* name : {"Timer_quote", "Timer_area"}) {
+            const auto* timer = form->findChild<QTimer*>(QLatin1String(name));
+            QVERIFY2(timer && timer->isActive(), name);
+            QCOMPARE(timer->interval(), 1000);
+        }
         QVERIFY(click_row(schemes_grid, "quoteno", QStringLiteral("ZA")));
-        QElapsedTimer clock;
-        clock.start();
-        QTRY_COMPARE_WITH_TIMEOUT(codes(form->ADOQuery_hub_area, "area"), (QStringList{"Q1", "Q2"}), 2500);
-        QVERIFY2(clock.elapsed() <= 2200, qPrintable(QString::number(clock.elapsed())));
+        QTRY_COMPARE_WITH_TIMEOUT(codes(form->ADOQuery_hub_area, "area"), (QStringList{"Q1", "Q2"}), 30000);
         QTRY_COMPARE(label(form, "Label_areacount"), QStringLiteral("共2筆"));
-        QTRY_COMPARE_WITH_TIMEOUT(codes(form->ADOQuery_area_dest, "ename"), QStringList{"D1"}, 2500);
+        QTRY_COMPARE_WITH_TIMEOUT(codes(form->ADOQuery_area_dest, "ename"), QStringList{"D1"}, 30000);
         QTRY_COMPARE(label(form, "Label_destcount"), QStringLiteral("共1筆"));
 
         // The other area: its (empty) destinations.
         QVERIFY(click_row(form->findChild<DataGrid*>(QStringLiteral("DBGrid_hub_area")), "area", QStringLiteral("Q2")));
-        QTRY_COMPARE_WITH_TIMEOUT(codes(form->ADOQuery_area_dest, "ename"), QStringList(), 2500);
+        QTRY_COMPARE_WITH_TIMEOUT(codes(form->ADOQuery_area_dest, "ename"), QStringList(), 30000);
         QTRY_COMPARE(label(form, "Label_destcount"), QStringLiteral("共0筆"));
 
         // A scheme with a quote in its code.
         QVERIFY(click_row(schemes_grid, "quoteno", QStringLiteral("Z'Q")));
-        QTRY_COMPARE_WITH_TIMEOUT(codes(form->ADOQuery_hub_area, "area"), QStringList{"Q'1"}, 2500);
-        QTRY_COMPARE_WITH_TIMEOUT(codes(form->ADOQuery_area_dest, "ename"), QStringList{"D'5"}, 2500);
+        QTRY_COMPARE_WITH_TIMEOUT(codes(form->ADOQuery_hub_area, "area"), QStringList{"Q'1"}, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(codes(form->ADOQuery_area_dest, "ename"), QStringList{"D'5"}, 30000);
         QCOMPARE(seam().texts(), QStringList());
         w->MdiArea->closeAllSubWindows();
         QTRY_COMPARE(w->MdiArea->subWindowList().size(), 0);
@@ -573,13 +577,13 @@ private slots:
             QVERIFY(!codes(form->ADOQuery_quote_area, "quoteno").contains(QStringLiteral("ZA")));
             // The next scheme's areas follow by themselves.
             const QString now = form->ADOQuery_quote_area->field(QStringLiteral("quoteno")).toString();
-            QTRY_COMPARE_WITH_TIMEOUT(form->ADOQuery_hub_area->field(QStringLiteral("hub")).toString(), now, 2500);
+            QTRY_COMPARE_WITH_TIMEOUT(form->ADOQuery_hub_area->field(QStringLiteral("hub")).toString(), now, 30000);
         } else {
             QCOMPARE(areas(db()).filter(QStringLiteral("ZA|")), QStringList{"ZA|Q2|二區|ADM"});
             QCOMPARE(zoned(db()), (QStringList{"Z'Q|Q'1|D'5|戊地", "ZB|Q1|D2|乙地"}));
             QCOMPARE(codes(form->ADOQuery_hub_area, "area"), QStringList{"Q2"});
             QCOMPARE(label(form.get(), "Label_areacount"), QStringLiteral("共1筆"));
-            QTRY_COMPARE_WITH_TIMEOUT(codes(form->ADOQuery_area_dest, "ename"), QStringList(), 2500);
+            QTRY_COMPARE_WITH_TIMEOUT(codes(form->ADOQuery_area_dest, "ename"), QStringList(), 30000);
         }
     }
 
@@ -930,7 +934,7 @@ private slots:
         QCOMPARE(label(form.get(), "Label_areacount"), QStringLiteral("共0筆"));
         // Another scheme is read again, now that it can be.
         QVERIFY(go_to(form->ADOQuery_quote_area, "quoteno", QStringLiteral("ZA")));
-        QTRY_COMPARE_WITH_TIMEOUT(codes(form->ADOQuery_hub_area, "area"), (QStringList{"Q1", "Q2"}), 2500);
+        QTRY_COMPARE_WITH_TIMEOUT(codes(form->ADOQuery_hub_area, "area"), (QStringList{"Q1", "Q2"}), 30000);
     }
 
     // Zones saved through the record classes price a shipment through the

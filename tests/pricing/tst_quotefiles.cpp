@@ -27,6 +27,7 @@
 #include "serverlink.h"
 #include "storedproc.h"
 #include "testserver.h"
+#include "trywait.h"
 #include "typetext.h"
 
 #include <QAction>

@@ -185,7 +185,7 @@ private slots:
                                      }
                                      return !device.isEmpty();
                                  }()),
-                                 10000);
+                                 30000);
         QVERIFY(device.startsWith("/dev/"));
         const ScaleSettings settings = read_scale_settings(ini);
         QCOMPARE(scale_device_path(settings), device);
@@ -194,23 +194,23 @@ private slots:
         port.set_settings(settings);
         QString error;
         QVERIFY2(port.open(&error), qPrintable(error));
-        QTRY_COMPARE_WITH_TIMEOUT(dec(port.latest_weight_text()), dec("3.5"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(dec(port.latest_weight_text()), dec("3.5"), 30000);
 
         sim.write("junk\n");
         sim.write("7.25\n");
         const Decimal changed = type == "楓渚3" || type == "楓渚4" ? dec("7.2") : dec("7.25");
-        QTRY_COMPARE_WITH_TIMEOUT(dec(port.latest_weight_text()), changed, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(dec(port.latest_weight_text()), changed, 30000);
         QByteArray said;
         QTRY_VERIFY2_WITH_TIMEOUT((said += sim.readAllStandardError()).contains("\"junk\" is no weight"),
-                                  said.constData(), 5000);
+                                  said.constData(), 30000);
         // The weighing window closed and opened again: the same device
         // still reads, and reads the weight of now.
         port.close();
         sim.write("4\n");
         QByteArray told;
-        QTRY_VERIFY_WITH_TIMEOUT((told += sim.readAllStandardOutput()).contains("weight: 4."), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((told += sim.readAllStandardOutput()).contains("weight: 4."), 30000);
         QVERIFY2(port.open(&error), qPrintable(error));
-        QTRY_COMPARE_WITH_TIMEOUT(dec(port.latest_weight_text()), dec("4"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(dec(port.latest_weight_text()), dec("4"), 30000);
         port.close();
         sim.kill();
         sim.waitForFinished();

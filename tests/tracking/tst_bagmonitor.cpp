@@ -5,6 +5,7 @@
 // 07:00.
 
 #include "../operations/scanstation.h"
+#include "trywait.h"
 
 #include "bagmonitor.h"
 #include "datagrid.h"

@@ -6,6 +6,7 @@
 // 2024-05-10 07:00.
 
 #include "../operations/scanstation.h"
+#include "trywait.h"
 
 #include "bagproblem.h"
 #include "formregistry.h"

@@ -9,6 +9,7 @@
 // 2031-03-10 15:00.
 
 #include "../operations/scanstation.h"
+#include "trywait.h"
 
 #include "c_mark_searchfrm.h"
 #include "datagrid.h"

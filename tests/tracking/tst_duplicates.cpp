@@ -328,7 +328,7 @@ private slots:
                                             " AND wait_event_type = 'Lock'"))
                    && q.next() && q.value(0).toInt() >= 2;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(waiting(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(waiting(), 30000);
         committed = QSqlDatabase::database(name, false).commit();
         QVERIFY(committed);
         first.join();

@@ -6,6 +6,7 @@
 // 07:00.
 
 #include "../operations/scanstation.h"
+#include "trywait.h"
 
 #include "datagrid.h"
 #include "edit_new.h"

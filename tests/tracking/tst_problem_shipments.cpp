@@ -17,6 +17,7 @@
 #include "s_problem_managefrm.h"
 #include "scriptedseam.h"
 #include "testserver.h"
+#include "trywait.h"
 
 #include <QBrush>
 #include <QComboBox>

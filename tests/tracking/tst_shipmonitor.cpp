@@ -6,6 +6,7 @@
 // 2024-05-09 07:00 to 2024-05-10 07:00.
 
 #include "../operations/scanstation.h"
+#include "trywait.h"
 
 #include "datagrid.h"
 #include "edit_new.h"

@@ -24,6 +24,7 @@
 #include "seam.h"
 #include "testserver.h"
 #include "teststation.h"
+#include "trywait.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -117,7 +118,7 @@ class tst_tracksearch : public QObject {
         QMetaObject::invokeMethod(form()->Timer_num, "timeout");
         form()->Edit_search->setText(text);
         QTest::mouseClick(form()->BitBtn_search, Qt::LeftButton);
-        return QTest::qWaitFor([this] { return !form()->searching(); }, 20000);
+        return QTest::qWaitFor([this] { return !form()->searching(); }, 30000);
     }
 
     QStringList events(const char* column) const
@@ -337,10 +338,10 @@ private slots:
         form()->Timer_num->setInterval(1000);
         QTest::keyClick(form()->Edit_search, Qt::Key_Return);
         QVERIFY(form()->searching());
-        QVERIFY(QTest::qWaitFor([this] { return !form()->searching(); }, 20000));
+        QVERIFY(QTest::qWaitFor([this] { return !form()->searching(); }, 30000));
         QCOMPARE(events("stat_name").first(), QStringLiteral("改過"));
         // The timer forgets the number by itself.
-        QTRY_VERIFY_WITH_TIMEOUT(form()->last_search().isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(form()->last_search().isEmpty(), 30000);
         QVERIFY(db_->exec("UPDATE pod SET stat_name = '事件001' WHERE mani_id = 'TRK500-1'"));
     }
 
@@ -371,10 +372,10 @@ private slots:
             QTest::mouseClick(form()->BitBtn_search, Qt::LeftButton);
             QVERIFY(form()->searching());
             QVERIFY(!form()->Edit_search->isEnabled());
-            QTRY_VERIFY_WITH_TIMEOUT(held.waiting() > 0, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(held.waiting() > 0, 30000);
             QVERIFY(db_->exec("SELECT pg_terminate_backend(a.pid) FROM pg_stat_activity a "
                               "WHERE a.datname = current_database() AND a.wait_event_type = 'Lock'"));
-            QVERIFY(QTest::qWaitFor([this] { return !form()->searching(); }, 20000));
+            QVERIFY(QTest::qWaitFor([this] { return !form()->searching(); }, 30000));
             QVERIFY(seam_->texts().contains(QStringLiteral("無法獲取到追蹤資料！！！")));
             QCOMPARE(seam_->messages().first().title, QStringLiteral("警告"));
             QVERIFY(form()->Edit_search->isEnabled());

@@ -5,6 +5,7 @@
 // workstations changing the same record.
 
 #include "../masterdata/couriers_areas_kit.h"
+#include "trywait.h"
 
 #include "addvehiclemanagedlg.h"
 #include "c_vehiclemanagefrm.h"

@@ -23,6 +23,7 @@
 #include "scriptedseam.h"
 #include "serverlink.h"
 #include "testserver.h"
+#include "trywait.h"
 #include "typetext.h"
 
 #include <QApplication>

@@ -121,7 +121,7 @@ class TestCheckDialogALines : public QObject {
         key(Qt::Key_Return);
         if (!d->is_loaded())
             return false;
-        return QTest::qWaitFor([d] { return d->item_lines()->is_active(); }, 3000);
+        return QTest::qWaitFor([d] { return d->item_lines()->is_active(); }, 30000);
     }
 
     void tick_f9(Tc_import_inter_checkdialog1* d)

@@ -16,6 +16,7 @@
 #include "search_basicdlg.h"
 #include "statformparts.h"
 #include "testserver.h"
+#include "trywait.h"
 #include "typetext.h"
 
 #include <QApplication>
@@ -146,7 +147,7 @@ class tst_checksubmit : public QObject {
     {
         QWidget* w = open(Tc_checkForm::form_name);
         auto* rows = w ? child<RecordSet>(w, "ADOQuery") : nullptr;
-        if (rows && !QTest::qWaitFor([&] { return rows->is_active(); }, 5000))
+        if (rows && !QTest::qWaitFor([&] { return rows->is_active(); }, 30000))
             qWarning("list not loaded");
         return w;
     }

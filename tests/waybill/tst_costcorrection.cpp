@@ -19,6 +19,7 @@
 #include "search_basicdlg.h"
 #include "serverlink.h"
 #include "testserver.h"
+#include "trywait.h"
 
 #include <QApplication>
 #include <QCheckBox>

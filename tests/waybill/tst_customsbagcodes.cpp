@@ -15,6 +15,7 @@
 #include "recordset.h"
 #include "search_basicdlg.h"
 #include "testserver.h"
+#include "trywait.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>

@@ -19,6 +19,7 @@
 #include "scriptedseam.h"
 #include "teststation.h"
 #include "testserver.h"
+#include "trywait.h"
 #include "xlsxreader.h"
 
 #include <QAbstractItemModel>

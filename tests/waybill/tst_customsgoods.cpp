@@ -13,6 +13,7 @@
 #include "inifile.h"
 #include "serverlink.h"
 #include "testserver.h"
+#include "trywait.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -207,7 +208,7 @@ private slots:
             QTRY_VERIFY(held.waiting() > 0);
             QVERIFY(held.release(QStringLiteral("INSERT INTO product (no, descr, price) VALUES ('gf1', '旧', 3)")));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished(), 30000);
         QCoreApplication::processEvents();
         receiver.worker = nullptr;
         QCOMPARE(receiver.code_list(), (QList<int>{1, 2, 4, 14, 16, 18, 19, 27}));

@@ -22,6 +22,7 @@
 #include "simpimport.h"
 #include "testserver.h"
 #include "teststation.h"
+#include "trywait.h"
 #include "xlsxpackage.h"
 #include "xlsxreader.h"
 
@@ -740,7 +741,7 @@ private slots:
             answer = call("IM95003", "IM95003second", "CLK", &e);
         });
         t->start();
-        QTRY_VERIFY_WITH_TIMEOUT(t->isFinished(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(t->isFinished(), 30000);
         delete t;
         QCOMPARE(answer, std::optional<int>(1));
         QCOMPARE(db_->rows("SELECT mani_id FROM manifest WHERE jobno = 'IM95003'"), QStringList{"first"});

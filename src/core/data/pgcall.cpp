@@ -23,6 +23,8 @@ namespace pgcall {
 namespace {
 
 std::atomic<int> call_deadline_ms{30000};
+std::atomic<qint64> exchanges_made{0};
+std::atomic<qint64> connections_opened{0};
 
 // Type oids of the server's built-in types.
 enum : Oid {
@@ -327,6 +329,16 @@ void set_deadline_ms(int ms)
     call_deadline_ms.store(ms);
 }
 
+Tally tally()
+{
+    return {exchanges_made.load(), connections_opened.load()};
+}
+
+void count_connection()
+{
+    connections_opened.fetch_add(1);
+}
+
 void Reply::Free::operator()(pg_result* r) const
 {
     PQclear(r);
@@ -440,6 +452,7 @@ public:
         // Non-blocking while statements go out, so a server that stops
         // reading cannot hold the caller past its deadline.
         PQsetnonblocking(conn_, 1);
+        exchanges_made.fetch_add(1);
     }
     ~Exchange()
     {

@@ -30,6 +30,24 @@ namespace pgcall {
 int deadline_ms();
 void set_deadline_ms(int ms);
 
+// What this process has asked of servers since it started: exchanges (each
+// sends its statements at once, then waits once for their answers, so each
+// costs one round trip) and connections opened. A task's round trips are
+// counted with it exactly, however a busy machine splits the bytes on the
+// wire.
+struct Tally {
+    qint64 exchanges = 0;
+    qint64 connections = 0;
+
+    Tally operator-(const Tally& earlier) const
+    {
+        return {exchanges - earlier.exchanges, connections - earlier.connections};
+    }
+};
+Tally tally();
+// Called by whatever opens a server connection through libpq.
+void count_connection();
+
 struct Statement {
     QString sql;
     QVariantList values;

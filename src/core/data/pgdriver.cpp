@@ -191,6 +191,7 @@ private:
             std::vector<Pending> started;
             for (const std::string& info : to_start) {
                 PGconn* conn = PQconnectStart(info.c_str());
+                pgcall::count_connection();
                 if (conn && PQstatus(conn) != CONNECTION_BAD)
                     started.push_back({info, conn, PGRES_POLLING_WRITING, QDeadlineTimer(spare_wait_ms)});
                 else
@@ -364,8 +365,10 @@ public:
         close();
         const std::string info = conninfo(host, port, database, user, password, options).toStdString();
         PGconn* conn = Spares::instance().take(info);
-        if (!conn)
+        if (!conn) {
             conn = PQconnectdb(info.c_str());
+            pgcall::count_connection();
+        }
         if (!conn || PQstatus(conn) != CONNECTION_OK) {
             const QString text = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed()
                                       : QStringLiteral("out of memory");

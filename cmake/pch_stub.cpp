@@ -1,0 +1,2 @@
+// Compiled only so that its target builds the precompiled headers that
+// other targets reuse.

@@ -45,18 +45,13 @@ function(kestrova_use_pch target kind)
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Werror=invalid-pch>)
 endfunction()
 
-# kestrova_use_test_pch(<target>): the tests of one folder share a
-# precompiled header of their own, since Qt's test module defines the
-# folder's paths (QT_TESTCASE_SOURCEDIR, QT_TESTCASE_BUILDDIR) for each.
-# Every test gets the same Qt modules through kestrova_testsupport.
+# kestrova_use_test_pch(<target>): every test gets the same Qt modules
+# through kestrova_testsupport, and the same test paths (tests/CMakeLists.txt),
+# so all share one precompiled header.
 function(kestrova_use_test_pch target)
-  get_directory_property(donor KESTROVA_TEST_PCH)
-  if(NOT donor)
-    file(RELATIVE_PATH where ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-    string(MAKE_C_IDENTIFIER "kestrova_pch_${where}" donor)
-    kestrova_pch_donor(${donor} "${KESTROVA_PCH_TEST_HEADERS}" kestrova_testsupport)
-    set_directory_properties(PROPERTIES KESTROVA_TEST_PCH ${donor})
+  if(NOT TARGET kestrova_pch_tests)
+    kestrova_pch_donor(kestrova_pch_tests "${KESTROVA_PCH_TEST_HEADERS}" kestrova_testsupport)
   endif()
-  target_precompile_headers(${target} REUSE_FROM ${donor})
+  target_precompile_headers(${target} REUSE_FROM kestrova_pch_tests)
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Werror=invalid-pch>)
 endfunction()

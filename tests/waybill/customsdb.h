@@ -20,7 +20,7 @@ public:
         static int serial = 0;
         name_ = QStringLiteral("customs_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial);
         ok_ = testserver::run_sql(QStringLiteral("postgres"),
-                                  QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE customs_template").arg(name_),
+                                  QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE customs_template STRATEGY FILE_COPY").arg(name_),
                                   &error_);
     }
     ~CustomsDatabase()

@@ -104,10 +104,13 @@ TestDatabase::TestDatabase()
     static QAtomicInt counter;
     name_ = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddRelaxed(1));
     // Clones of one template made at the same moment by parallel tests can
-    // collide; they succeed on a retry.
+    // collide; they succeed on a retry. A copy of the files costs a fraction
+    // of the server's default, which writes every page of the template to
+    // its log: the test cluster does not sync either.
     for (int attempt = 0; attempt < 20 && !ok_; ++attempt) {
         ok_ = testserver::run_sql(QStringLiteral("postgres"),
-                                  QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE %2").arg(name_, testserver::template_database),
+                                  QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE %2 STRATEGY FILE_COPY")
+                                      .arg(name_, testserver::template_database),
                                   &error_);
         if (!ok_)
             QThread::msleep(200);

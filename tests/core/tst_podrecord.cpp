@@ -306,23 +306,37 @@ private slots:
             ids << row.value("mani_id").toString();
         }
         QSqlDatabase::database(local_name, false).close();
-        // Each row takes a while on the server, so the kill lands inside a batch.
-        QVERIFY(db_->exec("CREATE FUNCTION slow() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                          "PERFORM pg_sleep(0.03); RETURN NEW; END $$"));
-        QVERIFY(db_->exec("CREATE TRIGGER slow AFTER INSERT ON pod FOR EACH ROW WHEN (NEW.stat_code = 'DF') "
-                          "EXECUTE FUNCTION slow()"));
+        // The server holds the fifth row of the second batch until the test
+        // opens the gate, so the kill lands inside that batch whatever the
+        // machine's speed: its first four rows are committed on the server,
+        // and the buffer, written once per batch, still holds them.
+        QVERIFY(db_->exec("CREATE TABLE kill_gate (opened boolean)"));
+        QVERIFY(db_->exec("CREATE FUNCTION gate() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "IF NEW.jobno = 'KL014' THEN "
+                          "LOOP EXIT WHEN EXISTS (SELECT 1 FROM kill_gate); PERFORM pg_sleep(0.01); END LOOP; "
+                          "END IF; RETURN NEW; END $$"));
+        QVERIFY(db_->exec("CREATE TRIGGER gate AFTER INSERT ON pod FOR EACH ROW WHEN (NEW.stat_code = 'DF') "
+                          "EXECUTE FUNCTION gate()"));
 
         QProcess child;
         child.start(QCoreApplication::applicationDirPath() + "/podrecord_uploader", {buffer_file(), db_->name(), "10"});
         QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
-        // Past the first batch, inside the second.
-        const bool inside = QTest::qWaitFor([&] {
-            return server_df_count() >= 15 || child.state() == QProcess::NotRunning;
-        }, 30000);
+        const bool held = QTest::qWaitFor([&] {
+            return server_df_count() >= 14 || child.state() == QProcess::NotRunning;
+        }, 60000);
         child.kill();
         child.waitForFinished();
         QCOMPARE(child.state(), QProcess::NotRunning);
-        QVERIFY2(inside && server_df_count() < rows, qPrintable(child.readAllStandardError()));
+        QVERIFY2(held && server_df_count() == 14, qPrintable(child.readAllStandardError()));
+        // The dead workstation's server session would go on with the rows it
+        // had received; ended, it leaves its held row uncommitted.
+        const QString station_sessions = QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() "
+                                                        "AND usename = '%1'").arg(testserver::station_user);
+        QVERIFY(db_->exec("SELECT pg_terminate_backend(pid) " + station_sessions));
+        QVERIFY(QTest::qWaitFor([&] { return db_->rows("SELECT count(*) " + station_sessions) == QStringList{"0"}; },
+                                60000));
+        QCOMPARE(server_df_count(), 14);
+        QVERIFY(db_->exec("INSERT INTO kill_gate VALUES (true)"));
 
         QVERIFY(QSqlDatabase::database(local_name, false).open());
         const QStringList left = local_ids();

@@ -1,6 +1,7 @@
 # Precompiled headers. Most of a translation unit's compile time goes into
 # parsing the Qt headers; each kind below parses a set of them once, in a
-# stub target, and every target of that kind reuses the result.
+# target of its own (kestrova_pch_<kind>), and every target of that kind
+# reuses the result.
 #
 # GCC takes a precompiled header only when the compile options and the
 # macros defined on the command line are the ones it was made with, and each
@@ -28,7 +29,7 @@ set(KESTROVA_PCH_DATA_LIBS ${KESTROVA_PCH_CORE_LIBS} Qt6::Sql Qt6::Network)
 set(KESTROVA_PCH_WIDGETS_LIBS ${KESTROVA_PCH_DATA_LIBS} Qt6::Widgets Qt6::PrintSupport)
 
 function(kestrova_pch_donor donor headers)
-  add_library(${donor} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_stub.cpp)
+  add_library(${donor} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
   set_target_properties(${donor} PROPERTIES AUTOMOC OFF)
   target_link_libraries(${donor} PRIVATE ${ARGN})
   target_precompile_headers(${donor} PRIVATE ${headers})

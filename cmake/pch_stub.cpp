@@ -1,2 +1,0 @@
-// Compiled only so that its target builds the precompiled headers that
-// other targets reuse.

@@ -1,11 +1,14 @@
 DROP FUNCTION IF EXISTS kestrova_operator_is_user;
 
--- Whether the user a station names as acting (login_userid) is an enabled
--- user of the network.  Stations log in under one role, so the writing
--- procedures that stamp a change with its author refuse a name nobody has.
+-- Whether the acting user is an enabled user of the network.  The acting
+-- user is the login session's (kestrova_acting_user): an operator that
+-- names anyone else, or a station's call without a session, is refused
+-- with 42501 before any answer.
 CREATE FUNCTION kestrova_operator_is_user(operator varchar) RETURNS boolean
-LANGUAGE sql STABLE SET search_path = public, pg_temp AS $$
-    SELECT EXISTS (SELECT 1 FROM staff s
-                    WHERE upper(s.userid) = upper(btrim(coalesce(operator, '')))
-                      AND s.level)
+LANGUAGE plpgsql VOLATILE SET search_path = public, pg_temp AS $$
+DECLARE
+    v_user varchar := kestrova_acting_user(operator);
+BEGIN
+    RETURN EXISTS (SELECT 1 FROM staff s WHERE upper(s.userid) = upper(v_user) AND s.level);
+END
 $$;

@@ -304,6 +304,12 @@ void Tmainform::forget_user()
     v.login_station_code.clear();
 }
 
+void Tmainform::end_login_session()
+{
+    if (ServerLink* link = TDataModule1::server_link())
+        link->end_session();
+}
+
 void Tmainform::log_off()
 {
     if (!close_children())
@@ -314,6 +320,7 @@ void Tmainform::log_off()
     set_link_panel(server_status_text(0));
     forget_user();
     link_monitor->end_session();
+    end_login_session();
     if (login_flow())
         logged_in(QStringLiteral("網點："));
     else
@@ -392,6 +399,7 @@ void Tmainform::closeEvent(QCloseEvent* event)
     }
     Timer_sys->stop();
     close_scale_port();
+    end_login_session();
     if (upgrade_pending())
         start_installer();
     event->accept();

@@ -83,6 +83,8 @@ private:
     // After a login from the menu: heartbeat, full menu, rights, panels.
     void logged_in(const QString& station_label);
     void logged_out();
+    // The server ends the user's login session; connections go on without.
+    static void end_login_session();
     // Before a new login: no user, no station.
     static void forget_user();
     void set_user_panels(const QString& station_label);

@@ -297,6 +297,10 @@ void Tu_userlogindialog::BitBtn_okClick()
     case UserLogin::Outcome::LocalCheckFailed:
         text = QStringLiteral("本地驗證用戶失敗！！！");
         break;
+    case UserLogin::Outcome::Locked:
+        seam::warning(this, QStringLiteral("此用戶登錄失敗次數過多，已被暫時鎖定，請稍後再試！"));
+        Edit_passwd->clear();
+        return;
     }
     seam::warning(this, text);
     focus_field(Edit_userid);

@@ -59,13 +59,25 @@ QString zone_name()
     return plain.match(zone).hasMatch() ? zone : QString();
 }
 
+// The login session's key: hexadecimal digits, so it needs no quoting in
+// the options (anything else is not sent).
+bool plain_session_key(const QString& key)
+{
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{16,128}$"));
+    return hex.match(key).hasMatch();
+}
+
 // The connection options with the session's settings, which travel with the
-// connection request instead of costing round trips after it.
-QString session_options(const QString& options, const QString& zone)
+// connection request instead of costing round trips after it. The login
+// session's key travels the same way: the server never logs a request's
+// options, where a statement that set it could be logged.
+QString session_options(const QString& options, const QString& zone, const QString& session_key)
 {
     QString settings = QStringLiteral("-c statement_timeout=%1 -c DateStyle=ISO").arg(ServerLink::statement_timeout_ms);
     if (!zone.isEmpty())
         settings += QStringLiteral(" -c TimeZone=") + zone;
+    if (plain_session_key(session_key))
+        settings += QStringLiteral(" -c kestrova.session=") + session_key;
     return options + QStringLiteral(";options='") + settings + QLatin1Char('\'');
 }
 
@@ -90,9 +102,51 @@ void ServerLink::configure(const ConnectionSpec& spec)
     QMutexLocker lock(&mutex_);
     // Connections opened ahead were opened for the settings before.
     pgdriver::drop_spares();
+    // A reconnect proves the server again; the user's session goes on.
+    const QString key = spec_.session_key;
     spec_ = spec;
+    spec_.session_key = key;
     configured_ = true;
     ++generation_;
+}
+
+void ServerLink::bind_session(const QString& key)
+{
+    {
+        QMutexLocker lock(&mutex_);
+        // Spares were opened without the key.
+        pgdriver::drop_spares();
+        spec_.session_key = key;
+        const bool gui_current = gui_db_.isValid() && gui_db_.isOpen() && gui_generation_ == generation_.load();
+        ++generation_;
+        // The login ran on the GUI thread's connection, which the server
+        // bound to the session there and then.
+        if (gui_current && is_gui_thread())
+            gui_generation_ = generation_.load();
+    }
+    // The next worker's connection, opened while the main window builds.
+    open_ahead(1);
+}
+
+void ServerLink::end_session()
+{
+    if (has_session() && is_configured()) {
+        // Best effort: a session the server does not hear end goes idle.
+        DbError ignored;
+        QSqlDatabase db = database(&ignored);
+        if (db.isOpen())
+            pgcall::exec(db, QStringLiteral("SELECT kestrova_session_end()"), {}, nullptr, &ignored);
+    }
+    QMutexLocker lock(&mutex_);
+    pgdriver::drop_spares();
+    spec_.session_key.clear();
+    ++generation_;
+}
+
+bool ServerLink::has_session() const
+{
+    QMutexLocker lock(&mutex_);
+    return !spec_.session_key.isEmpty();
 }
 
 ConnectionSpec ServerLink::spec() const
@@ -126,7 +180,7 @@ QString ServerLink::conninfo_ahead() const
     if (!problem.isEmpty())
         return {};
     return pgdriver::conninfo(spec.host, spec.port, spec.database, spec.user, spec.password,
-                              session_options(options, zone_name()));
+                              session_options(options, zone_name(), spec.session_key));
 }
 
 void ServerLink::open_ahead(int count)
@@ -228,12 +282,12 @@ bool ServerLink::open(QSqlDatabase& db, const ConnectionSpec& spec, DbError* err
         return false;
     }
     const QString zone = zone_name();
-    db.setConnectOptions(session_options(options, zone));
+    db.setConnectOptions(session_options(options, zone, spec.session_key));
     bool opened = db.open();
     bool zone_set = !zone.isEmpty();
     if (!opened && zone_set && db.lastError().text().contains(QLatin1String("TimeZone"))) {
         // The server does not know the zone's name.
-        db.setConnectOptions(session_options(options, {}));
+        db.setConnectOptions(session_options(options, {}, spec.session_key));
         opened = db.open();
         zone_set = false;
     }
@@ -252,7 +306,10 @@ bool ServerLink::open(QSqlDatabase& db, const ConnectionSpec& spec, DbError* err
     return true;
 }
 
-ThreadConnection::ThreadConnection(ServerLink& link) : ThreadConnection(link, link.spec()) {}
+ThreadConnection::ThreadConnection(ServerLink& link) : ThreadConnection(link, link.spec())
+{
+    follows_link_ = true;
+}
 
 ThreadConnection::ThreadConnection(ServerLink& link, const ConnectionSpec& spec)
     : link_(link), spec_(spec)
@@ -281,6 +338,9 @@ bool ThreadConnection::open(DbError* error)
 {
     QSqlDatabase db = QSqlDatabase::database(connection_name_, false);
     db.close();
+    // A reopen after a lost link carries the session bound meanwhile.
+    if (follows_link_)
+        spec_ = link_.spec();
     if (!ServerLink::open(db, spec_, error))
         return false;
     serial_ = ++next_serial;

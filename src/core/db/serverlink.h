@@ -29,8 +29,19 @@ public:
     static constexpr int statement_timeout_ms = 20000;
 
     // Takes the connection a connection thread has proved; the GUI thread's
-    // connection reopens with it at its next use.
+    // connection reopens with it at its next use. The login session bound
+    // before stays bound.
     void configure(const ConnectionSpec& spec);
+
+    // The login session every connection of the link carries from now on:
+    // connections opened after this send its key with their request, the
+    // others reopen at their next use. Called on the thread whose connection
+    // ran the login, which the server has bound already.
+    void bind_session(const QString& key);
+    // The user logs off: the server ends the session (on the calling
+    // thread's connection, if it is there), and connections reopen without.
+    void end_session();
+    bool has_session() const;
     ConnectionSpec spec() const;
     bool is_configured() const;
     // Bumped by every configure(): prepared objects reopen their statements.
@@ -106,6 +117,9 @@ public:
 private:
     ServerLink& link_;
     ConnectionSpec spec_;
+    // Opened with the link's settings (not a spec under proof): reopens
+    // take the link's current ones.
+    bool follows_link_ = false;
     QString connection_name_;
     quint64 serial_ = 0;
 };

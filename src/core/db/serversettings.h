@@ -40,6 +40,10 @@ struct ConnectionSpec {
     int connect_timeout = ServerSettings::default_timeout;
     QString ssl_mode = QStringLiteral("prefer");
     QString ssl_root_cert;  // absolute path, or empty for libpq's default
+    // The key of the user's login session, sent with the connection request
+    // (kestrova.session) so the server knows who acts on the connection.
+    // Held in memory only: never written to a file or a log.
+    QString session_key;
 
     bool is_socket() const { return host.startsWith(QLatin1Char('/')); }
     // libpq connection options shared by every connection of the program, as

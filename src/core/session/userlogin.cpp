@@ -57,9 +57,10 @@ UserLogin::Result UserLogin::check_online(const QString& userid, const QString& 
     Tgetuser& proc = module->ADOStored_getuser;
     proc.userid = userid;
     proc.passwd = scrambled;
-    const std::optional<RowSet> answer = proc.fetch(nullptr);
+    DbError error;
+    const std::optional<RowSet> answer = proc.fetch(&error);
     if (!answer)
-        return uncounted(Outcome::UserInfoUnavailable);
+        return uncounted(error.sqlstate == QLatin1String("KV001") ? Outcome::Locked : Outcome::UserInfoUnavailable);
     const RowSet& rows = *answer;
     if (rows.is_empty())
         return refused(Outcome::WrongUserOrPassword);
@@ -70,6 +71,10 @@ UserLogin::Result UserLogin::check_online(const QString& userid, const QString& 
     }
     if (!rows.value(0, QStringLiteral("level")).toBool())
         return refused(Outcome::NoRights);
+    const QString key = rows.value(0, QStringLiteral("session_key")).toString();
+    if (key.isEmpty())
+        return uncounted(Outcome::UserInfoUnavailable);
+    module->ADOConnection.bind_session(key);
     return uncounted(Outcome::Accepted);
 }
 

@@ -25,6 +25,9 @@ public:
         UserInfoUnavailable,
         // Offline: no cached user with that id and password. Counted.
         LocalCheckFailed,
+        // Online: the server has locked the user id for a while after too
+        // many failed logins, whatever the password. Not counted.
+        Locked,
     };
 
     struct Result {
@@ -35,7 +38,9 @@ public:
         bool ends_login = false;
     };
 
-    // Checks online when login().login_online, else offline. The user id is
+    // Checks online when login().login_online, else offline. An online login
+    // that is accepted binds the server link to the login session the
+    // server opened for it. The user id is
     // taken trimmed, the password as typed. Accepted, and online also the
     // refusals that found the user's row, set the login values from that row
     // (online with the settlement station, offline without, since the cached

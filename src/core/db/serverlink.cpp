@@ -110,7 +110,7 @@ void ServerLink::configure(const ConnectionSpec& spec)
     ++generation_;
 }
 
-void ServerLink::bind_session(const QString& key)
+void ServerLink::bind_session(const QString& key, LoginRanHere login_ran_here)
 {
     {
         QMutexLocker lock(&mutex_);
@@ -119,9 +119,7 @@ void ServerLink::bind_session(const QString& key)
         spec_.session_key = key;
         const bool gui_current = gui_db_.isValid() && gui_db_.isOpen() && gui_generation_ == generation_.load();
         ++generation_;
-        // The login ran on the GUI thread's connection, which the server
-        // bound to the session there and then.
-        if (gui_current && is_gui_thread())
+        if (login_ran_here == LoginRanHere::Yes && gui_current && is_gui_thread())
             gui_generation_ = generation_.load();
     }
     // The next worker's connection, opened while the main window builds.

@@ -35,9 +35,10 @@ public:
 
     // The login session every connection of the link carries from now on:
     // connections opened after this send its key with their request, the
-    // others reopen at their next use. Called on the thread whose connection
-    // ran the login, which the server has bound already.
-    void bind_session(const QString& key);
+    // others reopen at their next use, except the calling thread's when it
+    // ran the login (the server bound it there and then).
+    enum class LoginRanHere { No, Yes };
+    void bind_session(const QString& key, LoginRanHere login_ran_here);
     // The user logs off: the server ends the session (on the calling
     // thread's connection, if it is there), and connections reopen without.
     void end_session();

@@ -74,7 +74,7 @@ UserLogin::Result UserLogin::check_online(const QString& userid, const QString& 
     const QString key = rows.value(0, QStringLiteral("session_key")).toString();
     if (key.isEmpty())
         return uncounted(Outcome::UserInfoUnavailable);
-    module->ADOConnection.bind_session(key);
+    module->ADOConnection.bind_session(key, ServerLink::LoginRanHere::Yes);
     return uncounted(Outcome::Accepted);
 }
 

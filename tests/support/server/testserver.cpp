@@ -126,6 +126,26 @@ QStringList TestDatabase::rows(const QString& sql) const
     return out;
 }
 
+QString TestDatabase::open_session(const QString& userid) const
+{
+    QString quoted = userid;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    const QStringList key = rows(QStringLiteral("SELECT kestrova_session_open(s.userid, coalesce(s.ns_code, '')) "
+                                                "FROM staff s WHERE upper(s.userid) = upper(btrim('%1'))")
+                                     .arg(quoted));
+    return key.size() == 1 && !key.first().startsWith(QLatin1String("ERROR ")) ? key.first() : QString();
+}
+
+bool TestDatabase::log_in(ServerLink& link, const QString& userid) const
+{
+    const QString key = open_session(userid);
+    if (key.isEmpty())
+        return false;
+    link.configure(spec());
+    link.bind_session(key, ServerLink::LoginRanHere::No);
+    return true;
+}
+
 TestDatabase::~TestDatabase()
 {
     if (ok_)

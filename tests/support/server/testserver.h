@@ -37,6 +37,8 @@ bool run_sql(const QString& database, const QString& sql, QString* error = nullp
 
 }  // namespace testserver
 
+class ServerLink;
+
 class TestDatabase {
 public:
     // Creates the clone; QVERIFY(db.ok()) in the test.
@@ -56,6 +58,15 @@ public:
     // The rows of a statement run as the superuser (run_sql); a failure is
     // one row "ERROR " + the error's text.
     QStringList rows(const QString& sql) const;
+
+    // A login session of `userid` as an accepted login opens it; its key, or
+    // empty when the user is unknown. The session is useless for a user who
+    // is disabled or whose station has no network, as the server rules.
+    QString open_session(const QString& userid) const;
+    // `link` configured for this database as the station login and bound to
+    // a new session of `userid`: what a test does instead of naming an
+    // operator. False when no session could be opened.
+    bool log_in(ServerLink& link, const QString& userid) const;
 
 private:
     QString name_;

@@ -14,6 +14,9 @@ namespace {
 const QString word_link = QStringLiteral("連接失敗");
 const QString word_timeout = QStringLiteral("超時");
 const QString word_duplicate = QStringLiteral("重復鍵");
+// The server refuses who acts: no live login session, another user named,
+// or a right the session's user lacks.
+const QString word_denied = QStringLiteral("沒有權限執行此操作（登錄已失效或用戶沒有此權限），請重新登錄");
 
 QString compose(const QString& word, const QString& detail)
 {
@@ -48,6 +51,8 @@ DbError DbError::from_sqlstate(const QString& sqlstate, const QString& detail, b
         return {Kind::Timeout, sqlstate, compose(word_timeout, detail)};
     if (sqlstate == QLatin1String("23505"))
         return {Kind::Duplicate, sqlstate, compose(word_duplicate, detail)};
+    if (sqlstate == QLatin1String("42501"))
+        return {Kind::Other, sqlstate, compose(word_denied, detail)};
     return {Kind::Other, sqlstate, detail.isEmpty() ? QStringLiteral("未知的數據庫錯誤") : detail};
 }
 

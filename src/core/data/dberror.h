@@ -3,7 +3,8 @@
 // A failed server call, classified by SQLSTATE (not by the language of the
 // server's message). The text carries the words the program's error handling
 // looks for: "連接失敗" for a lost link, "超時" for a statement time-out and
-// "重復鍵" for a unique violation, each followed by the driver's own text.
+// "重復鍵" for a unique violation, each followed by the driver's own text; a
+// refused right (42501) begins with a sentence the user can act on.
 
 #include <QString>
 

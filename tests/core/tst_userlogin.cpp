@@ -31,6 +31,7 @@ const QHash<QString, Outcome> outcome_names{
     {QStringLiteral("NoCentre"), Outcome::NoSettlementCentre},
     {QStringLiteral("Unavailable"), Outcome::UserInfoUnavailable},
     {QStringLiteral("LocalFailed"), Outcome::LocalCheckFailed},
+    {QStringLiteral("Locked"), Outcome::Locked},
 };
 
 QString outcome_name(Outcome outcome)
@@ -112,6 +113,12 @@ private slots:
         QTest::newRow("online: after the end the count starts again")
             << true << "" << QStringList{wrong, wrong, wrong, wrong, clk}
             << QStringList{"Wrong +1", "Wrong +2", "Wrong end", "Wrong +1", "Accepted"} << "CLK" << false;
+        // The server counts as well, across logins, and then refuses even
+        // the right password for a while.
+        QTest::newRow("online: the server locks the id after five failures")
+            << true << "" << QStringList{wrong, wrong, wrong, wrong, wrong, clk}
+            << QStringList{"Wrong +1", "Wrong +2", "Wrong end", "Wrong +1", "Wrong +2", "Locked"} << before_login
+            << false;
         QTest::newRow("online: fields shown afresh, the count starts again")
             << true << "" << QStringList{wrong, wrong, "reset", wrong, wrong}
             << QStringList{"Wrong +1", "Wrong +2", "", "Wrong +1", "Wrong +2"} << before_login << true;

@@ -38,8 +38,9 @@ LANGUAGE sql IMMUTABLE AS $$
     SELECT interval '12 hours', 5, interval '15 minutes', interval '15 minutes'
 $$;
 
--- The station's rights (see 0010), now with tables that stations may not
--- read at all: the sessions' digests and the failed logins.
+-- The station's rights as in 0029, now with tables that stations may not
+-- read at all (the sessions' digests and the failed logins), and notes
+-- marked read through a procedure that knows the session's station.
 CREATE OR REPLACE FUNCTION kestrova_grant_station() RETURNS void
 LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
 DECLARE
@@ -81,10 +82,29 @@ BEGIN
         END IF;
     END LOOP;
 
-    GRANT UPDATE (isread) ON mark TO kestrova_station;
+    -- The latest-messages window marks notes read through kestrova_mark_read.
+    REVOKE UPDATE (isread) ON mark FROM kestrova_station;
     GRANT INSERT (bank_no, bank_nam, bank_acc), UPDATE (bank_no, bank_nam, bank_acc), DELETE
         ON banks TO kestrova_station;
-    GRANT INSERT, UPDATE, DELETE ON currency TO kestrova_station;
+    GRANT INSERT, UPDATE, DELETE ON currency, cc, product, hub, feelist TO kestrova_station;
+    GRANT UPDATE (cname, chname, sector, dayofweek, redytime, ename1, loc_code, caddr, enaddr1, city,
+                  state, country, phone, faxno, post_dist, email, ctc_sale, account, invtitle, invno,
+                  invaddr, bill_cycle, pickuparea, ctc_acc, enaddr2, payterm, paydate, discnt, balance,
+                  quotype, susp_date, isagent, agree_date, remark, iscommon, ename2, lano, isinvoice,
+                  discnt_out),
+          DELETE
+        ON cust, cust_temp TO kestrova_station;
+    GRANT UPDATE (id, consin, consinee, tel, cnaddr, enconsin1, enaddr3, city, state, update_name,
+                  update_date),
+          DELETE
+        ON consin TO kestrova_station;
+    GRANT INSERT, UPDATE, DELETE ON fuel TO kestrova_station;
+    GRANT INSERT (loc_code, "type", dest, hub, country, wt_break1, wt_break2, igram1, ngram1, iunit1, nunit1,
+                  igram2, ngram2, iunit2, nunit2, igram3, ngram3, iunit3, nunit3, surcharge),
+          UPDATE (loc_code, "type", dest, hub, country, wt_break1, wt_break2, igram1, ngram1, iunit1, nunit1,
+                  igram2, ngram2, iunit2, nunit2, igram3, ngram3, iunit3, nunit3, surcharge),
+          DELETE
+        ON areacode TO kestrova_station;
 END
 $$;
 

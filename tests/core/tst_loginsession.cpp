@@ -236,6 +236,17 @@ private slots:
         QCOMPARE(ask(later.db(), who), QStringLiteral("<no row>"));
     }
 
+    // The heartbeat keeps a session of a program that runs from going idle.
+    void the_heartbeat_keeps_the_session()
+    {
+        QCOMPARE(log_in(QStringLiteral("CLK"), QStringLiteral("clk1")), UserLogin::Outcome::Accepted);
+        QVERIFY(db_->exec(QStringLiteral("UPDATE login_session SET last_seen = now() - interval '2 hours'")));
+        DbError error;
+        QVERIFY2(module_->ADOStored_getdate.check(&error), qPrintable(error.text));
+        QCOMPARE(db_->rows(QStringLiteral("SELECT last_seen > now() - interval '1 minute' FROM login_session")),
+                 QStringList{QStringLiteral("true")});
+    }
+
     // A key nobody was given, or another's digest, binds nothing; a station
     // cannot read the sessions to find one.
     void forged_keys_bind_nothing()

@@ -124,6 +124,7 @@ private slots:
         QTest::newRow("insert a scan directly") << "INSERT INTO pod (mani_id) VALUES ('x')" << refused;
         QTest::newRow("empty the log") << "DELETE FROM log" << refused;
         QTest::newRow("change a note's text") << "UPDATE mark SET dialog = 'x'" << refused;
+        QTest::newRow("mark a note read directly") << "UPDATE mark SET isread = true WHERE id = -1" << refused;
         QTest::newRow("truncate") << "TRUNCATE currency" << refused;
         QTest::newRow("drop a table") << "DROP TABLE staff" << refused;
         QTest::newRow("alter a table") << "ALTER TABLE stagg_kestrova ADD COLUMN \"X\" boolean" << refused;
@@ -142,7 +143,6 @@ private slots:
         QTest::newRow("the connection probe") << "select * from staff where userid is null" << QString();
         QTest::newRow("read a master table") << "select * from cust" << QString();
         QTest::newRow("read the rights") << "select * from stagg_kestrova order by item_id" << QString();
-        QTest::newRow("mark a note read") << "UPDATE mark SET isread = true WHERE id = -1" << QString();
         QTest::newRow("edit a customer's name") << "UPDATE cust SET cname = 'x' WHERE clno = 'NONE'" << QString();
         QTest::newRow("delete a temporary customer") << "DELETE FROM cust_temp WHERE clno = 'NONE'" << QString();
         QTest::newRow("edit a consignee") << "UPDATE consin SET tel = 'x' WHERE no = -1" << QString();

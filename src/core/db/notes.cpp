@@ -49,12 +49,17 @@ bool mark_note_read(qint64 id, DbError* error)
     QSqlDatabase db = server_connection(&err);
     if (err.is_error())
         return false;
+    // Through the server's rule: a note meant for the session's station.
     pgcall::Reply reply;
-    if (!pgcall::exec(db, QStringLiteral("UPDATE mark SET isread = true WHERE id = ?"), {QString::number(id)}, &reply,
-                      &err))
+    if (!pgcall::exec(db, QStringLiteral("SELECT kestrova_mark_read(?)"), {QString::number(id)}, &reply, &err))
         return false;
-    if (reply.rows_affected() == 0) {
+    const int answer = reply.row_count() ? reply.value(0, 0).toInt() : 1;
+    if (answer == 1) {
         err = DbError::other(QStringLiteral("記錄已被其他用戶刪除"));
+        return false;
+    }
+    if (answer != 0) {
+        err = DbError::other(QStringLiteral("這條留言不是發給本站點的"));
         return false;
     }
     return true;

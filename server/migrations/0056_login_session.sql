@@ -39,7 +39,8 @@ LANGUAGE sql IMMUTABLE AS $$
 $$;
 
 -- The station's rights (see 0010), now with tables that stations may not
--- read at all: the sessions' digests and the failed logins.
+-- read at all: the sessions' digests and the failed logins; banks and
+-- currency are no longer written directly.
 CREATE OR REPLACE FUNCTION kestrova_grant_station() RETURNS void
 LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
 DECLARE
@@ -82,9 +83,10 @@ BEGIN
     END LOOP;
 
     GRANT UPDATE (isread) ON mark TO kestrova_station;
-    GRANT INSERT (bank_no, bank_nam, bank_acc), UPDATE (bank_no, bank_nam, bank_acc), DELETE
-        ON banks TO kestrova_station;
-    GRANT INSERT, UPDATE, DELETE ON currency TO kestrova_station;
+    -- Banks and currencies are written through kestrova_banks_save and
+    -- kestrova_currency_save, which know the acting user and his right;
+    -- the direct writes that earlier rules granted are taken back.
+    REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON banks, currency FROM kestrova_station;
 END
 $$;
 

@@ -39,8 +39,9 @@ LANGUAGE sql IMMUTABLE AS $$
 $$;
 
 -- The station's rights as in 0029, now with tables that stations may not
--- read at all (the sessions' digests and the failed logins), and notes
--- marked read through a procedure that knows the session's station.
+-- read at all (the sessions' digests and the failed logins); notes are
+-- marked read, banks and currencies saved through procedures that know the
+-- session.
 CREATE OR REPLACE FUNCTION kestrova_grant_station() RETURNS void
 LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
 DECLARE
@@ -82,11 +83,13 @@ BEGIN
         END IF;
     END LOOP;
 
-    -- The latest-messages window marks notes read through kestrova_mark_read.
+    -- The latest-messages window marks notes read through kestrova_mark_read;
+    -- banks and currencies are written through kestrova_banks_save and
+    -- kestrova_currency_save, which know the acting user and his right. The
+    -- direct writes that earlier rules granted are taken back.
     REVOKE UPDATE (isread) ON mark FROM kestrova_station;
-    GRANT INSERT (bank_no, bank_nam, bank_acc), UPDATE (bank_no, bank_nam, bank_acc), DELETE
-        ON banks TO kestrova_station;
-    GRANT INSERT, UPDATE, DELETE ON currency, cc, product, hub, feelist TO kestrova_station;
+    REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON banks, currency FROM kestrova_station;
+    GRANT INSERT, UPDATE, DELETE ON cc, product, hub, feelist TO kestrova_station;
     GRANT UPDATE (cname, chname, sector, dayofweek, redytime, ename1, loc_code, caddr, enaddr1, city,
                   state, country, phone, faxno, post_dist, email, ctc_sale, account, invtitle, invno,
                   invaddr, bill_cycle, pickuparea, ctc_acc, enaddr2, payterm, paydate, discnt, balance,

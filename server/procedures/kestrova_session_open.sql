@@ -3,9 +3,10 @@ DROP FUNCTION IF EXISTS kestrova_session_open;
 -- Opens a login session for a user the login has just accepted and binds
 -- the calling connection to it.  Returns the key, which the client sends
 -- with every further connection (kestrova.session) and which the server
--- keeps only as a digest.  Only the login, running as the owner, calls it.
+-- keeps only as a digest.  Only the login, running as the owner, calls it;
+-- stations may not (the station rule keeps it the owner's).
 CREATE FUNCTION kestrova_session_open(p_userid varchar, p_station varchar) RETURNS varchar
-LANGUAGE plpgsql VOLATILE SET search_path = public, pg_temp AS $$
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     v_key varchar := encode(gen_random_bytes(32), 'hex');
 BEGIN

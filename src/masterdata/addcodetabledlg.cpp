@@ -1,12 +1,15 @@
 #include "addcodetabledlg.h"
 
+#include "d_codetable_save.h"
 #include "datamodule1.h"
 #include "focuscolour.h"
 #include "linkstate.h"
 #include "listonly.h"
+#include "loginvalues.h"
 #include "mycommon.h"
 #include "namedcontrol.h"
 #include "recordset.h"
+#include "recordsettools.h"
 #include "seam.h"
 #include "serverlink.h"
 
@@ -37,7 +40,11 @@ const QString duplicate_word = QStringLiteral("重復鍵");
 
 Taddcodetabledialog::Taddcodetabledialog(const codetable::Description& description, RecordSet* rows, bool add,
                                          QWidget* parent)
-    : Taddbasicdialog(parent), add_mode(add), description_(description), rows_(rows)
+    : Taddbasicdialog(parent),
+      add_mode(add),
+      description_(description),
+      rows_(rows),
+      writer_(Tcodetable_save::for_table(description.table))
 {
     setObjectName(description_.editor_name);
     setWindowTitle(add_mode ? description_.caption_add : description_.caption_change);
@@ -215,12 +222,57 @@ bool Taddcodetabledialog::passes(const codetable::Check& check)
     }
     if (!failed)
         return true;
+    refuse(check);
+    return false;
+}
+
+void Taddcodetabledialog::refuse(const codetable::Check& check)
+{
     if (check.information)
         seam::information(this, check.text);
     else
         seam::warning(this, check.text);
     if (QWidget* field = field_control(check.field); field && field->isEnabled())
         focus_field(field);
+}
+
+const codetable::Check* Taddcodetabledialog::check_of(codetable::Check::Kind kind, const QString& field) const
+{
+    for (const codetable::Check& c : description_.checks)
+        if (c.kind == kind && c.field.compare(field, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+bool Taddcodetabledialog::save_through_procedure()
+{
+    const QString result =
+        writer_->save_row(add_mode ? DataClass::op_add : DataClass::op_change, *rows_, login().login_userid);
+    if (result == Tcodetable_save::result_saved) {
+        // The list shows what the server stored; nothing is written from it.
+        UnboundEdits in_memory(rows_);
+        writer_->give_row(*rows_);
+        if (!rows_->post())
+            rows_->cancel();
+        return true;
+    }
+    // The server makes the editor's own checks again: its refusal reads as
+    // the editor's (a code a rival station added meanwhile as a taken one).
+    using Kind = codetable::Check::Kind;
+    const codetable::Check* check = nullptr;
+    if (result == Tcodetable_save::result_taken)
+        check = check_of(Kind::taken, writer_->code_field());
+    else if (result == Tcodetable_save::result_no_code)
+        check = check_of(Kind::empty, writer_->code_field());
+    else if (result == Tcodetable_save::result_no_value)
+        check = check_of(Kind::empty, writer_->value_field());
+    if (check) {
+        refuse(*check);
+    } else if (result == Tcodetable_save::result_gone) {
+        seam::warning(this, Tcodetable_save::text_gone);
+    } else {
+        report_post_error(result);
+    }
     return false;
 }
 
@@ -232,12 +284,17 @@ void Taddcodetabledialog::BitBtn_saveClick()
     for (const codetable::Check& check : description_.checks)
         if (!passes(check))
             return;
-    if (description_.sets_isserver)
-        rows_->set_field(isserver_field, edited_isserver_state(rows_->old_value(isserver_field).toString()));
-    DbError error;
-    if (!rows_->post(&error)) {
-        report_post_error(error);
-        return;
+    if (writer_) {
+        if (!save_through_procedure())
+            return;
+    } else {
+        if (description_.sets_isserver)
+            rows_->set_field(isserver_field, edited_isserver_state(rows_->old_value(isserver_field).toString()));
+        DbError error;
+        if (!rows_->post(&error)) {
+            report_post_error(error.text);
+            return;
+        }
     }
     if (!add_mode) {
         accept();
@@ -248,16 +305,16 @@ void Taddcodetabledialog::BitBtn_saveClick()
     focus_code();
 }
 
-void Taddcodetabledialog::report_post_error(const DbError& error)
+void Taddcodetabledialog::report_post_error(const QString& error_text)
 {
     // A lost link is the link handling's; the row stays in edit either way.
-    if (!handle_db_error(this, error.text))
+    if (!handle_db_error(this, error_text))
         return;
-    if (!description_.duplicate_text.isEmpty() && error.text.contains(duplicate_word)) {
+    if (!description_.duplicate_text.isEmpty() && error_text.contains(duplicate_word)) {
         seam::error(this, description_.duplicate_text.arg(rows_->field(description_.key).toString()));
         return;
     }
-    seam::error(this, error.text);
+    seam::error(this, error_text);
 }
 
 bool Taddcodetabledialog::FormShortCut(const QKeyEvent* key)

@@ -22,6 +22,12 @@
 //   isserver set where the table keeps it; the row posted. A post the server
 //   refuses shows why and leaves the row in edit with the editor open. Add
 //   mode then starts the next row, change mode closes.
+//   The bank and currency lists save through their procedure instead
+//   (d_codetable_save.h), which makes the checks again and decides balance
+//   and isserver itself: its refusal shows as the matching check's message
+//   (a code a rival station took meanwhile as a taken code), a row gone
+//   meanwhile as "此記錄已不存在，請重新刷新！！！"; the saved row takes the
+//   server's values into the list, which writes nothing itself.
 // - Enter moves to the next field, from the last one to 保存; F2 saves; Esc
 //   and 取消 close, dropping a row that was not posted.
 
@@ -32,8 +38,11 @@
 
 #include <QList>
 
+#include <memory>
+
 class QLabel;
 class RecordSet;
+class Tcodetable_save;
 
 // A bound edit with the form's enter and exit handlers.
 class TCodeTableDbEdit : public FieldFocus<DbEdit, TCodeTableDbEdit> {
@@ -81,10 +90,18 @@ private:
     // its leave rule (a save need not come after leaving the field).
     void tidy_texts();
     bool passes(const codetable::Check& check);
-    void report_post_error(const DbError& error);
+    // A check's message, the focus back in its field.
+    void refuse(const codetable::Check& check);
+    const codetable::Check* check_of(codetable::Check::Kind kind, const QString& field) const;
+    // The row through the table's procedure; false (the row still in edit)
+    // after the refusal's or the failure's message.
+    bool save_through_procedure();
+    void report_post_error(const QString& error_text);
     void focus_code();
 
     const codetable::Description& description_;
     RecordSet* rows_;
+    // The table's procedure, for a table stations may not write themselves.
+    std::unique_ptr<Tcodetable_save> writer_;
     QList<Control> controls_;
 };

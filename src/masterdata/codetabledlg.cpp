@@ -2,8 +2,12 @@
 
 #include "addcodetabledlg.h"
 #include "bitbtn.h"
+#include "d_codetable_save.h"
 #include "datagrid.h"
+#include "linkstate.h"
+#include "loginvalues.h"
 #include "recordset.h"
+#include "recordsettools.h"
 #include "rowset.h"
 #include "seam.h"
 #include "serverlink.h"
@@ -13,7 +17,9 @@
 
 Tcodetablebasicdialog::Tcodetablebasicdialog(const codetable::Description& description, bool edit_mode_,
                                              int caller_, QWidget* parent)
-    : Tbasicdialog(edit_mode_, caller_, parent), description_(description)
+    : Tbasicdialog(edit_mode_, caller_, parent),
+      description_(description),
+      writer_(Tcodetable_save::for_table(description.table))
 {
     setObjectName(description_.form_name);
     setWindowTitle(description_.caption);
@@ -38,11 +44,17 @@ Tcodetablebasicdialog::~Tcodetablebasicdialog() = default;
 
 bool Tcodetablebasicdialog::open_list()
 {
-    if (description_.select_subject.isEmpty())
-        return open_table(this, ADOQuery, description_.table);
+    if (description_.select_subject.isEmpty()) {
+        if (!open_table(this, ADOQuery, description_.table))
+            return false;
+        // Its procedure writes the table; the list only shows what it did.
+        if (writer_)
+            ADOQuery->unbind();
+        return true;
+    }
 
     // Read with run_select's messages, then bound by the key so the editor
-    // and 刪除 write the table.
+    // and 刪除 write the table (unless its procedure does).
     ADOQuery->close();
     ADOQuery->unbind();
     ServerLink* link = ADOQuery_link;
@@ -54,7 +66,9 @@ bool Tcodetablebasicdialog::open_list()
         ADOQuery->close();
         return false;
     }
-    ADOQuery->bind_table({[link](DbError* e) { return link->database(e); }, description_.table, {description_.key}});
+    if (!writer_)
+        ADOQuery->bind_table(
+            {[link](DbError* e) { return link->database(e); }, description_.table, {description_.key}});
     return true;
 }
 
@@ -86,6 +100,30 @@ void Tcodetablebasicdialog::BitBtn_updateClick()
     if (!ADOQuery->is_active() || ADOQuery->is_empty() || !ADOQuery->edit())
         return;
     run_editor(false);
+}
+
+void Tcodetablebasicdialog::BitBtn_del1Click()
+{
+    if (!writer_) {
+        Tbasicdialog::BitBtn_del1Click();
+        return;
+    }
+    if (!ADOQuery->is_active() || ADOQuery->is_empty())
+        return;
+    // The question of every list's 刪除 (confirm_delete_row).
+    if (seam::ask(this, QStringLiteral("你真的要刪除這條記錄嘛！！！"), seam::Yes | seam::No, seam::No) != seam::Yes)
+        return;
+    const QString result = writer_->save_row(DataClass::op_delete, *ADOQuery, login().login_userid);
+    if (result == Tcodetable_save::result_gone)
+        seam::warning(this, Tcodetable_save::text_gone);
+    else if (result != Tcodetable_save::result_saved) {
+        if (handle_db_error(this, result))
+            seam::error(this, result.isEmpty() ? QStringLiteral("刪除記錄失敗！！！") : result);
+        return;
+    }
+    // Deleted, or gone already: the list shows what the server holds.
+    UnboundEdits in_memory(ADOQuery);
+    ADOQuery->remove();
 }
 
 void Tcodetablebasicdialog::BitBtn_refreshClick()

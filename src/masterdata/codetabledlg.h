@@ -17,11 +17,19 @@
 //  - EXCEL: shown only where the description says.
 // Whatever way the editor ends, a row it did not save is dropped, and the
 // grid takes the focus back.
+//
+// Banks and currencies are written by their procedures (d_codetable_save.h),
+// never by the list: it is not bound, and 刪除 asks the same question and
+// then deletes through the procedure (a row gone meanwhile: "此記錄已不存在，
+// 請重新刷新！！！"), the row leaving the list.
 
 #include "basicdlg.h"
 #include "codetables.h"
 
+#include <memory>
+
 class Taddcodetabledialog;
+class Tcodetable_save;
 
 class Tcodetablebasicdialog : public Tbasicdialog {
     Q_OBJECT
@@ -32,7 +40,8 @@ public:
 
     const codetable::Description& description() const { return description_; }
 
-    // Reads the table into ADOQuery, bound to it by the description's key.
+    // Reads the table into ADOQuery, bound to it by the description's key
+    // (unless its procedure writes it).
     // False (the list closed) after the message of the way it reads.
     bool open_list();
 
@@ -46,10 +55,13 @@ protected:
     // The editor 新建 and 修改 run over the current row; a table with an
     // editor of its own gives it here.
     virtual QDialog* make_editor(bool add_mode);
+    void BitBtn_del1Click() override;
 
 private:
     // The editor over the list's current row, already appended or in edit.
     void run_editor(bool add_mode);
 
     const codetable::Description& description_;
+    // The table's procedure, for a table stations may not write themselves.
+    std::unique_ptr<Tcodetable_save> writer_;
 };

@@ -143,7 +143,8 @@ QList<Description> make_descriptions()
     {
         // The cashier's bank list is one more table of the same kind; its
         // balance is money and stays the server's (a new bank starts at the
-        // column's default, 0).
+        // column's default, 0). Banks and currencies are written through
+        // their procedures (d_codetable_save.h).
         Description d;
         d.form_name = QStringLiteral("c_banks_dialog");
         d.table = QStringLiteral("banks");

@@ -117,6 +117,11 @@ private slots:
         QTest::newRow("update a bank balance") << "UPDATE banks SET balance = 0" << refused;
         QTest::newRow("insert a bank with a balance")
             << "INSERT INTO banks (bank_no, bank_nam, balance) VALUES ('X1', 'x', 1)" << refused;
+        // Banks and currencies: through their procedures only.
+        QTest::newRow("edit a bank's name") << "UPDATE banks SET bank_nam = 'x' WHERE bank_no = 'NONE'" << refused;
+        QTest::newRow("add a bank") << "INSERT INTO banks (bank_no, bank_nam) VALUES ('X1', 'x')" << refused;
+        QTest::newRow("add a currency") << "INSERT INTO currency (cu_no, cu_name, exch) VALUES ('XX', 'x', 1)"
+                                        << refused;
         QTest::newRow("update a price") << "UPDATE quote SET wt_break1 = 0" << refused;
         QTest::newRow("renumber a cost row") << "UPDATE areacode SET id = 0" << refused;
         QTest::newRow("update a password") << "UPDATE staff SET passwd = 'x'" << refused;
@@ -147,11 +152,6 @@ private slots:
         QTest::newRow("delete a temporary customer") << "DELETE FROM cust_temp WHERE clno = 'NONE'" << QString();
         QTest::newRow("edit a consignee") << "UPDATE consin SET tel = 'x' WHERE no = -1" << QString();
         QTest::newRow("edit a goods name") << "UPDATE product SET descr = 'x' WHERE no = 'NONE'" << QString();
-        QTest::newRow("edit a bank's name") << "UPDATE banks SET bank_nam = 'x' WHERE bank_no = 'NONE'" << QString();
-        QTest::newRow("add a bank") << "INSERT INTO banks (bank_no, bank_nam) VALUES ('X1', 'x') RETURNING *"
-                                    << QString();
-        QTest::newRow("add a currency")
-            << "INSERT INTO currency (cu_no, cu_name, exch) VALUES ('XX', 'x', 1) RETURNING *" << QString();
         QTest::newRow("add a fuel surcharge period")
             << "INSERT INTO fuel (date1, date2, percent, hub) VALUES ('2030-01-01', '2030-01-31', 5, 'X1') RETURNING *"
             << QString();
@@ -322,13 +322,12 @@ private slots:
         while (q.next())
             writable << q.value(0).toString();
         QStringList expected;
-        for (const char* table : {"areacode", "banks", "cc", "currency", "feelist", "fuel", "hub", "product"})
+        for (const char* table : {"areacode", "cc", "feelist", "fuel", "hub", "product"})
             for (const char* how : {"DELETE", "INSERT", "UPDATE"})
                 expected << QStringLiteral("%1:%2").arg(QLatin1String(table), QLatin1String(how));
         for (const char* table : {"consin", "cust", "cust_temp"})
             for (const char* how : {"DELETE", "UPDATE"})
                 expected << QStringLiteral("%1:%2").arg(QLatin1String(table), QLatin1String(how));
-        expected << QStringLiteral("mark:UPDATE");
         expected.sort();
         QCOMPARE(writable, expected);
         // Every program function that PUBLIC may run (none), and every one

@@ -10,6 +10,7 @@
 #include "bitbtn.h"
 #include "codetabledlg.h"
 #include "datagrid.h"
+#include "decimal.h"
 #include "formregistry.h"
 #include "link_masterdata.h"
 #include "logindriver.h"
@@ -660,6 +661,10 @@ private slots:
         QTest::newRow("currency without rate is refused")
             << "currbasicdialog" << "" << "USD" << QStringList{"exch="} << "修改幣種資料" << "DBEdit_cu_name"
             << "USD|美元|7.1000|1" << QStringList{"彙率不能為空！！！"};
+        QTest::newRow("bank renamed, its balance kept")
+            << "c_banks_dialog" << "UPDATE banks SET balance = 1234.50 WHERE bank_no = 'BK1'" << "BK1"
+            << QStringList{"bank_nam= new name ", "bank_acc= 1-2 "} << "修改銀行資料" << "DBEdit_bank_nam"
+            << "BK1|NEW NAME|1-2|1234.50" << QStringList{};
         QTest::newRow("fee name") << "c_feelist_dialog" << "" << "F2" << QStringList{"feename=油資費", "way=x"}
                                   << "修改費用資料" << "DBEdit_feename" << "F2|油資費|true|" << QStringList{};
         QTest::newRow("goods name") << "productbasicdialog" << "" << "P2" << QStringList{"price=13", "country=中國"}
@@ -904,9 +909,11 @@ private slots:
     }
 
     // Two stations add the same code at once: both checks find it free; the
-    // unique key lets the first insert stand and refuses the second with
-    // the duplicate-key text. The rival's row stays as it was, and the
-    // editor keeps the refused row for another try.
+    // unique key lets the first insert stand and refuses the second: with
+    // the duplicate-key text where the list writes the table, with the
+    // taken-code warning (focus in the code) where the procedure writes it.
+    // The rival's row stays as it was, and the editor keeps the refused row
+    // for another try.
     void two_stations_add_one_code_data()
     {
         QTest::addColumn<QString>("form");
@@ -915,18 +922,24 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
 
         QTest::newRow("goods name: its own text")
             << "productbasicdialog" << QStringList{"no=p5", "descr=甲", "inv_en=A", "country=臺灣"}
             << "INSERT INTO product (no, descr) VALUES ('P5', '對手')" << "P5"
-            << "P5|對手|<null>|0.00|<null>|<null>|<null>|<null>" << "品名代號---p5-重復";
-        QTest::newRow("currency: the server's text")
+            << "P5|對手|<null>|0.00|<null>|<null>|<null>|<null>" << "品名代號---p5-重復" << error_title;
+        QTest::newRow("currency: the taken code")
             << "currbasicdialog" << QStringList{"cu_no=eur", "exch=35"}
             << "INSERT INTO currency (cu_no, exch) VALUES ('EUR', 34)" << "EUR" << "EUR|<null>|34.0000|<null>"
-            << "重復鍵";
+            << "此幣別對本位幣已經存在！！！" << warning_title;
+        QTest::newRow("bank: the taken code")
+            << "c_banks_dialog" << QStringList{"bank_no=bk7", "bank_nam=甲"}
+            << "INSERT INTO banks (bank_no, bank_nam) VALUES ('BK7', '對手')" << "BK7" << "BK7|對手|<null>|0.00"
+            << "代號已經存在！！！" << warning_title;
         QTest::newRow("payment term: the server's text")
             << "ccbasicdialog" << QStringList{"ccno=dp", "remark=甲"}
-            << "INSERT INTO cc (ccno, remark) VALUES ('DP', '對手')" << "DP" << "DP|對手|<null>" << "重復鍵";
+            << "INSERT INTO cc (ccno, remark) VALUES ('DP', '對手')" << "DP" << "DP|對手|<null>" << "重復鍵"
+            << error_title;
     }
 
     void two_stations_add_one_code()
@@ -937,6 +950,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, stored);
         QFETCH(QString, text);
+        QFETCH(QString, title);
 
         QVERIFY(shared());
         const TestDatabase& db = *shared_.db;
@@ -961,9 +975,11 @@ private slots:
             QVERIFY2(run.texts.first().contains(text), qPrintable(run.texts.first()));
         else
             QCOMPARE(run.texts.first(), text);
-        QCOMPARE(run.titles, QStringList{error_title});
-        QCOMPARE(run.icons.value(0), seam::Icon::Critical);
+        QCOMPARE(run.titles, QStringList{title});
+        QCOMPARE(run.icons.value(0), title == error_title ? seam::Icon::Critical : seam::Icon::Warning);
         QVERIFY(run.open_after);
+        if (title == warning_title)
+            QCOMPARE(run.focus_after, QStringLiteral("DBEdit_") + spec_of(form).key);
         QCOMPARE(state_after, RecordSet::State::Insert);
         QCOMPARE(rows_of_sql(db, QStringLiteral("SELECT %1 FROM %2 WHERE upper(%3) = ?")
                                      .arg(as_text(spec_of(form).columns), spec_of(form).table, spec_of(form).key),
@@ -1035,6 +1051,88 @@ private slots:
         seam.answer(seam::Yes);
         QTest::mouseClick(list_button(list.get(), "BitBtn_del"), Qt::LeftButton);
         QCOMPARE(rows_of_sql(db, count_sql, {other_code}), QStringList{"0"});
+    }
+
+    // The bank and currency lists write nothing themselves: their lists
+    // show what the procedures decided (a new bank's balance 0.00, a
+    // changed bank's balance as the server holds it, a currency's isserver),
+    // and a row another station deleted meanwhile is refused with its
+    // message on a change, and leaves the list on 刪除.
+    void procedure_lists_show_the_server()
+    {
+        end_shared();
+        TestDatabase db;
+        QVERIFY(db.ok());
+        QVERIFY(db.exec(QStringLiteral("UPDATE currency SET isserver = '3' WHERE cu_no = 'USD'")));
+        ScriptedSeam seam;
+        Session s;
+        QVERIFY(s.start(db, seam));
+        const auto amount = [](const QVariant& v) {
+            const std::optional<Decimal> d = Decimal::from_variant(v);
+            return d ? d->to_string() : QStringLiteral("<none>");
+        };
+        const QString gone = QStringLiteral("此記錄已不存在，請重新刷新！！！");
+
+        auto banks = open_list(QStringLiteral("c_banks_dialog"));
+        QVERIFY(banks);
+        QVERIFY(!banks->ADOQuery->is_bound());
+        EditorRun run = run_editor(seam, banks.get(), true, [&](QDialog* d) {
+            fill(d, {QStringLiteral("bank_no=bk9"), QStringLiteral("bank_nam=丙銀行")});
+            click(d, "BitBtn_save");
+        });
+        QCOMPARE(run.texts, QStringList());
+        QVERIFY(banks->ADOQuery->locate(QStringLiteral("bank_no"), QStringLiteral("BK9")));
+        QCOMPARE(amount(banks->ADOQuery->field(QStringLiteral("balance"))), QStringLiteral("0.00"));
+
+        // The cashier moved money meanwhile: the change shows the new balance.
+        QVERIFY(db.exec(QStringLiteral("UPDATE banks SET balance = 1234.50 WHERE bank_no = 'BK1'")));
+        QVERIFY(banks->ADOQuery->locate(QStringLiteral("bank_no"), QStringLiteral("BK1")));
+        run = run_editor(seam, banks.get(), false, [&](QDialog* d) {
+            fill(d, {QStringLiteral("bank_nam=新名")});
+            click(d, "BitBtn_save");
+        });
+        QCOMPARE(run.texts, QStringList());
+        QCOMPARE(amount(banks->ADOQuery->field(QStringLiteral("balance"))), QStringLiteral("1234.50"));
+        QCOMPARE(stored_row(db, QStringLiteral("c_banks_dialog"), QStringLiteral("BK1")),
+                 QStringLiteral("BK1|新名|111-222-333|1234.50"));
+
+        // Another station deleted BK2.
+        QVERIFY(db.exec(QStringLiteral("DELETE FROM banks WHERE bank_no = 'BK2'")));
+        QVERIFY(banks->ADOQuery->locate(QStringLiteral("bank_no"), QStringLiteral("BK2")));
+        run = run_editor(seam, banks.get(), false, [&](QDialog* d) {
+            fill(d, {QStringLiteral("bank_nam=x")});
+            click(d, "BitBtn_save");
+        });
+        QCOMPARE(run.texts, QStringList{gone});
+        QVERIFY(run.open_after);
+        QCOMPARE(stored_row(db, QStringLiteral("c_banks_dialog"), QStringLiteral("BK2")), QString());
+        QVERIFY(banks->ADOQuery->locate(QStringLiteral("bank_no"), QStringLiteral("BK2")));
+        seam.clear();
+        seam.answer(seam::Yes);
+        QTest::mouseClick(list_button(banks.get(), "BitBtn_del"), Qt::LeftButton);
+        QCOMPARE(seam.texts(), (QStringList{"你真的要刪除這條記錄嘛！！！", gone}));
+        QVERIFY(!column(banks->ADOQuery, QStringLiteral("bank_no")).contains(QStringLiteral("BK2")));
+        banks.reset();
+
+        auto currencies = open_list(QStringLiteral("currbasicdialog"));
+        QVERIFY(currencies);
+        QVERIFY(!currencies->ADOQuery->is_bound());
+        QVERIFY(currencies->ADOQuery->locate(QStringLiteral("cu_no"), QStringLiteral("USD")));
+        run = run_editor(seam, currencies.get(), false, [&](QDialog* d) {
+            fill(d, {QStringLiteral("exch=7.5")});
+            click(d, "BitBtn_save");
+        });
+        QCOMPARE(run.texts, QStringList());
+        QCOMPARE(currencies->ADOQuery->field(QStringLiteral("isserver")).toString(), QStringLiteral("2"));
+        run = run_editor(seam, currencies.get(), true, [&](QDialog* d) {
+            fill(d, {QStringLiteral("cu_no=jpy"), QStringLiteral("exch=0.2")});
+            click(d, "BitBtn_save");
+        });
+        QCOMPARE(run.texts, QStringList());
+        QVERIFY(currencies->ADOQuery->locate(QStringLiteral("cu_no"), QStringLiteral("JPY")));
+        QCOMPARE(currencies->ADOQuery->field(QStringLiteral("isserver")).toString(), QStringLiteral("1"));
+        QCOMPARE(stored_row(db, QStringLiteral("currbasicdialog"), QStringLiteral("USD")),
+                 QStringLiteral("USD|美元|7.5000|2"));
     }
 
     // A goods name, route, currency and fee name saved in the editors reach

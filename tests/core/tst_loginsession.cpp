@@ -137,10 +137,11 @@ private slots:
         QCOMPARE(ask(link().database(), who), QStringLiteral("CLK"));
         QCOMPARE(link().connection_serial(), before);
 
+        // The login opens one ahead for the next worker, bound as well; the
+        // one after connects on its own.
+        QTRY_COMPARE(link().ready_ahead(), 1);
         QCOMPARE(ask_in_worker(link(), who), QStringLiteral("CLK"));
-
-        // A connection opened ahead after the login is bound as well.
-        QTRY_VERIFY(link().ready_ahead() > 0);
+        QCOMPARE(link().ready_ahead(), 0);
         QCOMPARE(ask_in_worker(link(), who), QStringLiteral("CLK"));
 
         // A reconnect proves the server again; the session goes on.

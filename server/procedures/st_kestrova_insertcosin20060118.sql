@@ -13,8 +13,8 @@ DROP FUNCTION IF EXISTS st_kestrova_insertcosin20060118;
 -- and the pickers compare it exactly).  c1 names the acting user, who must be
 -- the login session's (kestrova_acting_user) and is stamped as update_name.
 -- enaddr2 is the station the receiver belongs to: the one sent, else the
--- station of the acting user.  no, c2, c3,
--- n1 and n2 are carried for the caller's signature and not used.
+-- station of the acting user.  no, c2, c3, n1 and n2 are carried for the
+-- caller's signature and not used.
 -- return_value 0 stored, 1 the customer has this phone and person already,
 -- 2 no such customer.
 CREATE FUNCTION st_kestrova_insertcosin20060118(

@@ -39,9 +39,12 @@ DECLARE
     v_admin    boolean;
     v_old      carpath%ROWTYPE;
 BEGIN
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'the acting user "%" is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N46 車輛管理 call this.
+    PERFORM kestrova_session_require_right('46');
     IF v_op IS NULL OR v_op NOT IN (1, 2, 3) THEN
         RAISE EXCEPTION 'unknown operation %', v_op USING ERRCODE = '22023';
     END IF;

@@ -12,9 +12,12 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     v_operator varchar := btrim(coalesce(kestrova_cocustom_mark_declared.operator, ''));
 BEGIN
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'operator "%" is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N2032 報關明細 call this.
+    PERFORM kestrova_session_require_right('2032');
     IF kestrova_cocustom_mark_declared.decl_date IS NULL THEN
         RAISE EXCEPTION 'a declaration date is needed' USING ERRCODE = '22023';
     END IF;

@@ -37,9 +37,12 @@ DECLARE
     v_loc_name varchar := btrim(coalesce(kestrova_message_save.loc_name, ''));
     v_id       integer := coalesce(kestrova_message_save.id, 0);
 BEGIN
-    IF NOT kestrova_operator_is_user(operator) THEN
-        RAISE EXCEPTION 'operator "%" is no enabled user', operator USING ERRCODE = '42501';
+    v_userid := kestrova_acting_user(operator);
+    IF NOT kestrova_operator_is_user(v_userid) THEN
+        RAISE EXCEPTION 'operator "%" is no enabled user', v_userid USING ERRCODE = '42501';
     END IF;
+    -- Only the window of menu item N101 留言板 writes drafts.
+    PERFORM kestrova_session_require_right('101');
     IF v_subject = '' OR v_dialog = '' OR v_ctrname = '' THEN
         RAISE EXCEPTION 'a message needs a subject, a text and its stations' USING ERRCODE = '22023';
     END IF;
@@ -49,7 +52,7 @@ BEGIN
         RAISE EXCEPTION 'a text of the message is too long' USING ERRCODE = '22001';
     END IF;
     SELECT s.userid INTO v_userid FROM staff s
-     WHERE upper(s.userid) = upper(btrim(operator)) AND s.level
+     WHERE upper(s.userid) = upper(v_userid) AND s.level
      LIMIT 1;
 
     IF v_id = 0 THEN

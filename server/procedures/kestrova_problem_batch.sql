@@ -35,9 +35,12 @@ DECLARE
     v_results  integer[] := '{}';
     r          record;
 BEGIN
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'the acting user "%" is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of the menu items N38 問題件管理, N43 問題件管理, N42 追蹤查詢 call this.
+    PERFORM kestrova_require_any_right('38', '43', '42');
     IF jsonb_typeof(v_list) <> 'array' THEN
         RAISE EXCEPTION 'jobnos is no JSON array' USING ERRCODE = '22023';
     END IF;

@@ -54,9 +54,12 @@ DECLARE
     v_text     boolean := false;
     v_result   boolean := false;
 BEGIN
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'the acting user "%" is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of the menu items N38 問題件管理, N43 問題件管理, N42 追蹤查詢 call this.
+    PERFORM kestrova_require_any_right('38', '43', '42');
     SELECT s.userid, s.name, btrim(coalesce(s.ns_code, '')), btrim(coalesce(st.station, s.station, '')),
            coalesce(st.stattype, '')
       INTO v_userid, v_user, v_code, v_name, v_type

@@ -45,9 +45,12 @@ DECLARE
     v_bag      varchar;
     v_written  integer;
 BEGIN
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'operator "%" is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N44 裝袋問題管理 call this.
+    PERFORM kestrova_session_require_right('44');
     IF v_problem = '' THEN
         RAISE EXCEPTION 'no problem reason given' USING ERRCODE = '22023';
     END IF;

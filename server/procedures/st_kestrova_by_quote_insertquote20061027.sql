@@ -86,9 +86,12 @@ BEGIN
     IF addorupdate NOT IN (1, 2, 3, 4) THEN
         RAISE EXCEPTION 'unknown operation %', addorupdate USING ERRCODE = '22023';
     END IF;
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'operator % is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N51 一般報價 call this.
+    PERFORM kestrova_session_require_right('51');
 
     -- Every write of the file's rows waits here for the one before.
     SELECT q.* INTO v_file FROM quoteno q

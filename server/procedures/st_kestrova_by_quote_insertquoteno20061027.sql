@@ -55,9 +55,12 @@ BEGIN
     IF addorupdate NOT IN (1, 2, 3, 4) THEN
         RAISE EXCEPTION 'unknown operation %', addorupdate USING ERRCODE = '22023';
     END IF;
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'operator % is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N51 一般報價 call this.
+    PERFORM kestrova_session_require_right('51');
     SELECT t.stano, t.balance INTO v_loc, v_network FROM stat t WHERE upper(t.stano) = upper(v_loc);
     IF NOT FOUND THEN
         RAISE EXCEPTION 'unknown station %', st_kestrova_by_quote_insertquoteno20061027.loc_code

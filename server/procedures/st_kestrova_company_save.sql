@@ -8,9 +8,15 @@ DROP FUNCTION IF EXISTS st_kestrova_company_save;
 -- value.  Each column is written only while it still holds the value the
 -- dialog read, so a change another workstation saved meanwhile to the same
 -- column is never overwritten: return_value 2 then, and nothing is written.
--- return_value 1: the network has no company row; 3: operator (login_userid)
--- is not an enabled user of the network or of the group ADMIN, nothing
--- written; 0: saved.
+-- The user who saves is the login session's (kestrova_acting_user; operator
+-- may only name him).  He must be an enabled user of the group ADMIN or of
+-- the network, and may change the columns of the company dialog only while
+-- his group may use its menu item N103 公司基本資料設置; the system and
+-- upgrade parameters (the settings menu, which the server cannot see) only
+-- when his group begins with "ADMIN", since they steer every workstation
+-- of the network (the upgrade program it runs, among them).
+-- return_value 1: the network has no company row; 3: the user may not
+-- change one of the columns named, nothing written; 0: saved.
 CREATE FUNCTION st_kestrova_company_save(
     OUT return_value integer,
     IN  operator varchar,
@@ -19,6 +25,7 @@ CREATE FUNCTION st_kestrova_company_save(
 -- Runs as its owner: stations do not write the company row themselves.
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
+    v_user    varchar := kestrova_acting_user(st_kestrova_company_save.operator);
     v_changes jsonb := coalesce(changes, '{}')::jsonb;
     v_network varchar := lower(btrim(coalesce(st_kestrova_company_save.network, '')));
     v_column  text;
@@ -31,9 +38,23 @@ BEGIN
         RAISE EXCEPTION 'changes must be a JSON object' USING ERRCODE = '22023';
     END IF;
     IF NOT EXISTS (SELECT 1 FROM staff s
-                    WHERE upper(s.userid) = upper(btrim(coalesce(st_kestrova_company_save.operator, '')))
+                    WHERE upper(s.userid) = upper(v_user)
                       AND s.level
                       AND (s."group" = 'ADMIN' OR s.group1 = v_network)) THEN
+        return_value := 3;
+        RETURN;
+    END IF;
+    IF EXISTS (SELECT 1 FROM jsonb_object_keys(v_changes) k
+                WHERE k IN ('cname', 'ename', 'caddr', 'eaddr', 'tel', 'fax', 'guina', 'guiaddr', 'guino', 'url',
+                            'email', 'ip', 'ipbak'))
+       AND NOT kestrova_session_right('103') THEN
+        return_value := 3;
+        RETURN;
+    END IF;
+    IF EXISTS (SELECT 1 FROM jsonb_object_keys(v_changes) k
+                WHERE k IN ('ismanisql', 'ismaniarrive', 'ismanisend', 'iscenter', 'c3', 'n1', 'n2', 'n3',
+                            'isweigproduct', 'doxweig', 'c2', 'isupgrape', 'currversion', 'c1', 'c5', 'c6'))
+       AND NOT kestrova_operator_is_admin(v_user) THEN
         return_value := 3;
         RETURN;
     END IF;

@@ -15,8 +15,8 @@ DROP FUNCTION IF EXISTS st_kestrova_copyquoteno20051122;
 -- Nothing is overwritten: an existing target is refused, and two stations
 -- copying onto the same number at once are decided by the primary key (the
 -- second waits, then is refused as "exists").  Everything happens in one
--- transaction: a failed copy leaves nothing behind.  The caller names no
--- user, so the copy is stamped with none.
+-- transaction: a failed copy leaves nothing behind.  The copy is stamped
+-- with the user of the login session (kestrova_acting_user).
 --
 -- return_value: 0 copied; 1 no such source file; 2 the target exists;
 -- 3 the source (by weight) has no rows; 4 the copy failed (a factor that is
@@ -35,7 +35,10 @@ DECLARE
     v_per     numeric := coalesce(st_kestrova_copyquoteno20051122.per, 0);
     v_network varchar;
     v_src     quoteno%ROWTYPE;
+    v_user    varchar := kestrova_acting_user(NULL);
 BEGIN
+    -- Only the windows of menu item N51 一般報價 call this.
+    PERFORM kestrova_session_require_right('51');
     return_value := 0;
     SELECT t.stano, t.balance INTO v_loc, v_network FROM stat t WHERE upper(t.stano) = upper(v_loc);
     IF NOT FOUND THEN
@@ -71,7 +74,7 @@ BEGIN
                              loc_code, operator, update_date)
         VALUES (st_kestrova_copyquoteno20051122.dest, v_src.quotename, v_src.quotetype,
                 round(v_src.price * v_per, 2), v_src.network, v_src.quoteno, v_src.quote_area, v_src.remark,
-                v_per, v_loc, NULL, localtimestamp(0));
+                v_per, v_loc, nullif(v_user, ''), localtimestamp(0));
         INSERT INTO quote (clno, quoteno, type, dest, wt_break1, wt_break2, class, hub, igram, iunit, ngram, nunit,
                            isseal, sealquote, price)
         SELECT r.clno, st_kestrova_copyquoteno20051122.dest, r.type, r.dest, r.wt_break1, r.wt_break2, r.class,

@@ -72,12 +72,16 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     v_temp cust_temp%ROWTYPE;
     v_done integer;
+    v_acting varchar;
 BEGIN
     -- Stations log in under one role: the user the program names as acting
     -- must be one, since the change is stamped with it.
-    IF NOT kestrova_operator_is_user(st_kestrova_cust_convert.operator) THEN
-        RAISE EXCEPTION 'the acting user "%" is no enabled user', st_kestrova_cust_convert.operator USING ERRCODE = '42501';
+    v_acting := kestrova_acting_user(st_kestrova_cust_convert.operator);
+    IF NOT kestrova_operator_is_user(v_acting) THEN
+        RAISE EXCEPTION 'the acting user "%" is no enabled user', v_acting USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of the menu items N121 客戶資料管理, N122 客戶資料查詢 call this.
+    PERFORM kestrova_require_any_right('121', '122');
     return_value := 0;
 
     SELECT t.* INTO v_temp FROM cust_temp t WHERE t.clno = st_kestrova_cust_convert.clno_temp FOR UPDATE;
@@ -120,7 +124,7 @@ BEGIN
         st_kestrova_cust_convert.agree_date,
         st_kestrova_cust_convert.remark,
         st_kestrova_cust_convert.remark1,
-        st_kestrova_cust_convert.operator,
+        v_acting,
         st_kestrova_cust_convert.dayofweek,
         st_kestrova_cust_convert.redytime,
         st_kestrova_cust_convert.paydate,

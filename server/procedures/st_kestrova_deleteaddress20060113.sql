@@ -35,9 +35,12 @@ DECLARE
     v_operator varchar := btrim(coalesce(st_kestrova_deleteaddress20060113.operator, ''));
     v_row      manifest%ROWTYPE;
 BEGIN
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'operator "%" is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N305 收件入庫刪除 call this.
+    PERFORM kestrova_session_require_right('305');
     IF v_jobno = '' THEN
         return_value := 2;
         RETURN;

@@ -33,9 +33,12 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     v_operator varchar := btrim(coalesce(st_kestrova_deletepod20060113.operator, ''));
 BEGIN
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'operator "%" is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N34 掃描槍記錄刪除 call this.
+    PERFORM kestrova_session_require_right('34');
     IF coalesce(st_kestrova_deletepod20060113.islocal, false) THEN
         INSERT INTO pod_audit (action, local, jobno, stat_code, loc_code, acted_by, before)
         VALUES ('delete', true,

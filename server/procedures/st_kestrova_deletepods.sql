@@ -26,9 +26,12 @@ DECLARE
     v_result   integer;
     v_results  integer[] := '{}';
 BEGIN
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'operator "%" is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N34 掃描槍記錄刪除 call this.
+    PERFORM kestrova_session_require_right('34');
     IF NOT EXISTS (SELECT 1 FROM staff s
                     WHERE upper(s.userid) = upper(v_operator)
                       AND btrim(coalesce(s."group", '')) IN ('ADMIN', 'ADMIN_AREA')) THEN

@@ -13,8 +13,9 @@ DROP FUNCTION IF EXISTS st_kestrova_group_add;
 -- does not name keep the column's default, false.
 --
 --   return_value 0 added; 1 empty, or a character outside the rule; 2 a
---   column of that name exists, compared without regard to case; 3 too long; 5 operator (login_userid) is not an
---   enabled user of a group beginning with "ADMIN": nothing done.
+--   column of that name exists, compared without regard to case; 3 too long; 5 the user of the login
+--   session (operator may only name him) is not an enabled user of a group beginning with "ADMIN":
+--   nothing done.
 CREATE FUNCTION st_kestrova_group_add(
     OUT return_value integer,
     IN  operator varchar,

@@ -14,8 +14,11 @@ DROP FUNCTION IF EXISTS st_kestrova_group_rights;
 -- made an identifier (format('%I')).
 --
 --   return_value 0 saved; 2 the group has no column (dropped meanwhile);
---   4 its rights changed since they were read: nothing saved; 5 operator (login_userid) is not an
---   enabled user of a group beginning with "ADMIN": nothing done.
+--   4 its rights changed since they were read: nothing saved; 5 the user of
+--   the login session (operator may only name him) is not an enabled user of
+--   a group beginning with "ADMIN", or the group begins with "ADMIN" and his
+--   group is not exactly "ADMIN" (the group window shows those groups to the
+--   group ADMIN only): nothing done.
 CREATE FUNCTION st_kestrova_group_rights(
     OUT return_value integer,
     IN  operator varchar,
@@ -24,11 +27,17 @@ CREATE FUNCTION st_kestrova_group_rights(
 -- Runs as the table's owner: stations may only read it.
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
+    v_user    varchar := kestrova_acting_user(operator);
     v_rights  jsonb := coalesce(rights, '[]')::jsonb;
     v_column  text;
     v_changed integer;
 BEGIN
-    IF NOT kestrova_operator_is_admin(operator) THEN
+    IF NOT kestrova_operator_is_admin(v_user) THEN
+        return_value := 5;
+        RETURN;
+    END IF;
+    IF upper(left(coalesce(group_name, ''), 5)) = 'ADMIN'
+       AND NOT EXISTS (SELECT 1 FROM staff s WHERE upper(s.userid) = upper(v_user) AND s."group" = 'ADMIN') THEN
         return_value := 5;
         RETURN;
     END IF;

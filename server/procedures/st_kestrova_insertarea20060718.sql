@@ -34,12 +34,16 @@ DECLARE
     v_code  varchar := btrim(coalesce(st_kestrova_insertarea20060718.areano, ''));
     v_name  varchar := btrim(coalesce(st_kestrova_insertarea20060718.areaname, ''));
     v_old   area%ROWTYPE;
+    v_acting varchar;
 BEGIN
     -- Stations log in under one role: the user the program names as acting
     -- must be one, since the change is stamped with it.
-    IF NOT kestrova_operator_is_user(st_kestrova_insertarea20060718.operator) THEN
-        RAISE EXCEPTION 'the acting user "%" is no enabled user', st_kestrova_insertarea20060718.operator USING ERRCODE = '42501';
+    v_acting := kestrova_acting_user(st_kestrova_insertarea20060718.operator);
+    IF NOT kestrova_operator_is_user(v_acting) THEN
+        RAISE EXCEPTION 'the acting user "%" is no enabled user', v_acting USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N109 區域資料 call this.
+    PERFORM kestrova_session_require_right('109');
     return_value := 0;
     IF addorupdate NOT IN (1, 2, 3) THEN
         RAISE EXCEPTION 'unknown operation %', addorupdate USING ERRCODE = '22023';

@@ -50,9 +50,12 @@ BEGIN
     IF v_op IS NULL OR v_op NOT IN (1, 3) THEN
         RAISE EXCEPTION 'unknown operation % (the lists are read by the client)', addorupdate USING ERRCODE = '22023';
     END IF;
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'user "%" is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N53 區域分區設定 call this.
+    PERFORM kestrova_session_require_right('53');
     IF v_hub = '' OR v_area = '' OR v_ename = '' THEN
         RAISE EXCEPTION 'a zoned destination needs its scheme, area and code' USING ERRCODE = '22023';
     END IF;

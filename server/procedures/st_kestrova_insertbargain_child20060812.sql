@@ -50,9 +50,12 @@ BEGIN
     IF addorupdate NOT IN (1, 2, 3) THEN
         RAISE EXCEPTION 'unknown operation %', addorupdate USING ERRCODE = '22023';
     END IF;
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'operator % is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N54 報價合同制作 call this.
+    PERFORM kestrova_session_require_right('54');
 
     SELECT b.* INTO v_contract FROM bargain b
      WHERE upper(b.bargain_no) = upper(btrim(coalesce(st_kestrova_insertbargain_child20060812.bargain_no, '')))

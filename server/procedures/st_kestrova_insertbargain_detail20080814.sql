@@ -87,9 +87,12 @@ BEGIN
     IF addorupdate NOT IN (1, 2, 3) THEN
         RAISE EXCEPTION 'unknown operation %', addorupdate USING ERRCODE = '22023';
     END IF;
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'operator % is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N54 報價合同制作 call this.
+    PERFORM kestrova_session_require_right('54');
     -- The call's values under one name, for the checks and the writes.
     SELECT st_kestrova_insertbargain_detail20080814.direct_weig AS direct_weig,
            st_kestrova_insertbargain_detail20080814.wt_break1 AS wt_break1,

@@ -10,9 +10,11 @@ DROP FUNCTION IF EXISTS st_kestrova_insertcosin20060118;
 --
 -- The dialog sends "*" for an optional text left empty; every text is stored
 -- trimmed.  id takes the customer's own spelling of its code (the local copy
--- and the pickers compare it exactly).  enaddr2 is the station the receiver
--- belongs to: the one sent, else the station of the user in c1.  no, c2, c3,
--- n1 and n2 are carried for the caller's signature and not used.
+-- and the pickers compare it exactly).  c1 names the acting user, who must be
+-- the login session's (kestrova_acting_user) and is stamped as update_name.
+-- enaddr2 is the station the receiver belongs to: the one sent, else the
+-- station of the acting user.  no, c2, c3, n1 and n2 are carried for the
+-- caller's signature and not used.
 -- return_value 0 stored, 1 the customer has this phone and person already,
 -- 2 no such customer.
 CREATE FUNCTION st_kestrova_insertcosin20060118(
@@ -43,9 +45,11 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     v_clno    varchar;
     v_station varchar;
-    v_user    varchar := left(btrim(coalesce(st_kestrova_insertcosin20060118.c1, '')), 20);
+    v_user    varchar := kestrova_acting_user(st_kestrova_insertcosin20060118.c1);
     v_stored  integer;
 BEGIN
+    -- Only the windows of menu item N105 收件人資料 call this.
+    PERFORM kestrova_session_require_right('105');
     SELECT cu.clno INTO v_clno
       FROM cust cu
      WHERE upper(cu.clno) = upper(btrim(coalesce(st_kestrova_insertcosin20060118.clno, '')))

@@ -77,12 +77,16 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     v_clno  varchar := left(btrim(coalesce(st_kestrova_insertcust20070706.clno, '')), 20);
     v_added integer;
+    v_acting varchar;
 BEGIN
     -- Stations log in under one role: the user the program names as acting
     -- must be one, since the change is stamped with it.
-    IF NOT kestrova_operator_is_user(st_kestrova_insertcust20070706.operator) THEN
-        RAISE EXCEPTION 'the acting user "%" is no enabled user', st_kestrova_insertcust20070706.operator USING ERRCODE = '42501';
+    v_acting := kestrova_acting_user(st_kestrova_insertcust20070706.operator);
+    IF NOT kestrova_operator_is_user(v_acting) THEN
+        RAISE EXCEPTION 'the acting user "%" is no enabled user', v_acting USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of the menu items N121 客戶資料管理, N122 客戶資料查詢 call this.
+    PERFORM kestrova_require_any_right('121', '122');
     return_value := 0;
     IF v_clno = '' THEN
         RAISE EXCEPTION 'a customer needs a code' USING ERRCODE = '22023';
@@ -124,7 +128,7 @@ BEGIN
             coalesce(st_kestrova_insertcust20070706.isagent, false),
             st_kestrova_insertcust20070706.agree_date,
             left(nullif(btrim(st_kestrova_insertcust20070706.remark), ''), 60),
-            left(nullif(btrim(st_kestrova_insertcust20070706.operator), ''), 60),
+            nullif(v_acting, ''),
             left(nullif(st_kestrova_insertcust20070706.dayofweek, ''), 20),
             left(nullif(btrim(st_kestrova_insertcust20070706.redytime), ''), 11),
             left(nullif(btrim(st_kestrova_insertcust20070706.paydate), ''), 14),

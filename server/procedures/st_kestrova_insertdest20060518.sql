@@ -67,12 +67,16 @@ DECLARE
     v_areacode varchar;
     v_key      varchar;
     v_index    text;
+    v_acting varchar;
 BEGIN
     -- Stations log in under one role: the user the program names as acting
     -- must be one, since the change is stamped with it.
-    IF NOT kestrova_operator_is_user(st_kestrova_insertdest20060518.operator) THEN
-        RAISE EXCEPTION 'the acting user "%" is no enabled user', st_kestrova_insertdest20060518.operator USING ERRCODE = '42501';
+    v_acting := kestrova_acting_user(st_kestrova_insertdest20060518.operator);
+    IF NOT kestrova_operator_is_user(v_acting) THEN
+        RAISE EXCEPTION 'the acting user "%" is no enabled user', v_acting USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N14 目的地資料 call this.
+    PERFORM kestrova_session_require_right('14');
     return_value := 0;
     IF addorupdate IS NULL OR addorupdate NOT IN (1, 2, 3) THEN
         RAISE EXCEPTION 'unknown operation %', addorupdate USING ERRCODE = '22023';

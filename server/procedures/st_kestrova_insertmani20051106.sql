@@ -99,9 +99,12 @@ DECLARE
     v_customer  varchar;
     v_row       manifest%ROWTYPE;
 BEGIN
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'operator "%" is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N211 國內提單檢核 call this.
+    PERFORM kestrova_session_require_right('211');
     IF v_jobno = '' THEN
         RAISE EXCEPTION 'no waybill number' USING ERRCODE = '22023';
     END IF;

@@ -69,6 +69,11 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     r record;
 BEGIN
+    -- The save checks its user itself; this dialog's own menu items are
+    -- checked here, since check dialog A shares that save without them.
+    PERFORM kestrova_acting_user(st_kestrova_insertmani_inter20070712.operator);
+    -- Only the windows of the menu items N214 提單檢核, N29 提單修改 call this.
+    PERFORM kestrova_require_any_right('214', '29');
     -- $1 is return_value: output parameters are numbered too.
     SELECT * INTO r FROM kestrova_manifest_check_save(
         $2, $3, $5, $6, $7, $9, $10, $11, $12, $15, $13, $14, $21, $22, $23, $24, $25, $26, $27, $28, $30, $29, $31, $32, $33, $34, $49, $56, $20, $16, $19, $18, $17, $4, $36, $37, $47, $46, CASE WHEN coalesce($48, false) THEN 1 ELSE 0 END, $8, $38, $39, $42, $43, $40, $44, $45, $35, $41, $52, $54, $53, $55, $50, $51, '', '', 0, 0, '', true, $57);

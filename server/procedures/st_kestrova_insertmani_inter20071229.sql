@@ -90,6 +90,9 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     r record;
 BEGIN
+    -- Check dialog A is under no menu right; the save stamps the session's
+    -- user and refuses any other.
+    PERFORM kestrova_acting_user(st_kestrova_insertmani_inter20071229.operator);
     -- $1 is return_value: output parameters are numbered too.
     SELECT * INTO r FROM kestrova_manifest_check_save($2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19, $20, $21, $22, $23, $24, $25, $26, $27, $28, $29, $30, $31, $32, $33, $34, $35, $36, $37, $38, $39, $40, $41, $42, $43, $44, $45, $46, $47, $48, $49, $50, $51, $52, $53, $54, $55, $56, $57, $58, $59, $60, $61, false, $62);
     return_value := r.return_value;

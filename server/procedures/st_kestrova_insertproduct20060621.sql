@@ -42,9 +42,12 @@ DECLARE
     v_operator varchar := left(btrim(coalesce(st_kestrova_insertproduct20060621.operator, '')), 30);
     v_row      product%ROWTYPE;
 BEGIN
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'the acting user "%" is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N2032 報關明細 call this.
+    PERFORM kestrova_session_require_right('2032');
     IF addorupdate IS DISTINCT FROM 4 THEN
         RAISE EXCEPTION 'unknown operation %', addorupdate USING ERRCODE = '22023';
     END IF;

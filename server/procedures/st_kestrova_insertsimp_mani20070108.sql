@@ -40,9 +40,12 @@ DECLARE
     v_found    varchar;
     v_id       bigint;
 BEGIN
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'operator "%" is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N28 提單導入 call this.
+    PERFORM kestrova_session_require_right('28');
     IF length(v_jobno) < 5 OR length(v_jobno) > 20 THEN
         RAISE EXCEPTION 'waybill number "%" must have 5 to 20 characters', v_jobno USING ERRCODE = '22023';
     END IF;

@@ -44,9 +44,12 @@ BEGIN
     IF addorupdate IS NULL OR addorupdate NOT IN (1, 2, 3) THEN
         RAISE EXCEPTION 'unknown operation %', addorupdate USING ERRCODE = '22023';
     END IF;
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'the acting user "%" is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of the menu items N124 應收應付科目, N127 會計科目 call this.
+    PERFORM kestrova_require_any_right('124', '127');
     IF v_no = '' THEN
         RAISE EXCEPTION 'a subject needs a code' USING ERRCODE = '22023';
     END IF;

@@ -36,9 +36,12 @@ DECLARE
 BEGIN
     -- Stations log in under one role: the user the program names as acting
     -- must be one, since the change is stamped with it.
-    IF NOT kestrova_operator_is_user(st_kestrova_jb_base_insertcust_info20070105.operator) THEN
-        RAISE EXCEPTION 'the acting user "%" is no enabled user', st_kestrova_jb_base_insertcust_info20070105.operator USING ERRCODE = '42501';
+    v_user := kestrova_acting_user(st_kestrova_jb_base_insertcust_info20070105.operator);
+    IF NOT kestrova_operator_is_user(v_user) THEN
+        RAISE EXCEPTION 'the acting user "%" is no enabled user', v_user USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of the menu items N121 客戶資料管理, N122 客戶資料查詢 call this.
+    PERFORM kestrova_require_any_right('121', '122');
     return_value := 0;
 
     IF addorupdate = 3 THEN

@@ -53,9 +53,12 @@ BEGIN
     IF addorupdate IS NULL OR addorupdate NOT IN (1, 2, 3) THEN
         RAISE EXCEPTION 'unknown operation %', addorupdate USING ERRCODE = '22023';
     END IF;
+    v_user := kestrova_acting_user(v_user);
     IF NOT kestrova_operator_is_user(v_user) THEN
         RAISE EXCEPTION 'the acting user % is no enabled user', v_user USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N117 匯率資料 call this.
+    PERFORM kestrova_session_require_right('117');
 
     IF addorupdate = 3 THEN
         DELETE FROM exch e WHERE e.id = v_id;

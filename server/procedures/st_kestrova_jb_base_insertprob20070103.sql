@@ -43,9 +43,12 @@ BEGIN
     IF addorupdate IS NULL OR addorupdate NOT IN (1, 2, 3) THEN
         RAISE EXCEPTION 'unknown operation %', addorupdate USING ERRCODE = '22023';
     END IF;
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'the acting user "%" is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N17 狀態資料 call this.
+    PERFORM kestrova_session_require_right('17');
     IF v_id = '' THEN
         RAISE EXCEPTION 'a status needs a code' USING ERRCODE = '22023';
     END IF;

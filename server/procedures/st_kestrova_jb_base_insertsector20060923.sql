@@ -56,9 +56,12 @@ DECLARE
 BEGIN
     -- Stations log in under one role: the user the program names as acting
     -- must be one, since the change is stamped with it.
-    IF NOT kestrova_operator_is_user(st_kestrova_jb_base_insertsector20060923.operator) THEN
-        RAISE EXCEPTION 'the acting user "%" is no enabled user', st_kestrova_jb_base_insertsector20060923.operator USING ERRCODE = '42501';
+    v_operator := kestrova_acting_user(st_kestrova_jb_base_insertsector20060923.operator);
+    IF NOT kestrova_operator_is_user(v_operator) THEN
+        RAISE EXCEPTION 'the acting user "%" is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N11 外務員資料 call this.
+    PERFORM kestrova_session_require_right('11');
     return_value := 0;
     IF addorupdate NOT IN (1, 2, 3) THEN
         RAISE EXCEPTION 'unknown operation %', addorupdate USING ERRCODE = '22023';

@@ -96,9 +96,12 @@ DECLARE
 BEGIN
     -- Stations log in under one role: the user the program names as acting
     -- must be one, since the change is stamped with it.
-    IF NOT kestrova_operator_is_user(st_kestrova_jb_base_insertstat20070626.operator) THEN
-        RAISE EXCEPTION 'the acting user "%" is no enabled user', st_kestrova_jb_base_insertstat20070626.operator USING ERRCODE = '42501';
+    v_operator := kestrova_acting_user(st_kestrova_jb_base_insertstat20070626.operator);
+    IF NOT kestrova_operator_is_user(v_operator) THEN
+        RAISE EXCEPTION 'the acting user "%" is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N13 站點資料 call this.
+    PERFORM kestrova_session_require_right('13');
     return_value := 0;
     IF v_op NOT IN (1, 2, 3) THEN
         RAISE EXCEPTION 'unknown operation %', v_op USING ERRCODE = '22023';

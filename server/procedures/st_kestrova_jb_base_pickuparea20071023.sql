@@ -50,9 +50,12 @@ BEGIN
     IF v_op NOT IN (1, 2, 3) THEN
         RAISE EXCEPTION 'unknown operation %', v_op USING ERRCODE = '22023';
     END IF;
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'no enabled user "%"', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N125 調度區域資料 call this.
+    PERFORM kestrova_session_require_right('125');
     IF v_no = '' THEN
         RAISE EXCEPTION 'a pickup area needs a code' USING ERRCODE = '22023';
     END IF;

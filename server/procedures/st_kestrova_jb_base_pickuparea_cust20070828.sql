@@ -64,9 +64,12 @@ DECLARE
     v_stored varchar;
 BEGIN
     return_value := 0;
+    v_user := kestrova_acting_user(v_user);
     IF NOT kestrova_operator_is_user(v_user) THEN
         RAISE EXCEPTION 'operator "%" is no enabled user', v_user USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N125 調度區域資料 call this.
+    PERFORM kestrova_session_require_right('125');
     IF addorupdate IS NULL OR addorupdate NOT IN (1, 2, 3) THEN
         RAISE EXCEPTION 'unknown operation %', addorupdate USING ERRCODE = '22023';
     END IF;

@@ -16,9 +16,12 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     v_user varchar := btrim(coalesce(st_kestrova_jobno_ok.recountry, ''));
 BEGIN
+    v_user := kestrova_acting_user(v_user);
     IF NOT kestrova_operator_is_user(v_user) THEN
         RAISE EXCEPTION 'operator "%" is no enabled user', v_user USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N212 檢核提交 call this.
+    PERFORM kestrova_session_require_right('212');
 
     UPDATE manifest m
        SET iskm = true

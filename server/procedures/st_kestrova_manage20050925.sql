@@ -49,9 +49,12 @@ DECLARE
     v_tran     varchar;
     v_tranname varchar;
 BEGIN
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'the acting user "%" is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of the menu items N38 問題件管理, N43 問題件管理, N42 追蹤查詢 call this.
+    PERFORM kestrova_require_any_right('38', '43', '42');
     SELECT s.userid, s.name INTO v_operator, v_user FROM staff s WHERE upper(s.userid) = upper(v_operator);
 
     SELECT btrim(coalesce(m.tran_code, '')), btrim(coalesce(m.tran_name, ''))

@@ -25,6 +25,7 @@ DECLARE
     v_operator varchar := btrim(coalesce(st_kestrova_manifest_del20060316.operator, ''));
     v_row      manifest%ROWTYPE;
 BEGIN
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'operator "%" is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;

@@ -37,9 +37,12 @@ DECLARE
     v_userid   varchar;
 BEGIN
     return_value := 0;
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'the acting user "%" is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N42 追蹤查詢 call this.
+    PERFORM kestrova_session_require_right('42');
     SELECT s.userid INTO v_userid FROM staff s WHERE upper(s.userid) = upper(v_operator) LIMIT 1;
 
     IF v_jobno = '' THEN

@@ -66,9 +66,12 @@ DECLARE
     v_pieces   integer;
     v_slip     boolean;
 BEGIN
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'the acting user "%" is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N325 簽收 call this.
+    PERFORM kestrova_session_require_right('325');
 
     SELECT m.id, m.pcs, coalesce(m.mutliated, false) INTO v_id, v_pieces, v_slip
       FROM manifest m WHERE upper(m.jobno) = v_jobno AND v_jobno <> ''

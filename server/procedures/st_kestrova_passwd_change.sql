@@ -1,9 +1,11 @@
 DROP FUNCTION IF EXISTS st_kestrova_passwd_change;
 
--- The password change of the logged-in user.  userid is matched trimmed and
--- without regard to case, by equality as the login matches it, so "%" and
--- "_" in an id are themselves; oldpasswd and newpasswd are the scrambled
--- passwords the client sends.  The old one is checked against the stored
+-- The password change of the logged-in user: the user of the login
+-- session (kestrova_acting_user), and nobody else: a userid that names
+-- another user is refused (42501).  He is matched without regard to case,
+-- by equality as the login matches him, so "%" and "_" in an id are
+-- themselves; oldpasswd and newpasswd are the scrambled passwords the
+-- client sends.  The old one is checked against the stored
 -- hash (kestrova_passwd_matches) and the new one set in the same statement:
 -- a change another station made meanwhile makes the old password wrong
 -- instead of being overwritten.  The staff trigger stores the new one hashed.
@@ -21,6 +23,7 @@ CREATE FUNCTION st_kestrova_passwd_change(
 -- owner may run the password check.
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
+    v_user varchar := kestrova_acting_user(st_kestrova_passwd_change.userid);
     v_rows integer;
 BEGIN
     IF coalesce(newpasswd, '') = '' THEN
@@ -35,7 +38,7 @@ BEGIN
 
     UPDATE staff s
        SET passwd = st_kestrova_passwd_change.newpasswd
-     WHERE upper(s.userid) = upper(btrim(st_kestrova_passwd_change.userid))
+     WHERE upper(s.userid) = upper(v_user)
        AND kestrova_passwd_matches(st_kestrova_passwd_change.oldpasswd, s.passwd);
     GET DIAGNOSTICS v_rows = ROW_COUNT;
     return_value := CASE WHEN v_rows = 1 THEN 0 ELSE 1 END;

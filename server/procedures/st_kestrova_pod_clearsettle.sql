@@ -41,9 +41,12 @@ DECLARE
     v_kinds    varchar[];
     v_counting integer;
 BEGIN
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'operator "%" is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N302 清除重复記錄 call this.
+    PERFORM kestrova_session_require_right('302');
     SELECT upper(btrim(coalesce(s.ns_code, ''))),
            left(upper(btrim(coalesce(s."group", ''))), 5) = 'ADMIN'
            OR EXISTS (SELECT 1 FROM stat t WHERE upper(t.stano) = upper(btrim(s.ns_code))

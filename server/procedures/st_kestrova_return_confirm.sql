@@ -12,10 +12,14 @@ CREATE FUNCTION st_kestrova_return_confirm(
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     v_count integer;
+    v_acting varchar;
 BEGIN
-    IF NOT kestrova_operator_is_user(st_kestrova_return_confirm.operator) THEN
-        RAISE EXCEPTION 'no user %', st_kestrova_return_confirm.operator USING ERRCODE = '42501';
+    v_acting := kestrova_acting_user(st_kestrova_return_confirm.operator);
+    IF NOT kestrova_operator_is_user(v_acting) THEN
+        RAISE EXCEPTION 'no user %', v_acting USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N304 回單監控 call this.
+    PERFORM kestrova_session_require_right('304');
     UPDATE manifest m
        SET isreturn = true
      WHERE upper(m.jobno) = upper(btrim(coalesce(st_kestrova_return_confirm.jobno, '')))

@@ -59,6 +59,9 @@ CREATE FUNCTION st_kestrova_savedeser20060629(
     OUT rs1 refcursor)
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 BEGIN
+    -- The line save stamps the session's user and refuses any other; the
+    -- line lists are reached from check dialog A too, under no menu right.
+    PERFORM kestrova_acting_user(st_kestrova_savedeser20060629.operator);
     SELECT s.return_value, s.id, s.row_version
       INTO return_value, id, row_version
       FROM kestrova_cocustom_line_save(

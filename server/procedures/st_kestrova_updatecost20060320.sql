@@ -50,9 +50,12 @@ DECLARE
     v_operator varchar := btrim(coalesce(st_kestrova_updatecost20060320.operator, ''));
     v_row      manifest%ROWTYPE;
 BEGIN
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'operator "%" is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N201 成本修改 call this.
+    PERFORM kestrova_session_require_right('201');
 
     SELECT m.* INTO v_row FROM manifest m WHERE upper(m.jobno) = upper(v_jobno) FOR UPDATE;
     IF NOT FOUND OR v_jobno = '' THEN

@@ -41,9 +41,12 @@ DECLARE
     v_new      pod%ROWTYPE;
     v_status   varchar;
 BEGIN
+    v_operator := kestrova_acting_user(v_operator);
     IF NOT kestrova_operator_is_user(v_operator) THEN
         RAISE EXCEPTION 'operator "%" is no enabled user', v_operator USING ERRCODE = '42501';
     END IF;
+    -- Only the windows of menu item N33 掃描槍記錄修改 call this.
+    PERFORM kestrova_session_require_right('33');
     SELECT upper(btrim(coalesce(s.ns_code, ''))), upper(btrim(coalesce(s."group", ''))) = 'ADMIN'
       INTO v_station, v_admin
       FROM staff s WHERE upper(s.userid) = upper(v_operator);

@@ -3,8 +3,10 @@ DROP FUNCTION IF EXISTS st_kestrova_user_save;
 -- The user list's writes to staff: addorupdate 1 adds a user, 2 changes
 -- one, 3 deletes one.  Stations may not write staff themselves.
 --
--- operator is the administrator who acts (login_userid).  He must be a user
--- whose account is enabled and whose group begins with "ADMIN"; one whose
+-- The administrator who acts is the user of the login session
+-- (kestrova_acting_user): operator may only name him, and a station without
+-- a session is refused (42501).  He must be a user whose account is
+-- enabled and whose group begins with "ADMIN"; one whose
 -- group is not exactly "ADMIN" manages only the users of his own network,
 -- never a user of the group "ADMIN", and cannot put anybody into it (his
 -- group list does not offer it).
@@ -38,6 +40,7 @@ CREATE FUNCTION st_kestrova_user_save(
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 #variable_conflict use_column
 DECLARE
+    v_actor      varchar := kestrova_acting_user(st_kestrova_user_save.operator);
     v_op_group   varchar;
     v_op_network varchar;
     v_all        boolean;
@@ -50,7 +53,7 @@ BEGIN
 
     SELECT s."group", s.group1 INTO v_op_group, v_op_network
       FROM staff s
-     WHERE upper(s.userid) = upper(btrim(coalesce(st_kestrova_user_save.operator, '')))
+     WHERE upper(s.userid) = upper(v_actor)
        AND s.level;
     IF NOT FOUND OR upper(left(coalesce(v_op_group, ''), 5)) <> 'ADMIN' THEN
         return_value := 1;

@@ -30,12 +30,13 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 -- parameters are always written with the function's name.
 #variable_conflict use_column
 DECLARE
+    v_user    varchar := kestrova_acting_user(st_kestrova_yd_jobno_consin_save20060930.operator);
     v_station varchar;
     v_new     boolean;
 BEGIN
     SELECT s.ns_code INTO v_station
       FROM staff s
-     WHERE upper(s.userid) = upper(btrim(coalesce(st_kestrova_yd_jobno_consin_save20060930.operator, '')));
+     WHERE upper(s.userid) = upper(v_user);
 
     INSERT INTO consin AS c (id, consin, unifyno, cnaddr, consinee, tel, enconsin1, enaddr3, city, state,
                              enaddr2, update_date, update_name, last_date, last_num)
@@ -50,7 +51,7 @@ BEGIN
             nullif(btrim(st_kestrova_yd_jobno_consin_save20060930.recity), ''),
             nullif(btrim(st_kestrova_yd_jobno_consin_save20060930.restate), ''),
             v_station, localtimestamp(0),
-            btrim(st_kestrova_yd_jobno_consin_save20060930.operator), localtimestamp(0), 1)
+            nullif(v_user, ''), localtimestamp(0), 1)
     ON CONFLICT ((upper(id)), (upper(tel)), (upper(consinee))) DO UPDATE
        SET consin      = coalesce(excluded.consin, c.consin),
            unifyno     = coalesce(excluded.unifyno, c.unifyno),

@@ -282,6 +282,16 @@ std::thread cut_the_waiting_connection(const QString& database, bool* cut)
 class tst_groups : public QObject {
     Q_OBJECT
 
+    // The data module's connections carry a login session of `user` from now
+    // on; none when empty.
+    void act_as(const QString& user)
+    {
+        if (user.isEmpty())
+            module_->ADOConnection.end_session();
+        else
+            QVERIFY(db_->log_in(module_->ADOConnection, user));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -301,7 +311,7 @@ private slots:
     {
         db_ = std::make_unique<TestDatabase>();
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
-        module_->ADOConnection.configure(db_->spec());
+        QVERIFY(db_->log_in(module_->ADOConnection, QStringLiteral("ADM")));
         peek_ = std::make_unique<Peek>(*db_);
         QVERIFY(peek_->ok());
         log_in_as(QStringLiteral("ADMIN"));
@@ -593,56 +603,77 @@ private slots:
         QCOMPARE(peek_->everything(), before);
     }
 
-    // The server asks who acts: only an enabled user of a group beginning
-    // with "ADMIN" changes groups, whatever the station sends.
+    // The server asks who acts, through the login session: only an enabled
+    // user of a group beginning with "ADMIN" changes groups, and only the
+    // group ADMIN those whose name begins with "ADMIN" (the group window lists
+    // them to it alone). A call naming another user than the session's, or
+    // made without a session, is refused (-1: 42501), whatever the station
+    // sends.
     void only_administrators_change_groups_data()
     {
         QTest::addColumn<QString>("procedure");  // add, rights, drop
-        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("session");    // whose login session; none when empty
+        QTest::addColumn<QString>("named");      // the user the call names
+        QTest::addColumn<QString>("group");      // empty: NEWGROUP, CLERK, CENTER
         QTest::addColumn<int>("answer");
         for (const char* procedure : {"add", "rights", "drop"}) {
             const QString p = QString::fromLatin1(procedure);
-            QTest::addRow("%s: a clerk", procedure) << p << "CLK" << 5;
-            QTest::addRow("%s: a disabled administrator", procedure) << p << "OFFADM" << 5;
-            QTest::addRow("%s: nobody", procedure) << p << "" << 5;
-            QTest::addRow("%s: an unknown user", procedure) << p << "ADM'--" << 5;
-            QTest::addRow("%s: ADMIN_AREA", procedure) << p << "AREA" << 0;
-            QTest::addRow("%s: the administrator in small letters", procedure) << p << "adm" << 0;
+            QTest::addRow("%s: a clerk", procedure) << p << "CLK" << "CLK" << "" << 5;
+            QTest::addRow("%s: a clerk naming the administrator", procedure) << p << "CLK" << "ADM" << "" << -1;
+            QTest::addRow("%s: a disabled administrator", procedure) << p << "OFFADM" << "OFFADM" << "" << -1;
+            QTest::addRow("%s: no session", procedure) << p << "" << "" << "" << -1;
+            QTest::addRow("%s: no session, naming the administrator", procedure) << p << "" << "ADM" << "" << -1;
+            QTest::addRow("%s: ADMIN_AREA", procedure) << p << "AREA" << "AREA" << "" << 0;
+            QTest::addRow("%s: the administrator in small letters", procedure) << p << "ADM" << "adm" << "" << 0;
+            QTest::addRow("%s: the administrator naming nobody", procedure) << p << "ADM" << "" << "" << 0;
         }
+        QTest::newRow("rights: ADMIN_AREA changes its own group") << "rights" << "AREA" << "AREA" << "ADMIN_AREA" << 5;
+        QTest::newRow("rights: ADMIN changes ADMIN_AREA") << "rights" << "ADM" << "ADM" << "ADMIN_AREA" << 0;
+        QTest::newRow("drop: ADMIN_AREA drops ADMINX") << "drop" << "AREA" << "AREA" << "ADMINX" << 5;
+        QTest::newRow("drop: ADMIN drops ADMINX") << "drop" << "ADM" << "ADM" << "ADMINX" << 0;
     }
 
     void only_administrators_change_groups()
     {
         QFETCH(QString, procedure);
-        QFETCH(QString, user);
+        QFETCH(QString, session);
+        QFETCH(QString, named);
+        QFETCH(QString, group);
         QFETCH(int, answer);
         QString sql_error;
         QVERIFY2(db_->exec(QStringLiteral("INSERT INTO staff (userid, name, ns_code, \"group\", group1, level) VALUES "
                                           "('OFFADM', '停用管理員', 'NA2', 'ADMIN', 'na', false), "
-                                          "('AREA', '區域管理員', 'NA2', 'ADMIN_AREA', 'na', true)"),
+                                          "('AREA', '區域管理員', 'NA2', 'ADMIN_AREA', 'na', true);"
+                                          "ALTER TABLE stagg_kestrova ADD COLUMN \"ADMINX\" boolean NOT NULL DEFAULT false"),
                            &sql_error),
                  qPrintable(sql_error));
-        login().login_userid = user;
+        act_as(session);
+        login().login_userid = named;
         const QStringList before = peek_->everything();
         DbError error;
         std::optional<int> got;
         if (procedure == "add") {
             Tgroup_add add;
-            add.group_name = QStringLiteral("NEWGROUP");
+            add.group_name = group.isEmpty() ? QStringLiteral("NEWGROUP") : group;
             add.rights = {{"1", true}};
             got = add.run(&error);
         } else if (procedure == "rights") {
             Tgroup_rights save;
-            save.group_name = QStringLiteral("CLERK");
+            save.group_name = group.isEmpty() ? QStringLiteral("CLERK") : group;
             save.rights = {{"7", false, true}};
             got = save.run(&error);
         } else {
             Tgroup_drop drop;
-            drop.group_name = QStringLiteral("CENTER");
+            drop.group_name = group.isEmpty() ? QStringLiteral("CENTER") : group;
             got = drop.run(&error);
         }
-        QVERIFY2(got, qPrintable(error.text));
-        QCOMPARE(*got, answer);
+        if (answer < 0) {
+            QVERIFY(!got);
+            QCOMPARE(error.sqlstate, QStringLiteral("42501"));
+        } else {
+            QVERIFY2(got, qPrintable(error.text));
+            QCOMPARE(*got, answer);
+        }
         if (answer != 0)
             QCOMPARE(peek_->everything(), before);
         else
@@ -652,6 +683,7 @@ private slots:
     // A refusal reaches the user as the menu's own words.
     void a_refused_drop_says_so()
     {
+        act_as(QStringLiteral("CLK"));
         login().login_userid = QStringLiteral("CLK");
         const QStringList before = peek_->everything();
         ScriptedSeam seam;

@@ -125,6 +125,7 @@ private slots:
     // CLK logged in, with his own password again.
     void init()
     {
+        QVERIFY(session_->db.log_in(TDataModule1::instance()->ADOConnection, QStringLiteral("CLK")));
         QVERIFY(set_password(QStringLiteral("CLK"), QStringLiteral("clk1")));
         QVERIFY(set_password(QStringLiteral("C_K"), QStringLiteral("ck1")));
         QVERIFY(set_password(QStringLiteral("CXK"), QStringLiteral("ck1")));
@@ -246,31 +247,38 @@ private slots:
             QVERIFY(!logs_in(QStringLiteral("CLK"), new_password));
     }
 
+    // The server changes the password of the login session's user only, the
+    // id compared by equality: an id that names anyone else (a pattern that a
+    // LIKE would match included) is refused, and nothing changes.
     void user_ids_compared_by_equality_data()
     {
+        QTest::addColumn<QString>("session");
         QTest::addColumn<QString>("login_userid");
         QTest::addColumn<QString>("old_password");
-        QTest::addColumn<QString>("changed_user");  // empty: nobody's
-        QTest::newRow("a pattern of every id") << "%" << "clk1" << "";
-        QTest::newRow("a pattern of CLK") << "C_K" << "clk1" << "";
-        QTest::newRow("a prefix with %") << "CL%" << "clk1" << "";
+        QTest::addColumn<QString>("changed_user");  // empty: nobody's (the call is refused)
+        QTest::newRow("a pattern of every id") << "CLK" << "%" << "clk1" << "";
+        QTest::newRow("a pattern of CLK") << "CLK" << "C_K" << "clk1" << "";
+        QTest::newRow("a prefix with %") << "CLK" << "CL%" << "clk1" << "";
+        QTest::newRow("another user with his own password") << "CLK" << "CXK" << "ck1" << "";
         // C_K and CXK share a password: only C_K's changes.
-        QTest::newRow("an id with _") << "C_K" << "ck1" << "C_K";
-        QTest::newRow("the id in another case, with blanks") << " clk " << "clk1" << "CLK";
+        QTest::newRow("an id with _") << "C_K" << "C_K" << "ck1" << "C_K";
+        QTest::newRow("the id in another case, with blanks") << "CLK" << " clk " << "clk1" << "CLK";
     }
 
     void user_ids_compared_by_equality()
     {
+        QFETCH(QString, session);
         QFETCH(QString, login_userid);
         QFETCH(QString, old_password);
         QFETCH(QString, changed_user);
+        QVERIFY(session_->db.log_in(TDataModule1::instance()->ADOConnection, session));
         login().login_userid = login_userid;
         ScriptedSeam seam;
         Dialog d(QStringLiteral("u_passworddialog"));
         d->show();
         fill_in(d, {old_password, QStringLiteral("n3w"), QStringLiteral("n3w")});
         QTest::mouseClick(child<QPushButton>(d, "BitBtn_ok"), Qt::LeftButton);
-        QCOMPARE(seam.texts(), QStringList{changed_user.isEmpty() ? QStringLiteral("舊密碼錯誤！！！")
+        QCOMPARE(seam.texts(), QStringList{changed_user.isEmpty() ? QStringLiteral("密碼修改失敗！！！")
                                                                    : QStringLiteral("密碼修改成功！！！")});
         const QList<std::pair<QString, QString>> users = {{"CLK", "clk1"}, {"C_K", "ck1"}, {"CXK", "ck1"}};
         for (const auto& [user, password] : users) {
@@ -282,25 +290,32 @@ private slots:
 
     void server_refusals_data()
     {
+        QTest::addColumn<QString>("session");
         QTest::addColumn<QString>("userid");
         QTest::addColumn<QString>("old_password");
         QTest::addColumn<QString>("new_scrambled");  // as sent
-        QTest::addColumn<int>("answer");              // -1: the call fails
-        QTest::newRow("an empty new password") << "CLK" << "clk1" << "" << int(Tpasswd_change::new_password_empty);
-        QTest::newRow("a stored hash sent back") << "CLK" << "clk1" << "$2a$10$abcdefghijklmnopqrstuu" << -1;
-        QTest::newRow("a user without a password") << "NOPW" << "" << "6E3377" << int(Tpasswd_change::old_password_wrong);
-        QTest::newRow("an unknown user") << "NOBODY" << "clk1" << "6E3377" << int(Tpasswd_change::old_password_wrong);
+        QTest::addColumn<int>("answer");              // -1: the call fails; -2: refused (42501)
+        QTest::newRow("an empty new password")
+            << "CLK" << "CLK" << "clk1" << "" << int(Tpasswd_change::new_password_empty);
+        QTest::newRow("a stored hash sent back") << "CLK" << "CLK" << "clk1" << "$2a$10$abcdefghijklmnopqrstuu" << -1;
+        QTest::newRow("a user without a password")
+            << "NOPW" << "NOPW" << "" << "6E3377" << int(Tpasswd_change::old_password_wrong);
+        QTest::newRow("an unknown user") << "CLK" << "NOBODY" << "clk1" << "6E3377" << -2;
+        QTest::newRow("another user, with his password") << "CLK" << "CXK" << "ck1" << "6E3377" << -2;
     }
 
     // What the dialog never sends, the server refuses by itself, and
     // nothing changes.
     void server_refusals()
     {
+        QFETCH(QString, session);
         QFETCH(QString, userid);
         QFETCH(QString, old_password);
         QFETCH(QString, new_scrambled);
         QFETCH(int, answer);
+        QVERIFY(session_->db.log_in(TDataModule1::instance()->ADOConnection, session));
         const QString before = stored_hash(QStringLiteral("CLK"));
+        const QString before_cxk = stored_hash(QStringLiteral("CXK"));
         Tpasswd_change change(&TDataModule1::instance()->ADOConnection);
         change.userid = userid;
         change.oldpasswd = scramble_login_password(old_password);
@@ -311,7 +326,10 @@ private slots:
             QVERIFY(!got);
         else
             QCOMPARE(got, std::optional<int>(answer));
+        if (answer == -2)
+            QCOMPARE(error.sqlstate, QStringLiteral("42501"));
         QCOMPARE(stored_hash(QStringLiteral("CLK")), before);
+        QCOMPARE(stored_hash(QStringLiteral("CXK")), before_cxk);
         QCOMPARE(stored_hash(QStringLiteral("NOPW")), QString());
         QVERIFY(logs_in(QStringLiteral("CLK"), QStringLiteral("clk1")));
     }

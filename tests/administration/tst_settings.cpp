@@ -228,7 +228,8 @@ struct Network {
         if (!station->ok())
             return false;
         module = std::make_unique<TDataModule1>();
-        module->ADOConnection.configure(db.spec());
+        if (!db.log_in(module->ADOConnection, QStringLiteral("ADM")))
+            return false;
         peek = std::make_unique<Peek>(db);
         login().login_network = network;
         login().login_userid = QStringLiteral("ADM");
@@ -1246,35 +1247,63 @@ private slots:
         QCOMPARE(save.run(&error).value_or(-1), int(Tcompany_save::no_row));
     }
 
-    // Who saves: an enabled user of the network, or of the group ADMIN;
-    // whoever else a station names is refused and nothing is written.
+    // Who saves is the user of the login session: an enabled user of the
+    // network, or of the group ADMIN; the company's own data only while his
+    // group may use 公司基本資料設置 (N103), the system and upgrade parameters
+    // only when his group begins with ADMIN. Whoever else a station names,
+    // or a call without a session, is refused (-1: 42501), and nothing is
+    // written. CENTER is given N103 here.
     void save_procedure_checks_the_user_data()
     {
-        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("session");  // none when empty
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("column");   // fax (company data) or c3 (system)
         QTest::addColumn<int>("result");
-        QTest::newRow("the administrator") << "ADM" << 0;
-        QTest::newRow("a clerk of the network") << "clk" << 0;
-        QTest::newRow("a user of another network") << "NBU" << 3;
-        QTest::newRow("a disabled user") << "OFF" << 3;
-        QTest::newRow("nobody") << "" << 3;
-        QTest::newRow("an unknown user") << "ADM' OR '1'='1" << 3;
+        QTest::newRow("the administrator") << "ADM" << "ADM" << "fax" << 0;
+        QTest::newRow("the administrator, system") << "ADM" << "ADM" << "c3" << 0;
+        QTest::newRow("the administrator naming nobody") << "ADM" << "" << "fax" << 0;
+        QTest::newRow("a user whose group may use N103") << "CEN" << "cen" << "fax" << 0;
+        QTest::newRow("a user whose group may use N103, system") << "CEN" << "CEN" << "c3" << 3;
+        QTest::newRow("a clerk of the network") << "CLK" << "clk" << "fax" << 3;
+        QTest::newRow("a user of another network") << "NBU" << "NBU" << "fax" << 3;
+        QTest::newRow("a clerk naming the administrator") << "CLK" << "ADM" << "fax" << -1;
+        QTest::newRow("a disabled user") << "OFF" << "OFF" << "fax" << -1;
+        QTest::newRow("no session") << "" << "" << "fax" << -1;
+        QTest::newRow("no session, naming the administrator") << "" << "ADM" << "fax" << -1;
+        QTest::newRow("an unknown user") << "CLK" << "ADM' OR '1'='1" << "fax" << -1;
     }
 
     void save_procedure_checks_the_user()
     {
-        QFETCH(QString, user);
+        QFETCH(QString, session);
+        QFETCH(QString, named);
+        QFETCH(QString, column);
         QFETCH(int, result);
         Network net;
         QVERIFY(net.start());
-        login().login_userid = user;
+        QVERIFY(net.peek->exec(QStringLiteral("UPDATE stagg_kestrova SET \"CENTER\" = true WHERE item_id = '103'")));
+        if (session.isEmpty())
+            net.module->ADOConnection.end_session();
+        else
+            QVERIFY(net.db.log_in(net.module->ADOConnection, session));
+        login().login_userid = named;
+        const QString sql = QStringLiteral("SELECT %1 FROM company WHERE network = 'na'").arg(column);
+        const QString before = net.peek->row(sql);
         Tcompany_save save;
         save.network = QStringLiteral("na");
-        save.changes = QStringLiteral("{\"fax\": [\"02-1111-1112\", \"02-1234\"]}");
-        const QString before = net.peek->row(QStringLiteral("SELECT fax FROM company WHERE network = 'na'"));
+        const bool fax = column == QLatin1String("fax");
+        const QString saved = fax ? QStringLiteral("02-1234") : QStringLiteral("NA2");
+        save.changes = QStringLiteral("{\"%1\": [\"%2\", \"%3\"]}")
+                           .arg(column, fax ? QStringLiteral("02-1111-1112") : QStringLiteral("NA4"), saved);
         DbError error;
-        QCOMPARE(save.run(&error).value_or(-1), result);
-        QCOMPARE(net.peek->row(QStringLiteral("SELECT fax FROM company WHERE network = 'na'")),
-                 result == 0 ? QStringLiteral("02-1234") : before);
+        const std::optional<int> answer = save.run(&error);
+        if (result < 0) {
+            QVERIFY(!answer);
+            QCOMPARE(error.sqlstate, QStringLiteral("42501"));
+        } else {
+            QCOMPARE(answer.value_or(-1), result);
+        }
+        QCOMPARE(net.peek->row(sql), result == 0 ? saved : before);
     }
 
     // ---- From the menu ---------------------------------------------------------

@@ -333,9 +333,12 @@ std::unique_ptr<RivalTransaction> rival_insert(const TestDatabase& db, const QSt
 }
 
 
-// The user procedure called as a station calls it, without a window.
+// The user procedure called as a station calls it, without a window:
+// `session` is the user whose login session the connection carries (none
+// when empty), `operator_` whom the call names.
 struct UserCall {
     int operation = DataClass::op_add;
+    QString session;
     QString operator_;
     QString userid;
     QString group = QStringLiteral("CLERK");
@@ -859,6 +862,9 @@ private slots:
     // The user procedure checks the acting administrator by itself, so a
     // station that skips the windows gets no further; and stations cannot
     // write staff directly.
+    // The server takes the administrator from the login session: a call
+    // that names anyone else, or comes without a session, is refused (-1:
+    // 42501) whatever it asks.
     void server_checks_the_operator_data()
     {
         QTest::addColumn<UserCall>("call");
@@ -866,8 +872,13 @@ private slots:
         const auto call = [](int op, const QString& who, const QString& userid) {
             UserCall c;
             c.operation = op;
+            c.session = who;
             c.operator_ = who;
             c.userid = userid;
+            return c;
+        };
+        const auto naming = [](UserCall c, const QString& named) {
+            c.operator_ = named;
             return c;
         };
         using D = DataClass;
@@ -884,9 +895,15 @@ private slots:
         QTest::newRow("ADMIN_AREA deletes a user of nb") << call(D::op_delete, "ARA", "NBU") << 1;
         QTest::newRow("ADMIN_AREA changes a user of na") << call(D::op_change, "ARA", "CLK") << 0;
         QTest::newRow("a clerk") << call(D::op_add, "CLK", "N1") << 1;
-        QTest::newRow("a disabled administrator") << call(D::op_add, "OFFADM", "N1") << 1;
-        QTest::newRow("nobody") << call(D::op_delete, "", "CLK") << 1;
-        QTest::newRow("operator id that a LIKE would match") << call(D::op_delete, "AD_", "CLK") << 1;
+        QTest::newRow("a clerk naming the administrator") << naming(call(D::op_add, "CLK", "N1"), "ADM") << -1;
+        QTest::newRow("a clerk naming nobody") << naming(call(D::op_add, "CLK", "N1"), "") << 1;
+        QTest::newRow("the administrator naming nobody") << naming(call(D::op_add, "ADM", "N1"), "") << 0;
+        QTest::newRow("the administrator in small letters") << naming(call(D::op_add, "ADM", "N1"), "adm") << 0;
+        QTest::newRow("a disabled administrator") << call(D::op_add, "OFFADM", "N1") << -1;
+        QTest::newRow("no session") << call(D::op_delete, "", "CLK") << -1;
+        QTest::newRow("no session, naming the administrator") << naming(call(D::op_delete, "", "CLK"), "ADM") << -1;
+        QTest::newRow("operator id that a LIKE would match")
+            << naming(call(D::op_delete, "CLK", "CLK"), "AD_") << -1;
         QTest::newRow("no password") << [&] { UserCall c = call(D::op_add, "ADM", "N1"); c.password = ""; return c; }()
                                      << 3;
         QTest::newRow("group without a column")
@@ -909,7 +926,10 @@ private slots:
         QVERIFY(db.exec(QStringLiteral("UPDATE staff SET level = false WHERE userid = 'OFFADM'")));
         const QStringList before = everything_else(db, {});
         ServerLink link(QStringLiteral("test.users"));
-        link.configure(db.spec());
+        if (call.session.isEmpty())
+            link.configure(db.spec());
+        else
+            QVERIFY(db.log_in(link, call.session));
         Tuser_save save;
         QCOMPARE(save.prepare_proc(link), QStringLiteral("1"));
         save.operator_ = call.operator_;
@@ -924,8 +944,13 @@ private slots:
         save.level = true;
         DbError error;
         const std::optional<int> got = save.run(DataClass::Operation(call.operation), &error);
-        QVERIFY2(got, qPrintable(error.text));
-        QCOMPARE(*got, answer);
+        if (answer < 0) {
+            QVERIFY(!got);
+            QCOMPARE(error.sqlstate, QStringLiteral("42501"));
+        } else {
+            QVERIFY2(got, qPrintable(error.text));
+            QCOMPARE(*got, answer);
+        }
         if (answer != 0)
             QCOMPARE(everything_else(db, {}), before);
         else if (call.operation == DataClass::op_add)

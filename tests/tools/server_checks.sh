@@ -29,7 +29,7 @@ admin_on() {  # database customs-database command...
 
 echo "== demo network"
 admin_on sc_demo_$suffix sc_demo_customs_$suffix init-server
-checks sc_demo_$suffix check_core.sql check_schema.sql check_getbase.sql
+checks sc_demo_$suffix check_core.sql check_schema.sql check_getbase.sql check_session_rule.sql
 admin_on sc_demo_$suffix sc_demo_customs_$suffix load-demo
 checks sc_demo_$suffix check_network.sql check_core.sql check_schema.sql check_getbase.sql check_demo_road.sql
 
@@ -40,5 +40,14 @@ checks sc_demo_$suffix check_core.sql check_network.sql check_getbase.sql
 echo "== test network"
 admin_on sc_net_$suffix sc_net_customs_$suffix init-server
 admin_on sc_net_$suffix sc_net_customs_$suffix load-network "$fixtures/network.sql" --logins "$fixtures/logins.txt"
-checks sc_net_$suffix check_network.sql check_core.sql check_schema.sql check_getbase.sql
+checks sc_net_$suffix check_network.sql check_core.sql check_schema.sql check_getbase.sql check_session_rule.sql
+
+echo "== a writing procedure without the session rule is found"
+psql_q -d sc_net_$suffix -c "CREATE FUNCTION sc_probe_write(p varchar) RETURNS void
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = public AS \$\$BEGIN DELETE FROM mark m WHERE m.subject = p; END\$\$"
+if out=$(checks sc_net_$suffix check_session_rule.sql 2>&1); then
+  echo "check_session_rule passed with sc_probe_write" >&2; exit 1
+fi
+grep -q "sc_probe_write" <<<"$out" || { echo "unexpected failure: $out" >&2; exit 1; }
+psql_q -d sc_net_$suffix -c "DROP FUNCTION sc_probe_write(varchar)"
 echo "server checks passed"

@@ -45,10 +45,18 @@ DECLARE
     v_pcs      integer := greatest(coalesce(st_kestrova_address20051221.pcs, 1), 1);
     v_found    varchar;
     v_id       bigint;
+    v_uploader varchar;
 BEGIN
-    v_operator := kestrova_acting_user(v_operator);
-    IF NOT kestrova_operator_is_user(v_operator) THEN
-        RAISE EXCEPTION 'operator "%" is no enabled user', v_operator USING ERRCODE = '42501';
+    -- The uploader is the login session's user (42501 without a session);
+    -- operator is who entered the row, kept as given: another user of the
+    -- workstation, or one disabled since, is no fault of the row.  He must
+    -- still be a user of the network; an empty one is the uploader.
+    v_uploader := kestrova_acting_user(NULL);
+    IF v_operator = '' THEN
+        v_operator := v_uploader;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM staff s WHERE upper(s.userid) = upper(v_operator)) THEN
+        RAISE EXCEPTION '操作員「%」不是本網絡的用戶', v_operator USING ERRCODE = '23503';
     END IF;
     IF v_jobno = '' OR length(v_jobno) > 20 THEN
         RAISE EXCEPTION 'waybill number "%" must have 1 to 20 characters', v_jobno USING ERRCODE = '22023';

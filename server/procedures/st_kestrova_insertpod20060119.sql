@@ -18,8 +18,17 @@ DROP FUNCTION IF EXISTS st_kestrova_insertpod20060119;
 --      earlier call (the client did not hear the answer, or could not take
 --      the row out of its buffer); nothing is stored again
 --
--- Error 42501: the scanning user (operator) is no enabled user; rows read
--- from a scanner file (remark "A") are exempt.
+-- Who uploads and who scanned may be two people.  The upload needs a live
+-- login session (error 42501 without one, whatever the row): its user is
+-- the uploader, who sends the workstation's buffer as it is.  operator is
+-- who scanned, stored as given: a scan buffered by another user of the same
+-- workstation, logged off since or disabled since, goes up with its
+-- scanner, since a user disabled later makes no fault of a scan made
+-- before.  The scanner must still be a user of the network (a row of staff,
+-- enabled or not); an empty one is the uploader.  Rows read from a scanner
+-- file (remark "A") name the handheld's operator, who need not be a user,
+-- and are stored as given.  Error 23503: the scanner is no user (a repeat
+-- of a stored row is still answered 2).
 --
 -- issave_bag is part of the call but no caller sets it.
 CREATE FUNCTION st_kestrova_insertpod20060119(
@@ -65,30 +74,34 @@ DECLARE
     v_stat_time varchar := btrim(st_kestrova_insertpod20060119.stat_time);
     v_loc_code  varchar := btrim(st_kestrova_insertpod20060119.loc_code);
     v_remark    varchar := btrim(st_kestrova_insertpod20060119.remark);
+    v_operator  varchar := btrim(st_kestrova_insertpod20060119.operator);
     v_new_id    bigint;
     v_pieces    integer;
     v_bag       varchar;
     v_code      varchar;
     v_bag_id    bigint;
+    v_uploader  varchar;
 BEGIN
+    -- Before anything else: a station without a session uploads nothing.
+    v_uploader := kestrova_acting_user(NULL);
+
     IF coalesce(v_mani_id, '') = '' OR coalesce(v_stat_code, '') = '' THEN
         return_value := 1;
         RETURN;
     END IF;
 
-    -- Stations log in under one role, so the scanning user the row names
-    -- must be one.  Rows read from a scanner file name the handheld's
-    -- operator, who need not be a user of the program.  A row stored before
-    -- its user was disabled is still answered as a repeat.
-    IF coalesce(v_remark, '') <> 'A'
-       AND NOT kestrova_operator_is_user(st_kestrova_insertpod20060119.operator) THEN
-        IF EXISTS (SELECT 1 FROM pod p
-                    WHERE p.mani_id = v_mani_id AND p.mani_id <> '' AND p.stat_code = v_stat_code) THEN
-            return_value := 2;
-            RETURN;
+    IF coalesce(v_remark, '') <> 'A' THEN
+        IF coalesce(v_operator, '') = '' THEN
+            v_operator := v_uploader;
         END IF;
-        RAISE EXCEPTION 'the acting user "%" is no enabled user', st_kestrova_insertpod20060119.operator
-            USING ERRCODE = '42501';
+        IF NOT EXISTS (SELECT 1 FROM staff s WHERE upper(s.userid) = upper(v_operator)) THEN
+            IF EXISTS (SELECT 1 FROM pod p
+                        WHERE p.mani_id = v_mani_id AND p.mani_id <> '' AND p.stat_code = v_stat_code) THEN
+                return_value := 2;
+                RETURN;
+            END IF;
+            RAISE EXCEPTION '掃描員「%」不是本網絡的用戶', v_operator USING ERRCODE = '23503';
+        END IF;
     END IF;
 
     -- The refusals below look at what is stored; a repeat of the row itself
@@ -153,7 +166,7 @@ BEGIN
             btrim(st_kestrova_insertpod20060119.ctrname), st_kestrova_insertpod20060119.pcs,
             st_kestrova_insertpod20060119.n1, st_kestrova_insertpod20060119.n2,
             st_kestrova_insertpod20060119.scale_weig, btrim(st_kestrova_insertpod20060119.c1),
-            btrim(st_kestrova_insertpod20060119.c2), btrim(st_kestrova_insertpod20060119.operator),
+            btrim(st_kestrova_insertpod20060119.c2), v_operator,
             btrim(st_kestrova_insertpod20060119.manino), st_kestrova_insertpod20060119.visible,
             st_kestrova_insertpod20060119.isserver, v_remark)
     ON CONFLICT (mani_id, stat_code) WHERE mani_id <> '' DO NOTHING
@@ -182,7 +195,7 @@ BEGIN
                   WHERE upper(x.bagno) = v_bag AND x.stat_code = 'BI' AND coalesce(x.jobno, '') <> ''),
                 nullif(btrim(st_kestrova_insertpod20060119.c1), ''),
                 nullif(btrim(st_kestrova_insertpod20060119.c2), ''),
-                btrim(st_kestrova_insertpod20060119.operator), v_mani_id)
+                v_operator, v_mani_id)
         ON CONFLICT DO NOTHING
         RETURNING b.id INTO v_bag_id;
         IF v_bag_id IS NULL THEN
@@ -197,7 +210,7 @@ BEGIN
                st_kestrova_insertpod20060119.stat_date, v_stat_time, st_kestrova_insertpod20060119."date",
                v_loc_code, btrim(st_kestrova_insertpod20060119.loc_name),
                btrim(st_kestrova_insertpod20060119.ctrno), btrim(st_kestrova_insertpod20060119.ctrname),
-               w.pcs, m.pcs, m.weig, v_bag, btrim(st_kestrova_insertpod20060119.operator),
+               w.pcs, m.pcs, m.weig, v_bag, v_operator,
                btrim(st_kestrova_insertpod20060119.manino), false, false
           FROM (SELECT upper(x.jobno) AS jobno, sum(coalesce(x.pcs, 0))::integer AS pcs
                   FROM pod x
@@ -220,7 +233,7 @@ BEGIN
                 coalesce(nullif(btrim(stat_time1), ''), v_stat_time), st_kestrova_insertpod20060119."date",
                 v_loc_code, btrim(st_kestrova_insertpod20060119.loc_name), btrim(ctrno1), btrim(ctrname1),
                 st_kestrova_insertpod20060119.pcs, st_kestrova_insertpod20060119.n1,
-                btrim(st_kestrova_insertpod20060119.operator), btrim(st_kestrova_insertpod20060119.manino))
+                v_operator, btrim(st_kestrova_insertpod20060119.manino))
         ON CONFLICT (mani_id, stat_code) WHERE mani_id <> '' DO NOTHING;
     END IF;
 

@@ -39,10 +39,18 @@ DECLARE
     v_operator varchar := btrim(coalesce(st_kestrova_insertsimp_mani20070108.operator, ''));
     v_found    varchar;
     v_id       bigint;
+    v_uploader varchar;
 BEGIN
-    v_operator := kestrova_acting_user(v_operator);
-    IF NOT kestrova_operator_is_user(v_operator) THEN
-        RAISE EXCEPTION 'operator "%" is no enabled user', v_operator USING ERRCODE = '42501';
+    -- The uploader is the login session's user (42501 without a session);
+    -- operator is who entered the row, kept as given: another user of the
+    -- workstation, or one disabled since, is no fault of the row.  He must
+    -- still be a user of the network; an empty one is the uploader.
+    v_uploader := kestrova_acting_user(NULL);
+    IF v_operator = '' THEN
+        v_operator := v_uploader;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM staff s WHERE upper(s.userid) = upper(v_operator)) THEN
+        RAISE EXCEPTION '操作員「%」不是本網絡的用戶', v_operator USING ERRCODE = '23503';
     END IF;
     -- Only the windows of menu item N28 提單導入 call this.
     PERFORM kestrova_session_require_right('28');

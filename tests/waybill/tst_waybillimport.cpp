@@ -27,7 +27,9 @@
 #include "xlsxreader.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -444,8 +446,9 @@ private slots:
             f.write(QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(4096, '\x01'));
             f.close();
         } else {
-            path = QFINDTESTDATA("../fixtures/xlsx/legacy.xls");
-            QVERIFY(!path.isEmpty());
+            path = QDir(qEnvironmentVariable("KESTROVA_SOURCE_DIR"))
+                       .filePath(QStringLiteral("tests/fixtures/xlsx/legacy.xls"));
+            QVERIFY2(QFileInfo::exists(path), qPrintable(path));
         }
         const QStringList texts = import_file(path);
         QVERIFY2(!texts.isEmpty(), "no message");

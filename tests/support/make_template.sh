@@ -14,8 +14,17 @@ for db in kestrova_template customs_template; do
 done
 "$admin" --server "$KESTROVA_TEST_PGHOST,$port" --user "$user" --database kestrova_template \
   --customs-database customs_template init-server
+# The fixture users' passwords are hashed at bcrypt's lowest cost: every
+# test logs in, often many times, and a check costs what the hash says.
+# Passwords set during a test are hashed by the program's own function.
+hash_function=$(psql -X -At -h "$KESTROVA_TEST_PGHOST" -p "$port" -U "$user" -d kestrova_template \
+  -c "SELECT pg_get_functiondef('kestrova_passwd_hash(varchar)'::regprocedure)")
+psql_q -d kestrova_template -c "CREATE OR REPLACE FUNCTION kestrova_passwd_hash(scrambled varchar) RETURNS varchar
+  LANGUAGE sql VOLATILE SET search_path = public, pg_temp AS
+  \$\$ SELECT 'sha256:' || crypt(encode(digest(scrambled, 'sha256'), 'hex'), gen_salt('bf', 4)) \$\$"
 "$admin" --server "$KESTROVA_TEST_PGHOST,$port" --user "$user" --database kestrova_template \
   load-network "$fixtures/network.sql" --logins "$fixtures/logins.txt"
+psql_q -d kestrova_template -c "$hash_function"
 # Roles belong to the cluster: made once, its password set again each run.
 # Over TCP it takes the password of the run's TCP login, so the tests that go
 # through TCP log in as a station too.

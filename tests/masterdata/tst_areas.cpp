@@ -481,7 +481,7 @@ private slots:
         QVERIFY(db.ok());
         QVERIFY(db.exec(QStringLiteral("INSERT INTO area (areano, areaname) VALUES ('AR3', '丙區域')")));
         ServerLink link(QStringLiteral("test.areas.race"));
-        link.configure(db.spec());
+        QVERIFY(db.log_in(link, QStringLiteral("ADM")));
         Tinsertarea remove;
         QCOMPARE(remove.prepare_proc(link), QStringLiteral("1"));
         remove.areano = QStringLiteral("AR3");
@@ -614,8 +614,10 @@ private slots:
         QFETCH(QString, sql);
         TestDatabase db;
         QVERIFY(db.ok());
+        // Even a logged-in administrator's station writes the table only
+        // through its procedure.
         ServerLink link(QStringLiteral("test.areas.direct"));
-        link.configure(db.spec());
+        QVERIFY(db.log_in(link, QStringLiteral("ADM")));
         DbError error;
         const QSqlDatabase c = link.database(&error);
         QVERIFY2(!error.is_error(), qPrintable(error.text));

@@ -907,7 +907,7 @@ private slots:
         QVERIFY(db.ok());
         QVERIFY(db.exec(QStringLiteral("DELETE FROM consin WHERE id = 'CA1'")));
         ServerLink link(QStringLiteral("test.consignees"));
-        link.configure(db.spec());
+        QVERIFY(db.log_in(link, QStringLiteral("CLK")));
         Tinsertcosin add;
         QCOMPARE(add.prepare_proc(link), QStringLiteral("1"));
         add.clno = QStringLiteral("CA1");
@@ -1259,38 +1259,46 @@ private slots:
     }
 
     // The add procedure as any station may call it: its answers, what it
-    // stores, and that stations cannot write the book's other columns
-    // themselves.
+    // stores (the login session's user and his station), that a call naming
+    // another user or made without a live session stores nothing, and that
+    // stations cannot write the book's other columns themselves.
     void procedure_answers_data()
     {
         QTest::addColumn<QString>("clno");
-        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("session");  // whose login session; none when empty
+        QTest::addColumn<QString>("user");     // the user the call names
         QTest::addColumn<QString>("consinee");
         QTest::addColumn<QString>("tel");
-        QTest::addColumn<QString>("result");
-        QTest::addColumn<QString>("row");  // id|consinee|tel|enaddr2|update_name
-        QTest::newRow("new") << "cb1" << "NBU" << " 新人 " << " 07-1 " << Tinsertcosin::saved << "CB1|新人|07-1|NB0|NBU";
-        QTest::newRow("user's station in another case") << "CA1" << "clk" << "人" << "1" << Tinsertcosin::saved
-                                                         << "CA1|人|1|NA0|clk";
-        QTest::newRow("unknown user") << "CA1" << "NOBODY" << "人" << "1" << Tinsertcosin::saved
-                                      << "CA1|人|1|<null>|NOBODY";
-        QTest::newRow("same person, other phone") << "CA1" << "CLK" << "收件人一" << "02-3333-9999"
+        QTest::addColumn<QString>("result");  // empty: refused, the dialog's failure shown
+        QTest::addColumn<QString>("row");     // id|consinee|tel|enaddr2|update_name
+        QTest::newRow("new") << "cb1" << "NBU" << "NBU" << " 新人 " << " 07-1 " << Tinsertcosin::saved
+                             << "CB1|新人|07-1|NB0|NBU";
+        QTest::newRow("user in another case") << "CA1" << "CLK" << "clk" << "人" << "1" << Tinsertcosin::saved
+                                              << "CA1|人|1|NA0|CLK";
+        QTest::newRow("naming nobody") << "CA1" << "CLK" << "" << "人" << "1" << Tinsertcosin::saved
+                                       << "CA1|人|1|NA0|CLK";
+        QTest::newRow("naming an unknown user") << "CA1" << "CLK" << "NOBODY" << "人" << "1" << QString() << "";
+        QTest::newRow("naming another user") << "CA1" << "CLK" << "NBU" << "人" << "1" << QString() << "";
+        QTest::newRow("without a session") << "CA1" << "" << "CLK" << "人" << "1" << QString() << "";
+        QTest::newRow("disabled user") << "CA1" << "OFF" << "OFF" << "人" << "1" << QString() << "";
+        QTest::newRow("same person, other phone") << "CA1" << "CLK" << "CLK" << "收件人一" << "02-3333-9999"
                                                   << Tinsertcosin::saved << "CA1|收件人一|02-3333-9999|NA0|CLK";
-        QTest::newRow("same phone, other person") << "CA1" << "CLK" << "別人" << "02-3333-0001" << Tinsertcosin::saved
-                                                  << "CA1|別人|02-3333-0001|NA0|CLK";
+        QTest::newRow("same phone, other person") << "CA1" << "CLK" << "CLK" << "別人" << "02-3333-0001"
+                                                  << Tinsertcosin::saved << "CA1|別人|02-3333-0001|NA0|CLK";
         QTest::newRow("same phone and person, another customer")
-            << "CB1" << "NBU" << "收件人一" << "02-3333-0001" << Tinsertcosin::saved
+            << "CB1" << "NBU" << "NBU" << "收件人一" << "02-3333-0001" << Tinsertcosin::saved
             << "CB1|收件人一|02-3333-0001|NB0|NBU";
-        QTest::newRow("same phone and person") << "CA1" << "CLK" << "收件人一" << "02-3333-0001"
+        QTest::newRow("same phone and person") << "CA1" << "CLK" << "CLK" << "收件人一" << "02-3333-0001"
                                                << Tinsertcosin::receiver_exists << "";
-        QTest::newRow("customer code a LIKE would match") << "CA_" << "CLK" << "人" << "1" << Tinsertcosin::no_customer
-                                                          << "";
-        QTest::newRow("no customer code") << "" << "CLK" << "人" << "1" << Tinsertcosin::no_customer << "";
+        QTest::newRow("customer code a LIKE would match")
+            << "CA_" << "CLK" << "CLK" << "人" << "1" << Tinsertcosin::no_customer << "";
+        QTest::newRow("no customer code") << "" << "CLK" << "CLK" << "人" << "1" << Tinsertcosin::no_customer << "";
     }
 
     void procedure_answers()
     {
         QFETCH(QString, clno);
+        QFETCH(QString, session);
         QFETCH(QString, user);
         QFETCH(QString, consinee);
         QFETCH(QString, tel);
@@ -1300,7 +1308,11 @@ private slots:
         QVERIFY(db.ok());
         const QStringList before = book(db);
         ServerLink link(QStringLiteral("test.consignees.proc"));
-        link.configure(db.spec());
+        if (session.isEmpty())
+            link.configure(db.spec());
+        else
+            QVERIFY(db.log_in(link, session));
+        ScriptedSeam seam;
         Tinsertcosin add;
         QCOMPARE(add.prepare_proc(link), QStringLiteral("1"));
         add.clno = clno;
@@ -1308,6 +1320,7 @@ private slots:
         add.tel = tel;
         add.c1 = user;
         QCOMPARE(add.add_consignee(nullptr), result);
+        QCOMPARE(seam.texts(), result.isEmpty() ? QStringList{Tinsertcosin::text_add_failed} : QStringList());
         const QStringList after = book(db);
         QCOMPARE(after.size(), before.size() + (row.isEmpty() ? 0 : 1));
         QCOMPARE(after.mid(0, before.size()), before);
@@ -1335,7 +1348,7 @@ private slots:
         TestDatabase db;
         QVERIFY(db.ok());
         ServerLink link(QStringLiteral("test.consignees.direct"));
-        link.configure(db.spec());
+        QVERIFY(db.log_in(link, QStringLiteral("CLK")));
         DbError error;
         const QSqlDatabase c = link.database(&error);
         QVERIFY2(!error.is_error(), qPrintable(error.text));

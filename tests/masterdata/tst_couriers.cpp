@@ -84,11 +84,20 @@ QString quoted_station_sql()
         .arg(sql_text(scramble_login_password(QStringLiteral("qtu1"))));
 }
 
+// A station's clerk keeps his own station's couriers: the clerks' group
+// gets the courier file's menu right, which the server checks.
+bool grant_clerks_the_courier_file(const TestDatabase& db)
+{
+    return db.exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id = '11'"));
+}
+
 struct Session : ProgramSession {
     const TestDatabase& db;
     explicit Session(const TestDatabase& database) : db(database) {}
     bool start(ScriptedSeam& seam, const Attempt& who, bool with_window = false, bool update = true)
     {
+        if (!grant_clerks_the_courier_file(db))
+            return false;
         Options options;
         options.with_window = with_window;
         options.update = update;
@@ -784,8 +793,9 @@ private slots:
                                        "('SA5', 'Amy Lin', 'NA0', '外務');"
                                        "UPDATE cust SET account = 'sa4' WHERE clno = 'CA1'")));
         const QStringList before = all_couriers(db);
+        QVERIFY(grant_clerks_the_courier_file(db));
         ServerLink link(QStringLiteral("test.couriers"));
-        link.configure(db.spec());
+        QVERIFY(db.log_in(link, QStringLiteral("CLK")));
         Tjb_base_sector save;
         QCOMPARE(save.prepare_proc(link), QStringLiteral("1"));
         save.member = call.member;
@@ -815,7 +825,7 @@ private slots:
         TestDatabase db;
         QVERIFY(db.ok());
         ServerLink link(QStringLiteral("test.couriers.race"));
-        link.configure(db.spec());
+        QVERIFY(db.log_in(link, QStringLiteral("ADM")));
         Tjb_base_sector remove;
         QCOMPARE(remove.prepare_proc(link), QStringLiteral("1"));
         remove.member = QStringLiteral("SA2");
@@ -842,8 +852,10 @@ private slots:
         TestDatabase db;
         QVERIFY(db.ok());
         const QStringList before = all_couriers(db);
+        // Even a logged-in administrator's station writes the table only
+        // through its procedure.
         ServerLink link(QStringLiteral("test.couriers.direct"));
-        link.configure(db.spec());
+        QVERIFY(db.log_in(link, QStringLiteral("ADM")));
         DbError error;
         const QSqlDatabase c = link.database(&error);
         QVERIFY2(!error.is_error(), qPrintable(error.text));

@@ -860,7 +860,7 @@ private slots:
         QFETCH(QString, stored);
         const QStringList before = stored_rates(db());
         ServerLink link(QStringLiteral("test.exchange"));
-        link.configure(db().spec());
+        QVERIFY(db().log_in(link, call.user));
         Tjb_base_exch save;
         QCOMPARE(save.prepare_proc(link), QStringLiteral("1"));
         save.id = call.id;
@@ -885,25 +885,37 @@ private slots:
         }
     }
 
-    // Only an enabled user may save or delete: a name nobody has, or a
-    // disabled user, is refused by the server (42501) and nothing changes.
+    // Only the user of a live login session may save or delete, as
+    // himself: without a session, with a disabled user's (dead) session, or
+    // naming another user, the server refuses (42501) and nothing changes.
     void acting_user_is_checked_data()
     {
         QTest::addColumn<int>("operation");
-        QTest::addColumn<QString>("user");
-        QTest::newRow("add by nobody") << int(DataClass::op_add) << "";
-        QTest::newRow("add by a disabled user") << int(DataClass::op_add) << "OFF";
-        QTest::newRow("add by a name nobody has") << int(DataClass::op_add) << "X'%";
-        QTest::newRow("delete by nobody") << int(DataClass::op_delete) << "";
+        QTest::addColumn<QString>("session");  // whose login session; none when empty
+        QTest::addColumn<QString>("user");     // the user the call names
+        QTest::addColumn<QString>("refusal");
+        const QString none = QStringLiteral("no login session");
+        const QString other = QStringLiteral("is not the user of this login session");
+        QTest::newRow("add without a session") << int(DataClass::op_add) << "" << "" << none;
+        QTest::newRow("add without a session, naming the clerk") << int(DataClass::op_add) << "" << "CLK" << none;
+        QTest::newRow("add by a disabled user") << int(DataClass::op_add) << "OFF" << "OFF" << none;
+        QTest::newRow("add naming a name nobody has") << int(DataClass::op_add) << "CLK" << "X'%" << other;
+        QTest::newRow("add naming the administrator") << int(DataClass::op_add) << "CLK" << "ADM" << other;
+        QTest::newRow("delete without a session") << int(DataClass::op_delete) << "" << "" << none;
     }
 
     void acting_user_is_checked()
     {
         QFETCH(int, operation);
+        QFETCH(QString, session);
         QFETCH(QString, user);
+        QFETCH(QString, refusal);
         const QStringList before = stored_rates(db());
         ServerLink link(QStringLiteral("test.exchange.user"));
-        link.configure(db().spec());
+        if (session.isEmpty())
+            link.configure(db().spec());
+        else
+            QVERIFY(db().log_in(link, session));
         Tjb_base_exch save;
         QCOMPARE(save.prepare_proc(link), QStringLiteral("1"));
         save.id = 1;
@@ -915,7 +927,7 @@ private slots:
         save.date_start = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
         save.operator_ = user;
         const QString result = save.save(nullptr, operation, false, nullptr);
-        QVERIFY2(result.contains(QStringLiteral("no enabled user")), qPrintable(result));
+        QVERIFY2(result.startsWith(QStringLiteral("沒有權限執行此操作")) && result.contains(refusal), qPrintable(result));
         QCOMPARE(stored_rates(db()), before);
     }
 
@@ -966,8 +978,10 @@ private slots:
     {
         QFETCH(QString, sql);
         const QStringList before = stored_rates(db());
+        // Even a logged-in station writes the table only through its
+        // procedure.
         ServerLink link(QStringLiteral("test.exchange.direct"));
-        link.configure(db().spec());
+        QVERIFY(db().log_in(link, QStringLiteral("CLK")));
         DbError error;
         const QSqlDatabase c = link.database(&error);
         QVERIFY2(!error.is_error(), qPrintable(error.text));

@@ -238,6 +238,11 @@ private slots:
         QString error;
         QVERIFY2(db_->exec(QString::fromUtf8(widen_ready_time), &error), qPrintable(error));
         QVERIFY2(db_->exec(QString::fromUtf8(fixture), &error), qPrintable(error));
+        // A station's clerk binds his own station's customers and couriers
+        // to pickup areas: the clerks' group gets the pickup-area window's
+        // menu right, which the server checks.
+        QVERIFY2(db_->exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id = '125'"), &error),
+                 qPrintable(error));
         seam_ = std::make_unique<ScriptedSeam>();
         QVERIFY(start_session());
     }

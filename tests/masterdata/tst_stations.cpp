@@ -457,6 +457,7 @@ class tst_stations : public QObject {
 
     std::unique_ptr<TestDatabase> db_;
     std::unique_ptr<ServerLink> link_;
+    QString link_user_;  // whose login session link_ carries
     QString db_for_;  // the test function whose rows share db_
 
     // A logged-in administrator with the list open, shared by the rows of
@@ -481,8 +482,18 @@ class tst_stations : public QObject {
         if (!db_->ok())
             return false;
         link_ = std::make_unique<ServerLink>(QStringLiteral("test.stations"));
-        link_->configure(db_->spec());
-        return true;
+        link_user_ = QStringLiteral("ADM");
+        return db_->log_in(*link_, link_user_);
+    }
+
+    // The link acts through a login session of `user` (a new one only when
+    // another user acts).
+    bool act_as(const QString& user)
+    {
+        if (link_user_.compare(user, Qt::CaseInsensitive) == 0)
+            return true;
+        link_user_ = user;
+        return db_->log_in(*link_, user);
     }
 
     // The database of the current test function, made at its first row.
@@ -510,6 +521,8 @@ class tst_stations : public QObject {
 
     QString call_procedure(const Call& call, RecordSet* list = nullptr)
     {
+        if (!act_as(call.operator_))
+            return QStringLiteral("no login session of ") + call.operator_;
         Tjb_base_stat stat;
         const QString prepared = stat.prepare_proc(*link_);
         if (prepared != QLatin1String("1"))
@@ -689,7 +702,9 @@ private slots:
             << change("zc2", "BETA HUB") << "1" << 1;
         QTest::newRow("delete, no such station") << "" << remove("ZD0") << "4" << 0;
         QTest::newRow("delete the operator's own station") << "" << remove("na2") << "5" << 1;
-        QTest::newRow("delete a finance centre of others") << "" << remove("NA2", "CLK") << "6" << 1;
+        // A user of another station who may use the station file.
+        QTest::newRow("delete a finance centre of others")
+            << "UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id = '13';" << remove("NA2", "CLK") << "6" << 1;
         QTest::newRow("delete a station with users") << "" << remove("NB0") << "7" << 1;
         QTest::newRow("delete a free station") << free_station_sql("ZD1") << remove("ZD1") << "1" << 0;
         QTest::newRow("delete a centre that settles only with itself")

@@ -115,8 +115,11 @@ private slots:
         db_ = std::make_unique<TestDatabase>();
         QString error;
         QVERIFY2(db_->ok() && db_->exec(QString::fromUtf8(scheme_rows), &error), qPrintable(db_->error() + error));
+        // The clerk enters his station's contracts: his group gets the
+        // contract window's menu right, which the server checks.
+        QVERIFY(db_->exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id IN ('5', '54')")));
         link_ = std::make_unique<ServerLink>(QStringLiteral("test.bargainprint"));
-        link_->configure(db_->spec());
+        QVERIFY(db_->log_in(*link_, QStringLiteral("CLK")));
 
         Tbargain b;
         QCOMPARE(b.prepare_proc(*link_), QStringLiteral("1"));

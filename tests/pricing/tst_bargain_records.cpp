@@ -41,6 +41,11 @@ UPDATE cust SET discnt = 101 WHERE clno = 'CA1';
 INSERT INTO cust (clno, cname, loc_code, discnt) VALUES ('CE1', '過期客戶', 'NA0', 101);
 )SQL";
 
+// The clerk enters his station's contracts: his group gets the contract
+// window's menu right, which the server checks.
+const QString grant_clerks_the_contracts =
+    QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id IN ('5', '54');");
+
 Decimal dec(const char* text)
 {
     return Decimal::parse(QString::fromLatin1(text)).value_or(Decimal::overflow());
@@ -75,6 +80,7 @@ class tst_bargain_records : public QObject {
 
     std::unique_ptr<TestDatabase> db_;
     std::unique_ptr<ServerLink> link_;
+    QString acting_;  // whose login session link_ carries; empty: none
 
     QStringList rows(const QString& sql) { return db_->rows(sql); }
 
@@ -87,13 +93,28 @@ class tst_bargain_records : public QObject {
         link_.reset();
         db_ = std::make_unique<TestDatabase>();
         QString error;
-        if (!db_->ok() || !db_->exec(QString::fromUtf8(contract_rows), &error)) {
+        if (!db_->ok() || !db_->exec(QString::fromUtf8(contract_rows) + grant_clerks_the_contracts, &error)) {
             qWarning() << db_->error() << error;
             return false;
         }
         link_ = std::make_unique<ServerLink>(QStringLiteral("test.bargain"));
-        link_->configure(db_->spec());
-        return true;
+        acting_ = QStringLiteral("CLK");
+        return db_->log_in(*link_, acting_);
+    }
+
+    // The link acts through a login session of `user` from now on (a new
+    // one only when another user acts); none when empty.
+    bool act_as(const QString& user)
+    {
+        const QString who = user.trimmed();
+        if (acting_.compare(who, Qt::CaseInsensitive) == 0)
+            return true;
+        acting_ = who;
+        if (who.isEmpty()) {
+            link_->end_session();
+            return true;
+        }
+        return db_->log_in(*link_, who);
     }
 
     bool open(RecordSet& list, const QString& sql, const QVariantList& values = {})
@@ -127,6 +148,8 @@ class tst_bargain_records : public QObject {
         if (b.prepare_proc(*link_) != QLatin1String("1"))
             return QStringLiteral("not prepared");
         fill(b, no, QStringLiteral("AA"), clno);
+        if (!act_as(b.operator_))
+            return QStringLiteral("no login session");
         return b.save(Tbargain::op_add, list, Decimal::from_int(1));
     }
 
@@ -145,6 +168,8 @@ class tst_bargain_records : public QObject {
         c.remark = QStringLiteral("說明");
         c.loc_code = QStringLiteral("NA0");
         c.operator_ = oper;
+        if (!act_as(oper))
+            return QStringLiteral("no login session");
         return c.save(op, list);
     }
 
@@ -179,6 +204,8 @@ class tst_bargain_records : public QObject {
             list.set_field(QStringLiteral("direct_area%1").arg(zone), dec(price).to_variant());
         if (!list.post())
             return QStringLiteral("no post");
+        if (!act_as(QStringLiteral("CLK")))
+            return QStringLiteral("no login session");
         const QString result = d.save(Tbargain_detail::op_add, &list);
         if (result == QLatin1String("1") && list.edit()) {
             list.set_field(QStringLiteral("idtemp"), d.new_id);
@@ -199,6 +226,8 @@ class tst_bargain_records : public QObject {
         b.date_start = from;
         b.loc_code = QStringLiteral("NA2");
         b.operator_ = oper;
+        if (!act_as(oper))
+            return QStringLiteral("no login session");
         return b.audit(Tbargain::state_effective, list);
     }
 
@@ -212,6 +241,7 @@ class tst_bargain_records : public QObject {
         QCOMPARE(b.prepare_proc(*link_), QStringLiteral("1"));
         fill(b, no, QStringLiteral("AA"), clno);
         b.date_end = end;
+        QVERIFY(act_as(b.operator_));
         QCOMPARE(b.save(Tbargain::op_add, nullptr, Decimal::from_int(1)), QStringLiteral("1"));
         QCOMPARE(route(Tbargain_child::op_add, no, QStringLiteral("H1"), QStringLiteral("za"), QStringLiteral("B")),
                  QStringLiteral("1"));
@@ -286,7 +316,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("oper");
-        QTest::addColumn<QString>("result");  // "ERROR": an error text
+        QTest::addColumn<QString>("result");  // "ERROR": an error text; "DENIED": refused who acts
         QTest::addColumn<QStringList>("stored");
         const QStringList before{"HT1 AA 合同HT1 false"};
         const QString hostile = QStringLiteral(" O'Brien %_ \"合同\"; -- ");
@@ -303,8 +333,9 @@ private slots:
             << (before + QStringList{"HT345678901234567890 AA 乙 false"});
         QTest::newRow("add, unknown kind") << 1 << "HT2" << "CC" << "乙" << "CLK" << "ERROR" << before;
         QTest::newRow("add, empty number") << 1 << "  " << "AA" << "乙" << "CLK" << "ERROR" << before;
-        QTest::newRow("add, disabled user") << 1 << "HT2" << "AA" << "乙" << "OFF" << "ERROR" << before;
-        QTest::newRow("add, no user") << 1 << "HT2" << "AA" << "乙" << "" << "ERROR" << before;
+        // A disabled user's session is dead; without a session nobody acts.
+        QTest::newRow("add, disabled user") << 1 << "HT2" << "AA" << "乙" << "OFF" << "DENIED" << before;
+        QTest::newRow("add, no session") << 1 << "HT2" << "AA" << "乙" << "" << "DENIED" << before;
         QTest::newRow("change, kind kept") << 2 << "ht1" << "BB" << "新名" << "ADM" << "1"
                                            << QStringList{"HT1 AA 新名 false"};
         QTest::newRow("change, contract gone") << 2 << "HT9" << "AA" << "新名" << "CLK"
@@ -330,9 +361,12 @@ private slots:
         fill(b, no, kind);
         b.bargain_name = name;
         b.operator_ = oper;
+        QVERIFY(act_as(oper));
         const QString answer = b.save(op, nullptr, Decimal::from_int(1));
         if (result == QLatin1String("ERROR"))
             QVERIFY2(answer.size() > 2, qPrintable(answer));
+        else if (result == QLatin1String("DENIED"))
+            QVERIFY2(answer.startsWith(QStringLiteral("沒有權限執行此操作")), qPrintable(answer));
         else
             QCOMPARE(answer, result);
         QCOMPARE(contracts(), stored);
@@ -381,6 +415,7 @@ private slots:
         b.loc_code = QStringLiteral("NA2");
         b.operator_ = QStringLiteral("ADM");
         b.clno = QStringLiteral("CB1");
+        QVERIFY(act_as(b.operator_));
         QCOMPARE(b.save(Tbargain::op_change, nullptr, Decimal::from_int(1)), QStringLiteral("1"));
         QCOMPARE(rows(QStringLiteral("SELECT b.loc_code, b.operator, b.clno, b.isavail FROM bargain b")),
                  QStringList{"NA2|ADM|CB1|false"});
@@ -440,6 +475,7 @@ private slots:
         fill(b, QStringLiteral("HT2"));
         b.c1 = QStringLiteral("ht1");
         const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+        QVERIFY(act_as(b.operator_));
         QCOMPARE(b.save(Tbargain::op_copy, &list, dec("1.15")), QStringLiteral("1"));
         QCOMPARE(list.record_count(), 2);
         QVERIFY(list.field(QStringLiteral("bargain_date")).toDateTime() >= before);
@@ -619,7 +655,7 @@ private slots:
             {"unknown payer", "pptype", QStringLiteral("XX"), error},
             {"unknown type", "type", QStringLiteral("BOX"), error},
             {"unknown class", "class", QStringLiteral("MID"), error},
-            {"disabled user", "operator", QStringLiteral("OFF"), error},
+            {"a user other than the session's", "operator", QStringLiteral("OFF"), error},
         };
         for (const Case& c : cases) {
             const QVariant kept = list.field(QString::fromLatin1(c.column));
@@ -735,6 +771,7 @@ private slots:
         Tbargain b;
         QCOMPARE(b.prepare_proc(*link_), QStringLiteral("1"));
         fill(b, QStringLiteral("HT1"));
+        QVERIFY(act_as(b.operator_));
         QCOMPARE(b.save(Tbargain::op_delete, &list, Decimal::from_int(1)), effective);
         QCOMPARE(list.record_count(), 1);
         b.remark = QStringLiteral("已生效");
@@ -848,6 +885,7 @@ private slots:
         Tbargain b;
         QCOMPARE(b.prepare_proc(*link_), QStringLiteral("1"));
         fill(b, QStringLiteral("HT2"));
+        QVERIFY(act_as(b.operator_));
         QCOMPARE(b.save(Tbargain::op_delete, nullptr, Decimal::from_int(1)), bargain::result_effective);
         rival.join();
         QVERIFY(rival.waited_on());

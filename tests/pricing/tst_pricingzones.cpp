@@ -219,15 +219,20 @@ std::function<void(QDialog*)> type_area(const QString& code, const QString& name
     };
 }
 
-// A procedure called as a workstation calls it, with every value bound: the
-// return value or the error's SQLSTATE ("E" + code).
+// A procedure called as a workstation calls it, with every value bound,
+// under a login session of the administrator: the return value or the
+// error's SQLSTATE ("E" + code).
 QString call_as_station(const TestDatabase& db, const QString& sql, const QVariantList& values)
 {
     const QString name = QStringLiteral("zones.station");
     QString out;
     {
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        if (!ServerLink::open(c, db.spec(), nullptr)) {
+        ConnectionSpec spec = db.spec();
+        spec.session_key = db.open_session(QStringLiteral("ADM"));
+        if (spec.session_key.isEmpty()) {
+            out = QStringLiteral("no login session");
+        } else if (!ServerLink::open(c, spec, nullptr)) {
             out = QStringLiteral("no connection");
         } else {
             QSqlQuery q(c);
@@ -810,13 +815,17 @@ private slots:
     }
 
     // Calls the window never makes, through the record classes: each is
-    // refused without changing anything.
+    // refused without changing anything. Who acts is the login session's
+    // user: a disabled user's session is dead, and a call naming another
+    // user is refused.
     void bad_calls_are_refused_data()
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("sqlstate");  // what the server's text says
-        QTest::newRow("user who is disabled") << "disabled" << "is no enabled user";
-        QTest::newRow("user nobody has") << "nobody" << "is no enabled user";
+        QTest::newRow("user who is disabled") << "disabled" << "no login session";
+        QTest::newRow("user nobody has") << "nobody" << "is not the user of this login session";
+        QTest::newRow("another user") << "another" << "is not the user of this login session";
+        QTest::newRow("no session") << "no session" << "no login session";
         QTest::newRow("area of a scheme that is gone") << "no scheme" << "is gone";
         QTest::newRow("destination of an area that is gone") << "no area" << "is gone";
         QTest::newRow("destination the file lacks") << "no dest" << "no destination";
@@ -828,15 +837,22 @@ private slots:
         QFETCH(QString, what);
         QFETCH(QString, sqlstate);
         ServerLink link(QStringLiteral("test.zones.bad"));
-        link.configure(db().spec());
+        if (what == QLatin1String("no session"))
+            link.configure(db().spec());
+        else
+            QVERIFY(db().log_in(link, what == QLatin1String("disabled") ? QStringLiteral("OFF") : QStringLiteral("ADM")));
         const QStringList before = schemes(db()) + areas(db()) + zoned(db());
         QString result;
-        if (what == QLatin1String("disabled") || what == QLatin1String("nobody")) {
+        if (what == QLatin1String("disabled") || what == QLatin1String("nobody") || what == QLatin1String("another")
+            || what == QLatin1String("no session")) {
             Tquote_area scheme;
             QCOMPARE(scheme.prepare_proc(link), QStringLiteral("1"));
             scheme.quoteno = QStringLiteral("ZN");
             scheme.quotename = QStringLiteral("新分區");
-            scheme.operator_ = what == QLatin1String("disabled") ? QStringLiteral("OFF") : QStringLiteral("X'Y");
+            scheme.operator_ = what == QLatin1String("disabled") ? QStringLiteral("OFF")
+                : what == QLatin1String("nobody")                ? QStringLiteral("X'Y")
+                : what == QLatin1String("another")               ? QStringLiteral("CLK")
+                                                                 : QStringLiteral("ADM");
             result = scheme.save(DataClass::op_add);
         } else if (what == QLatin1String("no scheme")) {
             Thub_area area;
@@ -874,7 +890,7 @@ private slots:
     void record_classes_without_a_window()
     {
         ServerLink link(QStringLiteral("test.zones.classes"));
-        link.configure(db().spec());
+        QVERIFY(db().log_in(link, QStringLiteral("ADM")));
         Tquote_area scheme;
         QCOMPARE(scheme.prepare_proc(link), QStringLiteral("1"));
         QCOMPARE(scheme.open_list(pricing_zones::schemes_of_station(QStringLiteral("na2"))), QStringLiteral("1"));
@@ -949,7 +965,7 @@ private slots:
             "isseal, sealquote) VALUES (201, '', '', 'N1', 0, 10, '', 1, 10, 1, 2, false, 0);"
             "UPDATE cust SET discnt = 201 WHERE clno = 'CA1'")));
         ServerLink link(QStringLiteral("test.zones.price"));
-        link.configure(db().spec());
+        QVERIFY(db().log_in(link, QStringLiteral("ADM")));
         Tquote_area scheme;
         QCOMPARE(scheme.prepare_proc(link), QStringLiteral("1"));
         scheme.quoteno = QStringLiteral("ZN");
@@ -996,7 +1012,7 @@ private slots:
     void same_destination_into_two_areas_at_once()
     {
         ServerLink link(QStringLiteral("test.zones.race"));
-        link.configure(db().spec());
+        QVERIFY(db().log_in(link, QStringLiteral("ADM")));
         Tarea_dest dest;
         QCOMPARE(dest.prepare_proc(link), QStringLiteral("1"));
         dest.hub = QStringLiteral("ZA");
@@ -1018,7 +1034,7 @@ private slots:
     void scheme_deleted_while_an_area_is_added()
     {
         ServerLink link(QStringLiteral("test.zones.race2"));
-        link.configure(db().spec());
+        QVERIFY(db().log_in(link, QStringLiteral("ADM")));
         Tquote_area scheme;
         QCOMPARE(scheme.prepare_proc(link), QStringLiteral("1"));
         scheme.quoteno = QStringLiteral("ZA");

@@ -69,6 +69,9 @@ INSERT INTO quote (quoteno, type, dest, wt_break1, wt_break2, igram, iunit, ngra
     (201, 'ALL', 'Q1', 5, 20, 5, 30, 1,   3, true,  60, 0),
     (202, 'ALL', 'Q1', 0, 0,  0, 0,  0,   0, false, 0,  25),
     (301, 'ALL', 'Q1', 0, 5,  1, 10, 0.5, 2, false, 0,  0);
+-- The clerk keeps his station's quote files and the zones they price by:
+-- his group gets those windows' menu rights, which the server checks.
+UPDATE stagg_kestrova SET "CLERK" = true WHERE item_id IN ('5', '51', '53');
 )SQL";
 
 Decimal dec(const char* text)
@@ -139,6 +142,7 @@ struct Row {
     const char* price = "0";
     QString loc = QStringLiteral("NA0");
     QString oper = QStringLiteral("CLK");
+    QString session = QStringLiteral("CLK");  // whose login session acts
 };
 
 void fill(Tquote_addquote& d, const Row& r)
@@ -182,6 +186,7 @@ struct FileCall {
     QString remark;
     QString loc = QStringLiteral("NA0");
     QString oper = QStringLiteral("CLK");
+    QString session = QStringLiteral("CLK");  // whose login session acts
     int target = 0;
     const char* per = "0";
 };
@@ -235,6 +240,17 @@ class tst_quotefiles : public QObject {
 
     std::unique_ptr<TestDatabase> db_;
     std::unique_ptr<ServerLink> link_;
+    QString acting_;  // whose login session link_ carries
+
+    // The link acts through a login session of `user` from now on (a new
+    // one only when another user acts).
+    bool act_as(const QString& user)
+    {
+        if (acting_.compare(user, Qt::CaseInsensitive) == 0)
+            return true;
+        acting_ = user;
+        return db_->log_in(*link_, user);
+    }
 
     bool fresh_database()
     {
@@ -246,8 +262,8 @@ class tst_quotefiles : public QObject {
             return false;
         }
         link_ = std::make_unique<ServerLink>(QStringLiteral("test.quotefiles"));
-        link_->configure(db_->spec());
-        return true;
+        acting_ = QStringLiteral("CLK");
+        return db_->log_in(*link_, acting_);
     }
 
     QString save_row(const Row& r, RecordSet* list = nullptr)
@@ -256,6 +272,8 @@ class tst_quotefiles : public QObject {
         if (d.prepare_proc(*link_) != QLatin1String("1"))
             return QStringLiteral("not prepared");
         fill(d, r);
+        if (!act_as(r.session))
+            return QStringLiteral("no login session");
         return d.save(r.op, list);
     }
 
@@ -265,6 +283,8 @@ class tst_quotefiles : public QObject {
         if (d.prepare_proc(*link_) != QLatin1String("1"))
             return QStringLiteral("not prepared");
         fill(d, f);
+        if (!act_as(f.session))
+            return QStringLiteral("no login session");
         return d.save(f.op, list);
     }
 
@@ -480,10 +500,16 @@ private slots:
         r.loc = QStringLiteral("na0");
         QTest::newRow("own station in small letters") << r << "1" << (before + QStringList{"ALL/Q1// 20.00-50.00"});
         r = Row{};
+        // A disabled user's session is dead; a call names no other user than
+        // the session's.
         r.oper = QStringLiteral("OFF");
-        QTest::newRow("a disabled user") << r << "ERROR" << before;
+        r.session = QStringLiteral("OFF");
+        QTest::newRow("a disabled user") << r << "DENIED" << before;
+        r.session = QStringLiteral("CLK");
         r.oper = QStringLiteral("NOBODY");
-        QTest::newRow("no user") << r << "ERROR" << before;
+        QTest::newRow("naming nobody known") << r << "DENIED" << before;
+        r.oper = QStringLiteral("ADM");
+        QTest::newRow("naming another user") << r << "DENIED" << before;
         r = Row{};
         r.iunit = "-1";
         QTest::newRow("negative price") << r << "ERROR" << before;
@@ -505,6 +531,8 @@ private slots:
         const QString answer = save_row(row);
         if (result == QLatin1String("ERROR"))
             QVERIFY2(answer.size() > 2, qPrintable(answer));
+        else if (result == QLatin1String("DENIED"))
+            QVERIFY2(answer.startsWith(QStringLiteral("沒有權限執行此操作")), qPrintable(answer));
         else
             QCOMPARE(answer, result);
         QCOMPARE(bands_of(*db_, 201), bands);
@@ -695,7 +723,10 @@ private slots:
         QTest::newRow("unknown method") << f << "ERROR" << "";
         f = FileCall{};
         f.oper = QStringLiteral("OFF");
-        QTest::newRow("disabled user") << f << "ERROR" << "";
+        f.session = QStringLiteral("OFF");
+        QTest::newRow("disabled user") << f << "DENIED" << "";
+        f.session = QStringLiteral("CLK");
+        QTest::newRow("naming another user") << f << "DENIED" << "";
     }
 
     void file_writes()
@@ -708,6 +739,8 @@ private slots:
         const QString answer = save_file(call);
         if (result == QLatin1String("ERROR"))
             QVERIFY2(answer.size() > 2, qPrintable(answer));
+        else if (result == QLatin1String("DENIED"))
+            QVERIFY2(answer.startsWith(QStringLiteral("沒有權限執行此操作")), qPrintable(answer));
         else
             QCOMPARE(answer, result);
         const QStringList after = files_of(*db_);

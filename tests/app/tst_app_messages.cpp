@@ -138,8 +138,17 @@ private slots:
     {
         db_ = std::make_unique<TestDatabase>();
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
+        // The user of the own station: notes are marked read for the
+        // station of his login session.
+        QString error;
+        QVERIFY2(db_->exec(QStringLiteral("INSERT INTO stat (stano, station, stattype) VALUES ('TPE', %1, '0');"
+                                          "INSERT INTO staff (userid, name, ns_code, station, \"group\", level)"
+                                          " VALUES ('tpe01', '陳怡君', 'TPE', %1, 'CLERK', true)")
+                               .arg(sql_text(own_station)),
+                           &error),
+                 qPrintable(error));
         module_ = std::make_unique<TDataModule1>();
-        module_->ADOConnection.configure(db_->spec());
+        QVERIFY(db_->log_in(module_->ADOConnection, QStringLiteral("tpe01")));
         reset_login_values();
         reset_company();
         login().login_station_name = own_station;

@@ -229,7 +229,9 @@ private slots:
         ok.mani_id = QStringLiteral("TRK100ok");
         ok.loc_code = QStringLiteral("TYN");
         ok.loc_name = QStringLiteral("TYN站");
-        ok.operator_ = QStringLiteral("CLK");
+        // Signed off by the user logged in; the scans above keep their
+        // scanner.
+        ok.operator_ = login().login_userid;
         ok.stat_date = QDateTime(day.addDays(1), QTime(0, 0));
         ok.stat_time = QStringLiteral("1130");
         ok.date = QDateTime(day.addDays(1), QTime(11, 30));

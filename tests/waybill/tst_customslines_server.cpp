@@ -133,7 +133,7 @@ private slots:
         db_ = std::make_unique<TestDatabase>();
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
         link_ = std::make_unique<ServerLink>(QStringLiteral("test.customslines"));
-        link_->configure(db_->spec());
+        QVERIFY(db_->log_in(*link_, QStringLiteral("CLK")));
         seam_ = std::make_unique<ScriptedSeam>();
     }
 
@@ -332,33 +332,37 @@ private slots:
 
     // Texts as typed: quotes, Chinese, Simplified, characters outside Big5,
     // trimmed and cut to the column; quantities with their scale, 0 and
-    // the largest the dialog accepts; negative values and an unknown user
-    // are errors, and nothing is written.
+    // the largest the dialog accepts; negative values, another user than
+    // the session's and a disabled user's session are errors, and nothing is
+    // written. The line is saved in a login session of `session`.
     void bad_input_data()
     {
         QTest::addColumn<QString>("descr");
         QTest::addColumn<QString>("qan");
+        QTest::addColumn<QString>("session");
         QTest::addColumn<QString>("operator_");
         QTest::addColumn<QString>("stored_descr");  // "" : refused with an error
         QTest::addColumn<QString>("stored_qan");
-        QTest::newRow("quotes") << "O'Neil \"x\"; --" << "1.5" << "CLK" << "O'Neil \"x\"; --" << "1.50";
-        QTest::newRow("simplified") << "软件开发" << "1" << "CLK" << "软件开发" << "1.00";
-        QTest::newRow("outside big5") << "😀 𠀋" << "1" << "CLK" << "😀 𠀋" << "1.00";
-        QTest::newRow("over-long") << QString(70, QChar(0x8336)) << "1" << "CLK" << QString(60, QChar(0x8336)) << "1.00";
-        QTest::newRow("quantity 0") << "茶葉" << "0" << "CLK" << "茶葉" << "0.00";
-        QTest::newRow("largest quantity") << "茶葉" << "99999999.9" << "CLK" << "茶葉" << "99999999.90";
-        QTest::newRow("negative quantity") << "茶葉" << "-1" << "CLK" << "" << "";
-        QTest::newRow("no such user") << "茶葉" << "1" << "NOBODY" << "" << "";
-        QTest::newRow("disabled user") << "茶葉" << "1" << "OFF" << "" << "";
+        QTest::newRow("quotes") << "O'Neil \"x\"; --" << "1.5" << "CLK" << "CLK" << "O'Neil \"x\"; --" << "1.50";
+        QTest::newRow("simplified") << "软件开发" << "1" << "CLK" << "CLK" << "软件开发" << "1.00";
+        QTest::newRow("outside big5") << "😀 𠀋" << "1" << "CLK" << "CLK" << "😀 𠀋" << "1.00";
+        QTest::newRow("over-long") << QString(70, QChar(0x8336)) << "1" << "CLK" << "CLK" << QString(60, QChar(0x8336)) << "1.00";
+        QTest::newRow("quantity 0") << "茶葉" << "0" << "CLK" << "CLK" << "茶葉" << "0.00";
+        QTest::newRow("largest quantity") << "茶葉" << "99999999.9" << "CLK" << "CLK" << "茶葉" << "99999999.90";
+        QTest::newRow("negative quantity") << "茶葉" << "-1" << "CLK" << "CLK" << "" << "";
+        QTest::newRow("another user named") << "茶葉" << "1" << "CLK" << "NOBODY" << "" << "";
+        QTest::newRow("disabled user") << "茶葉" << "1" << "OFF" << "OFF" << "" << "";
     }
 
     void bad_input()
     {
         QFETCH(QString, descr);
         QFETCH(QString, qan);
+        QFETCH(QString, session);
         QFETCH(QString, operator_);
         QFETCH(QString, stored_descr);
         QFETCH(QString, stored_qan);
+        QVERIFY(db_->log_in(*link_, session));
         auto s = writer();
         fill(*s, Line{});
         s->descr = descr + QStringLiteral("  ");

@@ -202,6 +202,8 @@ private slots:
         reset_login_state();
         db_ = std::make_unique<TestDatabase>();
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
+        // The clerk imports waybills (menu item 28).
+        QVERIFY(db_->exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id = '28'")));
         seam_ = std::make_unique<ScriptedSeam>();
         session_ = std::make_unique<ProgramSession>();
         ProgramSession::Options options;
@@ -705,9 +707,10 @@ private slots:
         QCOMPARE(form_->ADOQuery->record_count(), 0);
     }
 
-    // The procedure: a station's call as an unknown user is refused; two
-    // workstations sending one number at once store it once, the second
-    // waits for the first and hears "exists".
+    // The procedure: a station's call without a login session is refused,
+    // and so is a row entered by someone who is no user; two workstations
+    // sending one number at once store it once, the second waits for the
+    // first and hears "exists".
     void procedure_rules()
     {
         ServerLink link(QStringLiteral("kestrova.test.simp"));
@@ -721,8 +724,12 @@ private slots:
             return p.send(error);
         };
         DbError error;
+        QCOMPARE(call("IM95001", "IM95001a", "CLK", &error), std::optional<int>());
+        QCOMPARE(error.sqlstate, QStringLiteral("42501"));
+        QVERIFY(db_->log_in(link, QStringLiteral("CLK")));
         QCOMPARE(call("IM95001", "IM95001a", "NOBODY", &error), std::optional<int>());
-        QVERIFY2(error.text.contains("42501") || error.sqlstate == "42501", qPrintable(error.text));
+        QCOMPARE(error.sqlstate, QStringLiteral("23503"));
+        QCOMPARE(db_->rows("SELECT count(*) FROM manifest WHERE jobno = 'IM95001'"), QStringList{"0"});
         QCOMPARE(call(" im95002 ", "IM95002aaaaaaaaaaaaaaaaaa", "clk", &error), std::optional<int>(0));
         QCOMPARE(db_->rows("SELECT jobno || '|' || mani_id FROM manifest WHERE jobno = 'IM95002'"),
                  QStringList{"IM95002|IM95002aaaaaaaaaaaaaaaaaa"});

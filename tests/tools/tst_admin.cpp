@@ -583,8 +583,6 @@ private slots:
         QFETCH(QStringList, tls);
         QFETCH(QString, mode);
         QFETCH(QString, warning);
-        TestDatabase db;
-        QVERIFY2(db.ok(), qPrintable(db.error()));
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("station"));
         const QString root = dir.filePath(QStringLiteral("root.crt"));
@@ -596,12 +594,10 @@ private slots:
             list->replaceInStrings(QStringLiteral("<root>"), root);
         QProcessEnvironment env = clean_environment();
         env.insert(QStringLiteral("KESTROVA_STATION_PASSWORD"), QStringLiteral("pw"));
+        // Unchecked: the login is not what this is about, and no server is asked.
         const QStringList args{QStringLiteral("init-station"), folder,
-                               QStringLiteral("--server"),     server(),
-                               QStringLiteral("--user"),       user(),
-                               QStringLiteral("--database"),   db.name(),
-                               QStringLiteral("--station-user"), testserver::station_user,
-                               QStringLiteral("--station-server"),
+                               QStringLiteral("--allow-owner"), QStringLiteral("--station-user"),
+                               testserver::station_user,        QStringLiteral("--station-server"),
                                socket ? server() : QStringLiteral("db.example.net:5432")};
         if (!before.isEmpty())
             RUN_OK(admin(args + before, env));

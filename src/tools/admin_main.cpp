@@ -31,6 +31,12 @@ void log_line(const QString& line)
     out() << line << Qt::endl;
 }
 
+// What the administrator must still see to, the command having done its part.
+void warn_line(const QString& message)
+{
+    err() << "kestrova-admin: warning: " << message << Qt::endl;
+}
+
 int failure(const QString& message)
 {
     err() << "kestrova-admin: " << message << Qt::endl;
@@ -39,7 +45,10 @@ int failure(const QString& message)
 
 const char* usage = R"(Commands:
   init-server                 create or upgrade the server and customs databases
-                              and the station role kestrova_station
+                              and the station role kestrova_station; keeps bound
+                              values out of the server log and gives every
+                              station login its time limits (as a superuser; it
+                              prints what a superuser must run otherwise)
   load-demo                   load the demo network (once)
   load-network FILE.sql...    load a network from SQL files (once each);
                               --logins FILE sets its users' passwords
@@ -62,7 +71,11 @@ const char* usage = R"(Commands:
                               kestrova.ini logs in as --station-user, which
                               must be a station login (checked on the server
                               through --server/--user); --allow-owner writes a
-                              superuser or the owner all the same
+                              superuser or the owner all the same. --sslrootcert
+                              FILE (the authority that signed the server's
+                              certificate) makes the link check the server's
+                              identity (sslmode verify-full); without it the
+                              link does not, and it says so
 
 The server password is taken from PGPASSWORD; the password written
 (scrambled) into a workstation's kestrova.ini from KESTROVA_STATION_PASSWORD
@@ -181,11 +194,11 @@ int main(int argc, char** argv)
     target.customs_database = parser.value(customs);
 
     if (command == QLatin1String("init-server")) {
-        ServerAdmin admin(target, log_line);
+        ServerAdmin admin(target, log_line, warn_line);
         return admin.init_server() ? 0 : failure(admin.error());
     }
     if (command == QLatin1String("load-demo")) {
-        ServerAdmin admin(target, log_line);
+        ServerAdmin admin(target, log_line, warn_line);
         return admin.load_demo() ? 0 : failure(admin.error());
     }
     if (command == QLatin1String("load-volume")) {
@@ -217,13 +230,13 @@ int main(int argc, char** argv)
                 return failure(read_error);
         }
         const QString label = QStringLiteral("network:") + QFileInfo(files.first()).absolutePath();
-        ServerAdmin admin(target, log_line);
+        ServerAdmin admin(target, log_line, warn_line);
         return admin.load_network(label, files, users) ? 0 : failure(admin.error());
     }
     if (command == QLatin1String("create-station-login")) {
         if (args.size() != 2)
             return failure(QStringLiteral("create-station-login needs one login name"));
-        ServerAdmin admin(target, log_line);
+        ServerAdmin admin(target, log_line, warn_line);
         return admin.create_station_login(args.at(1), qEnvironmentVariable("KESTROVA_STATION_PASSWORD"))
             ? 0
             : failure(admin.error());
@@ -263,7 +276,7 @@ int main(int argc, char** argv)
                 return failure(QStringLiteral("cannot read the root certificate %1").arg(root.filePath()));
             o.ssl_root_cert = root.absoluteFilePath();
         }
-        StationAdmin admin(log_line);
+        StationAdmin admin(log_line, warn_line);
         return admin.init_station(o) ? 0 : failure(admin.error());
     }
     // A damaged local database: its readable rows into a new one.

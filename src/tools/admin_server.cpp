@@ -136,7 +136,127 @@ QList<Login> parse_logins(const QString& text)
     return logins;
 }
 
-ServerAdmin::ServerAdmin(AdminTarget target, Log log) : target_(std::move(target)), log_(std::move(log)) {}
+ServerAdmin::ServerAdmin(AdminTarget target, Log log, Log warn)
+    : target_(std::move(target)), log_(std::move(log)), warn_(warn ? std::move(warn) : log_)
+{
+}
+
+// Stations send passwords (scrambled, which is reversible) as bound values of
+// the login, the password change and the user save; a server that logs
+// statements (log_statement, log_min_duration_statement) or failed ones would
+// write those values into its log. Only a superuser may set
+// log_parameter_max_length, and settings of the group role are not inherited
+// by its members, so each station login gets its own: they hold in every
+// database it enters, also in a copy of the program's database, whose own
+// settings a copy does not carry. The program's databases set the same for
+// every other login (the administrator's loads send scrambled passwords too,
+// and a login made by hand is covered before init-server sees it).
+const QList<ServerAdmin::Setting>& ServerAdmin::database_settings()
+{
+    static const QList<Setting> settings = {
+        {QStringLiteral("log_parameter_max_length"), QStringLiteral("0")},
+        {QStringLiteral("log_parameter_max_length_on_error"), QStringLiteral("0")},
+    };
+    return settings;
+}
+
+const QList<ServerAdmin::Setting>& ServerAdmin::station_login_settings()
+{
+    static const QList<Setting> settings = database_settings() + QList<Setting>{
+        // A call's transaction lasts its round trip; one idle this long
+        // belongs to a station that stalled in mid-call, and its locks (rows
+        // of staff, stagg_kestrova against the rights save) would hold up the
+        // others until its connection dies.
+        {QStringLiteral("idle_in_transaction_session_timeout"), QStringLiteral("2min")},
+        // Below the client's 20 s statement time-out: a statement waiting for
+        // a lock blocks every later one that conflicts with it (a waiting
+        // SHARE ROW EXCLUSIVE holds up all writers of the table), so it gives
+        // up first.
+        {QStringLiteral("lock_timeout"), QStringLiteral("10s")},
+    };
+    return settings;
+}
+
+bool ServerAdmin::apply_settings(const QSqlDatabase& db, const QString& kind, const QString& object,
+                                 const QList<Setting>& settings)
+{
+    const QString current_sql =
+        kind == QLatin1String("ROLE")
+        ? QStringLiteral("SELECT unnest(s.setconfig) FROM pg_db_role_setting s JOIN pg_roles r ON r.oid = s.setrole "
+                         "WHERE r.rolname = ? AND s.setdatabase = 0")
+        : QStringLiteral("SELECT unnest(s.setconfig) FROM pg_db_role_setting s "
+                         "JOIN pg_database d ON d.oid = s.setdatabase WHERE d.datname = ? AND s.setrole = 0");
+    const auto current = [&](QStringList* values, DbError* failed) {
+        pgcall::Reply q;
+        if (!pgcall::exec(db, current_sql, {object}, &q, failed))
+            return false;
+        for (int row = 0; row < q.row_count(); ++row)
+            *values << q.value(row, 0).toString();
+        return true;
+    };
+    QStringList before;
+    DbError failed;
+    if (!current(&before, &failed))
+        return fail(failed.text);
+    for (const Setting& setting : settings) {
+        const QString wanted = setting.name + QLatin1Char('=') + setting.value;
+        if (before.contains(wanted))
+            continue;
+        const QString statement = QStringLiteral("ALTER %1 %2 SET %3 = %4")
+                                      .arg(kind, quote_ident(object), setting.name, quote_literal(setting.value));
+        if (pgcall::exec(db, statement, {}, nullptr, &failed))
+            continue;
+        if (failed.sqlstate == QLatin1String("42501")) {
+            refused_settings_ << statement + QLatin1Char(';');
+            continue;
+        }
+        // Another administrator at the same moment: his value is ours. A
+        // login dropped meanwhile needs none.
+        QStringList after;
+        DbError again;
+        if (failed.sqlstate == QLatin1String("42704") || (current(&after, &again) && after.contains(wanted)))
+            continue;
+        return fail(QStringLiteral("cannot set %1 for %2 %3: %4").arg(setting.name, kind.toLower(), object, failed.text));
+    }
+    return true;
+}
+
+bool ServerAdmin::apply_station_login_settings(const QSqlDatabase& db)
+{
+    // Every login of the role, directly or through another, also one made
+    // by hand or by an older version. Read from the catalog alone, so a
+    // login dropped meanwhile is simply not there.
+    pgcall::Reply q;
+    DbError failed;
+    if (!pgcall::exec(db,
+                      QStringLiteral("WITH RECURSIVE m(oid) AS ("
+                                     "    SELECT oid FROM pg_roles WHERE rolname = ?"
+                                     "    UNION SELECT a.member FROM pg_auth_members a JOIN m ON a.roleid = m.oid) "
+                                     "SELECT r.rolname FROM pg_roles r JOIN m ON m.oid = r.oid "
+                                     " WHERE r.rolcanlogin AND NOT r.rolsuper AND r.rolname <> current_user "
+                                     " ORDER BY 1"),
+                      {station_role}, &q, &failed))
+        return fail(failed.text);
+    for (int row = 0; row < q.row_count(); ++row) {
+        if (!apply_settings(db, QStringLiteral("ROLE"), q.value(row, 0).toString(), station_login_settings()))
+            return false;
+    }
+    log_(QStringLiteral("settings of %1 station logins checked").arg(q.row_count()));
+    return true;
+}
+
+void ServerAdmin::warn_refused_settings()
+{
+    if (refused_settings_.isEmpty())
+        return;
+    warn_(QStringLiteral("login %1 may not make these settings (a superuser's): until a superuser runs the "
+                         "statements below, a server that logs statements (log_statement, "
+                         "log_min_duration_statement) writes their values into its log, among them the passwords "
+                         "that stations send:\n    %2\n(or set log_parameter_max_length = 0 and "
+                         "log_parameter_max_length_on_error = 0 in postgresql.conf, for the whole server)")
+              .arg(target_.server.user, refused_settings_.join(QStringLiteral("\n    "))));
+    refused_settings_.clear();
+}
 
 bool ServerAdmin::fail(const QString& message)
 {
@@ -294,17 +414,24 @@ bool ServerAdmin::apply_schema(const QString& database, const QString& migration
             return fail(QStringLiteral("station rights of %1 failed: %2").arg(database, grants.lastError().text()));
         log_(QStringLiteral("%1: station rights applied").arg(database));
     }
-    return true;
+    // Under the upgrade's lock, so two upgrades at once do not set the
+    // same settings together.
+    if (!apply_settings(db, QStringLiteral("DATABASE"), database, database_settings()))
+        return false;
+    return database != target_.server.database || apply_station_login_settings(db);
 }
 
 bool ServerAdmin::init_server()
 {
     if (!ensure_database(target_.server.database) || !ensure_database(target_.customs_database))
         return false;
-    return apply_schema(target_.server.database, QStringLiteral("server/migrations"),
-                        QStringLiteral("server/procedures"))
+    const bool ok = apply_schema(target_.server.database, QStringLiteral("server/migrations"),
+                                 QStringLiteral("server/procedures"))
         && apply_schema(target_.customs_database, QStringLiteral("server/customs/migrations"),
                         QStringLiteral("server/customs/procedures"));
+    if (ok)
+        warn_refused_settings();
+    return ok;
 }
 
 bool ServerAdmin::load_network(const QString& label, const QStringList& sql_files, const QList<Login>& logins)
@@ -427,8 +554,11 @@ bool ServerAdmin::create_station_login(const QString& name, const QString& passw
             || !alter.exec(QStringLiteral("GRANT %1 TO %2").arg(quote_ident(station_role), quote_ident(name))))
             return fail(QStringLiteral("cannot update the login %1: %2").arg(name, alter.lastError().text()));
     }
+    if (!apply_settings(db, QStringLiteral("ROLE"), name, station_login_settings()))
+        return false;
     log_(QStringLiteral("%1 login %2 (member of %3)").arg(created ? QStringLiteral("created") : QStringLiteral("updated"),
                                                          name, station_role));
+    warn_refused_settings();
     return true;
 }
 

@@ -205,7 +205,7 @@ private:
 
 }  // namespace
 
-StationAdmin::StationAdmin(Log log) : log_(std::move(log)) {}
+StationAdmin::StationAdmin(Log log, Log warn) : log_(std::move(log)), warn_(warn ? std::move(warn) : log_) {}
 
 bool StationAdmin::fail(const QString& message)
 {
@@ -226,6 +226,8 @@ bool StationAdmin::write_ini(const StationOptions& o)
     const QString path = QDir(o.folder).filePath(QStringLiteral("kestrova.ini"));
     IniFile ini(path, IniFile::Access::OwnerOnly);
     const QString section = QStringLiteral("KESTROVA");
+    const QString ssl_mode =
+        o.ssl_mode.isEmpty() && !o.ssl_root_cert.isEmpty() ? QStringLiteral("verify-full") : o.ssl_mode;
     const bool ok = ini.write_string(section, QStringLiteral("SERVERNAME"), o.servername)
         && ini.write_string(section, QStringLiteral("DATABASE"), o.database)
         && ini.write_string(section, QStringLiteral("USERID"), o.userid)
@@ -233,7 +235,7 @@ bool StationAdmin::write_ini(const StationOptions& o)
         && ini.write_string(section, QStringLiteral("iswww"), QStringLiteral("0"))
         && ini.write_string(section, QStringLiteral("server_www"), QString())
         && ini.write_string(section, QStringLiteral("timeout"), QString::number(o.timeout))
-        && (o.ssl_mode.isEmpty() || ini.write_string(section, QStringLiteral("sslmode"), o.ssl_mode))
+        && (ssl_mode.isEmpty() || ini.write_string(section, QStringLiteral("sslmode"), ssl_mode))
         && (o.ssl_root_cert.isEmpty() || ini.write_string(section, QStringLiteral("sslrootcert"), o.ssl_root_cert));
     if (!ok)
         return fail(QStringLiteral("cannot write %1").arg(path));
@@ -331,8 +333,42 @@ bool StationAdmin::init_station(const StationOptions& o)
         return fail(QStringLiteral("cannot write in folder %1").arg(o.folder));
     probe.close();
     probe.remove();
-    return write_ini(o) && upgrade_local_database(QDir(datas).filePath(QStringLiteral("kestrova.db")))
-        && copy_resources(o.folder);
+    if (!write_ini(o) || !upgrade_local_database(QDir(datas).filePath(QStringLiteral("kestrova.db")))
+        || !copy_resources(o.folder))
+        return false;
+    warn_unchecked_link(o.folder);
+    return true;
+}
+
+// Said plainly, since nothing else shows it: such a link works as well as a
+// checked one until somebody poses as the server.
+void StationAdmin::warn_unchecked_link(const QString& folder)
+{
+    const ServerSettings settings = ServerSettings::read(IniFile(QDir(folder).filePath(QStringLiteral("kestrova.ini"))));
+    const ConnectionSpec spec = connection_spec(settings, settings.servername);
+    // A local socket is no network link; TLS does not apply to it.
+    if (spec.is_socket())
+        return;
+    const QString link = QStringLiteral("the workstation's link to %1").arg(settings.servername);
+    const QString remedy = QStringLiteral("on a real network give the server a certificate and run init-station "
+                                          "again with --sslrootcert FILE, the certificate of the authority that "
+                                          "signed it (it writes sslmode verify-full)");
+    if (spec.ssl_mode == QLatin1String("verify-full")) {
+        if (settings.sslrootcert.isEmpty())
+            warn_(QStringLiteral("%1 has no root certificate (--sslrootcert): it checks the server against "
+                                 "~/.postgresql/root.crt of the user who runs the program, and cannot connect "
+                                 "without that file")
+                      .arg(link));
+    } else if (spec.ssl_mode == QLatin1String("verify-ca")) {
+        warn_(QStringLiteral("%1 checks the server's certificate but not the server's name (sslmode verify-ca): "
+                             "any server holding a certificate of that authority can pose as it; %2")
+                  .arg(link, remedy));
+    } else {
+        warn_(QStringLiteral("%1 will not check the server's identity (sslmode %2): whoever can reach the "
+                             "network between them can pose as the server and read what the workstation "
+                             "sends, passwords included; %3")
+                  .arg(link, spec.ssl_mode, remedy));
+    }
 }
 
 bool StationAdmin::salvage_station(const QString& folder, SalvageReport* report)

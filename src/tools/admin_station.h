@@ -18,7 +18,8 @@ struct StationOptions {
     QString password;  // plain; the file keeps it scrambled
     int timeout = ServerSettings::default_timeout;
     // TLS of the station's link (kestrova.ini's sslmode and sslrootcert);
-    // empty leaves the file's own.
+    // empty leaves the file's own. A root certificate without a mode is
+    // there to check the server against: it writes verify-full.
     QString ssl_mode;
     QString ssl_root_cert;
     // The administrator's connection to the station's database, through
@@ -31,11 +32,15 @@ struct StationOptions {
 class StationAdmin {
 public:
     using Log = std::function<void(const QString&)>;
-    explicit StationAdmin(Log log);
+    // `warn` hears what the administrator must still see to (`log` when not
+    // given).
+    explicit StationAdmin(Log log, Log warn = {});
 
     // Refuses a USERID that is not a station login unless allow_owner.
     // kestrova.ini is written readable by its owner alone: it holds the
-    // password.
+    // password. Warns when the link, as the file now sets it, goes over the
+    // network without checking the server's identity (sslmode verify-full
+    // with a root certificate).
     bool init_station(const StationOptions& options);
     // Creates or upgrades a local database to the built-in schema, or to
     // version `up_to` of it.
@@ -65,7 +70,9 @@ private:
     bool fail(const QString& message);
     bool write_ini(const StationOptions& options);
     bool copy_resources(const QString& folder);
+    void warn_unchecked_link(const QString& folder);
 
     Log log_;
+    Log warn_;
     QString error_;
 };

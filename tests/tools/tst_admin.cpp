@@ -537,6 +537,83 @@ private slots:
         QCOMPARE(IniFile(ini_path).read_string(section, QStringLiteral("sslmode")), QStringLiteral("verify-full"));
     }
 
+    // Over the network a link that does not check the server's identity is
+    // said to be one; a checked link, or a local socket, is not.
+    void init_station_says_whether_the_link_checks_the_server_data()
+    {
+        QTest::addColumn<bool>("socket");
+        QTest::addColumn<QStringList>("before");  // the options of an earlier run, if any
+        QTest::addColumn<QStringList>("tls");
+        QTest::addColumn<QString>("mode");     // as kestrova.ini holds it
+        QTest::addColumn<QString>("warning");  // a part of it; empty: none
+        const QString root = QStringLiteral("<root>");
+        const QString unchecked = QStringLiteral("will not check the server's identity (sslmode %1)");
+        QTest::newRow("no TLS options") << false << QStringList() << QStringList() << QString()
+                                        << unchecked.arg(QStringLiteral("prefer"));
+        QTest::newRow("require") << false << QStringList()
+                                 << QStringList{QStringLiteral("--sslmode"), QStringLiteral("require")}
+                                 << QStringLiteral("require") << unchecked.arg(QStringLiteral("require"));
+        QTest::newRow("verify-ca") << false << QStringList()
+                                   << QStringList{QStringLiteral("--sslmode"), QStringLiteral("verify-ca"),
+                                                  QStringLiteral("--sslrootcert"), root}
+                                   << QStringLiteral("verify-ca") << QStringLiteral("but not the server's name");
+        QTest::newRow("a root certificate alone") << false << QStringList()
+                                                  << QStringList{QStringLiteral("--sslrootcert"), root}
+                                                  << QStringLiteral("verify-full") << QString();
+        QTest::newRow("verify-full with a root certificate")
+            << false << QStringList()
+            << QStringList{QStringLiteral("--sslmode"), QStringLiteral("verify-full"), QStringLiteral("--sslrootcert"), root}
+            << QStringLiteral("verify-full") << QString();
+        QTest::newRow("verify-full without a root certificate")
+            << false << QStringList() << QStringList{QStringLiteral("--sslmode"), QStringLiteral("verify-full")}
+            << QStringLiteral("verify-full") << QStringLiteral("has no root certificate");
+        QTest::newRow("again without options over a checked link")
+            << false << QStringList{QStringLiteral("--sslrootcert"), root} << QStringList()
+            << QStringLiteral("verify-full") << QString();
+        QTest::newRow("again without options over an unchecked link")
+            << false << QStringList{QStringLiteral("--sslmode"), QStringLiteral("require")} << QStringList()
+            << QStringLiteral("require") << unchecked.arg(QStringLiteral("require"));
+        QTest::newRow("a local socket") << true << QStringList() << QStringList() << QString() << QString();
+    }
+
+    void init_station_says_whether_the_link_checks_the_server()
+    {
+        QFETCH(bool, socket);
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, tls);
+        QFETCH(QString, mode);
+        QFETCH(QString, warning);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("station"));
+        const QString root = dir.filePath(QStringLiteral("root.crt"));
+        QFile cert(root);
+        QVERIFY(cert.open(QIODevice::WriteOnly));
+        cert.write("-----BEGIN CERTIFICATE-----\n");
+        cert.close();
+        for (QStringList* list : {&before, &tls})
+            list->replaceInStrings(QStringLiteral("<root>"), root);
+        QProcessEnvironment env = clean_environment();
+        env.insert(QStringLiteral("KESTROVA_STATION_PASSWORD"), QStringLiteral("pw"));
+        // Unchecked: the login is not what this is about, and no server is asked.
+        const QStringList args{QStringLiteral("init-station"), folder,
+                               QStringLiteral("--allow-owner"), QStringLiteral("--station-user"),
+                               testserver::station_user,        QStringLiteral("--station-server"),
+                               socket ? server() : QStringLiteral("db.example.net:5432")};
+        if (!before.isEmpty())
+            RUN_OK(admin(args + before, env));
+        const AdminRun run = admin(args + tls, env);
+        RUN_OK(run);
+        QCOMPARE(IniFile(QDir(folder).filePath(QStringLiteral("kestrova.ini")))
+                     .read_string(QStringLiteral("KESTROVA"), QStringLiteral("sslmode")),
+                 mode);
+        if (warning.isEmpty()) {
+            QVERIFY2(!run.err.contains(QStringLiteral("warning")), qPrintable(run.err));
+        } else {
+            QVERIFY2(run.err.startsWith(QStringLiteral("kestrova-admin: warning: ")), qPrintable(run.err));
+            QVERIFY2(run.err.contains(warning), qPrintable(run.err));
+        }
+    }
+
     // USERID must be a station login: nothing more, nothing less.
     void init_station_refuses_more_than_a_station_data()
     {

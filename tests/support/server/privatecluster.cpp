@@ -19,7 +19,7 @@ int free_port()
 }
 }  // namespace
 
-PrivateCluster::PrivateCluster()
+PrivateCluster::PrivateCluster(QString settings) : settings_(std::move(settings))
 {
     QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                            | QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup
@@ -80,10 +80,10 @@ bool PrivateCluster::start()
         port_ = free_port();
     }
     return run({pgbin + QStringLiteral("pg_ctl"), QStringLiteral("-D"), data, QStringLiteral("-w"), QStringLiteral("-l"),
-                dir_.filePath(QStringLiteral("server.log")), QStringLiteral("-o"),
-                QStringLiteral("-c listen_addresses='' -c port=%1 -c unix_socket_directories=%2 -c fsync=off")
+                log_file(), QStringLiteral("-o"),
+                QStringLiteral("-c listen_addresses='' -c port=%1 -c unix_socket_directories=%2 -c fsync=off %3")
                     .arg(port_)
-                    .arg(dir_.path()),
+                    .arg(dir_.path(), settings_),
                 QStringLiteral("start")});
 }
 
@@ -101,6 +101,11 @@ bool PrivateCluster::restart()
 bool PrivateCluster::is_running() const
 {
     return QFile::exists(dir_.filePath(QStringLiteral("data/postmaster.pid")));
+}
+
+QString PrivateCluster::log_file() const
+{
+    return dir_.filePath(QStringLiteral("server.log"));
 }
 
 ConnectionSpec PrivateCluster::spec(const QString& database) const

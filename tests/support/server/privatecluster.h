@@ -11,7 +11,8 @@
 
 class PrivateCluster {
 public:
-    PrivateCluster();
+    // `settings`: more server settings, as "-c name=value ...".
+    explicit PrivateCluster(QString settings = {});
     ~PrivateCluster();
 
     // Creates and starts it; false with the reason in error().
@@ -23,11 +24,14 @@ public:
 
     // As the superuser, database "postgres".
     ConnectionSpec spec(const QString& database = QStringLiteral("postgres")) const;
+    // What the server writes to its log.
+    QString log_file() const;
 
 private:
     bool run(const QStringList& command, QString* output = nullptr);
 
     QTemporaryDir dir_;
+    QString settings_;
     int port_ = 0;
     bool initialised_ = false;
     QString error_;

@@ -209,7 +209,8 @@ private slots:
         QVERIFY2(station_->ok(), qPrintable(station_->error()));
         set_app_dir(station_->path());
         module_ = std::make_unique<TDataModule1>();
-        module_->ADOConnection.configure(db_->spec());
+        // The workstation of the clerk CLK, who uploads its scans.
+        QVERIFY(db_->log_in(module_->ADOConnection, QStringLiteral("CLK")));
         local_ = std::make_unique<TDataModule_m>();
         QVERIFY(local_->DataModuleCreate());
 

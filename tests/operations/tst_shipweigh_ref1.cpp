@@ -91,6 +91,8 @@ private slots:
         QVERIFY2(env_.reset(c, QStringLiteral("DELETE FROM pod WHERE mani_id NOT LIKE 'WSFIX%'"),
                            &why),
                  qPrintable(why));
+        // The program acts as the clerk through a login session of his own.
+        QVERIFY(env_.db->log_in(env_.module->ADOConnection, login().login_userid));
         port_.close();
         close_timer_starts_ = 0;
     }

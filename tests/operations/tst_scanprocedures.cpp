@@ -95,7 +95,8 @@ private slots:
         QString error;
         QVERIFY2(db_->exec(QString::fromUtf8(fixtures), &error), qPrintable(error));
         module_ = std::make_unique<TDataModule1>();
-        module_->ADOConnection.configure(db_->spec());
+        // The clerk's login session: uploads need one.
+        QVERIFY(db_->log_in(module_->ADOConnection, QStringLiteral("za1")));
     }
 
     void cleanupTestCase()

@@ -705,13 +705,13 @@ private slots:
         QCOMPARE(form_->ADOQuery->record_count(), 0);
     }
 
-    // The procedure: a station's call as an unknown user is refused; two
+    // The procedure: a row naming nobody the network knows is refused; two
     // workstations sending one number at once store it once, the second
     // waits for the first and hears "exists".
     void procedure_rules()
     {
         ServerLink link(QStringLiteral("kestrova.test.simp"));
-        link.configure(db_->spec());
+        QVERIFY(db_->log_in(link, QStringLiteral("CLK")));
         auto call = [&](const QString& jobno, const QString& mani_id, const QString& op, DbError* error) {
             Tinsertsimp_mani p(&link);
             *p.field("jobno") = jobno;
@@ -722,7 +722,7 @@ private slots:
         };
         DbError error;
         QCOMPARE(call("IM95001", "IM95001a", "NOBODY", &error), std::optional<int>());
-        QVERIFY2(error.text.contains("42501") || error.sqlstate == "42501", qPrintable(error.text));
+        QCOMPARE(error.sqlstate, QStringLiteral("23503"));
         QCOMPARE(call(" im95002 ", "IM95002aaaaaaaaaaaaaaaaaa", "clk", &error), std::optional<int>(0));
         QCOMPARE(db_->rows("SELECT jobno || '|' || mani_id FROM manifest WHERE jobno = 'IM95002'"),
                  QStringList{"IM95002|IM95002aaaaaaaaaaaaaaaaaa"});

@@ -83,7 +83,7 @@ struct PodUploadResult {
         Failed,    // the link, a call or a local write failed: the rows not answered (or not written) stay
         Offline,   // the program is offline: nothing was sent
         Busy,      // another upload of this workstation was running: nothing was sent
-        NoSession,  // the link has no login session: nothing was sent
+        NoSession, // the link has no login session: nothing was sent
     };
     Outcome outcome = Outcome::Uploaded;
     int taken = 0;      // rows the server stored now or had stored before

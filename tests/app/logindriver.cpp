@@ -127,18 +127,25 @@ bool ProgramSession::start(const TestDatabase& db, ScriptedSeam& seam, const Att
 {
     if (!db.ok())
         return false;
-    station = std::make_unique<TestStation>(testserver::socket_servername(), db.name());
+    station = std::make_unique<TestStation>(
+        options.offline ? QStringLiteral("127.0.0.1,1") : testserver::socket_servername(), db.name());
     if (!station->ok())
         return false;
     LoginOptions login_options;
-    login_options.update = options.update;
+    login_options.update = options.update && !options.offline;
+    if (options.offline) {
+        if (!download_network_caches(db, *station, true))
+            return false;
+        seam.answer(seam::Ok);  // the connection failure
+        seam.answer(seam::Ok);  // local mode
+    }
     LoginRun run;
     seam.on_dialog([&](QDialog* dialog) {
         drive_login_dialog(dialog, {who}, login_options, run);
         return dialog->result();
     });
     startup = std::make_unique<Startup>();
-    const bool logged_in = startup->start() == -1 && login().login_ok && login().login_online;
+    const bool logged_in = startup->start() == -1 && login().login_ok && login().login_online == !options.offline;
     if (!logged_in)
         return false;
     if (options.clear_messages)

@@ -75,7 +75,7 @@ class Startup;
 class Tmainform;
 
 // A program started in a workstation of a test database and logged in
-// online through the login dialog, as a user at that station would be; its
+// through the login dialog, as a user at that station would be; its
 // main window when asked for. Ending it closes the window without the exit
 // question and resets the login values.
 struct ProgramSession {
@@ -86,6 +86,11 @@ struct ProgramSession {
         bool with_window = true;
         // Forget the messages the login showed.
         bool clear_messages = true;
+        // Log in offline: nothing listens at the station's server address,
+        // the network's caches (with its user table) are there as an
+        // earlier online login left them, and the login takes the local
+        // mode. Nothing is downloaded (update is ignored).
+        bool offline = false;
     };
 
     std::unique_ptr<TestStation> station;
@@ -97,8 +102,8 @@ struct ProgramSession {
     ProgramSession& operator=(const ProgramSession&) = delete;
     ~ProgramSession();
 
-    // False unless start-up ended logged in online (and the window, when
-    // asked for, is shown).
+    // False unless start-up ended logged in, online or offline as asked
+    // (and the window, when asked for, is shown).
     bool start(const TestDatabase& db, ScriptedSeam& seam, const Attempt& who, const Options& options);
     bool start(const TestDatabase& db, ScriptedSeam& seam, const Attempt& who) { return start(db, seam, who, Options{}); }
 };

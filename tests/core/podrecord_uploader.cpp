@@ -1,5 +1,6 @@
 // A workstation that uploads its scan buffer and that the test kills while
-// it does: `podrecord_uploader <buffer file> <test database> <batch rows>`.
+// it does: `podrecord_uploader <buffer file> <test database> <batch rows>
+// <login session key>`.
 // It says "batch <rows done>" after each batch; exit 0 when every row went.
 
 #include "loginvalues.h"
@@ -16,7 +17,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 4)
+    if (argc < 5)
         return 2;
     const QString file = QString::fromLocal8Bit(argv[1]);
     {
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     }
     ServerLink link(QStringLiteral("kestrova.podrecord.uploader"));
     link.configure(testserver::station_spec(QString::fromLocal8Bit(argv[2])));
+    link.bind_session(QString::fromLatin1(argv[4]), ServerLink::LoginRanHere::No);
     login().login_station_name = QStringLiteral("台北站");
     login().login_online = true;
 

@@ -1,6 +1,6 @@
 // The scan record from the buffer to the server: each status code's row as
 // its writer fills it arrives with its columns where the record keeps them;
-// the scanning user a row names is checked; a workstation killed during its
+// who scanned a row is kept whoever uploads it; a workstation killed during its
 // upload leaves every scan on the server once after the next upload; and an
 // upload of thousands of scans costs a handful of round trips.
 
@@ -81,7 +81,8 @@ private slots:
         station_ = std::make_unique<TestStation>(testserver::socket_servername(), db_->name());
         QVERIFY2(station_->ok(), qPrintable(station_->error()));
         link_ = std::make_unique<ServerLink>(QStringLiteral("tst_podrecord.server"));
-        link_->configure(db_->spec());
+        // The uploader, who scanned the rows too (common).
+        QVERIFY(db_->log_in(*link_, "CLK"));
         login().login_station_name = station_name;
         login().login_online = true;
         QSqlDatabase local = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), local_name);
@@ -198,60 +199,96 @@ private slots:
         QCOMPARE(db_->rows("SELECT count(*) FROM pod WHERE jobno = 'PRE01' AND stat_code = 'AF'"), QStringList{"1"});
     }
 
-    // The scanning user a row names must be an enabled user: a row of a
-    // user disabled since the scan is set aside with the reason and holds up
-    // nobody; a row the server already had is still answered as a repeat; a
-    // scanner-file row names the handheld's operator, who need not be one.
-    void scanning_user_is_checked()
+    // Who scanned a row is kept, whoever uploads it: CLK uploads rows that
+    // other users of the workstation scanned, one of them disabled before
+    // the upload and one disabled since the scan; each reaches the server
+    // stamped with its scanner, and so does the companion arrival. Only a
+    // scanner who is no user at all is refused (set aside with the reason,
+    // holding up nobody), unless the server had the row already (a
+    // repeat); a scanner-file row names the handheld's operator, who need
+    // not be a user; a row naming nobody is the uploader's.
+    void scanner_is_kept_whoever_uploads()
     {
-        const Row stored = with(common("DF", "U002"), {{"operator", "OFF"}});
+        QVERIFY(db_->exec("UPDATE staff SET level = false WHERE userid = 'AGT'"));  // since the scan
+        const Row stored = with(common("DF", "U002"), {{"operator", "nobody"}});
         QVERIFY(db_->exec(QString("INSERT INTO pod (mani_id, jobno, stat_code, operator) VALUES ('%1', 'U002', 'DF', "
-                                  "'OFF')")
+                                  "'nobody')")
                               .arg(stored.value("mani_id").toString())));
-        QVERIFY(append(with(common("DF", "U001"), {{"operator", "OFF"}})));  // disabled
+        QVERIFY(append(with(common("DF", "U001"), {{"operator", "OFF"}, {"isserver", "1"}})));  // disabled
         QVERIFY(append(stored));
         QVERIFY(append(with(common("DF", "U003"), {{"operator", "nobody"}})));
         QVERIFY(append(with(common("DF", "U004"), {{"operator", "H0042"}, {"remark", "A"}})));  // scanner file
         QVERIFY(append(with(common("DF", "U005"), {{"operator", " clk "}})));
+        QVERIFY(append(with(common("DF", "U006"), {{"operator", "AGT"}})));
+        QVERIFY(append(with(common("DF", "U007"), {{"operator", "ADM"}})));
+        QVERIFY(append(with(common("DF", "U008"), {{"operator", ""}})));
         ScriptedSeam seam;
         QVERIFY(open_list());
 
         const PodUploadResult result = upload();
 
         QCOMPARE(result.outcome, PodUploadResult::Outcome::Refused);
-        QCOMPARE(result.taken, 3);
-        QCOMPARE(result.set_aside, 2);
+        QCOMPARE(result.taken, 7);
+        QCOMPARE(result.set_aside, 1);
         QCOMPARE(local_count(), 0);
-        QStringList reasons;
-        for (const SetAsideRow& r : result.set_aside_rows)
-            reasons << r.jobno + ":" + QString::number(r.reason.contains("no enabled user"));
-        QCOMPARE(reasons, (QStringList{"U001:1", "U003:1"}));
-        QCOMPARE(db_->rows("SELECT jobno || ':' || count(*) FROM pod WHERE jobno LIKE 'U%' GROUP BY jobno ORDER BY 1"),
-                 (QStringList{"U002:1", "U004:1", "U005:1"}));
+        QCOMPARE(result.set_aside_rows.first().jobno, QString("U003"));
+        QCOMPARE(result.set_aside_rows.first().reason, QString("掃描員「nobody」不是本網絡的用戶"));
+        QCOMPARE(db_->rows("SELECT jobno || ':' || stat_code || ':' || operator FROM pod WHERE jobno LIKE 'U%' "
+                           "ORDER BY jobno, stat_code"),
+                 (QStringList{"U001:AF:OFF", "U001:DF:OFF", "U002:DF:nobody", "U004:DF:H0042", "U005:DF:clk",
+                              "U006:DF:AGT", "U007:DF:ADM", "U008:DF:CLK"}));
         QCOMPARE(seam.messages().size(), 1);  // the set-aside summary
-
-        // The same refusal from the procedure called directly, whatever the case.
-        QString error;
-        QVERIFY(!db_->exec("SELECT st_kestrova_insertpod20060119('J', NULL, NULL, NULL, 'Jxyz', 'TPE', NULL, NULL, "
-                           "NULL, 'DF', NULL, NULL, 'off', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-                           "NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
-                           &error));
-        QVERIFY2(error.contains("42501") || error.contains("no enabled user"), qPrintable(error));
     }
 
-    // Only the procedure's refusal of the user is about the row; a missing
-    // right refuses every row alike and stops the upload.
-    void refused_user_or_missing_right()
+    // The procedure called directly: a station's call needs a login
+    // session, whatever user the row names, and takes one of any user.
+    void upload_needs_a_session()
     {
-        const PodRowOutcome user = pod_row_outcome(
-            std::nullopt,
-            DbError::from_sqlstate("42501", "ERROR:  the acting user \"OFF\" is no enabled user", false));
-        QCOMPARE(user.kind, PodRowOutcome::Kind::SetAside);
-        const PodRowOutcome right = pod_row_outcome(
-            std::nullopt,
-            DbError::from_sqlstate("42501", "ERROR:  permission denied for function st_kestrova_insertpod20060119",
-                                   false));
-        QCOMPARE(right.kind, PodRowOutcome::Kind::Stop);
+        const QString call = "SELECT return_value FROM st_kestrova_insertpod20060119('J', NULL, NULL, NULL, '%1', "
+                             "'TPE', NULL, NULL, NULL, 'DF', NULL, NULL, 'OFF', 1, NULL, NULL, NULL, NULL, NULL, "
+                             "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)";
+        ServerLink bare(QStringLiteral("tst_podrecord.bare"));
+        bare.configure(db_->spec());
+        for (ServerLink* link : {&bare, link_.get()}) {
+            DbError error;
+            pgcall::Reply reply;
+            const bool ok = pgcall::exec(link->database(&error), call.arg(link == &bare ? "JS1" : "JS2"), {}, &reply,
+                                         &error);
+            if (link == &bare) {
+                QVERIFY(!ok);
+                QCOMPARE(error.sqlstate, QString("42501"));
+                QVERIFY2(error.text.contains("no login session"), qPrintable(error.text));
+            } else {
+                QVERIFY2(ok, qPrintable(error.text));
+                QCOMPARE(reply.value(0, 0).toInt(), 0);
+            }
+        }
+        QCOMPARE(db_->rows("SELECT mani_id || ':' || operator FROM pod WHERE jobno = 'J'"), QStringList{"JS2:OFF"});
+    }
+
+    // What is about the row and what stops the upload: a scanner who is no
+    // user is the row's fault; no session or a missing right refuses every
+    // row alike.
+    void refusals_about_the_row_or_the_upload_data()
+    {
+        QTest::addColumn<QString>("sqlstate");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("set_aside");
+        QTest::newRow("scanner is no user") << "23503" << "ERROR:  掃描員「X」不是本網絡的用戶" << true;
+        QTest::newRow("no login session") << "42501" << "ERROR:  no login session" << false;
+        QTest::newRow("another user's session")
+            << "42501" << "ERROR:  the user \"X\" is not the user of this login session" << false;
+        QTest::newRow("missing right")
+            << "42501" << "ERROR:  permission denied for function st_kestrova_insertpod20060119" << false;
+    }
+
+    void refusals_about_the_row_or_the_upload()
+    {
+        QFETCH(QString, sqlstate);
+        QFETCH(QString, text);
+        QFETCH(bool, set_aside);
+        const PodRowOutcome outcome = pod_row_outcome(std::nullopt, DbError::from_sqlstate(sqlstate, text, false));
+        QCOMPARE(outcome.kind, set_aside ? PodRowOutcome::Kind::SetAside : PodRowOutcome::Kind::Stop);
     }
 
     // Two windows list the same rows of the buffer. One tops a row up after
@@ -319,7 +356,8 @@ private slots:
                           "EXECUTE FUNCTION gate()"));
 
         QProcess child;
-        child.start(QCoreApplication::applicationDirPath() + "/podrecord_uploader", {buffer_file(), db_->name(), "10"});
+        child.start(QCoreApplication::applicationDirPath() + "/podrecord_uploader",
+                    {buffer_file(), db_->name(), "10", db_->open_session("CLK")});
         QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
         const bool held = QTest::qWaitFor([&] {
             return server_df_count() >= 14 || child.state() == QProcess::NotRunning;
@@ -351,7 +389,8 @@ private slots:
         QSqlDatabase::database(local_name, false).close();
 
         QProcess again;
-        again.start(QCoreApplication::applicationDirPath() + "/podrecord_uploader", {buffer_file(), db_->name(), "10"});
+        again.start(QCoreApplication::applicationDirPath() + "/podrecord_uploader",
+                    {buffer_file(), db_->name(), "10", db_->open_session("CLK")});
         QVERIFY(again.waitForFinished(60000));
         QVERIFY2(again.exitCode() == 0, qPrintable(again.readAllStandardError()));
 

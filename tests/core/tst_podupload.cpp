@@ -137,7 +137,8 @@ private slots:
         station_ = std::make_unique<TestStation>(testserver::socket_servername(), db_->name());
         QVERIFY2(station_->ok(), qPrintable(station_->error()));
         module_ = std::make_unique<TDataModule1>();
-        use_server(db_->spec());
+        // The uploader, who scanned the rows too (append).
+        QVERIFY(db_->log_in(module_->ADOConnection, "ADM"));
         login().login_station_name = station_name;
         login().login_online = true;
         QSqlDatabase local = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), local_name);
@@ -440,6 +441,58 @@ private slots:
         QVERIFY(seam.messages().isEmpty());
     }
 
+    // A link without a login session (an offline login the server has not
+    // taken, or after a log-off): nothing goes out, the list and the buffer
+    // stay, nothing is set aside, and the clerk is told why.
+    void without_a_session_nothing_is_sent()
+    {
+        append({.jobno = "J001"});
+        append({.jobno = "J002"});
+        ScriptedSeam seam;
+        QVERIFY(open_list());
+        module_->ADOConnection.end_session();
+
+        const PodUploadResult result = upload_pod_rows(nullptr, list_.get());
+
+        QCOMPARE(result.outcome, PodUploadResult::Outcome::NoSession);
+        QVERIFY(!result.ok());
+        QCOMPARE(list_->record_count(), 2);
+        QCOMPARE(local_jobnos(), (QStringList{"J001", "J002"}));
+        QCOMPARE(refused_rows(), QStringList());
+        QCOMPARE(server_value(db_->spec(), "SELECT count(*) FROM pod").toInt(), 0);
+        QCOMPARE(seam.texts(), QStringList{upload_no_session_text});
+        QCOMPARE(seam.messages().first().title, QString("警告"));
+    }
+
+    // The uploader is disabled while his upload runs, which ends his
+    // session: the server refuses the next row for the session, not for the
+    // row, so the upload stops there with the reason, the rows not taken
+    // stay in the buffer and none is set aside (rows of two: J003 is stored
+    // and disables him, J004 beside it is refused, J005 never goes).
+    void uploader_disabled_midway()
+    {
+        for (int i = 1; i <= 5; ++i)
+            append({.jobno = QString("J00%1").arg(i)});
+        QVERIFY(db_->exec("CREATE FUNCTION disable_uploader() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "IF NEW.jobno = 'J003' THEN UPDATE staff SET level = false WHERE userid = 'ADM'; END IF; "
+                          "RETURN NEW; END $$"));
+        QVERIFY(db_->exec("CREATE TRIGGER disable_uploader AFTER INSERT ON pod FOR EACH ROW "
+                          "EXECUTE FUNCTION disable_uploader()"));
+        ScriptedSeam seam;
+        QVERIFY(open_list());
+
+        const PodUploadResult result = upload(2);
+
+        QCOMPARE(result.outcome, PodUploadResult::Outcome::Failed);
+        QCOMPARE(result.taken, 3);
+        QCOMPARE(result.set_aside, 0);
+        QCOMPARE(local_jobnos(), (QStringList{"J004", "J005"}));
+        QCOMPARE(refused_rows(), QStringList());
+        QCOMPARE(server_list(db_->spec(), "SELECT jobno FROM pod"), (QStringList{"J001", "J002", "J003"}));
+        QCOMPARE(seam.texts(), QStringList{upload_no_session_text});
+        QCOMPARE(seam.messages().first().title, QString("錯誤"));
+    }
+
     // A list that is not bound to the buffer could not take its rows out:
     // nothing is sent, and the clerk is told that the save failed.
     void an_unbound_list_sends_nothing_and_says_so()
@@ -499,14 +552,17 @@ private slots:
         ServerAdmin admin(target, [](const QString&) {});
         QVERIFY2(admin.init_server(), qPrintable(admin.error()));
         const ConnectionSpec spec = cluster.spec(QStringLiteral("kestrova"));
-        // The scanning user of the rows: the upload takes scans of enabled users only.
+        // The uploader, who scanned the rows too, logged in on this server;
+        // the session outlives the server's stop.
         QVERIFY(server_exec(spec, "INSERT INTO staff (userid, name, ns_code, \"group\", group1, level) "
                                   "VALUES ('ADM', '管理員', 'NA2', 'ADMIN', 'na', true)"));
+        const QString key = server_value(spec, "SELECT kestrova_session_open('ADM', 'NA2')").toString();
+        QVERIFY(!key.isEmpty());
         // Slow enough that the stop lands well inside the batch.
         QVERIFY(server_exec(spec, "CREATE FUNCTION slow() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                                   "PERFORM pg_sleep(0.02); RETURN NEW; END $$"));
         QVERIFY(server_exec(spec, "CREATE TRIGGER slow AFTER INSERT ON pod FOR EACH ROW EXECUTE FUNCTION slow()"));
-        use_server(spec);
+        use_server(spec, key);
 
         constexpr int rows = 80;
         QStringList ids;
@@ -565,7 +621,7 @@ private slots:
         for (int i = 0; i < poison_ids.size(); ++i)
             QCOMPARE(local_after_stop.contains(poison_ids.at(i)), i >= result.set_aside);
 
-        use_server(spec);
+        use_server(spec, key);
         const PodUploadResult resumed = upload(10);
         QCOMPARE(resumed.outcome, PodUploadResult::Outcome::Refused);
         QCOMPARE(resumed.set_aside, int(poisons.size()) - result.set_aside);
@@ -852,7 +908,11 @@ private slots:
     }
 
 private:
-    void use_server(const ConnectionSpec& spec) { module_->ADOConnection.configure(spec); }
+    void use_server(const ConnectionSpec& spec, const QString& session_key)
+    {
+        module_->ADOConnection.configure(spec);
+        module_->ADOConnection.bind_session(session_key, ServerLink::LoginRanHere::No);
+    }
 
     QSqlDatabase local() const { return QSqlDatabase::database(local_name, false); }
 

@@ -16,6 +16,7 @@
 #include "userlogin.h"
 
 #include <QFile>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -67,7 +68,11 @@ private slots:
     }
 
     void init() { reset_login_values(); }
-    void cleanup() { reset_login_values(); }
+    void cleanup()
+    {
+        reset_login_values();
+        UserLogin::forget_offline_login();
+    }
 
     void attempts_data()
     {
@@ -209,6 +214,114 @@ private slots:
         QCOMPARE(bool(login().login_ok), login_ok);
         // The rules tell; only the window shows.
         QCOMPARE(seam.texts(), QStringList());
+    }
+
+    // An accepted offline login keeps its login (the user's own id, the
+    // scrambled password) for the session the returning link opens; no
+    // other attempt keeps one, and every attempt forgets the one kept
+    // before, whatever it gives.
+    void offline_login_is_kept_data()
+    {
+        QTest::addColumn<QStringList>("attempts");  // "on|id|password" or "off|id|password"
+        QTest::addColumn<QString>("kept");          // "id|password", empty: nothing
+        QTest::newRow("offline: accepted") << QStringList{"off|CLK|clk1"} << "CLK|clk1";
+        QTest::newRow("offline: the id as the table has it") << QStringList{"off| clk |clk1"} << "CLK|clk1";
+        QTest::newRow("offline: refused") << QStringList{"off|CLK|wrong"} << "";
+        QTest::newRow("offline: refused after an accepted one")
+            << QStringList{"off|CLK|clk1", "off|CLK|wrong"} << "";
+        QTest::newRow("offline: another user after") << QStringList{"off|CLK|clk1", "off|CEN|cen1"} << "CEN|cen1";
+        QTest::newRow("online: accepted") << QStringList{"on|CLK|clk1"} << "";
+        QTest::newRow("online after offline") << QStringList{"off|CLK|clk1", "on|CLK|clk1"} << "";
+    }
+
+    void offline_login_is_kept()
+    {
+        QFETCH(QStringList, attempts);
+        QFETCH(QString, kept);
+        TestDatabase db;
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        TestStation station(testserver::socket_servername(), db.name());
+        QVERIFY2(station.ok(), qPrintable(station.error()));
+        set_app_dir(station.path());
+        QVERIFY(download_staff_cache(db, station));
+        TDataModule1 module;
+        module.ADOConnection.configure(db.spec());
+
+        UserLogin check;
+        for (const QString& attempt : attempts) {
+            login().login_online = attempt.section(QLatin1Char('|'), 0, 0) == QLatin1String("on");
+            check.check(attempt.section(QLatin1Char('|'), 1, 1), attempt.section(QLatin1Char('|'), 2));
+        }
+        const std::optional<UserLogin::KeptLogin> got = UserLogin::kept_offline_login();
+        QCOMPARE(got ? got->userid + QLatin1Char('|') + got->scrambled : QString(),
+                 kept.isEmpty() ? QString()
+                                : kept.section(QLatin1Char('|'), 0, 0) + QLatin1Char('|')
+                                    + scramble_login_password(kept.section(QLatin1Char('|'), 1)));
+        UserLogin::forget_offline_login();
+        QVERIFY(!UserLogin::kept_offline_login());
+    }
+
+    // The server's answer to a kept login, asked on a worker's own
+    // connection as the reconnect asks it: a new session of the user, or
+    // the refusal in the login's words; the login values and the link are
+    // left alone (the caller binds the session).
+    void open_session_data()
+    {
+        QTest::addColumn<QString>("userid");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("setup");  // "", "changed" (the password), "locked", "no getuser"
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("accepted") << "CLK" << "clk1" << "" << "Accepted";
+        QTest::newRow("password changed") << "CLK" << "clk1" << "changed" << "Wrong";
+        QTest::newRow("user disabled") << "OFF" << "off1" << "" << "NoRights";
+        QTest::newRow("no settlement centre") << "NON" << "non1" << "" << "NoCentre";
+        QTest::newRow("locked after failed logins") << "CLK" << "clk1" << "locked" << "Locked";
+        QTest::newRow("the call fails") << "CLK" << "clk1" << "no getuser" << "Unavailable";
+    }
+
+    void open_session()
+    {
+        QFETCH(QString, userid);
+        QFETCH(QString, password);
+        QFETCH(QString, setup);
+        QFETCH(QString, expected);
+        TestDatabase db;
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        if (setup == QLatin1String("changed"))
+            QVERIFY(db.exec(QStringLiteral("UPDATE staff SET passwd = '%1' WHERE userid = 'CLK'")
+                                .arg(scramble_login_password(QStringLiteral("clk2")))));
+        if (setup == QLatin1String("locked"))
+            QVERIFY(db.exec(QStringLiteral("INSERT INTO login_failure (userid, failures, locked_until) "
+                                           "VALUES ('CLK', 5, now() + interval '10 minutes')")));
+        if (setup == QLatin1String("no getuser"))
+            QVERIFY(db.exec(QStringLiteral("DROP FUNCTION st_kestrova_getuser20060414")));
+        ServerLink link(QStringLiteral("test.open_session"));
+        link.configure(db.spec());
+        login().login_userid = before_login;
+
+        UserLogin::SessionAnswer answer;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            ThreadConnection own(link);
+            if (own.open(&answer.error))
+                answer = UserLogin::open_session(link, userid, scramble_login_password(password));
+        }));
+        worker->start();
+        QVERIFY(worker->wait(60000));
+
+        QCOMPARE(outcome_name(answer.outcome), expected);
+        QCOMPARE(answer.session_key.isEmpty(), expected != QLatin1String("Accepted"));
+        // The failed call's error: also the lock's, which the server raises.
+        QCOMPARE(answer.error.is_error(), expected == QLatin1String("Unavailable") || expected == QLatin1String("Locked"));
+        QCOMPARE(db.rows(QStringLiteral("SELECT userid FROM login_session WHERE ended IS NULL")),
+                 expected == QLatin1String("Accepted") ? QStringList{userid} : QStringList{});
+        if (!answer.session_key.isEmpty()) {
+            QCOMPARE(db.rows(QStringLiteral("SELECT count(*) FROM login_session "
+                                            "WHERE key_digest = sha256(convert_to('%1', 'UTF8'))")
+                                 .arg(answer.session_key)),
+                     QStringList{"1"});
+        }
+        QCOMPARE(login().login_userid, before_login);
+        QVERIFY(!link.has_session());
     }
 
     // Long passwords, online and offline: every character counts, up to the

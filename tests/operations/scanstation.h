@@ -57,6 +57,7 @@ struct ScanStation {
             return fail(QStringLiteral("the local database did not open"), why);
         if (fixtures && !db->exec(QString::fromUtf8(fixtures), why))
             return false;
+        log_in_clerk();
         QDir(station->path()).mkpath(QStringLiteral("wav"));
         for (const char* name : {"wav_ok.wav", "wav_error.wav", "wav_second.wav", "write_data.wav"}) {
             QFile f(station->file(QStringLiteral("wav/") + QString::fromLatin1(name)));
@@ -97,8 +98,14 @@ struct ScanStation {
         if (!db->exec(server_sql, why))
             return false;
         module->ADOConnection.configure(db->spec());
+        log_in_clerk();
         return true;
     }
+
+    // The server link bound to a login session of tpe01, as the clerk's
+    // login left it, when the fixtures have that user (uploads need one;
+    // reading does not).
+    void log_in_clerk() { db->log_in(module->ADOConnection, QStringLiteral("tpe01")); }
 
     // One column (or expression) of the buffered scans, oldest first; only
     // the rows of `stat_code` when given.

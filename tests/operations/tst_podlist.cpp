@@ -214,10 +214,12 @@ private slots:
         local_ = std::make_unique<TDataModule_m>();
         QVERIFY(local_->DataModuleCreate());
 
-        // The upload takes scans of enabled users only.
+        // Every scanner is a user of the network.
         QVERIFY(db_->exec(QStringLiteral("INSERT INTO staff (userid, name, ns_code, station, \"group\", group1, level) "
                                          "VALUES ('NA1U', '分撥員', 'NA1', '甲分撥', 'CLERK', 'na', true)")));
-        // Scans go in as a workstation uploads them.
+        // Scans go in as a workstation uploads them, each with its scanner,
+        // under the login session of the user who uploads.
+        QVERIFY(db_->log_in(module_->ADOConnection, QStringLiteral("CLK")));
         Tinsertpod upload(&module_->ADOConnection);
         QCOMPARE(upload.prepare_proc(module_->ADOConnection), QStringLiteral("1"));
         int n = 0;

@@ -593,11 +593,12 @@ void show_summary(QObject* window, const PodUploadResult& result)
         seam::warning(window, set_aside_summary(result));
 }
 
-PodUploadResult failed(QObject* window, PodUploadResult result, const QString& error)
+PodUploadResult failed(QObject* window, PodUploadResult result, const QString& error,
+                       const QString& told = upload_failed)
 {
     result.outcome = PodUploadResult::Outcome::Failed;
     result.error = error;
-    seam::error(window, upload_failed);
+    seam::error(window, told);
     show_summary(window, result);
     return result;
 }
@@ -640,6 +641,7 @@ struct UploadJob {
 struct UploadDone {
     PodUploadResult result;
     bool failed = false;  // `result.error` says why
+    bool session_refused = false;  // the server took no row from this login
     QList<int> let_go;    // rows of the job the list lets go of
 };
 
@@ -749,8 +751,13 @@ UploadDone run_upload(const UploadJob& job, const std::function<void(int, int)>&
             const int row = sent_rows.at(qsizetype(i));
             switch (outcome.kind) {
             case PodRowOutcome::Kind::Stop:
-                if (stop.isEmpty())
+                if (stop.isEmpty()) {
                     stop = outcome.reason;
+                    // The server's words of kestrova_acting_user; any other
+                    // missing right is not about the login.
+                    done.session_refused = call_error.sqlstate == QLatin1String("42501")
+                        && call_error.text.contains(QLatin1String("login session"));
+                }
                 break;
             case PodRowOutcome::Kind::Kept: ++kept; break;
             case PodRowOutcome::Kind::SetAside: changes.append({row, true, outcome.reason}); break;
@@ -856,6 +863,12 @@ PodUploadResult upload_pod_rows(QObject* window, RecordSet* query, ServerLink& l
     PodUploadResult result;
     if (!query || !query->is_active() || query->is_empty())
         return result;
+    // The server would refuse every row.
+    if (!link.has_session()) {
+        result.outcome = PodUploadResult::Outcome::NoSession;
+        seam::warning(window, upload_no_session_text);
+        return result;
+    }
     // Taking rows out of an unbound list would leave them in the buffer, to be
     // sent again: nothing goes, and the clerk is told.
     if (!query->is_bound())
@@ -922,7 +935,7 @@ PodUploadResult upload_pod_rows(QObject* window, RecordSet* query, ServerLink& l
         return result;
     }
     if (done.failed)
-        return failed(owner.data(), result, result.error);
+        return failed(owner.data(), result, result.error, done.session_refused ? upload_no_session_text : upload_failed);
     show_summary(owner.data(), result);
     return result;
 }
@@ -937,17 +950,15 @@ PodRowOutcome pod_row_outcome(const std::optional<int>& answer, const DbError& e
         }
     }
     const QString& state = error.sqlstate;
-    // The procedure's refusal of the user a row names is about that row (its
-    // user was disabled since the scan); a missing right is not, and reads
-    // otherwise.
-    const bool user_refused = state == QLatin1String("42501") && error.text.contains(QLatin1String("no enabled user"));
     const bool about_the_row = error.kind != DbError::Kind::Link && error.kind != DbError::Kind::Timeout
         && (state.startsWith(QLatin1String("22")) || state.startsWith(QLatin1String("23"))
-            || state == QLatin1String("P0001") || user_refused);
+            || state == QLatin1String("P0001"));
     if (about_the_row)
         return {PodRowOutcome::Kind::SetAside, server_reason(error)};
     return {PodRowOutcome::Kind::Stop, error.text};
 }
 
 const QString upload_busy_text = QStringLiteral("本工作站正在上傳掃描記錄，請等它完成後再保存！");
+const QString upload_no_session_text =
+    QStringLiteral("服務器不接受目前的登錄，記錄都保存在本機，沒有上傳。請註銷後重新登錄，再保存！");
 

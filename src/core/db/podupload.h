@@ -29,6 +29,12 @@
 // One upload runs at a time per workstation (a lock file beside the buffer,
 // and a lock within the process); another one waits a moment, then says that
 // one is running and sends nothing.
+//
+// The server takes rows only under a login session (its user uploads; each
+// row keeps the user who scanned it). A link without one (an offline login
+// the server has not taken) sends nothing and says so; a session the server
+// no longer honours (it ended, its user was disabled) stops the upload with
+// the same words, every row kept.
 
 #include "dberror.h"
 
@@ -56,10 +62,10 @@ struct PodRowOutcome {
 };
 // The outcome of one call: its return value, or the failure (`error`).
 // Only failures that name the row's values set it aside (SQLSTATE classes 22
-// "data exception", 23 "integrity constraint", and P0001, a procedure's own
-// RAISE, and its refusal of the scanning user a row names when that user is
-// no enabled user); a lost link, a time-out, a missing right or procedure, a full disk
-// would refuse every row alike and stop the upload instead.
+// "data exception", 23 "integrity constraint", among them a scanning user
+// who is no user at all, and P0001, a procedure's own RAISE); a lost link, a
+// time-out, a missing right, session or procedure, a full disk would refuse
+// every row alike and stop the upload instead.
 PodRowOutcome pod_row_outcome(const std::optional<int>& answer, const DbError& error);
 
 // A row moved to pod_refused by an upload.
@@ -77,6 +83,7 @@ struct PodUploadResult {
         Failed,    // the link, a call or a local write failed: the rows not answered (or not written) stay
         Offline,   // the program is offline: nothing was sent
         Busy,      // another upload of this workstation was running: nothing was sent
+        NoSession, // the link has no login session: nothing was sent
     };
     Outcome outcome = Outcome::Uploaded;
     int taken = 0;      // rows the server stored now or had stored before
@@ -128,7 +135,10 @@ struct PodUploadOptions {
 // rows takes up where this one stopped. Rows set aside are told in one
 // warning (how many went up, how many were refused and why). Another upload
 // running shows upload_busy_text (警告). Offline nothing is sent and nothing
-// shown (the caller offers to reconnect first).
+// shown (the caller offers to reconnect first). A link without a login
+// session sends nothing and shows upload_no_session_text (警告); a server
+// that refuses the session midway stops the upload with it (錯誤) instead of
+// the failure above.
 PodUploadResult upload_pod_rows(QObject* window, RecordSet* query);
 // The same, telling `progress` how far it is.
 PodUploadResult upload_pod_rows(QObject* window, RecordSet* query, const PodUploadProgress& progress);
@@ -138,5 +148,7 @@ PodUploadResult upload_pod_rows(QObject* window, RecordSet* query, ServerLink& l
 
 // What the clerk is told when another upload of the workstation is running.
 extern const QString upload_busy_text;
+// What the clerk is told when the server will take no rows from this login.
+extern const QString upload_no_session_text;
 // How long an upload waits for another one to end before it says so.
 inline constexpr int upload_wait_ms = 2000;

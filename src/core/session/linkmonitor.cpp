@@ -4,6 +4,7 @@
 #include "linkstate.h"
 #include "loginvalues.h"
 #include "seam.h"
+#include "serverlink.h"
 
 #include <QTimer>
 
@@ -21,6 +22,20 @@ const QString lost_link_question = QStringLiteral("服務器已中斷連接，�
 constexpr int join_ms = 3000;
 
 }  // namespace
+
+QString session_refused_text(UserLogin::Outcome answer)
+{
+    QString why;
+    switch (answer) {
+    case UserLogin::Outcome::NoRights: why = QStringLiteral("此用戶已被停用"); break;
+    case UserLogin::Outcome::Locked: why = QStringLiteral("此用戶登錄失敗次數過多，已被暫時鎖定"); break;
+    case UserLogin::Outcome::NoSettlementCentre: why = QStringLiteral("此站點沒有結算中心"); break;
+    default: why = QStringLiteral("服務器上的密碼與離線登錄時輸入的不同（密碼可能已更改）"); break;
+    }
+    return QStringLiteral("已重新連接服務器，但服務器不接受離線登錄的用戶：%1。\n"
+                          "本機保存的記錄都還在，但要重新登錄後才能上傳：請註銷後再登錄！")
+        .arg(why);
+}
 
 LinkMonitor::LinkMonitor(QObject* window, ServerLink& link, QObject* parent)
     : QObject(parent), window_(window), link_(link)
@@ -45,6 +60,7 @@ void LinkMonitor::install_hooks()
 
 LinkMonitor::~LinkMonitor()
 {
+    UserLogin::forget_offline_login();
     LinkState& state = LinkState::instance();
     state.start_reconnect = nullptr;
     state.restart_heartbeat = nullptr;
@@ -77,6 +93,7 @@ void LinkMonitor::stop_heartbeat()
 
 void LinkMonitor::end_session()
 {
+    UserLogin::forget_offline_login();
     stop_heartbeat();
     session_ended_ = true;
     // Questions asked during the next login (a failed call of its own) must
@@ -133,7 +150,12 @@ void LinkMonitor::reconnect()
     if (reconnect_running_)
         return;
     reconnect_running_ = true;
-    connect_thread_.reset(new Tt_connect_server(this, link_, true));
+    // A user logged in offline has no session yet: the reconnect opens it
+    // with his login, before the program goes online and may upload.
+    std::optional<UserLogin::KeptLogin> session_login;
+    if (!link_.has_session())
+        session_login = UserLogin::kept_offline_login();
+    connect_thread_.reset(new Tt_connect_server(this, link_, true, std::move(session_login)));
 }
 
 void LinkMonitor::customEvent(QEvent* event)
@@ -207,8 +229,16 @@ void LinkMonitor::on_connect_progress(int code, qintptr detail)
     case Tt_connect_server::finished:
         reconnect_running_ = false;
         if (connect_thread_->connected()) {
+            // Online for reading either way; the server has answered the
+            // offline login, which is not asked again (a refused one would
+            // only count towards locking the user id).
+            UserLogin::forget_offline_login();
             LinkState::instance().set_online(true);
-            seam::information(window_, QStringLiteral("連接服務器成功！！！"));
+            const UserLogin::Outcome answer = connect_thread_->session_answer();
+            if (answer == UserLogin::Outcome::Accepted)
+                seam::information(window_, QStringLiteral("連接服務器成功！！！"));
+            else
+                seam::warning(window_, session_refused_text(answer));
         } else {
             LinkState::instance().set_online(false);
             seam::warning(window_, QStringLiteral("連接服務器失敗！！！"));

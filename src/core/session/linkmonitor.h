@@ -9,6 +9,7 @@
 // to show through its signals; the link panel follows LinkState.
 
 #include "t_connect_server.h"
+#include "userlogin.h"
 #include "workerthread.h"
 
 #include <QObject>
@@ -19,6 +20,11 @@ class QTimer;
 class QObject;
 class linkserver_thread;
 class ServerLink;
+
+// What the user is told when the link returned but the server refused the
+// login kept from an offline login (`answer`, a refusal): why, that nothing
+// buffered is lost, and that uploads wait for a new login.
+QString session_refused_text(UserLogin::Outcome answer);
 
 class LinkMonitor : public QObject {
     Q_OBJECT
@@ -48,7 +54,8 @@ public:
     // start_heartbeat also begins a user's session after end_session.
     void start_heartbeat();
     void stop_heartbeat();
-    // The user logs off: the heartbeat stops and a reconnect still running
+    // The user logs off: the login kept from an offline login is forgotten,
+    // the heartbeat stops and a reconnect still running
     // is cancelled and its result dropped (no box, no heartbeat, no change
     // of the link or the online state), since the next login decides those
     // from its own connection. Until start_heartbeat no reconnect starts and
@@ -60,7 +67,10 @@ public:
     bool check_running() const { return check_outstanding_ || pending_mode_.has_value(); }
 
     // N83Click: nothing while online; otherwise a connection thread, unless
-    // one is already running.
+    // one is already running. After an offline login it also opens the
+    // login session with the login kept then (UserLogin::kept_offline_login);
+    // a server that refuses that login is still taken for reading, the user
+    // is told once why, and uploads wait for a new login.
     void reconnect();
     bool reconnect_running() const { return reconnect_running_; }
     // The last connection thread started, or nullptr.

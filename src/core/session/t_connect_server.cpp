@@ -1,5 +1,6 @@
 #include "t_connect_server.h"
 
+#include "pgcall.h"
 #include "serverlink.h"
 
 #include <QHostInfo>
@@ -48,9 +49,10 @@ QString resolve_host(const QString& host_name)
     return last;
 }
 
-Tt_connect_server::Tt_connect_server(QObject* window, ServerLink& connection, bool report_to_main_window)
+Tt_connect_server::Tt_connect_server(QObject* window, ServerLink& connection, bool report_to_main_window,
+                                     std::optional<UserLogin::KeptLogin> session_login)
     : WorkerThread(window, report_to_main_window ? msg_reconnect_progress : msg_connect_progress),
-      connection_(connection)
+      connection_(connection), session_login_(std::move(session_login))
 {
     setObjectName(QStringLiteral("t_connect_server"));
     start();
@@ -82,6 +84,8 @@ bool Tt_connect_server::connect_server(const ServerSettings& settings)
 {
     const ConnectionSpec spec = connection_spec(settings, settings.servername);
     bool ok = false;
+    bool published = false;
+    QString key;
     {
         ThreadConnection own(connection_, spec);
         DbError error;
@@ -92,24 +96,44 @@ bool Tt_connect_server::connect_server(const ServerSettings& settings)
             else
                 error = DbError::from_sql(probe.lastError(), own.database());
         }
+        if (ok && session_login_) {
+            const UserLogin::SessionAnswer answer =
+                UserLogin::open_session(connection_, session_login_->userid, session_login_->scrambled);
+            session_login_.reset();
+            if (answer.outcome == UserLogin::Outcome::UserInfoUnavailable) {
+                // Not the user's answer: the server is not usable yet.
+                ok = false;
+                error = answer.error.is_error() ? answer.error : DbError::other(QStringLiteral("服務器沒有開啟登錄會話"));
+            } else {
+                session_answer_ = answer.outcome;
+                key = answer.session_key;
+            }
+        }
         if (!ok) {
             QMutexLocker lock(&error_mutex_);
             last_error_ = error.text;
+        } else {
+            QMutexLocker lock(&publish_mutex_);
+            // Cancelled (the user logged off): a login may own the link by now.
+            if (!stop_requested()) {
+                connection_.configure(spec);
+                if (!key.isEmpty())
+                    connection_.bind_session(key, ServerLink::LoginRanHere::No);
+                // While the user types: the connection of the login's click and
+                // the company worker's (a reconnect needs the window's only).
+                connection_.open_ahead(message_number() == msg_connect_progress ? 2 : 1);
+                published = true;
+            }
+        }
+        if (ok && !published && !key.isEmpty()) {
+            // Nobody will use the session opened for the user who left.
+            DbError ignored;
+            pgcall::exec(own.database(), QStringLiteral("SELECT kestrova_session_end()"), {}, nullptr, &ignored);
         }
     }
-    if (!ok) {
+    if (!ok)
         report_and_wait(failed);
-        return false;
-    }
-    QMutexLocker lock(&publish_mutex_);
-    // Cancelled (the user logged off): a login may own the link by now.
-    if (stop_requested())
-        return false;
-    connection_.configure(spec);
-    // While the user types: the connection of the login's click and the
-    // company worker's (a reconnect needs the window's only).
-    connection_.open_ahead(message_number() == msg_connect_progress ? 2 : 1);
-    return true;
+    return published;
 }
 
 void Tt_connect_server::run()

@@ -481,7 +481,7 @@ private slots:
         QVERIFY(db.ok());
         QVERIFY(db.exec(QStringLiteral("INSERT INTO area (areano, areaname) VALUES ('AR3', '丙區域')")));
         ServerLink link(QStringLiteral("test.areas.race"));
-        link.configure(db.spec());
+        QVERIFY(db.log_in(link, QStringLiteral("ADM")));
         Tinsertarea remove;
         QCOMPARE(remove.prepare_proc(link), QStringLiteral("1"));
         remove.areano = QStringLiteral("AR3");

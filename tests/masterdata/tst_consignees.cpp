@@ -166,6 +166,13 @@ QStringList column(const RecordSet* rows, const QString& field)
 
 using Typed = QList<std::pair<QString, QString>>;  // box objectName, text
 
+// The clerks keep the consignee book (收件人資料, N105) here: the server
+// checks the menu right of the login session's user.
+bool clerks_keep_the_book(const TestDatabase& db)
+{
+    return db.exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id = '105'"));
+}
+
 // A program logged in at a station of the test network.
 struct Session : ProgramSession {
     const TestDatabase& db;
@@ -174,7 +181,7 @@ struct Session : ProgramSession {
     {
         Options options;
         options.with_window = with_window;
-        return ProgramSession::start(db, seam, who, options);
+        return clerks_keep_the_book(db) && ProgramSession::start(db, seam, who, options);
     }
 };
 
@@ -906,8 +913,9 @@ private slots:
         TestDatabase db;
         QVERIFY(db.ok());
         QVERIFY(db.exec(QStringLiteral("DELETE FROM consin WHERE id = 'CA1'")));
+        QVERIFY(clerks_keep_the_book(db));
         ServerLink link(QStringLiteral("test.consignees"));
-        link.configure(db.spec());
+        QVERIFY(db.log_in(link, QStringLiteral("CLK")));
         Tinsertcosin add;
         QCOMPARE(add.prepare_proc(link), QStringLiteral("1"));
         add.clno = QStringLiteral("CA1");
@@ -1270,10 +1278,11 @@ private slots:
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("row");  // id|consinee|tel|enaddr2|update_name
         QTest::newRow("new") << "cb1" << "NBU" << " 新人 " << " 07-1 " << Tinsertcosin::saved << "CB1|新人|07-1|NB0|NBU";
+        // The user is the login session's, stamped as the user table spells
+        // him; a name that is not his is refused.
         QTest::newRow("user's station in another case") << "CA1" << "clk" << "人" << "1" << Tinsertcosin::saved
-                                                         << "CA1|人|1|NA0|clk";
-        QTest::newRow("unknown user") << "CA1" << "NOBODY" << "人" << "1" << Tinsertcosin::saved
-                                      << "CA1|人|1|<null>|NOBODY";
+                                                         << "CA1|人|1|NA0|CLK";
+        QTest::newRow("unknown user") << "CA1" << "NOBODY" << "人" << "1" << "ERROR" << "";
         QTest::newRow("same person, other phone") << "CA1" << "CLK" << "收件人一" << "02-3333-9999"
                                                   << Tinsertcosin::saved << "CA1|收件人一|02-3333-9999|NA0|CLK";
         QTest::newRow("same phone, other person") << "CA1" << "CLK" << "別人" << "02-3333-0001" << Tinsertcosin::saved
@@ -1299,15 +1308,22 @@ private slots:
         TestDatabase db;
         QVERIFY(db.ok());
         const QStringList before = book(db);
+        QVERIFY(clerks_keep_the_book(db));
         ServerLink link(QStringLiteral("test.consignees.proc"));
-        link.configure(db.spec());
+        // A name no user has is sent in the clerk's session.
+        if (!db.log_in(link, user))
+            QVERIFY(db.log_in(link, QStringLiteral("CLK")));
         Tinsertcosin add;
         QCOMPARE(add.prepare_proc(link), QStringLiteral("1"));
         add.clno = clno;
         add.consinee = consinee;
         add.tel = tel;
         add.c1 = user;
-        QCOMPARE(add.add_consignee(nullptr), result);
+        const QString answer = add.add_consignee(nullptr);
+        if (result == QLatin1String("ERROR"))
+            QVERIFY2(answer.contains(QStringLiteral("not the user of this login session")), qPrintable(answer));
+        else
+            QCOMPARE(answer, result);
         const QStringList after = book(db);
         QCOMPARE(after.size(), before.size() + (row.isEmpty() ? 0 : 1));
         QCOMPARE(after.mid(0, before.size()), before);

@@ -84,6 +84,13 @@ QString quoted_station_sql()
         .arg(sql_text(scramble_login_password(QStringLiteral("qtu1"))));
 }
 
+// The clerks keep the couriers (外務員資料, N11) here: the server checks the
+// menu right of the login session's user.
+bool clerks_keep_the_couriers(const TestDatabase& db)
+{
+    return db.exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id = '11'"));
+}
+
 struct Session : ProgramSession {
     const TestDatabase& db;
     explicit Session(const TestDatabase& database) : db(database) {}
@@ -92,7 +99,7 @@ struct Session : ProgramSession {
         Options options;
         options.with_window = with_window;
         options.update = update;
-        return ProgramSession::start(db, seam, who, options);
+        return clerks_keep_the_couriers(db) && ProgramSession::start(db, seam, who, options);
     }
 };
 
@@ -784,8 +791,9 @@ private slots:
                                        "('SA5', 'Amy Lin', 'NA0', '外務');"
                                        "UPDATE cust SET account = 'sa4' WHERE clno = 'CA1'")));
         const QStringList before = all_couriers(db);
+        QVERIFY(clerks_keep_the_couriers(db));
         ServerLink link(QStringLiteral("test.couriers"));
-        link.configure(db.spec());
+        QVERIFY(db.log_in(link, QStringLiteral("CLK")));
         Tjb_base_sector save;
         QCOMPARE(save.prepare_proc(link), QStringLiteral("1"));
         save.member = call.member;
@@ -815,7 +823,7 @@ private slots:
         TestDatabase db;
         QVERIFY(db.ok());
         ServerLink link(QStringLiteral("test.couriers.race"));
-        link.configure(db.spec());
+        QVERIFY(db.log_in(link, QStringLiteral("ADM")));
         Tjb_base_sector remove;
         QCOMPARE(remove.prepare_proc(link), QStringLiteral("1"));
         remove.member = QStringLiteral("SA2");

@@ -1466,7 +1466,7 @@ private slots:
         TestDatabase db;
         QVERIFY(db.ok());
         ServerLink link(QStringLiteral("test.customers"));
-        link.configure(db.spec());
+        QVERIFY(db.log_in(link, QStringLiteral("CLK")));
         Tinsertcust save;
         QCOMPARE(save.prepare_proc(link), QStringLiteral("1"));
         custfile::Customer c;
@@ -1510,7 +1510,7 @@ private slots:
         QVERIFY(db.exec(QStringLiteral("CREATE TRIGGER tst_refuse_delete BEFORE DELETE ON cust_temp "
                                        "FOR EACH ROW EXECUTE FUNCTION tst_refuse_delete()")));
         ServerLink link(QStringLiteral("test.customers"));
-        link.configure(db.spec());
+        QVERIFY(db.log_in(link, QStringLiteral("ADM")));
         Tcust_convert convert;
         QCOMPARE(convert.prepare_proc(link), QStringLiteral("1"));
         custfile::Customer c;

@@ -888,7 +888,7 @@ private slots:
         QVERIFY(db.ok());
         QVERIFY(db.exec(QString::fromUtf8(seed_rows)));
         ServerLink link(QStringLiteral("tst_custplaces.station"));
-        link.configure(db.spec());
+        QVERIFY(db.log_in(link, QStringLiteral("CLK")));
         Tjb_base_cust_custch place;
         QCOMPARE(place.prepare_proc(link), QStringLiteral("1"));
         place.Clno = QStringLiteral("CA1");
@@ -952,7 +952,7 @@ private slots:
         QVERIFY(db.ok());
         QVERIFY(db.exec(QString::fromUtf8(seed_rows)));
         ServerLink link(QStringLiteral("tst_custplaces.station"));
-        link.configure(db.spec());
+        QVERIFY(db.log_in(link, QStringLiteral("CLK")));
         Tjb_base_cust_custch place;
         QCOMPARE(place.prepare_proc(link), QStringLiteral("1"));
         place.Clno = clno;
@@ -1103,7 +1103,7 @@ private slots:
         QVERIFY(db.ok());
         QVERIFY(db.exec(QString::fromUtf8(seed_rows)));
         ServerLink link(QStringLiteral("tst_custplaces.station"));
-        link.configure(db.spec());
+        QVERIFY(db.log_in(link, QStringLiteral("CLK")));
         Tjb_base_cust_info info;
         QCOMPARE(info.prepare_proc(link), QStringLiteral("1"));
         const QString sent_id =
@@ -1133,7 +1133,7 @@ private slots:
         QVERIFY(db.ok());
         QVERIFY(db.exec(QStringLiteral("INSERT INTO cust_temp (clno, cname, loc_code) VALUES ('TMP1', '暫存', 'NA0')")));
         ServerLink link(QStringLiteral("tst_custplaces.station"));
-        link.configure(db.spec());
+        QVERIFY(db.log_in(link, QStringLiteral("CLK")));
         Tjb_base_cust_custch place;
         QCOMPARE(place.prepare_proc(link), QStringLiteral("1"));
         place.Clno = QStringLiteral("tmp1");

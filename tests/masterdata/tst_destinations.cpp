@@ -469,7 +469,7 @@ private slots:
         const TestDatabase& db = shared->db;
         const QStringList before = all_dests(db);
         ServerLink link(QStringLiteral("test.destinations"));
-        link.configure(db.spec());
+        QVERIFY(db.log_in(link, QStringLiteral("ADM")));
         Tinsertdest save;
         QCOMPARE(save.prepare_proc(link), QStringLiteral("1"));
         save.ename = call.ename;
@@ -555,7 +555,7 @@ private slots:
         QVERIFY(db.ok());
         QVERIFY(add_named_dests(db));
         ServerLink link(QStringLiteral("test.destinations.race"));
-        link.configure(db.spec());
+        QVERIFY(db.log_in(link, QStringLiteral("ADM")));
         Tinsertdest save;
         QCOMPARE(save.prepare_proc(link), QStringLiteral("1"));
         save.ename = call.ename;

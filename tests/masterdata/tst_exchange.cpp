@@ -860,7 +860,7 @@ private slots:
         QFETCH(QString, stored);
         const QStringList before = stored_rates(db());
         ServerLink link(QStringLiteral("test.exchange"));
-        link.configure(db().spec());
+        QVERIFY(db().log_in(link, call.user));
         Tjb_base_exch save;
         QCOMPARE(save.prepare_proc(link), QStringLiteral("1"));
         save.id = call.id;
@@ -885,25 +885,32 @@ private slots:
         }
     }
 
-    // Only an enabled user may save or delete: a name nobody has, or a
-    // disabled user, is refused by the server (42501) and nothing changes.
+    // Only the enabled user of the login session may save or delete: a call
+    // without a session, in a disabled user's, or naming another user, is
+    // refused by the server and nothing changes.
     void acting_user_is_checked_data()
     {
         QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("session");  // none when empty
         QTest::addColumn<QString>("user");
-        QTest::newRow("add by nobody") << int(DataClass::op_add) << "";
-        QTest::newRow("add by a disabled user") << int(DataClass::op_add) << "OFF";
-        QTest::newRow("add by a name nobody has") << int(DataClass::op_add) << "X'%";
-        QTest::newRow("delete by nobody") << int(DataClass::op_delete) << "";
+        QTest::newRow("add without a session") << int(DataClass::op_add) << "" << "CLK";
+        QTest::newRow("add by a disabled user") << int(DataClass::op_add) << "OFF" << "OFF";
+        QTest::newRow("add by a name nobody has") << int(DataClass::op_add) << "CLK" << "X'%";
+        QTest::newRow("add naming another user") << int(DataClass::op_add) << "CLK" << "ADM";
+        QTest::newRow("delete without a session") << int(DataClass::op_delete) << "" << "CLK";
     }
 
     void acting_user_is_checked()
     {
         QFETCH(int, operation);
+        QFETCH(QString, session);
         QFETCH(QString, user);
         const QStringList before = stored_rates(db());
         ServerLink link(QStringLiteral("test.exchange.user"));
-        link.configure(db().spec());
+        if (session.isEmpty())
+            link.configure(db().spec());
+        else
+            QVERIFY(db().log_in(link, session));
         Tjb_base_exch save;
         QCOMPARE(save.prepare_proc(link), QStringLiteral("1"));
         save.id = 1;
@@ -915,7 +922,7 @@ private slots:
         save.date_start = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
         save.operator_ = user;
         const QString result = save.save(nullptr, operation, false, nullptr);
-        QVERIFY2(result.contains(QStringLiteral("no enabled user")), qPrintable(result));
+        QVERIFY2(result.contains(QStringLiteral("login session")), qPrintable(result));
         QCOMPARE(stored_rates(db()), before);
     }
 

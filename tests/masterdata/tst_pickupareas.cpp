@@ -221,6 +221,13 @@ bool make_current(Form* form, const QString& code)
     return form->ADOQuery->locate(QStringLiteral("pickupareano"), code, LocateOptions{false, false});
 }
 
+// The clerks keep the pickup areas (調度區域資料, N125) here: the server
+// checks the menu right of the login session's user.
+bool clerks_keep_the_areas(const TestDatabase& db)
+{
+    return db.exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id = '125'"));
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(AreaInput)
@@ -280,6 +287,7 @@ private slots:
             qunsetenv(name);
         db_ = std::make_unique<TestDatabase>();
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
+        QVERIFY(clerks_keep_the_areas(*db_));
         seam_ = std::make_unique<ScriptedSeam>();
         QVERIFY(login_as(admin));
     }
@@ -927,14 +935,17 @@ private slots:
         QTest::newRow("add") << 1 << " PR1 " << "na0" << "CLK" << "1" << "PR1|名|NA0|CLK";
         QTest::newRow("add, code in another case") << 1 << "pa1" << "NA0" << "CLK" << "2" << "";
         QTest::newRow("add, unknown station") << 1 << "PR2" << "NZ9" << "CLK" << "no station" << "";
-        QTest::newRow("add, disabled user") << 1 << "PR3" << "NA0" << "OFF" << "no enabled user" << "";
-        QTest::newRow("add, no user") << 1 << "PR4" << "NA0" << "" << "no enabled user" << "";
-        QTest::newRow("add, unknown user") << 1 << "PR5" << "NA0" << "'; --" << "no enabled user" << "";
+        // The user is the login session's (none for "no user"; the clerk's for
+        // a name no user has), stamped as the user table spells him.
+        QTest::newRow("add, disabled user") << 1 << "PR3" << "NA0" << "OFF" << "no login session" << "";
+        QTest::newRow("add, no user") << 1 << "PR4" << "NA0" << "" << "no login session" << "";
+        QTest::newRow("add, unknown user") << 1 << "PR5" << "NA0" << "'; --" << "not the user of this login session"
+                                           << "";
         QTest::newRow("add, no code") << 1 << "  " << "NA0" << "CLK" << "needs a code" << "";
         QTest::newRow("change, area gone") << 2 << "PR6" << "NA0" << "CLK" << "no pickup area" << "";
-        QTest::newRow("change, other case") << 2 << "pb1" << "nb0" << "nbu" << "1" << "PB1|名|NB0|nbu";
+        QTest::newRow("change, other case") << 2 << "pb1" << "nb0" << "nbu" << "1" << "PB1|名|NB0|NBU";
         QTest::newRow("delete, area gone") << 3 << "PR7" << "" << "CLK" << "1" << "";
-        QTest::newRow("delete, disabled user") << 3 << "PA1" << "" << "OFF" << "no enabled user" << "";
+        QTest::newRow("delete, disabled user") << 3 << "PA1" << "" << "OFF" << "no login session" << "";
     }
 
     void procedure_rules()
@@ -947,9 +958,13 @@ private slots:
         QFETCH(QString, row);
         TestDatabase db;
         QVERIFY(db.ok());
+        QVERIFY(clerks_keep_the_areas(db));
         const QStringList before = whole_area_table(db);
         ServerLink link(QStringLiteral("test.pickupareas.rules"));
-        link.configure(db.spec());
+        if (operator_id.isEmpty())
+            link.configure(db.spec());
+        else if (!db.log_in(link, operator_id))
+            QVERIFY(db.log_in(link, QStringLiteral("CLK")));
         Tjb_Base_PickUpArea record;
         QCOMPARE(record.prepare_proc(link), QStringLiteral("1"));
         record.PickUpAreaNo = code;
@@ -1013,7 +1028,7 @@ private slots:
         QVERIFY(exec(QStringLiteral("INSERT INTO pickuparea (pickupareano, pickupareaname, loc_code) "
                                     "VALUES ('PW1', '競區', 'NA0')")));
         ServerLink link(QStringLiteral("test.pickupareas.race"));
-        link.configure(db_->spec());
+        QVERIFY(db_->log_in(link, QStringLiteral("ADM")));
         Tjb_Base_PickUpArea record;
         QCOMPARE(record.prepare_proc(link), QStringLiteral("1"));
         record.PickUpAreaNo = QStringLiteral("PW1");

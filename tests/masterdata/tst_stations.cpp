@@ -432,6 +432,13 @@ struct Call {
     QString network = QStringLiteral("na");
 };
 
+// The clerks keep the stations (站點資料, N13) here too: the server checks the
+// menu right of the login session's user.
+bool clerks_keep_the_stations(const TestDatabase& db)
+{
+    return db.exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id = '13'"));
+}
+
 void fill_call(Tjb_base_stat& stat, const Call& call)
 {
     stations::StationValues v;
@@ -478,11 +485,10 @@ class tst_stations : public QObject {
         link_.reset();
         db_ = std::make_unique<TestDatabase>();
         db_for_ = current_function();
-        if (!db_->ok())
+        if (!db_->ok() || !clerks_keep_the_stations(*db_))
             return false;
         link_ = std::make_unique<ServerLink>(QStringLiteral("test.stations"));
-        link_->configure(db_->spec());
-        return true;
+        return db_->log_in(*link_, QStringLiteral("ADM"));
     }
 
     // The database of the current test function, made at its first row.
@@ -508,8 +514,11 @@ class tst_stations : public QObject {
         return shared_.get();
     }
 
+    // The call in a login session of its operator.
     QString call_procedure(const Call& call, RecordSet* list = nullptr)
     {
+        if (!db_->log_in(*link_, call.operator_))
+            return QStringLiteral("no session of ") + call.operator_;
         Tjb_base_stat stat;
         const QString prepared = stat.prepare_proc(*link_);
         if (prepared != QLatin1String("1"))
@@ -1413,6 +1422,7 @@ private slots:
         TestDatabase db;
         QVERIFY(db.ok());
         QVERIFY(db.exec(free_station));
+        QVERIFY(clerks_keep_the_stations(db));
         ScriptedSeam seam;
         ProgramSession s;
         QVERIFY(s.start(db, seam, who, {true, false, true}));

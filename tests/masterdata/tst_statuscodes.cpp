@@ -633,7 +633,7 @@ private slots:
         QTest::newRow("change matching a code only by LIKE") << call(D::op_change, "PR_") << "3" << "";
         QTest::newRow("add in small letters") << call(D::op_add, "zq1") << "1" << "ZQ1|新狀態ZQ1|<null>|問題狀態|false|ADM";
         QTest::newRow("user in small letters, blanks")
-            << call(D::op_add, "ZQ2", " adm ") << "1" << "ZQ2|新狀態ZQ2|<null>|問題狀態|false|adm";
+            << call(D::op_add, "ZQ2", " adm ") << "1" << "ZQ2|新狀態ZQ2|<null>|問題狀態|false|ADM";
         QTest::newRow("user who is nobody") << call(D::op_add, "ZQ3", "NOBODY") << "error" << "";
         QTest::newRow("disabled user") << call(D::op_add, "ZQ4", "OFF") << "error" << "";
         QTest::newRow("no user") << call(D::op_add, "ZQ5", "") << "error" << "";
@@ -653,8 +653,15 @@ private slots:
             shared_.function = QString::fromLatin1(QTest::currentTestFunction());
         }
         const QStringList before = all_codes(db());
+        // The call in a login session of the user it names (none for no
+        // user; the administrator's for a name no user has), as after his
+        // login: the server stamps the session's user as the user table
+        // spells him and refuses any other.
         ServerLink link(QStringLiteral("test.statuscodes"));
-        link.configure(db().spec());
+        if (call.operator_.trimmed().isEmpty())
+            link.configure(db().spec());
+        else if (!db().log_in(link, call.operator_.trimmed()))
+            QVERIFY(db().log_in(link, QStringLiteral("ADM")));
         Tjb_base_prob save;
         QCOMPARE(save.prepare_proc(link), QStringLiteral("1"));
         save.id = call.id;
@@ -663,7 +670,7 @@ private slots:
         save.operator_ = call.operator_;
         const QString answer = save.save(nullptr, call.operation, false, nullptr);
         if (result == QLatin1String("error")) {
-            QVERIFY2(answer.contains(QStringLiteral("no enabled user")), qPrintable(answer));
+            QVERIFY2(answer.contains(QStringLiteral("login session")), qPrintable(answer));
         } else {
             QCOMPARE(answer, result);
         }

@@ -713,8 +713,9 @@ private slots:
         QVERIFY(!listed(form->ADOQuery, "S7").isEmpty());
     }
 
-    // The procedure as a station calls it: the acting user must be an
-    // enabled user, for a delete too.
+    // The procedure as a station calls it: the acting user is the enabled
+    // user of the login session, for a delete too; a call naming anyone
+    // else, or made without a session, is refused.
     void procedure_checks_the_acting_user_data()
     {
         QTest::addColumn<int>("operation");
@@ -722,7 +723,7 @@ private slots:
         QTest::addColumn<QString>("result");  // "error": an error text
         QTest::newRow("add by nobody") << int(DataClass::op_add) << "NOBODY" << "error";
         QTest::newRow("add by a disabled user") << int(DataClass::op_add) << "OFF" << "error";
-        QTest::newRow("add by no user") << int(DataClass::op_add) << "" << "error";
+        QTest::newRow("add without a session") << int(DataClass::op_add) << "" << "error";
         QTest::newRow("change by a quote") << int(DataClass::op_change) << "O'; --" << "error";
         QTest::newRow("delete by nobody") << int(DataClass::op_delete) << "NOBODY" << "error";
         QTest::newRow("change by a user in small letters") << int(DataClass::op_change) << " cen " << "1";
@@ -735,9 +736,16 @@ private slots:
         QFETCH(QString, result);
         TestDatabase database;
         QVERIFY(database.ok());
+        // The centre's users keep the subjects (應收應付科目, N124) here.
+        QVERIFY(database.exec(QStringLiteral("UPDATE stagg_kestrova SET \"CENTER\" = true WHERE item_id = '124'")));
         const QStringList before = all_subjects(database);
+        // In a login session of the user named (none for no user; the
+        // administrator's for a name no user has).
         ServerLink link(QStringLiteral("test.subjects"));
-        link.configure(database.spec());
+        if (who.trimmed().isEmpty())
+            link.configure(database.spec());
+        else if (!database.log_in(link, who.trimmed()))
+            QVERIFY(database.log_in(link, QStringLiteral("ADM")));
         Tjb_base_arded save;
         QCOMPARE(save.prepare_proc(link), QStringLiteral("1"));
         save.no = operation == DataClass::op_add ? QStringLiteral("S7") : QStringLiteral("S1");
@@ -746,11 +754,11 @@ private slots:
         save.operator_ = who;
         const QString answer = save.save(nullptr, operation, false, nullptr);
         if (result == QLatin1String("error")) {
-            QVERIFY2(answer.contains(QStringLiteral("no enabled user")), qPrintable(answer));
+            QVERIFY2(answer.contains(QStringLiteral("login session")), qPrintable(answer));
             QCOMPARE(all_subjects(database), before);
         } else {
             QCOMPARE(answer, result);
-            QCOMPARE(stored_subject(database, "S1"), QStringLiteral("S1|運費折讓|false|衝運費餘額|<null>|cen"));
+            QCOMPARE(stored_subject(database, "S1"), QStringLiteral("S1|運費折讓|false|衝運費餘額|<null>|CEN"));
         }
     }
 };

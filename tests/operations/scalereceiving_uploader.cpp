@@ -1,6 +1,6 @@
 // A client that uploads the receiving list of a workstation database and is
 // killed by the test while it does: `scalereceiving_uploader <local db>
-// <test database>`. It uploads one row per batch and, after each answer and
+// <test database> <login session key>`. It uploads one row per batch and, after each answer and
 // before the row leaves its list, says "answered <n>" and waits a second, so
 // that the test kills it between the server's commit and its own.
 
@@ -16,10 +16,11 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 3)
+    if (argc < 4)
         return 2;
     ServerLink link(QStringLiteral("kestrova.uploader"));
     link.configure(testserver::station_spec(QString::fromLocal8Bit(argv[2])));
+    link.bind_session(QString::fromLocal8Bit(argv[3]), ServerLink::LoginRanHere::No);
     const address_weig::UploadResult r =
         address_weig::upload(link, QString::fromLocal8Bit(argv[1]), 1, [](int answered) {
             std::printf("answered %d\n", answered);

@@ -76,6 +76,7 @@ private slots:
         QVERIFY2(env_.reset(c, QStringLiteral("DELETE FROM pod WHERE mani_id NOT LIKE 'BGFIX%'"),
                            &why),
                  qPrintable(why));
+        QVERIFY(env_.log_in());
     }
 
     // The menu's form name opens the window in 一袋多票: the sequence

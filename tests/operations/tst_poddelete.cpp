@@ -93,6 +93,7 @@ private slots:
         QString why;
         QVERIFY2(station_.reset({}, QString::fromUtf8(scans), &why), qPrintable(why));
         ScanStation::login_clerk();
+        QVERIFY(station_.log_in());
     }
 
     // 全部刪除 is for the groups ADMIN and ADMIN_AREA exactly.
@@ -203,6 +204,7 @@ private slots:
     {
         login().login_group = QStringLiteral("ADMIN");
         login().login_userid = QStringLiteral("tpeadm");
+        QVERIFY(station_.log_in());
         ScriptedSeam seam;
         auto f = open_form();
         QVERIFY(f);
@@ -237,6 +239,7 @@ private slots:
     {
         login().login_group = QStringLiteral("ADMIN_AREA");
         login().login_userid = QStringLiteral("tpearea");
+        QVERIFY(station_.log_in());
         ScriptedSeam seam;
         auto f = by_numbers(QStringLiteral("DL001\nDL002\nDL003\nDL004\nDL005"));
         QVERIFY(f);
@@ -322,6 +325,7 @@ private slots:
             "        ('DL013b', 'DL013', 'AF', '到達臺北中山站', 'TPE', '臺北中山站', 1, '2024-05-09 10:07:00', 'cs01', 0)")));
         login().login_group = QStringLiteral("ADMIN_AREA");
         login().login_userid = QStringLiteral("tpearea");
+        QVERIFY(station_.log_in());
         ScriptedSeam seam;
         auto f = open_form();
         QVERIFY(f);
@@ -415,7 +419,8 @@ private slots:
                  QStringList{"1"});
     }
 
-    // The server's rules, asked directly.
+    // The server's rules, asked directly, each user in a login session of
+    // his own.
     void procedure_refusals()
     {
         const auto id_of = [&](const char* jobno) {
@@ -425,7 +430,14 @@ private slots:
         DbError error;
         Tdeletepod one(&station_.module->ADOConnection);
         one.pod.id = id_of("DL001");
+        QVERIFY(station_.log_in(QStringLiteral("tpe09")));
         one.operator_ = QStringLiteral("tpe09");  // disabled
+        QCOMPARE(one.delete_pod(&error), int(podedit::failed));
+        QCOMPARE(error.sqlstate, QStringLiteral("42501"));
+        // Nor may a user name another than himself.
+        QVERIFY(station_.log_in(QStringLiteral("tpe01")));
+        one.operator_ = QStringLiteral("admin");
+        one.pod.id = id_of("DL008");
         QCOMPARE(one.delete_pod(&error), int(podedit::failed));
         QCOMPARE(error.sqlstate, QStringLiteral("42501"));
 
@@ -436,6 +448,7 @@ private slots:
         QCOMPARE(one.delete_pod(&error), int(podedit::settled));
         // Groups beginning with ADMIN may delete other stations' records,
         // unless the own station is asked for.
+        QVERIFY(station_.log_in(QStringLiteral("area01")));
         one.operator_ = QStringLiteral("area01");
         one.pod.id = id_of("DL008");
         one.own_station = true;
@@ -446,6 +459,7 @@ private slots:
 
         // All found: only ADMIN and ADMIN_AREA; one answer per record.
         Tdeletepods all(&station_.module->ADOConnection);
+        QVERIFY(station_.log_in(QStringLiteral("tpe01")));
         all.operator_ = QStringLiteral("tpe01");
         PodDeletion a;
         a.id = id_of("DL001");
@@ -453,6 +467,7 @@ private slots:
         b.id = id_of("DL002");
         QCOMPARE(all.delete_pods({a, b}, &error), QList<int>{});
         QCOMPARE(error.sqlstate, QStringLiteral("42501"));
+        QVERIFY(station_.log_in(QStringLiteral("admin")));
         all.operator_ = QStringLiteral("admin");
         QCOMPARE(all.delete_pods({a, b, a}, &error),
                  (QList<int>{int(podedit::done), int(podedit::settled), int(podedit::gone)}));

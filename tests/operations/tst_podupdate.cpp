@@ -103,6 +103,7 @@ private slots:
         QString why;
         QVERIFY2(station_.reset({}, QString::fromUtf8(scans), &why), qPrintable(why));
         ScanStation::login_clerk();
+        QVERIFY(station_.log_in());
     }
 
     // Only the group ADMIN itself may choose another station here; the
@@ -336,12 +337,14 @@ private slots:
         QTRY_VERIFY(dlg.Edit_stat->hasFocus());
     }
 
-    // The server's rules, asked directly: no user, settled, another
-    // station (only the group ADMIN may), changed or deleted meanwhile.
+    // The server's rules, asked directly, each user in a login session of
+    // his own: no user, settled, another station (only the group ADMIN
+    // may), changed or deleted meanwhile.
     void procedure_refusals()
     {
         Tupdatepod up(&station_.module->ADOConnection);
         const auto prepare = [&](const QString& jobno, const QString& user) {
+            QVERIFY(station_.log_in(user));
             const QStringList row = station_.db->rows(
                 QStringLiteral("SELECT id || '|' || stat_name || '|' || pcs || '|' || ctrno FROM pod WHERE jobno = '%1'")
                     .arg(jobno));
@@ -362,6 +365,11 @@ private slots:
         };
         DbError error;
         prepare(QStringLiteral("UP001"), QStringLiteral("tpe09"));  // disabled account
+        QCOMPARE(up.update(&error), int(podedit::failed));
+        QCOMPARE(error.sqlstate, QStringLiteral("42501"));
+        // Nor may a user name another than himself.
+        prepare(QStringLiteral("UP007"), QStringLiteral("tpe01"));
+        up.operator_ = QStringLiteral("admin");
         QCOMPARE(up.update(&error), int(podedit::failed));
         QCOMPARE(error.sqlstate, QStringLiteral("42501"));
 

@@ -360,7 +360,13 @@ private slots:
         DbError error;
         del.jobno = QStringLiteral("RD00001");
         del.loc_code = QStringLiteral("NA0");
+        QVERIFY(db_->log_in(module_->ADOConnection, QStringLiteral("OFF")));
         del.operator_ = QStringLiteral("OFF");
+        QCOMPARE(del.delete_receiving(&error), int(Tdeleteaddress::failed));
+        QCOMPARE(error.sqlstate, QStringLiteral("42501"));
+        // Nor may the clerk name another user than himself.
+        QVERIFY(db_->log_in(module_->ADOConnection, QStringLiteral("CLK")));
+        del.operator_ = QStringLiteral("ADM");
         QCOMPARE(del.delete_receiving(&error), int(Tdeleteaddress::failed));
         QCOMPARE(error.sqlstate, QStringLiteral("42501"));
 
@@ -449,6 +455,7 @@ private:
         l.login_station_name = QStringLiteral("甲站");
         l.login_network = network;
         l.login_online = true;
+        QVERIFY(db_->log_in(module_->ADOConnection, id));
     }
 
     std::unique_ptr<Ts_address_deleteform> open_form()

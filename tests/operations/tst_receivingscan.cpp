@@ -95,6 +95,7 @@ private slots:
         QVERIFY2(env_.reset(c, QStringLiteral("DELETE FROM pod WHERE mani_id <> 'RS00009abcdefghij'"),
                            &why),
                  qPrintable(why));
+        QVERIFY(env_.log_in());
     }
 
     // --- 收件 ---------------------------------------------------------------------

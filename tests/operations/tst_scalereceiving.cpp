@@ -955,7 +955,7 @@ private slots:
         const QList<QVariantList> before = raw_rows(local_path(), QStringLiteral("SELECT * FROM export"));
         QCOMPARE(before.size(), 1);
         ServerLink link(QStringLiteral("kestrova.test.weig"));
-        link.configure(db_->spec());
+        QVERIFY(db_->log_in(link, QStringLiteral("CLK")));
         QCOMPARE(address_weig::upload(link, local_path()).stored, 1);
         // The answer "lost": the row is back as it was.
         QString error;
@@ -1034,7 +1034,7 @@ private slots:
             held.release(QStringLiteral("INSERT INTO manifest (jobno, mani_id) VALUES ('%1', 'first')").arg(number));
         });
         ServerLink link(QStringLiteral("kestrova.test.weig.two"));
-        link.configure(db_->spec());
+        QVERIFY(db_->log_in(link, QStringLiteral("CLK")));
         const address_weig::UploadResult r = address_weig::upload(link, local_path());
         QVERIFY2(!r.failed, qPrintable(r.error));
         QCOMPARE(r.kept, 1);
@@ -1098,12 +1098,13 @@ private slots:
             QVERIFY2(error.isEmpty(), qPrintable(error));
         }
         QProcess child_process;
-        const ConnectionSpec spec = db_->spec();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         child_process.setProcessEnvironment(env);
         child_process.setProcessChannelMode(QProcess::SeparateChannels);
         const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/scalereceiving_uploader");
-        child_process.start(program, {local_path(), db_->name()});
+        const QString session = db_->open_session(QStringLiteral("CLK"));
+        QVERIFY(!session.isEmpty());
+        child_process.start(program, {local_path(), db_->name(), session});
         QVERIFY2(child_process.waitForStarted(), qPrintable(child_process.errorString()));
         QByteArray said;
         const bool answered = QTest::qWaitFor([&] {
@@ -1131,7 +1132,7 @@ private slots:
         QVERIFY(on_server >= 1);
         QVERIFY(both >= 1);
         ServerLink link(QStringLiteral("kestrova.test.weig.kill"));
-        link.configure(spec);
+        QVERIFY(db_->log_in(link, QStringLiteral("CLK")));
         const address_weig::UploadResult rest = address_weig::upload(link, local_path());
         QVERIFY2(!rest.failed, qPrintable(rest.error));
         QCOMPARE(local_jobnos(), QStringList());
@@ -1155,7 +1156,7 @@ private slots:
                  &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         ServerLink link(QStringLiteral("kestrova.test.weig.proc"));
-        link.configure(db_->spec());
+        QVERIFY(db_->log_in(link, QStringLiteral("CLK")));
         const address_weig::UploadResult refused = address_weig::upload(link, local_path());
         QVERIFY(refused.failed);
         QVERIFY2(refused.error.contains(QLatin1String("42501")) || refused.error.contains(QLatin1String("NOBODY")),

@@ -113,6 +113,7 @@ private slots:
         QVERIFY2(env_.reset(c, QStringLiteral("DELETE FROM pod WHERE mani_id NOT LIKE 'SHFIX%'"),
                            &why),
                  qPrintable(why));
+        QVERIFY(env_.log_in());
     }
 
     // The menu's form name opens the window; it opens with the pieces and

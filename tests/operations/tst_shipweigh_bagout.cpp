@@ -98,6 +98,7 @@ private slots:
                                           " DELETE FROM bagtobag WHERE bagno <> 'BG002'"), &why), qPrintable(why));
         port_.close();
         close_timer_starts_ = 0;
+        QVERIFY(env_.log_in());
     }
 
     // The menu's form name opens the window: date today, time now, the

@@ -93,6 +93,7 @@ private slots:
                  qPrintable(why));
         port_.close();
         close_timer_starts_ = 0;
+        QVERIFY(env_.log_in());
     }
 
     // The form name opens the window with the scale on and reading; the

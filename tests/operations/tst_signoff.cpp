@@ -98,6 +98,7 @@ private slots:
         ScanStation::login_clerk();
         QString why;
         QVERIFY2(env_.reset(CompanyValues(), reset_sql, &why), qPrintable(why));
+        QVERIFY(env_.log_in());
     }
 
     // The menu's form name opens the window: the log's titles, the courier

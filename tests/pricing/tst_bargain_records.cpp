@@ -25,7 +25,9 @@ namespace {
 // On top of the test network: zone scheme ZA (Q1: D1, Q2: D2) with quote
 // file 101 by weight for CA1 and CE1; scheme Z20 with the twenty zones
 // 01區..20區 (D1 in 01區, D2 in 20區); scheme ZE without zones.
+// The clerk makes quote contracts (報價合同制作, N54) here.
 const char contract_rows[] = R"SQL(
+UPDATE stagg_kestrova SET "CLERK" = true WHERE item_id IN ('5', '54');
 INSERT INTO quote_area (quoteno, quotename, remark, loc_code, userid) VALUES
     ('Z20', '二十區', '', 'NA2', 'ADM'), ('ZE', '無區', '', 'NA2', 'ADM');
 INSERT INTO hub_area (hub, area, areaname, operator)
@@ -92,8 +94,16 @@ class tst_bargain_records : public QObject {
             return false;
         }
         link_ = std::make_unique<ServerLink>(QStringLiteral("test.bargain"));
-        link_->configure(db_->spec());
-        return true;
+        return db_->log_in(*link_, QStringLiteral("CLK"));
+    }
+
+    // The link carries a login session of `user` (trimmed, in any case) from
+    // now on, as after his login; for a name no user has, the clerk's, which
+    // that name is not.
+    void as(const QString& user)
+    {
+        if (!db_->log_in(*link_, user.trimmed()))
+            QVERIFY(db_->log_in(*link_, QStringLiteral("CLK")));
     }
 
     bool open(RecordSet& list, const QString& sql, const QVariantList& values = {})
@@ -127,6 +137,7 @@ class tst_bargain_records : public QObject {
         if (b.prepare_proc(*link_) != QLatin1String("1"))
             return QStringLiteral("not prepared");
         fill(b, no, QStringLiteral("AA"), clno);
+        as(b.operator_);
         return b.save(Tbargain::op_add, list, Decimal::from_int(1));
     }
 
@@ -145,6 +156,7 @@ class tst_bargain_records : public QObject {
         c.remark = QStringLiteral("說明");
         c.loc_code = QStringLiteral("NA0");
         c.operator_ = oper;
+        as(c.operator_);
         return c.save(op, list);
     }
 
@@ -179,6 +191,7 @@ class tst_bargain_records : public QObject {
             list.set_field(QStringLiteral("direct_area%1").arg(zone), dec(price).to_variant());
         if (!list.post())
             return QStringLiteral("no post");
+        as(QStringLiteral("CLK"));
         const QString result = d.save(Tbargain_detail::op_add, &list);
         if (result == QLatin1String("1") && list.edit()) {
             list.set_field(QStringLiteral("idtemp"), d.new_id);
@@ -199,6 +212,7 @@ class tst_bargain_records : public QObject {
         b.date_start = from;
         b.loc_code = QStringLiteral("NA2");
         b.operator_ = oper;
+        as(b.operator_);
         return b.audit(Tbargain::state_effective, list);
     }
 
@@ -212,6 +226,7 @@ class tst_bargain_records : public QObject {
         QCOMPARE(b.prepare_proc(*link_), QStringLiteral("1"));
         fill(b, no, QStringLiteral("AA"), clno);
         b.date_end = end;
+        as(b.operator_);
         QCOMPARE(b.save(Tbargain::op_add, nullptr, Decimal::from_int(1)), QStringLiteral("1"));
         QCOMPARE(route(Tbargain_child::op_add, no, QStringLiteral("H1"), QStringLiteral("za"), QStringLiteral("B")),
                  QStringLiteral("1"));
@@ -330,6 +345,7 @@ private slots:
         fill(b, no, kind);
         b.bargain_name = name;
         b.operator_ = oper;
+        as(b.operator_);
         const QString answer = b.save(op, nullptr, Decimal::from_int(1));
         if (result == QLatin1String("ERROR"))
             QVERIFY2(answer.size() > 2, qPrintable(answer));
@@ -373,6 +389,7 @@ private slots:
         b.avail_oper = QStringLiteral("CLK");
         b.date_start = at("2024-01-01T00:00:00");
         b.date_end = at("2024-12-31T00:00:00");
+        as(b.operator_);
         QCOMPARE(b.save(Tbargain::op_add, nullptr, Decimal::from_int(1)), QStringLiteral("1"));
         QCOMPARE(rows(QStringLiteral("SELECT b.loc_code, b.operator, b.isavail, coalesce(b.avail_oper, ''), "
                                      "coalesce(b.date_start::text, ''), b.date_end::date, b.bargain_date, b.clno, "
@@ -381,6 +398,7 @@ private slots:
         b.loc_code = QStringLiteral("NA2");
         b.operator_ = QStringLiteral("ADM");
         b.clno = QStringLiteral("CB1");
+        as(b.operator_);
         QCOMPARE(b.save(Tbargain::op_change, nullptr, Decimal::from_int(1)), QStringLiteral("1"));
         QCOMPARE(rows(QStringLiteral("SELECT b.loc_code, b.operator, b.clno, b.isavail FROM bargain b")),
                  QStringList{"NA2|ADM|CB1|false"});
@@ -408,17 +426,20 @@ private slots:
         list.first();
         fill(b, QStringLiteral("HT1"), QStringLiteral("BB"));
         b.bargain_name = QStringLiteral("改名");
+        as(b.operator_);
         QCOMPARE(b.save(Tbargain::op_change, &list, Decimal::from_int(1)), QStringLiteral("1"));
         QCOMPARE(list.value(0, QStringLiteral("bargain_name")).toString(), QStringLiteral("改名"));
         QCOMPARE(list.value(0, QStringLiteral("bargain_type")).toString(), QStringLiteral("AA"));
         QCOMPARE(list.record_count(), 2);
 
         // A delete removes the current row; with a closed list it still runs.
+        as(b.operator_);
         QCOMPARE(b.save(Tbargain::op_delete, &list, Decimal::from_int(1)), QStringLiteral("1"));
         QCOMPARE(list.record_count(), 1);
         QCOMPARE(list.field(QStringLiteral("bargain_no")).toString(), QStringLiteral("HT2"));
         list.close();
         b.bargain_no = QStringLiteral("HT2");
+        as(b.operator_);
         QCOMPARE(b.save(Tbargain::op_delete, &list, Decimal::from_int(1)), QStringLiteral("1"));
         QCOMPARE(contracts(), QStringList{});
     }
@@ -440,6 +461,7 @@ private slots:
         fill(b, QStringLiteral("HT2"));
         b.c1 = QStringLiteral("ht1");
         const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+        as(b.operator_);
         QCOMPARE(b.save(Tbargain::op_copy, &list, dec("1.15")), QStringLiteral("1"));
         QCOMPARE(list.record_count(), 2);
         QVERIFY(list.field(QStringLiteral("bargain_date")).toDateTime() >= before);
@@ -480,6 +502,7 @@ private slots:
         for (const Case& c : cases) {
             fill(b, QString::fromLatin1(c.target));
             b.c1 = QString::fromLatin1(c.source);
+            as(b.operator_);
             QCOMPARE(b.save(Tbargain::op_copy, &list, dec(c.rate)), c.result);
         }
         QCOMPARE(list.record_count(), 2);
@@ -560,6 +583,7 @@ private slots:
         QCOMPARE(b.prepare_proc(*link_), QStringLiteral("1"));
         b.bargain_no = QStringLiteral("HT1");
         b.operator_ = QStringLiteral("CLK");
+        as(b.operator_);
         QCOMPARE(b.save(Tbargain::op_delete, nullptr, Decimal::from_int(1)), QStringLiteral("1"));
         QCOMPARE(rows(QStringLiteral("SELECT string_agg(DISTINCT c.bargain_no, ','), "
                                      "(SELECT string_agg(DISTINCT r.bargain_no, ',') FROM bargain_detail r), "
@@ -596,6 +620,7 @@ private slots:
         list.edit();
         list.set_field(QStringLiteral("nunit"), dec("12.5").to_variant());
         list.post();
+        as(QStringLiteral("CLK"));
         QCOMPARE(d.save(Tbargain_detail::op_change, &list), QStringLiteral("1"));
         QCOMPARE(rows(QStringLiteral("SELECT r.nunit FROM bargain_detail r")), QStringList{"12.50"});
         QCOMPARE(rows(QStringLiteral("SELECT count(*) FROM bargain_detail r")), QStringList{"1"});
@@ -626,6 +651,7 @@ private slots:
             list.edit();
             list.set_field(QString::fromLatin1(c.column), c.value);
             list.post();
+            as(QStringLiteral("CLK"));
             const QString answer = d.save(Tbargain_detail::op_change, &list);
             if (c.result == error)
                 QVERIFY2(answer.size() > 2, c.what);
@@ -655,8 +681,11 @@ private slots:
 
         // Delete; a row another workstation deleted is gone for a change and
         // nothing to do for a delete.
+        as(QStringLiteral("CLK"));
         QCOMPARE(d.save(Tbargain_detail::op_delete, &list), QStringLiteral("1"));
+        as(QStringLiteral("CLK"));
         QCOMPARE(d.save(Tbargain_detail::op_change, &list), bargain::result_gone);
+        as(QStringLiteral("CLK"));
         QCOMPARE(d.save(Tbargain_detail::op_delete, &list), QStringLiteral("1"));
         QCOMPARE(rows(QStringLiteral("SELECT count(*) FROM bargain_detail r")), QStringList{"1"});
         // A row for a route that is gone.
@@ -724,7 +753,9 @@ private slots:
         prices.edit();
         prices.set_field(QStringLiteral("iunit"), dec("1").to_variant());
         prices.post();
+        as(QStringLiteral("CLK"));
         QCOMPARE(d.save(Tbargain_detail::op_change, &prices), effective);
+        as(QStringLiteral("CLK"));
         QCOMPARE(d.save(Tbargain_detail::op_delete, &prices), effective);
         QCOMPARE(add_price(prices, QStringLiteral("HT1"), PriceRow{}, d), effective);
         QCOMPARE(rows(QStringLiteral("SELECT count(*), sum(r.iunit) FROM bargain_detail r")),
@@ -735,9 +766,11 @@ private slots:
         Tbargain b;
         QCOMPARE(b.prepare_proc(*link_), QStringLiteral("1"));
         fill(b, QStringLiteral("HT1"));
+        as(b.operator_);
         QCOMPARE(b.save(Tbargain::op_delete, &list, Decimal::from_int(1)), effective);
         QCOMPARE(list.record_count(), 1);
         b.remark = QStringLiteral("已生效");
+        as(b.operator_);
         QCOMPARE(b.save(Tbargain::op_change, &list, Decimal::from_int(1)), QStringLiteral("1"));
         QCOMPARE(rows(QStringLiteral("SELECT b.remark, b.isavail FROM bargain b")), QStringList{"已生效|true"});
     }
@@ -780,6 +813,7 @@ private slots:
             "INSERT INTO bargain_audit (bargain_no, clno) VALUES ('HT1', 'CA1');"
             "UPDATE bargain SET isavail = true WHERE bargain_no = 'HT1'"));
         QVERIFY(rival.wait_started());
+        as(QStringLiteral("CLK"));
         QCOMPARE(d.save(Tbargain_detail::op_change, &prices), bargain::result_effective);
         rival.join();
         QVERIFY(rival.waited_on());
@@ -848,6 +882,7 @@ private slots:
         Tbargain b;
         QCOMPARE(b.prepare_proc(*link_), QStringLiteral("1"));
         fill(b, QStringLiteral("HT2"));
+        as(b.operator_);
         QCOMPARE(b.save(Tbargain::op_delete, nullptr, Decimal::from_int(1)), bargain::result_effective);
         rival.join();
         QVERIFY(rival.waited_on());

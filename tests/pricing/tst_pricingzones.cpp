@@ -219,15 +219,18 @@ std::function<void(QDialog*)> type_area(const QString& code, const QString& name
     };
 }
 
-// A procedure called as a workstation calls it, with every value bound: the
-// return value or the error's SQLSTATE ("E" + code).
+// A procedure called as a workstation calls it, in a login session of ADM,
+// with every value bound: the return value or the error's SQLSTATE ("E" +
+// code).
 QString call_as_station(const TestDatabase& db, const QString& sql, const QVariantList& values)
 {
     const QString name = QStringLiteral("zones.station");
     QString out;
     {
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        if (!ServerLink::open(c, db.spec(), nullptr)) {
+        ConnectionSpec spec = db.spec();
+        spec.session_key = db.open_session(QStringLiteral("ADM"));
+        if (!ServerLink::open(c, spec, nullptr)) {
             out = QStringLiteral("no connection");
         } else {
             QSqlQuery q(c);
@@ -421,7 +424,7 @@ private slots:
         QFETCH(QStringList, dests);
         QFETCH(QStringList, unzoned);
         ServerLink link(QStringLiteral("test.zones.lists"));
-        link.configure(db().spec());
+        QVERIFY(db().log_in(link, QStringLiteral("ADM")));
         Thub_area hub;
         QCOMPARE(hub.prepare_proc(link), QStringLiteral("1"));
         QCOMPARE(hub.open_list(pricing_zones::areas_of_scheme(scheme)), QStringLiteral("1"));
@@ -815,8 +818,9 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("sqlstate");  // what the server's text says
-        QTest::newRow("user who is disabled") << "disabled" << "is no enabled user";
-        QTest::newRow("user nobody has") << "nobody" << "is no enabled user";
+        // Named in the administrator's login session: not its user.
+        QTest::newRow("user who is disabled") << "disabled" << "is not the user of this login session";
+        QTest::newRow("user nobody has") << "nobody" << "is not the user of this login session";
         QTest::newRow("area of a scheme that is gone") << "no scheme" << "is gone";
         QTest::newRow("destination of an area that is gone") << "no area" << "is gone";
         QTest::newRow("destination the file lacks") << "no dest" << "no destination";
@@ -828,7 +832,7 @@ private slots:
         QFETCH(QString, what);
         QFETCH(QString, sqlstate);
         ServerLink link(QStringLiteral("test.zones.bad"));
-        link.configure(db().spec());
+        QVERIFY(db().log_in(link, QStringLiteral("ADM")));
         const QStringList before = schemes(db()) + areas(db()) + zoned(db());
         QString result;
         if (what == QLatin1String("disabled") || what == QLatin1String("nobody")) {
@@ -874,7 +878,7 @@ private slots:
     void record_classes_without_a_window()
     {
         ServerLink link(QStringLiteral("test.zones.classes"));
-        link.configure(db().spec());
+        QVERIFY(db().log_in(link, QStringLiteral("ADM")));
         Tquote_area scheme;
         QCOMPARE(scheme.prepare_proc(link), QStringLiteral("1"));
         QCOMPARE(scheme.open_list(pricing_zones::schemes_of_station(QStringLiteral("na2"))), QStringLiteral("1"));
@@ -949,7 +953,7 @@ private slots:
             "isseal, sealquote) VALUES (201, '', '', 'N1', 0, 10, '', 1, 10, 1, 2, false, 0);"
             "UPDATE cust SET discnt = 201 WHERE clno = 'CA1'")));
         ServerLink link(QStringLiteral("test.zones.price"));
-        link.configure(db().spec());
+        QVERIFY(db().log_in(link, QStringLiteral("ADM")));
         Tquote_area scheme;
         QCOMPARE(scheme.prepare_proc(link), QStringLiteral("1"));
         scheme.quoteno = QStringLiteral("ZN");
@@ -996,7 +1000,7 @@ private slots:
     void same_destination_into_two_areas_at_once()
     {
         ServerLink link(QStringLiteral("test.zones.race"));
-        link.configure(db().spec());
+        QVERIFY(db().log_in(link, QStringLiteral("ADM")));
         Tarea_dest dest;
         QCOMPARE(dest.prepare_proc(link), QStringLiteral("1"));
         dest.hub = QStringLiteral("ZA");
@@ -1018,7 +1022,7 @@ private slots:
     void scheme_deleted_while_an_area_is_added()
     {
         ServerLink link(QStringLiteral("test.zones.race2"));
-        link.configure(db().spec());
+        QVERIFY(db().log_in(link, QStringLiteral("ADM")));
         Tquote_area scheme;
         QCOMPARE(scheme.prepare_proc(link), QStringLiteral("1"));
         scheme.quoteno = QStringLiteral("ZA");

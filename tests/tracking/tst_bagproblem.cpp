@@ -127,6 +127,7 @@ private slots:
     {
         ScanStation::login_clerk(QStringLiteral("3"));
         QVERIFY(env_.db->exec(QStringLiteral("DELETE FROM pod WHERE stat_code = 'BP'")));
+        QVERIFY(env_.log_in());
     }
 
     void opens_as_registered()
@@ -329,24 +330,32 @@ private slots:
         QCOMPARE(env_.db->rows(QStringLiteral("SELECT jobno FROM pod WHERE stat_code = 'BP'")), QStringList{"PW4"});
     }
 
+    // The user is the login session's: a call naming anyone else, a
+    // disabled user's session or none at all is refused (42501).
     void procedure_checks_the_user_data()
     {
+        QTest::addColumn<QString>("session");  // none when empty
         QTest::addColumn<QString>("user");
-        QTest::newRow("nobody") << "ghost";
-        QTest::newRow("disabled") << "tpe02";
-        QTest::newRow("empty") << "";
-        QTest::newRow("quote") << "tpe01' OR '1'='1";
+        QTest::newRow("nobody") << "tpe01" << "ghost";
+        QTest::newRow("disabled") << "tpe02" << "tpe02";
+        QTest::newRow("no session") << "" << "tpe01";
+        QTest::newRow("quote") << "tpe01" << "tpe01' OR '1'='1";
     }
 
     void procedure_checks_the_user()
     {
+        QFETCH(QString, session);
         QFETCH(QString, user);
+        if (session.isEmpty())
+            env_.module->ADOConnection.end_session();
+        else
+            QVERIFY(env_.log_in(session));
         Tbagproblem call;
         fill(call, QStringLiteral("遺失"));
         call.operator_ = user;
         DbError error;
         QVERIFY(!call.write({QStringLiteral("PB1")}, &error));
-        QVERIFY2(error.text.contains(QStringLiteral("no enabled user")), qPrintable(error.text));
+        QCOMPARE(error.sqlstate, QStringLiteral("42501"));
         QCOMPARE(env_.db->rows(QStringLiteral("SELECT count(*) FROM pod WHERE stat_code = 'BP'")), QStringList{"0"});
     }
 

@@ -177,6 +177,7 @@ private slots:
         login_as(QStringLiteral("tpe01"), QStringLiteral("陳怡君"), QStringLiteral("STATION"));
         QString why;
         QVERIFY2(s_.reset({}, keep_fixtures, &why), qPrintable(why));
+        QVERIFY(s_.log_in());
     }
 
     // ------------------------------------------------------------ the log

@@ -127,8 +127,11 @@ class tst_duplicates : public QObject {
             .toLongLong();
     }
 
+    // One call in a login session of `user`.
     int act(const char* user, const char* mani_id, bool clear, DbError* error = nullptr)
     {
+        if (!env_.log_in(QString::fromLatin1(user)))
+            return -99;
         Tpod_clearsettle call(&env_.module->ADOConnection);
         call.id = id_of(mani_id);
         call.clear = clear;
@@ -151,6 +154,7 @@ private slots:
         QString why;
         QVERIFY2(env_.reset({}, QString::fromLatin1(cleanup) + QString::fromUtf8(fixture), &why), qPrintable(why));
         ScanStation::login_clerk(QStringLiteral("0"));
+        QVERIFY(env_.log_in());
     }
 
     void listings_data()
@@ -272,6 +276,7 @@ private slots:
         DbError error;
         QCOMPARE(act("tpe09", "DP001a", true, &error), int(duplicates::failed));
         QCOMPARE(error.sqlstate, QStringLiteral("42501"));
+        QVERIFY(env_.log_in(QStringLiteral("tpe01")));
         Tpod_clearsettle call(&env_.module->ADOConnection);
         call.id = QVariant(qlonglong(-1));
         call.operator_ = QStringLiteral("tpe01");

@@ -45,16 +45,20 @@ const Attempt clerk{"CLK", "clk1"};  // NA0 甲站, type 0, group CLERK
 const Attempt admin{"ADM", "adm1"};  // NA2 甲中心, group ADMIN
 
 // The rows of a statement on the test database (as the superuser, or as the
-// stations' role with `as_station`), each row's values joined by "|" (NULL
-// as "<null>"); an error as its one row "ERROR <sqlstate>".
+// stations' role with `as_station`, in a login session of `session_user`
+// when given), each row's values joined by "|" (NULL as "<null>"); an error
+// as its one row "ERROR <sqlstate>".
 QStringList rows_of(const TestDatabase& db, const QString& sql, const QVariantList& values = {},
-                    bool as_station = false)
+                    bool as_station = false, const QString& session_user = QString())
 {
     const QString name = QStringLiteral("tst_messageboard.direct");
     QStringList out;
     {
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        if (!ServerLink::open(c, as_station ? db.spec() : db.superuser_spec(), nullptr)) {
+        ConnectionSpec spec = as_station ? db.spec() : db.superuser_spec();
+        if (as_station && !session_user.isEmpty())
+            spec.session_key = db.open_session(session_user);
+        if (!ServerLink::open(c, spec, nullptr)) {
             out << QStringLiteral("ERROR cannot connect");
         } else {
             QSqlQuery q(c);
@@ -183,7 +187,7 @@ class tst_messageboard : public QObject {
         const QStringList r = rows_of(*db_,
                                       "SELECT return_value, id FROM kestrova_message_save(?, 0, ?, ?, ?, 'na',"
                                       " '收件員', 'NA0', '甲站')",
-                                      {userid, subject, QStringLiteral("內容") + subject, targets}, true);
+                                      {userid, subject, QStringLiteral("內容") + subject, targets}, true, userid);
         if (r.size() != 1 || !r.first().startsWith(QLatin1String("0|")))
             qWarning("draft not saved: %s", qPrintable(r.join(QLatin1Char(','))));
         return r.value(0).section(QLatin1Char('|'), 1);
@@ -200,8 +204,10 @@ private slots:
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
         QString error;
         // Enough stations for the picker's limit, one of them a longer name
-        // that contains 甲站; and a second user named like CLK.
+        // that contains 甲站; and a second user named like CLK. The clerks
+        // write on the board (留言板, N101) here.
         QVERIFY2(db_->exec(QStringLiteral(
+                               "UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id = '101';"
                                "INSERT INTO stat (stano, station, balance, stattype, isnetwork)"
                                " SELECT 'T' || lpad(g::text, 2, '0'), '測試站' || lpad(g::text, 2, '0'), 'na', '0', true"
                                "   FROM generate_series(1, 30) g;"
@@ -422,7 +428,7 @@ private slots:
         fill(board.get(), {"原文", "甲站;", "內容"});
         click(board.get(), "BitBtn_add");
         click(board.get(), "BitBtn_edit");
-        QCOMPARE(rows_of(*db_, "SELECT return_value FROM kestrova_message_publish('CLK')", {}, true),
+        QCOMPARE(rows_of(*db_, "SELECT return_value FROM kestrova_message_publish('CLK')", {}, true, "CLK"),
                  QStringList{"1"});
         fill(board.get(), {"改文", "甲站;", "內容"});
         seam.answer(seam::Yes);
@@ -447,48 +453,61 @@ private slots:
         QCOMPARE(rows_of(*db_,
                          "SELECT return_value FROM kestrova_message_save('CLK', ?, 'x', 'y', '甲站;', 'na', '收件員',"
                          " 'NA0', '甲站')",
-                         {other}, true),
+                         {other}, true, "CLK"),
                  QStringList{"1"});
-        QCOMPARE(rows_of(*db_, "SELECT return_value FROM kestrova_message_delete('CLK', ?)", {other}, true),
+        QCOMPARE(rows_of(*db_, "SELECT return_value FROM kestrova_message_delete('CLK', ?)", {other}, true, "CLK"),
                  QStringList{"1"});
         click(board.get(), "BitBtn5");
         QCOMPARE(seam.texts(), QStringList{"發布成功！！！"});
         QCOMPARE(messages(), (QStringList{"9|別人的|CL2|收件員|甲站;", "2|我的|CLK|收件員|甲站;"}));
     }
 
+    // The user is the login session's: a call naming anyone else, made in a
+    // disabled user's session or in none, or by a group that may not use the
+    // board, is refused.
     void procedures_check_the_acting_user_data()
     {
+        QTest::addColumn<QString>("session");  // whose login session; none when empty
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("answer");
         const QString save =
             "SELECT return_value FROM kestrova_message_save(%1, 0, '主題', '內容', '甲站;', 'na', '某人', 'NA0', "
             "'甲站')";
-        QTest::newRow("save: no such user") << save.arg("'NOBODY'") << "ERROR 42501";
-        QTest::newRow("save: a disabled user") << save.arg("'OFF'") << "ERROR 42501";
-        QTest::newRow("save: no user") << save.arg("NULL") << "ERROR 42501";
-        QTest::newRow("save: the id in another case, padded") << save.arg("' clk '") << "0";
+        QTest::newRow("save: no such user") << "CLK" << save.arg("'NOBODY'") << "ERROR 42501";
+        QTest::newRow("save: another user") << "CLK" << save.arg("'CL2'") << "ERROR 42501";
+        QTest::newRow("save: a disabled user") << "OFF" << save.arg("'OFF'") << "ERROR 42501";
+        QTest::newRow("save: no session") << "" << save.arg("'CLK'") << "ERROR 42501";
+        QTest::newRow("save: a group without 留言板") << "AGT" << save.arg("'AGT'") << "ERROR 42501";
+        QTest::newRow("save: the id in another case, padded") << "CLK" << save.arg("' clk '") << "0";
+        QTest::newRow("save: no user named, the session's") << "CLK" << save.arg("NULL") << "0";
         QTest::newRow("save: no stations")
+            << "CLK"
             << "SELECT return_value FROM kestrova_message_save('CLK', 0, '主題', '內容', '  ', 'na', 'x', 'NA0', "
                "'甲站')"
             << "ERROR 22023";
         QTest::newRow("save: a subject past the limit")
+            << "CLK"
             << "SELECT return_value FROM kestrova_message_save('CLK', 0, repeat('a', 31), '內容', '甲站;', 'na', "
                "'x', 'NA0', '甲站')"
             << "ERROR 22001";
-        QTest::newRow("publish: no such user") << "SELECT * FROM kestrova_message_publish('NOBODY')" << "ERROR 42501";
-        QTest::newRow("delete: no such user") << "SELECT * FROM kestrova_message_delete('NOBODY', 1)"
-                                              << "ERROR 42501";
+        QTest::newRow("publish: no such user")
+            << "CLK" << "SELECT * FROM kestrova_message_publish('NOBODY')" << "ERROR 42501";
+        QTest::newRow("delete: no such user")
+            << "CLK" << "SELECT * FROM kestrova_message_delete('NOBODY', 1)" << "ERROR 42501";
         QTest::newRow("delete published: not ADMIN")
-            << "SELECT * FROM kestrova_message_delete_published('CLK', 1)" << "ERROR 42501";
+            << "CLK" << "SELECT * FROM kestrova_message_delete_published('CLK', 1)" << "ERROR 42501";
+        QTest::newRow("delete published: a clerk naming ADMIN")
+            << "CLK" << "SELECT * FROM kestrova_message_delete_published('ADM', 1)" << "ERROR 42501";
         QTest::newRow("delete published: ADMIN, nothing there")
-            << "SELECT * FROM kestrova_message_delete_published('adm', 1)" << "1";
+            << "ADM" << "SELECT * FROM kestrova_message_delete_published('adm', 1)" << "1";
     }
 
     void procedures_check_the_acting_user()
     {
+        QFETCH(QString, session);
         QFETCH(QString, sql);
         QFETCH(QString, answer);
-        QCOMPARE(rows_of(*db_, sql, {}, true), QStringList{answer});
+        QCOMPARE(rows_of(*db_, sql, {}, true, session), QStringList{answer});
         if (answer == QLatin1String("0"))
             QCOMPARE(rows_of(*db_, "SELECT userid FROM mark"), QStringList{"CLK"});
     }

@@ -11,6 +11,7 @@
 #include "c_vehiclemanagefrm.h"
 #include "d_car_sys.h"
 #include "datagrid.h"
+#include "datamodule1.h"
 #include "editgrid.h"
 #include "formregistry.h"
 #include "logindriver.h"
@@ -20,6 +21,7 @@
 #include "path_setdlg.h"
 #include "qbuttonedit.h"
 #include "recordset.h"
+#include "serverlink.h"
 #include "startup.h"
 #include "teststation.h"
 #include "testserver.h"
@@ -171,6 +173,17 @@ class tst_vehicles : public QObject {
         QVERIFY2(db_->exec(fixture_sql(), &error), qPrintable(error));
     }
 
+    // The program's connections carry a login session of `user` from now on,
+    // as if he had logged in; the clerk's for a user who cannot have one.
+    void act_as(const QString& user)
+    {
+        QString key = db_->open_session(user);
+        if (key.isEmpty())
+            key = db_->open_session(clerk.userid);
+        QVERIFY(!key.isEmpty());
+        TDataModule1::instance()->ADOConnection.bind_session(key, ServerLink::LoginRanHere::No);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -183,6 +196,8 @@ private slots:
         seam_ = std::make_unique<ScriptedSeam>();
         session_ = std::make_unique<Session>(*db_);
         QVERIFY(session_->start(*seam_, clerk));
+        // The centre's users manage vehicles too (車輛管理, N46) here.
+        QVERIFY(db_->exec(QStringLiteral("UPDATE stagg_kestrova SET \"CENTER\" = true WHERE item_id = '46'")));
     }
 
     void cleanupTestCase()
@@ -196,6 +211,7 @@ private slots:
     {
         reset_rows();
         seam_->clear();
+        act_as(clerk.userid);
     }
 
     // The clerk's window: his station fixed, the routes of his station in the
@@ -271,6 +287,7 @@ private slots:
         QFETCH(QString, parking);
         QFETCH(QString, result);
         QFETCH(int, records);
+        act_as(who);
         Tcar_sys car;
         QCOMPARE(car.prepare(), QStringLiteral("1"));
         car.id = id;
@@ -342,6 +359,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, station);
         QFETCH(QString, result);
+        act_as(who);
         Tcarpath path;
         QCOMPARE(path.prepare(), QStringLiteral("1"));
         path.id = id;

@@ -108,7 +108,8 @@ class tst_costcorrection : public QObject {
     std::unique_ptr<ServerLink> link()
     {
         auto l = std::make_unique<ServerLink>(QStringLiteral("test.cost"));
-        l->configure(session_->db.spec());
+        if (!session_->db.log_in(*l, QStringLiteral("CLK")))
+            qWarning("no login session");
         return l;
     }
 
@@ -155,6 +156,8 @@ private slots:
         reset_login_state();
         session_ = std::make_unique<Session>();
         QVERIFY2(session_->db.ok(), qPrintable(session_->db.error()));
+        // The clerk checks and keeps the waybills (提單系統) here.
+        QVERIFY(session_->db.exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id ~ '^2'")));
         ScriptedSeam seam;
         QVERIFY(session_->start(session_->db, seam, {"CLK", "clk1"}));
         QVERIFY(login().login_online);
@@ -291,7 +294,8 @@ private slots:
     }
 
     // The save procedure: stores, refuses a stale or vanished row, and an
-    // operator who is no user; the waybill keeps its own station.
+    // operator who is not the login session's user; the waybill keeps its
+    // own station.
     void save_procedure()
     {
         auto l = link();
@@ -335,7 +339,7 @@ private slots:
         s.jobno = QStringLiteral("CW0002");
         s.operator_ = QStringLiteral("NOBODY");
         QCOMPARE(s.save(&error), int(Tupdatecost::failed));
-        QVERIFY2(error.text.contains(QStringLiteral("no enabled user")), qPrintable(error.text));
+        QCOMPARE(error.sqlstate, QStringLiteral("42501"));
     }
 
     // Another workstation changes the waybill while this save waits for

@@ -133,7 +133,7 @@ private slots:
         db_ = std::make_unique<TestDatabase>();
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
         link_ = std::make_unique<ServerLink>(QStringLiteral("test.customslines"));
-        link_->configure(db_->spec());
+        QVERIFY(db_->log_in(*link_, QStringLiteral("CLK")));
         seam_ = std::make_unique<ScriptedSeam>();
     }
 

@@ -145,8 +145,10 @@ private slots:
             return;
         db_ = std::make_unique<TestDatabase>();
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
+        // The clerk keeps the waybills (提單系統) here.
+        QVERIFY(db_->exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id ~ '^2'")));
         link_ = std::make_unique<ServerLink>(QStringLiteral("test.domestic"));
-        link_->configure(db_->spec());
+        QVERIFY(db_->log_in(*link_, QStringLiteral("CLK")));
         seam_ = std::make_unique<ScriptedSeam>();
     }
 
@@ -402,14 +404,17 @@ private slots:
     void acting_user_checked_data()
     {
         QTest::addColumn<QString>("user");
+        // Named in the clerk's login session, or without a session at all.
         QTest::newRow("unknown") << "NOBODY";
         QTest::newRow("disabled") << "OFF";
-        QTest::newRow("empty") << "";
+        QTest::newRow("no session") << "";
     }
 
     void acting_user_checked()
     {
         QFETCH(QString, user);
+        if (user.isEmpty())
+            link_->end_session();
         exec(QString::fromUtf8(received_row).arg(QStringLiteral("USR0001")));
         const QString before = snapshot(QStringLiteral("USR0001"));
         auto s = saver(QStringLiteral("USR0001"));

@@ -202,6 +202,8 @@ private slots:
         reset_login_state();
         db_ = std::make_unique<TestDatabase>();
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
+        // The clerk checks and keeps the waybills (提單系統) here.
+        QVERIFY(db_->exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id ~ '^2'")));
         seam_ = std::make_unique<ScriptedSeam>();
         session_ = std::make_unique<ProgramSession>();
         ProgramSession::Options options;
@@ -711,7 +713,7 @@ private slots:
     void procedure_rules()
     {
         ServerLink link(QStringLiteral("kestrova.test.simp"));
-        link.configure(db_->spec());
+        QVERIFY(db_->log_in(link, QStringLiteral("CLK")));
         auto call = [&](const QString& jobno, const QString& mani_id, const QString& op, DbError* error) {
             Tinsertsimp_mani p(&link);
             *p.field("jobno") = jobno;

@@ -94,17 +94,27 @@ class tst_bargain_records : public QObject {
             return false;
         }
         link_ = std::make_unique<ServerLink>(QStringLiteral("test.bargain"));
-        return db_->log_in(*link_, QStringLiteral("CLK"));
+        as_ = QStringLiteral("CLK");
+        return db_->log_in(*link_, as_);
     }
 
     // The link carries a login session of `user` (trimmed, in any case) from
-    // now on, as after his login; for a name no user has, the clerk's, which
-    // that name is not.
+    // now on, as after his login: none for no user; for a name no user has,
+    // the clerk's, which that name is not. A new session reopens the link's
+    // connection, so the session changes only with its user.
     void as(const QString& user)
     {
-        if (!db_->log_in(*link_, user.trimmed()))
+        const QString who = user.trimmed().toUpper();
+        if (who == as_)
+            return;
+        as_ = who;
+        if (who.isEmpty())
+            link_->end_session();
+        else if (!db_->log_in(*link_, who))
             QVERIFY(db_->log_in(*link_, QStringLiteral("CLK")));
     }
+
+    QString as_;  // whose session the link carries
 
     bool open(RecordSet& list, const QString& sql, const QVariantList& values = {})
     {

@@ -59,9 +59,10 @@ const Attempt clerk{"CLK", "clk1"};  // NA0 of network na
 // nb; route H1): files of NA0 201 by weight over ZA with the quote
 // ALL/Q1 in two bands 0-5 and 5-20, 202 per waybill, 203 by weight without
 // rows; 204 of the centre NA2; 301 of NB0 in the other network.
-// The clerk keeps quote files (一般報價, N51) here.
+// The clerk keeps quote files and their zones (一般報價, 區域分區設定: N51,
+// N53) here.
 const char quote_rows[] = R"SQL(
-UPDATE stagg_kestrova SET "CLERK" = true WHERE item_id IN ('5', '51');
+UPDATE stagg_kestrova SET "CLERK" = true WHERE item_id IN ('5', '51', '53');
 INSERT INTO quoteno (quoteno, quotename, quotetype, price, quote_area, loc_code, operator) VALUES
     (201, '甲站重量', 'A', 0, 'ZA', 'NA0', 'CLK'), (202, '甲站單票', 'B', 30, 'ZA', 'NA0', 'CLK'),
     (203, '甲站空檔', 'A', 0, 'ZA', 'NA0', 'CLK'), (204, '中心重量', 'A', 0, 'ZA', 'NA2', 'ADM'),

@@ -187,6 +187,8 @@ private slots:
     {
         db_ = std::make_unique<TestDatabase>();
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
+        // The clerk checks and submits the waybills (提單系統) here.
+        QVERIFY(db_->exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id ~ '^2'")));
         link_ = std::make_unique<ServerLink>(QStringLiteral("test.manifest"));
         QVERIFY(db_->log_in(*link_, QStringLiteral("CLK")));
         seam_ = std::make_unique<ScriptedSeam>();
@@ -357,7 +359,7 @@ private slots:
         // A workstation that connects while the procedure is missing.
         exec(QStringLiteral("ALTER FUNCTION st_kestrova_insertmani_inter20071229 RENAME TO gone"));
         ServerLink fresh(QStringLiteral("test.manifest.fresh"));
-        fresh.configure(db_->spec());
+        QVERIFY(db_->log_in(fresh, QStringLiteral("CLK")));
         auto unprepared = std::make_unique<Timport_inter_checkd>(&fresh);
         fill(*unprepared, QStringLiteral("WIN0001"));
         for (int attempt = 0; attempt < 2; ++attempt) {

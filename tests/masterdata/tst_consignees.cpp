@@ -1319,11 +1319,15 @@ private slots:
         add.consinee = consinee;
         add.tel = tel;
         add.c1 = user;
+        ScriptedSeam seam;
         const QString answer = add.add_consignee(nullptr);
-        if (result == QLatin1String("ERROR"))
-            QVERIFY2(answer.contains(QStringLiteral("not the user of this login session")), qPrintable(answer));
-        else
+        if (result == QLatin1String("ERROR")) {
+            // Refused: the failure is shown, nothing is answered.
+            QCOMPARE(answer, QString());
+            QCOMPARE(seam.texts(), QStringList{Tinsertcosin::text_add_failed});
+        } else {
             QCOMPARE(answer, result);
+        }
         const QStringList after = book(db);
         QCOMPARE(after.size(), before.size() + (row.isEmpty() ? 0 : 1));
         QCOMPARE(after.mid(0, before.size()), before);

@@ -524,14 +524,24 @@ private slots:
         QTest::addColumn<bool>("result");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<bool>("deleted");
+        QTest::addColumn<QString>("session");  // whose login session the call carries
+        QTest::addColumn<bool>("right");       // CLERK may use 折讓管理 (N855)
         const QStringList wrong{QStringLiteral("密碼錯誤")};
-        QTest::newRow("right password") << "" << "clk1" << "折讓" << true << true << QStringList() << true;
-        QTest::newRow("wrong password") << "" << "CLK1" << "折讓" << true << false << wrong << false;
-        QTest::newRow("empty password") << "" << "" << "折讓" << true << false << wrong << false;
-        QTest::newRow("table not on the list") << "" << "clk1" << "staff" << true << false << QStringList() << false;
+        QTest::newRow("right password") << "" << "clk1" << "折讓" << true << true << QStringList() << true << "CLK" << true;
+        QTest::newRow("wrong password") << "" << "CLK1" << "折讓" << true << false << wrong << false << "CLK" << true;
+        QTest::newRow("empty password") << "" << "" << "折讓" << true << false << wrong << false << "CLK" << true;
+        QTest::newRow("table not on the list") << "" << "clk1" << "staff" << true << false << QStringList() << false << "CLK" << true;
         QTest::newRow("sql in the table name") << "" << "clk1" << "artrans; drop table staff" << true << false
-                                               << QStringList() << false;
-        QTest::newRow("not confirmed") << "" << "clk1" << "折讓" << false << true << QStringList() << false;
+                                               << QStringList() << false << "CLK" << true;
+        QTest::newRow("not confirmed") << "" << "clk1" << "折讓" << false << true << QStringList() << false << "CLK" << true;
+        // The password checked is the login session's user's: another
+        // user's is wrong, and a group without 折讓管理 deletes nothing.
+        QTest::newRow("the administrator's password") << "" << "adm1" << "折讓" << true << false << wrong << false
+                                                      << "CLK" << true;
+        QTest::newRow("a group without the menu item")
+            << "" << "clk1" << "折讓" << true << false << QStringList() << false << "CLK" << false;
+        QTest::newRow("another user's session")
+            << "" << "adm1" << "折讓" << true << false << QStringList() << false << "ADM" << true;
 
         // Every character of a long password counts, also past the 36 that
         // fill the 72 bytes bcrypt reads.
@@ -539,16 +549,16 @@ private slots:
         const QString p60 = p30 + QStringLiteral("KLMNOPQRST9876543210klmnopqrst");
         const QString p60_last = p60.left(59) + QLatin1Char('u');
         const QString cjk30 = QString(30, QChar(0x5bc6));  // 密 x 30
-        QTest::newRow("30 characters") << p30 << p30 << "折讓" << true << true << QStringList() << true;
-        QTest::newRow("60 characters") << p60 << p60 << "折讓" << true << true << QStringList() << true;
-        QTest::newRow("60, the last one differs") << p60 << p60_last << "折讓" << true << false << wrong << false;
+        QTest::newRow("30 characters") << p30 << p30 << "折讓" << true << true << QStringList() << true << "CLK" << true;
+        QTest::newRow("60 characters") << p60 << p60 << "折讓" << true << true << QStringList() << true << "CLK" << true;
+        QTest::newRow("60, the last one differs") << p60 << p60_last << "折讓" << true << false << wrong << false << "CLK" << true;
         QTest::newRow("60, only the first 36 typed") << p60 << p60.left(36) << "折讓" << true << false << wrong
-                                                     << false;
-        QTest::newRow("30 Chinese characters") << cjk30 << cjk30 << "折讓" << true << true << QStringList() << true;
+                                                     << false << "CLK" << true;
+        QTest::newRow("30 Chinese characters") << cjk30 << cjk30 << "折讓" << true << true << QStringList() << true << "CLK" << true;
         QTest::newRow("old hash, right password") << "old:" + p30 << p30 << "折讓" << true << true << QStringList()
-                                                  << true;
+                                                  << true << "CLK" << true;
         QTest::newRow("old hash, wrong password") << "old:" + p30 << "x" + p30.mid(1) << "折讓" << true << false << wrong
-                                                  << false;
+                                                  << false << "CLK" << true;
     }
 
     void delete_with_password()
@@ -560,7 +570,13 @@ private slots:
         QFETCH(bool, result);
         QFETCH(QStringList, shown);
         QFETCH(bool, deleted);
+        QFETCH(QString, session);
+        QFETCH(bool, right);
         QVERIFY(db_->exec(QStringLiteral("INSERT INTO artrans (id, clno, refee) VALUES (41, 'CA1', 12.50)")));
+        // The discount list is under 折讓管理 (N855).
+        if (right)
+            QVERIFY(db_->exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id = '855'")));
+        QVERIFY(db_->log_in(module_->ADOConnection, session));
         if (!stored.isEmpty()) {
             // Scrambled passwords are hexadecimal: safe inside the statement.
             const bool old_hash = stored.startsWith(QLatin1String("old:"));

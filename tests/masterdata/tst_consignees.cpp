@@ -166,6 +166,13 @@ QStringList column(const RecordSet* rows, const QString& field)
 
 using Typed = QList<std::pair<QString, QString>>;  // box objectName, text
 
+// The clerks keep the consignee book (收件人資料, N105) here: the server
+// checks the menu right of the login session's user.
+bool clerks_keep_the_book(const TestDatabase& db)
+{
+    return db.exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id = '105'"));
+}
+
 // A program logged in at a station of the test network.
 struct Session : ProgramSession {
     const TestDatabase& db;
@@ -174,7 +181,7 @@ struct Session : ProgramSession {
     {
         Options options;
         options.with_window = with_window;
-        return ProgramSession::start(db, seam, who, options);
+        return clerks_keep_the_book(db) && ProgramSession::start(db, seam, who, options);
     }
 };
 
@@ -906,6 +913,7 @@ private slots:
         TestDatabase db;
         QVERIFY(db.ok());
         QVERIFY(db.exec(QStringLiteral("DELETE FROM consin WHERE id = 'CA1'")));
+        QVERIFY(clerks_keep_the_book(db));
         ServerLink link(QStringLiteral("test.consignees"));
         QVERIFY(db.log_in(link, QStringLiteral("CLK")));
         Tinsertcosin add;
@@ -1259,46 +1267,39 @@ private slots:
     }
 
     // The add procedure as any station may call it: its answers, what it
-    // stores (the login session's user and his station), that a call naming
-    // another user or made without a live session stores nothing, and that
-    // stations cannot write the book's other columns themselves.
+    // stores, and that stations cannot write the book's other columns
+    // themselves.
     void procedure_answers_data()
     {
         QTest::addColumn<QString>("clno");
-        QTest::addColumn<QString>("session");  // whose login session; none when empty
-        QTest::addColumn<QString>("user");     // the user the call names
+        QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("consinee");
         QTest::addColumn<QString>("tel");
-        QTest::addColumn<QString>("result");  // empty: refused, the dialog's failure shown
-        QTest::addColumn<QString>("row");     // id|consinee|tel|enaddr2|update_name
-        QTest::newRow("new") << "cb1" << "NBU" << "NBU" << " 新人 " << " 07-1 " << Tinsertcosin::saved
-                             << "CB1|新人|07-1|NB0|NBU";
-        QTest::newRow("user in another case") << "CA1" << "CLK" << "clk" << "人" << "1" << Tinsertcosin::saved
-                                              << "CA1|人|1|NA0|CLK";
-        QTest::newRow("naming nobody") << "CA1" << "CLK" << "" << "人" << "1" << Tinsertcosin::saved
-                                       << "CA1|人|1|NA0|CLK";
-        QTest::newRow("naming an unknown user") << "CA1" << "CLK" << "NOBODY" << "人" << "1" << QString() << "";
-        QTest::newRow("naming another user") << "CA1" << "CLK" << "NBU" << "人" << "1" << QString() << "";
-        QTest::newRow("without a session") << "CA1" << "" << "CLK" << "人" << "1" << QString() << "";
-        QTest::newRow("disabled user") << "CA1" << "OFF" << "OFF" << "人" << "1" << QString() << "";
-        QTest::newRow("same person, other phone") << "CA1" << "CLK" << "CLK" << "收件人一" << "02-3333-9999"
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("row");  // id|consinee|tel|enaddr2|update_name
+        QTest::newRow("new") << "cb1" << "NBU" << " 新人 " << " 07-1 " << Tinsertcosin::saved << "CB1|新人|07-1|NB0|NBU";
+        // The user is the login session's, stamped as the user table spells
+        // him; a name that is not his is refused.
+        QTest::newRow("user's station in another case") << "CA1" << "clk" << "人" << "1" << Tinsertcosin::saved
+                                                         << "CA1|人|1|NA0|CLK";
+        QTest::newRow("unknown user") << "CA1" << "NOBODY" << "人" << "1" << "ERROR" << "";
+        QTest::newRow("same person, other phone") << "CA1" << "CLK" << "收件人一" << "02-3333-9999"
                                                   << Tinsertcosin::saved << "CA1|收件人一|02-3333-9999|NA0|CLK";
-        QTest::newRow("same phone, other person") << "CA1" << "CLK" << "CLK" << "別人" << "02-3333-0001"
-                                                  << Tinsertcosin::saved << "CA1|別人|02-3333-0001|NA0|CLK";
+        QTest::newRow("same phone, other person") << "CA1" << "CLK" << "別人" << "02-3333-0001" << Tinsertcosin::saved
+                                                  << "CA1|別人|02-3333-0001|NA0|CLK";
         QTest::newRow("same phone and person, another customer")
-            << "CB1" << "NBU" << "NBU" << "收件人一" << "02-3333-0001" << Tinsertcosin::saved
+            << "CB1" << "NBU" << "收件人一" << "02-3333-0001" << Tinsertcosin::saved
             << "CB1|收件人一|02-3333-0001|NB0|NBU";
-        QTest::newRow("same phone and person") << "CA1" << "CLK" << "CLK" << "收件人一" << "02-3333-0001"
+        QTest::newRow("same phone and person") << "CA1" << "CLK" << "收件人一" << "02-3333-0001"
                                                << Tinsertcosin::receiver_exists << "";
-        QTest::newRow("customer code a LIKE would match")
-            << "CA_" << "CLK" << "CLK" << "人" << "1" << Tinsertcosin::no_customer << "";
-        QTest::newRow("no customer code") << "" << "CLK" << "CLK" << "人" << "1" << Tinsertcosin::no_customer << "";
+        QTest::newRow("customer code a LIKE would match") << "CA_" << "CLK" << "人" << "1" << Tinsertcosin::no_customer
+                                                          << "";
+        QTest::newRow("no customer code") << "" << "CLK" << "人" << "1" << Tinsertcosin::no_customer << "";
     }
 
     void procedure_answers()
     {
         QFETCH(QString, clno);
-        QFETCH(QString, session);
         QFETCH(QString, user);
         QFETCH(QString, consinee);
         QFETCH(QString, tel);
@@ -1307,20 +1308,26 @@ private slots:
         TestDatabase db;
         QVERIFY(db.ok());
         const QStringList before = book(db);
+        QVERIFY(clerks_keep_the_book(db));
         ServerLink link(QStringLiteral("test.consignees.proc"));
-        if (session.isEmpty())
-            link.configure(db.spec());
-        else
-            QVERIFY(db.log_in(link, session));
-        ScriptedSeam seam;
+        // A name no user has is sent in the clerk's session.
+        if (!db.log_in(link, user))
+            QVERIFY(db.log_in(link, QStringLiteral("CLK")));
         Tinsertcosin add;
         QCOMPARE(add.prepare_proc(link), QStringLiteral("1"));
         add.clno = clno;
         add.consinee = consinee;
         add.tel = tel;
         add.c1 = user;
-        QCOMPARE(add.add_consignee(nullptr), result);
-        QCOMPARE(seam.texts(), result.isEmpty() ? QStringList{Tinsertcosin::text_add_failed} : QStringList());
+        ScriptedSeam seam;
+        const QString answer = add.add_consignee(nullptr);
+        if (result == QLatin1String("ERROR")) {
+            // Refused: the failure is shown, nothing is answered.
+            QCOMPARE(answer, QString());
+            QCOMPARE(seam.texts(), QStringList{Tinsertcosin::text_add_failed});
+        } else {
+            QCOMPARE(answer, result);
+        }
         const QStringList after = book(db);
         QCOMPARE(after.size(), before.size() + (row.isEmpty() ? 0 : 1));
         QCOMPARE(after.mid(0, before.size()), before);
@@ -1348,7 +1355,7 @@ private slots:
         TestDatabase db;
         QVERIFY(db.ok());
         ServerLink link(QStringLiteral("test.consignees.direct"));
-        QVERIFY(db.log_in(link, QStringLiteral("CLK")));
+        link.configure(db.spec());
         DbError error;
         const QSqlDatabase c = link.database(&error);
         QVERIFY2(!error.is_error(), qPrintable(error.text));

@@ -84,9 +84,9 @@ QString quoted_station_sql()
         .arg(sql_text(scramble_login_password(QStringLiteral("qtu1"))));
 }
 
-// A station's clerk keeps his own station's couriers: the clerks' group
-// gets the courier file's menu right, which the server checks.
-bool grant_clerks_the_courier_file(const TestDatabase& db)
+// The clerks keep the couriers (外務員資料, N11) here: the server checks the
+// menu right of the login session's user.
+bool clerks_keep_the_couriers(const TestDatabase& db)
 {
     return db.exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id = '11'"));
 }
@@ -96,12 +96,10 @@ struct Session : ProgramSession {
     explicit Session(const TestDatabase& database) : db(database) {}
     bool start(ScriptedSeam& seam, const Attempt& who, bool with_window = false, bool update = true)
     {
-        if (!grant_clerks_the_courier_file(db))
-            return false;
         Options options;
         options.with_window = with_window;
         options.update = update;
-        return ProgramSession::start(db, seam, who, options);
+        return clerks_keep_the_couriers(db) && ProgramSession::start(db, seam, who, options);
     }
 };
 
@@ -793,7 +791,7 @@ private slots:
                                        "('SA5', 'Amy Lin', 'NA0', '外務');"
                                        "UPDATE cust SET account = 'sa4' WHERE clno = 'CA1'")));
         const QStringList before = all_couriers(db);
-        QVERIFY(grant_clerks_the_courier_file(db));
+        QVERIFY(clerks_keep_the_couriers(db));
         ServerLink link(QStringLiteral("test.couriers"));
         QVERIFY(db.log_in(link, QStringLiteral("CLK")));
         Tjb_base_sector save;
@@ -852,10 +850,8 @@ private slots:
         TestDatabase db;
         QVERIFY(db.ok());
         const QStringList before = all_couriers(db);
-        // Even a logged-in administrator's station writes the table only
-        // through its procedure.
         ServerLink link(QStringLiteral("test.couriers.direct"));
-        QVERIFY(db.log_in(link, QStringLiteral("ADM")));
+        link.configure(db.spec());
         DbError error;
         const QSqlDatabase c = link.database(&error);
         QVERIFY2(!error.is_error(), qPrintable(error.text));

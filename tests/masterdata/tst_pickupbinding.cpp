@@ -238,11 +238,8 @@ private slots:
         QString error;
         QVERIFY2(db_->exec(QString::fromUtf8(widen_ready_time), &error), qPrintable(error));
         QVERIFY2(db_->exec(QString::fromUtf8(fixture), &error), qPrintable(error));
-        // A station's clerk binds his own station's customers and couriers
-        // to pickup areas: the clerks' group gets the pickup-area window's
-        // menu right, which the server checks.
-        QVERIFY2(db_->exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id = '125'"), &error),
-                 qPrintable(error));
+        // The clerk keeps the pickup areas (調度區域資料, N125) here.
+        QVERIFY(db_->exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id = '125'")));
         seam_ = std::make_unique<ScriptedSeam>();
         QVERIFY(start_session());
     }
@@ -845,15 +842,19 @@ private slots:
                             const QString& stored) {
             QTest::newRow(name) << courier << op << v << result << stored;
         };
+        // The program's login session is the clerk's: a call naming anyone
+        // else is refused, and the session's user is stamped as the user
+        // table spells him.
+        const QString other_user = QStringLiteral("error: not the user of this login session");
         // customers
-        row("no user", false, 2, {"", "1-1-1-1-1-1-1", "", "", "CQ1", ""}, "error: no enabled user", cq1);
-        row("a disabled user", false, 1, {"PA2", "", "", "", "CQ1", "OFF"}, "error: no enabled user", cq1);
-        row("a user nobody is", false, 1, {"PA2", "", "", "", "CQ1", "X'; --"}, "error: no enabled user", cq1);
+        row("another user", false, 2, {"", "1-1-1-1-1-1-1", "", "", "CQ1", "NBU"}, other_user, cq1);
+        row("a disabled user", false, 1, {"PA2", "", "", "", "CQ1", "OFF"}, other_user, cq1);
+        row("a user nobody is", false, 1, {"PA2", "", "", "", "CQ1", "X'; --"}, other_user, cq1);
         row("add to an area that does not exist", false, 1, {"PZ9", "", "", "", "CQ1", "CLK"},
             "error: does not exist", cq1);
         row("add without an area", false, 1, {"", "", "", "", "CQ1", "CLK"}, "error: none given", cq1);
         row("add in small letters", false, 1, {" pa2 ", "", "", "", " cq1 ", "clk"}, "1",
-            "PA2|1-1-1-1-1-0-0|08:00,17:00|按門鈴|clk");
+            "PA2|1-1-1-1-1-0-0|08:00,17:00|按門鈴|CLK");
         row("no such customer", false, 1, {"PA2", "", "", "", "CQ_", "CLK"}, "2", cq1);
         row("empty code", false, 2, {"", "", "", "", " ", "CLK"}, "2", cq1);
         row("change keeps the area", false, 2, {"", "0-0-0-0-0-1-1", "06:00,07:30", " 新 ", "CQ1", "CLK"}, "1",
@@ -872,8 +873,8 @@ private slots:
         row("unbind from another area keeps it", false, 3, {"PA2", "", "", "", "CQ1", "CLK"}, "1", cq1);
         row("unknown operation", false, 4, {"PA2", "", "", "", "CQ1", "CLK"}, "error: unknown operation", cq1);
         // couriers
-        row("courier, no user", true, 1, {"PA2", "SA1", "", "", ""}, "error: no enabled user", sa1);
-        row("courier, a disabled user", true, 2, {"PA1", "SA1", "1", "SMS", "OFF"}, "error: no enabled user", sa1);
+        row("courier, another user", true, 1, {"PA2", "SA1", "", "", "NBU"}, other_user, sa1);
+        row("courier, a disabled user", true, 2, {"PA1", "SA1", "1", "SMS", "OFF"}, other_user, sa1);
         row("courier, area that does not exist", true, 1, {"PZ9", "SA1", "", "", "CLK"}, "error: does not exist",
             sa1);
         row("courier in small letters", true, 1, {"pa2", " sa1 ", "", "", "CLK"}, "1",

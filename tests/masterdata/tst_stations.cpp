@@ -432,6 +432,13 @@ struct Call {
     QString network = QStringLiteral("na");
 };
 
+// The clerks keep the stations (站點資料, N13) here too: the server checks the
+// menu right of the login session's user.
+bool clerks_keep_the_stations(const TestDatabase& db)
+{
+    return db.exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id = '13'"));
+}
+
 void fill_call(Tjb_base_stat& stat, const Call& call)
 {
     stations::StationValues v;
@@ -457,7 +464,6 @@ class tst_stations : public QObject {
 
     std::unique_ptr<TestDatabase> db_;
     std::unique_ptr<ServerLink> link_;
-    QString link_user_;  // whose login session link_ carries
     QString db_for_;  // the test function whose rows share db_
 
     // A logged-in administrator with the list open, shared by the rows of
@@ -479,21 +485,10 @@ class tst_stations : public QObject {
         link_.reset();
         db_ = std::make_unique<TestDatabase>();
         db_for_ = current_function();
-        if (!db_->ok())
+        if (!db_->ok() || !clerks_keep_the_stations(*db_))
             return false;
         link_ = std::make_unique<ServerLink>(QStringLiteral("test.stations"));
-        link_user_ = QStringLiteral("ADM");
-        return db_->log_in(*link_, link_user_);
-    }
-
-    // The link acts through a login session of `user` (a new one only when
-    // another user acts).
-    bool act_as(const QString& user)
-    {
-        if (link_user_.compare(user, Qt::CaseInsensitive) == 0)
-            return true;
-        link_user_ = user;
-        return db_->log_in(*link_, user);
+        return db_->log_in(*link_, QStringLiteral("ADM"));
     }
 
     // The database of the current test function, made at its first row.
@@ -519,10 +514,11 @@ class tst_stations : public QObject {
         return shared_.get();
     }
 
+    // The call in a login session of its operator.
     QString call_procedure(const Call& call, RecordSet* list = nullptr)
     {
-        if (!act_as(call.operator_))
-            return QStringLiteral("no login session of ") + call.operator_;
+        if (!db_->log_in(*link_, call.operator_))
+            return QStringLiteral("no session of ") + call.operator_;
         Tjb_base_stat stat;
         const QString prepared = stat.prepare_proc(*link_);
         if (prepared != QLatin1String("1"))
@@ -702,9 +698,7 @@ private slots:
             << change("zc2", "BETA HUB") << "1" << 1;
         QTest::newRow("delete, no such station") << "" << remove("ZD0") << "4" << 0;
         QTest::newRow("delete the operator's own station") << "" << remove("na2") << "5" << 1;
-        // A user of another station who may use the station file.
-        QTest::newRow("delete a finance centre of others")
-            << "UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id = '13';" << remove("NA2", "CLK") << "6" << 1;
+        QTest::newRow("delete a finance centre of others") << "" << remove("NA2", "CLK") << "6" << 1;
         QTest::newRow("delete a station with users") << "" << remove("NB0") << "7" << 1;
         QTest::newRow("delete a free station") << free_station_sql("ZD1") << remove("ZD1") << "1" << 0;
         QTest::newRow("delete a centre that settles only with itself")
@@ -1428,6 +1422,7 @@ private slots:
         TestDatabase db;
         QVERIFY(db.ok());
         QVERIFY(db.exec(free_station));
+        QVERIFY(clerks_keep_the_stations(db));
         ScriptedSeam seam;
         ProgramSession s;
         QVERIFY(s.start(db, seam, who, {true, false, true}));

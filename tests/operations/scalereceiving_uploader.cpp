@@ -1,9 +1,8 @@
 // A client that uploads the receiving list of a workstation database and is
 // killed by the test while it does: `scalereceiving_uploader <local db>
-// <test database> <login session key>`. It uploads one row per batch and,
-// after each answer and before the row leaves its list, says "answered <n>"
-// and waits a second, so that the test kills it between the server's commit
-// and its own.
+// <test database> <login session key>`. It uploads one row per batch and, after each answer and
+// before the row leaves its list, says "answered <n>" and waits a second, so
+// that the test kills it between the server's commit and its own.
 
 #include "address_weig.h"
 #include "serverlink.h"
@@ -21,7 +20,7 @@ int main(int argc, char** argv)
         return 2;
     ServerLink link(QStringLiteral("kestrova.uploader"));
     link.configure(testserver::station_spec(QString::fromLocal8Bit(argv[2])));
-    link.bind_session(QString::fromLatin1(argv[3]), ServerLink::LoginRanHere::No);
+    link.bind_session(QString::fromLocal8Bit(argv[3]), ServerLink::LoginRanHere::No);
     const address_weig::UploadResult r =
         address_weig::upload(link, QString::fromLocal8Bit(argv[1]), 1, [](int answered) {
             std::printf("answered %d\n", answered);

@@ -57,7 +57,15 @@ struct ScanStation {
             return fail(QStringLiteral("the local database did not open"), why);
         if (fixtures && !db->exec(QString::fromUtf8(fixtures), why))
             return false;
-        log_in_clerk();
+        // The scan clerks' group, and the area administrators', may use the
+        // operations and tracking menus, as the fixture network's CLERK may:
+        // the server checks the rights of the login session's user.
+        if (!db->exec(QStringLiteral("ALTER TABLE stagg_kestrova ADD COLUMN IF NOT EXISTS \"STATION\" boolean "
+                                     "NOT NULL DEFAULT false; "
+                                     "UPDATE stagg_kestrova SET \"STATION\" = item_id ~ '^[34]', "
+                                     "\"ADMIN_AREA\" = \"ADMIN_AREA\" OR item_id ~ '^[34]'"),
+                      why))
+            return false;
         QDir(station->path()).mkpath(QStringLiteral("wav"));
         for (const char* name : {"wav_ok.wav", "wav_error.wav", "wav_second.wav", "write_data.wav"}) {
             QFile f(station->file(QStringLiteral("wav/") + QString::fromLatin1(name)));
@@ -98,14 +106,15 @@ struct ScanStation {
         if (!db->exec(server_sql, why))
             return false;
         module->ADOConnection.configure(db->spec());
-        log_in_clerk();
         return true;
     }
 
-    // The server link bound to a login session of tpe01, as the clerk's
-    // login left it, when the fixtures have that user (uploads need one;
-    // reading does not).
-    void log_in_clerk() { db->log_in(module->ADOConnection, QStringLiteral("tpe01")); }
+    // The server link carries a login session of `userid` (the logged-in
+    // user when empty) from now on, as after the program's login.
+    bool log_in(const QString& userid = QString()) const
+    {
+        return db->log_in(module->ADOConnection, userid.isEmpty() ? login().login_userid : userid);
+    }
 
     // One column (or expression) of the buffered scans, oldest first; only
     // the rows of `stat_code` when given.

@@ -94,8 +94,7 @@ private slots:
         QVERIFY2(env_.reset(c, QStringLiteral("DELETE FROM pod WHERE mani_id NOT LIKE 'ARFIX%';"
                                               "DELETE FROM bagtobag WHERE bagno NOT IN ('BAG1', 'BAG2')"
                                               " OR (bagno = 'BAG1' AND stat_code = 'AF')"), &why), qPrintable(why));
-        // The program acts as the clerk through a login session of his own.
-        QVERIFY(env_.db->log_in(env_.module->ADOConnection, login().login_userid));
+        QVERIFY(env_.log_in());
     }
 
     // Opens by its form name; the previous station is asked for, the pieces

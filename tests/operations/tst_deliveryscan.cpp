@@ -85,8 +85,7 @@ private slots:
         QVERIFY2(env_.reset(c, QStringLiteral("DELETE FROM pod WHERE mani_id NOT LIKE 'SDFIX%'"),
                            &why),
                  qPrintable(why));
-        // The program acts as the clerk through a login session of his own.
-        QVERIFY(env_.db->log_in(env_.module->ADOConnection, login().login_userid));
+        QVERIFY(env_.log_in());
     }
 
     // The menu's form name opens the window: the previous station hidden

@@ -73,7 +73,10 @@ const Attempt clerk_b{"CLB", "clk1"};  // NA5 甲二站, the delivering station 
 // The customer the parcels are billed to, CA2, and its quote file 901 that
 // prices every waybill at 12.34, kept at NA0; station B, NA5 甲二站 (an own
 // station like A), with its clerk CLB (CLK's password) and its courier SA5.
+// The clerks also check and submit the waybills: their group may use the
+// waybill menu (提單系統) here.
 const char* const fixture = R"SQL(
+UPDATE stagg_kestrova SET "CLERK" = true WHERE item_id ~ '^2';
 INSERT INTO quoteno (quoteno, quotename, quotetype, price, loc_code) VALUES (901, '每票', 'B', 12.34, 'NA0');
 CREATE TEMP TABLE c2 AS SELECT * FROM cust WHERE clno = 'CA1';
 UPDATE c2 SET clno = 'CA2', chname = '乙二客戶', discnt = 901;

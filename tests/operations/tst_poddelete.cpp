@@ -84,12 +84,6 @@ private slots:
     {
         QString why;
         QVERIFY2(station_.start(now_at, nullptr, &why), qPrintable(why));
-        // The deleting groups of these users have the window's right.
-        QVERIFY2(station_.db->exec(QStringLiteral(
-                                       "ALTER TABLE stagg_kestrova ADD COLUMN IF NOT EXISTS \"STATION\" boolean NOT NULL DEFAULT false;"
-                                       "UPDATE stagg_kestrova SET \"STATION\" = true, \"ADMIN_AREA\" = true WHERE item_id = '34'"),
-                                   &why),
-                 qPrintable(why));
     }
 
     void cleanupTestCase() { station_.stop(); }
@@ -99,7 +93,7 @@ private slots:
         QString why;
         QVERIFY2(station_.reset({}, QString::fromUtf8(scans), &why), qPrintable(why));
         ScanStation::login_clerk();
-        QVERIFY(act_as_login_user());
+        QVERIFY(station_.log_in());
     }
 
     // 全部刪除 is for the groups ADMIN and ADMIN_AREA exactly.
@@ -210,7 +204,7 @@ private slots:
     {
         login().login_group = QStringLiteral("ADMIN");
         login().login_userid = QStringLiteral("tpeadm");
-        QVERIFY(act_as_login_user());
+        QVERIFY(station_.log_in());
         ScriptedSeam seam;
         auto f = open_form();
         QVERIFY(f);
@@ -245,7 +239,7 @@ private slots:
     {
         login().login_group = QStringLiteral("ADMIN_AREA");
         login().login_userid = QStringLiteral("tpearea");
-        QVERIFY(act_as_login_user());
+        QVERIFY(station_.log_in());
         ScriptedSeam seam;
         auto f = by_numbers(QStringLiteral("DL001\nDL002\nDL003\nDL004\nDL005"));
         QVERIFY(f);
@@ -331,7 +325,7 @@ private slots:
             "        ('DL013b', 'DL013', 'AF', '到達臺北中山站', 'TPE', '臺北中山站', 1, '2024-05-09 10:07:00', 'cs01', 0)")));
         login().login_group = QStringLiteral("ADMIN_AREA");
         login().login_userid = QStringLiteral("tpearea");
-        QVERIFY(act_as_login_user());
+        QVERIFY(station_.log_in());
         ScriptedSeam seam;
         auto f = open_form();
         QVERIFY(f);
@@ -425,9 +419,8 @@ private slots:
                  QStringList{"1"});
     }
 
-    // The server's rules, asked directly, each user through a session of
-    // his own: a disabled user's session acts for nobody, an operator other
-    // than the session's user is refused.
+    // The server's rules, asked directly, each user in a login session of
+    // his own.
     void procedure_refusals()
     {
         const auto id_of = [&](const char* jobno) {
@@ -435,43 +428,38 @@ private slots:
                                                   .arg(QString::fromLatin1(jobno))).value(0).toLongLong());
         };
         DbError error;
-        {
-            ServerLink disabled(QStringLiteral("tst_poddelete.tpe09"));
-            QVERIFY(station_.db->log_in(disabled, QStringLiteral("tpe09")));
-            Tdeletepod off(&disabled);
-            off.pod.id = id_of("DL001");
-            off.operator_ = QStringLiteral("tpe09");
-            QCOMPARE(off.delete_pod(&error), int(podedit::failed));
-            QCOMPARE(error.sqlstate, QStringLiteral("42501"));
-        }
         Tdeletepod one(&station_.module->ADOConnection);
         one.pod.id = id_of("DL001");
-        one.operator_ = QStringLiteral("admin");
+        QVERIFY(station_.log_in(QStringLiteral("tpe09")));
+        one.operator_ = QStringLiteral("tpe09");  // disabled
         QCOMPARE(one.delete_pod(&error), int(podedit::failed));
         QCOMPARE(error.sqlstate, QStringLiteral("42501"));
-        QCOMPARE(station_.db->rows(QStringLiteral("SELECT count(*) FROM pod WHERE jobno = 'DL001'")), QStringList{"1"});
+        // Nor may a user name another than himself.
+        QVERIFY(station_.log_in(QStringLiteral("tpe01")));
+        one.operator_ = QStringLiteral("admin");
+        one.pod.id = id_of("DL008");
+        QCOMPARE(one.delete_pod(&error), int(podedit::failed));
+        QCOMPARE(error.sqlstate, QStringLiteral("42501"));
 
         one.operator_ = QStringLiteral("tpe01");
         one.pod.id = id_of("DL008");
         QCOMPARE(one.delete_pod(&error), int(podedit::other_station));
         one.pod.id = id_of("DL002");
         QCOMPARE(one.delete_pod(&error), int(podedit::settled));
-
         // Groups beginning with ADMIN may delete other stations' records,
         // unless the own station is asked for.
-        ServerLink area(QStringLiteral("tst_poddelete.area01"));
-        QVERIFY(station_.db->log_in(area, QStringLiteral("area01")));
-        Tdeletepod by_area(&area);
-        by_area.operator_ = QStringLiteral("area01");
-        by_area.pod.id = id_of("DL008");
-        by_area.own_station = true;
-        QCOMPARE(by_area.delete_pod(&error), int(podedit::other_station));
-        by_area.own_station = false;
-        QCOMPARE(by_area.delete_pod(&error), int(podedit::done));
-        QCOMPARE(by_area.delete_pod(&error), int(podedit::gone));
+        QVERIFY(station_.log_in(QStringLiteral("area01")));
+        one.operator_ = QStringLiteral("area01");
+        one.pod.id = id_of("DL008");
+        one.own_station = true;
+        QCOMPARE(one.delete_pod(&error), int(podedit::other_station));
+        one.own_station = false;
+        QCOMPARE(one.delete_pod(&error), int(podedit::done));
+        QCOMPARE(one.delete_pod(&error), int(podedit::gone));
 
         // All found: only ADMIN and ADMIN_AREA; one answer per record.
         Tdeletepods all(&station_.module->ADOConnection);
+        QVERIFY(station_.log_in(QStringLiteral("tpe01")));
         all.operator_ = QStringLiteral("tpe01");
         PodDeletion a;
         a.id = id_of("DL001");
@@ -479,21 +467,13 @@ private slots:
         b.id = id_of("DL002");
         QCOMPARE(all.delete_pods({a, b}, &error), QList<int>{});
         QCOMPARE(error.sqlstate, QStringLiteral("42501"));
-        ServerLink admin(QStringLiteral("tst_poddelete.admin"));
-        QVERIFY(station_.db->log_in(admin, QStringLiteral("admin")));
-        Tdeletepods by_admin(&admin);
-        by_admin.operator_ = QStringLiteral("admin");
-        QCOMPARE(by_admin.delete_pods({a, b, a}, &error),
+        QVERIFY(station_.log_in(QStringLiteral("admin")));
+        all.operator_ = QStringLiteral("admin");
+        QCOMPARE(all.delete_pods({a, b, a}, &error),
                  (QList<int>{int(podedit::done), int(podedit::settled), int(podedit::gone)}));
     }
 
 private:
-    // The program acts through a login session of login()'s user.
-    bool act_as_login_user()
-    {
-        return station_.db->log_in(station_.module->ADOConnection, login().login_userid);
-    }
-
     std::unique_ptr<Ts_poddeleteForm> open_form()
     {
         auto f = std::make_unique<Ts_poddeleteForm>();

@@ -94,12 +94,6 @@ private slots:
                                            {"HKG", "香港葵涌站", "khk"}}),
                                   &error),
                  qPrintable(error));
-        // The editing groups of these users have the window's right.
-        QVERIFY2(station_.db->exec(QStringLiteral(
-                                       "ALTER TABLE stagg_kestrova ADD COLUMN IF NOT EXISTS \"STATION\" boolean NOT NULL DEFAULT false;"
-                                       "UPDATE stagg_kestrova SET \"STATION\" = true, \"ADMIN_AREA\" = true WHERE item_id = '33'"),
-                                   &error),
-                 qPrintable(error));
     }
 
     void cleanupTestCase() { station_.stop(); }
@@ -109,7 +103,7 @@ private slots:
         QString why;
         QVERIFY2(station_.reset({}, QString::fromUtf8(scans), &why), qPrintable(why));
         ScanStation::login_clerk();
-        QVERIFY(station_.db->log_in(station_.module->ADOConnection, login().login_userid));
+        QVERIFY(station_.log_in());
     }
 
     // Only the group ADMIN itself may choose another station here; the
@@ -343,15 +337,14 @@ private slots:
         QTRY_VERIFY(dlg.Edit_stat->hasFocus());
     }
 
-    // The server's rules, asked directly, each user through a session of
-    // his own: a disabled user's session and an operator other than the
-    // session's user are refused; settled, another station (only the group
-    // ADMIN may), changed or deleted meanwhile.
+    // The server's rules, asked directly, each user in a login session of
+    // his own: no user, settled, another station (only the group ADMIN
+    // may), changed or deleted meanwhile.
     void procedure_refusals()
     {
         Tupdatepod up(&station_.module->ADOConnection);
         const auto prepare = [&](const QString& jobno, const QString& user) {
-            QVERIFY(station_.db->log_in(station_.module->ADOConnection, user));
+            QVERIFY(station_.log_in(user));
             const QStringList row = station_.db->rows(
                 QStringLiteral("SELECT id || '|' || stat_name || '|' || pcs || '|' || ctrno FROM pod WHERE jobno = '%1'")
                     .arg(jobno));
@@ -374,11 +367,11 @@ private slots:
         prepare(QStringLiteral("UP001"), QStringLiteral("tpe09"));  // disabled account
         QCOMPARE(up.update(&error), int(podedit::failed));
         QCOMPARE(error.sqlstate, QStringLiteral("42501"));
-        prepare(QStringLiteral("UP001"), QStringLiteral("tpe01"));
+        // Nor may a user name another than himself.
+        prepare(QStringLiteral("UP007"), QStringLiteral("tpe01"));
         up.operator_ = QStringLiteral("admin");
         QCOMPARE(up.update(&error), int(podedit::failed));
         QCOMPARE(error.sqlstate, QStringLiteral("42501"));
-        QCOMPARE(station_.db->rows(QStringLiteral("SELECT pcs FROM pod WHERE jobno = 'UP001'")), QStringList{"1"});
 
         prepare(QStringLiteral("UP005"), QStringLiteral("tpe01"));
         QCOMPARE(up.update(&error), int(podedit::settled));

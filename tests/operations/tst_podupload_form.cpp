@@ -126,6 +126,7 @@ private slots:
         QString why;
         QVERIFY2(env_.reset(CompanyValues(), QStringLiteral("DELETE FROM pod WHERE mani_id NOT LIKE 'UPFIX%'"), &why),
                  qPrintable(why));
+        QVERIFY(env_.log_in());
     }
 
     // --- The list -------------------------------------------------------------

@@ -95,8 +95,7 @@ private slots:
         QVERIFY2(env_.reset(c, QStringLiteral("DELETE FROM pod WHERE mani_id <> 'RS00009abcdefghij'"),
                            &why),
                  qPrintable(why));
-        // The program acts as the clerk through a login session of his own.
-        QVERIFY(env_.db->log_in(env_.module->ADOConnection, login().login_userid));
+        QVERIFY(env_.log_in());
     }
 
     // --- 收件 ---------------------------------------------------------------------

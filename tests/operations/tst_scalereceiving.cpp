@@ -955,7 +955,7 @@ private slots:
         const QList<QVariantList> before = raw_rows(local_path(), QStringLiteral("SELECT * FROM export"));
         QCOMPARE(before.size(), 1);
         ServerLink link(QStringLiteral("kestrova.test.weig"));
-        QVERIFY(db_->log_in(link, clerk.userid));
+        QVERIFY(db_->log_in(link, QStringLiteral("CLK")));
         QCOMPARE(address_weig::upload(link, local_path()).stored, 1);
         // The answer "lost": the row is back as it was.
         QString error;
@@ -1034,7 +1034,7 @@ private slots:
             held.release(QStringLiteral("INSERT INTO manifest (jobno, mani_id) VALUES ('%1', 'first')").arg(number));
         });
         ServerLink link(QStringLiteral("kestrova.test.weig.two"));
-        QVERIFY(db_->log_in(link, clerk.userid));
+        QVERIFY(db_->log_in(link, QStringLiteral("CLK")));
         const address_weig::UploadResult r = address_weig::upload(link, local_path());
         QVERIFY2(!r.failed, qPrintable(r.error));
         QCOMPARE(r.kept, 1);
@@ -1098,14 +1098,13 @@ private slots:
             QVERIFY2(error.isEmpty(), qPrintable(error));
         }
         QProcess child_process;
-        // The other client uploads under a login session of the clerk's own.
-        const QString session_key = db_->open_session(clerk.userid);
-        QVERIFY(!session_key.isEmpty());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         child_process.setProcessEnvironment(env);
         child_process.setProcessChannelMode(QProcess::SeparateChannels);
         const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/scalereceiving_uploader");
-        child_process.start(program, {local_path(), db_->name(), session_key});
+        const QString session = db_->open_session(QStringLiteral("CLK"));
+        QVERIFY(!session.isEmpty());
+        child_process.start(program, {local_path(), db_->name(), session});
         QVERIFY2(child_process.waitForStarted(), qPrintable(child_process.errorString()));
         QByteArray said;
         const bool answered = QTest::qWaitFor([&] {
@@ -1133,7 +1132,7 @@ private slots:
         QVERIFY(on_server >= 1);
         QVERIFY(both >= 1);
         ServerLink link(QStringLiteral("kestrova.test.weig.kill"));
-        QVERIFY(db_->log_in(link, clerk.userid));
+        QVERIFY(db_->log_in(link, QStringLiteral("CLK")));
         const address_weig::UploadResult rest = address_weig::upload(link, local_path());
         QVERIFY2(!rest.failed, qPrintable(rest.error));
         QCOMPARE(local_jobnos(), QStringList());
@@ -1148,8 +1147,7 @@ private slots:
     // Yes uploads with the window left open.
     void procedure_and_closing()
     {
-        // A row stamped by no user of the network is refused by the server
-        // and stays.
+        // A row stamped by nobody the network knows is refused by the server and stays.
         QString error;
         raw_rows(local_path(),
                  QStringLiteral("INSERT INTO export (jobno, mani_id, pcs, weig, custno, shipp1, operator, clno) "
@@ -1158,11 +1156,10 @@ private slots:
                  &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         ServerLink link(QStringLiteral("kestrova.test.weig.proc"));
-        QVERIFY(db_->log_in(link, clerk.userid));
+        QVERIFY(db_->log_in(link, QStringLiteral("CLK")));
         const address_weig::UploadResult refused = address_weig::upload(link, local_path());
         QVERIFY(refused.failed);
-        QVERIFY2(refused.error.contains(QLatin1String("42501")) || refused.error.contains(QLatin1String("NOBODY")),
-                 qPrintable(refused.error));
+        QVERIFY2(refused.error.contains(QStringLiteral("操作員「NOBODY」不是本網絡的用戶")), qPrintable(refused.error));
         QCOMPARE(local_jobnos(), QStringList{good_number(800000001)});
         QCOMPARE(db_->rows(QStringLiteral("SELECT count(*) FROM manifest WHERE jobno = '%1'").arg(good_number(800000001))),
                  QStringList{"0"});

@@ -100,6 +100,7 @@ private slots:
         QVERIFY(env_.db->log_in(env_.module->ADOConnection, login().login_userid));
         port_.close();
         close_timer_starts_ = 0;
+        QVERIFY(env_.log_in());
     }
 
     // The menu's form name opens the window: date today, time now, the

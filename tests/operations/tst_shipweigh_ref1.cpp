@@ -95,6 +95,7 @@ private slots:
         QVERIFY(env_.db->log_in(env_.module->ADOConnection, login().login_userid));
         port_.close();
         close_timer_starts_ = 0;
+        QVERIFY(env_.log_in());
     }
 
     // The form name opens the window with the scale on and reading; the

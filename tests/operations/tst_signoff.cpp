@@ -34,14 +34,11 @@ namespace {
 const QDateTime now_at(QDate(2024, 5, 10), QTime(8, 30));
 
 // OK1 was given out for delivery; OK2 was not; OK3 needs a return slip;
-// OK4 is signed off already; OK6 and OK7 were given out too. The clerk's
-// group STATION may sign off.
+// OK4 is signed off already; OK6 and OK7 were given out too.
 const char* const fixtures = R"(
 INSERT INTO staff (userid, name, ns_code, station, "group", group1, level)
 VALUES ('tpe01', '陳怡君', 'TPE', '臺北中山站', 'STATION', 'ktw', true)
 ON CONFLICT DO NOTHING;
-ALTER TABLE stagg_kestrova ADD COLUMN IF NOT EXISTS "STATION" boolean NOT NULL DEFAULT false;
-UPDATE stagg_kestrova SET "STATION" = true WHERE item_id = '325';
 INSERT INTO manifest (jobno, datem, pcs, weig, loc_code, operator, bagno, mutliated) VALUES
  ('OK00001', '2024-05-09 10:00', 1, 1.00, 'TPE', 'tpe01', 'ktw', false),
  ('OK00002', '2024-05-09 10:00', 3, 1.00, 'TPE', 'tpe01', 'ktw', false),
@@ -101,8 +98,7 @@ private slots:
         ScanStation::login_clerk();
         QString why;
         QVERIFY2(env_.reset(CompanyValues(), reset_sql, &why), qPrintable(why));
-        // The program acts as the clerk through a login session of his own.
-        QVERIFY(env_.db->log_in(env_.module->ADOConnection, login().login_userid));
+        QVERIFY(env_.log_in());
     }
 
     // The menu's form name opens the window: the log's titles, the courier

@@ -26,7 +26,9 @@ namespace {
 // Schemes on top of the test network: Z20 with the zones 01區..20區; Z3 with
 // 03區, 07區, 12區 (written in lower and upper case alike) and a zone Q9
 // whose code is no column title; ZE without zones.
+// The clerk makes quote contracts (報價合同制作, N54) here.
 const char scheme_rows[] = R"SQL(
+UPDATE stagg_kestrova SET "CLERK" = true WHERE item_id IN ('5', '54');
 INSERT INTO quote_area (quoteno, quotename, remark, loc_code, userid) VALUES
     ('Z20', '二十區', '', 'NA2', 'ADM'), ('Z3', '三區', '', 'NA2', 'ADM'), ('ZE', '無區', '', 'NA2', 'ADM');
 INSERT INTO hub_area (hub, area, areaname, operator)

@@ -48,7 +48,9 @@ const Attempt clerk{"CLK", "clk1"};  // NA0 of network na
 // H2 (B over ZB) and H3 (C over Z3); K2 (origins) route D1; K4 is
 // effective. Price rows of H1: one for each of PP/DOX/MIN, PP/SPX/MIN,
 // CC/DOX/MAX; of H2 one PP/DOX.
+// The clerk makes quote contracts (報價合同制作, N54) here.
 const char contract_rows[] = R"SQL(
+UPDATE stagg_kestrova SET "CLERK" = true WHERE item_id IN ('5', '54');
 DELETE FROM bargain_detail; DELETE FROM bargain_audit; DELETE FROM bargain_child; DELETE FROM bargain;
 DELETE FROM area_dest WHERE hub IN ('Z3', 'ZB'); DELETE FROM hub_area WHERE hub IN ('Z3', 'ZB');
 DELETE FROM quote_area WHERE quoteno IN ('Z3', 'ZB');

@@ -48,7 +48,9 @@ const Attempt clerk{"CLK", "clk1"};  // NA0 of network na
 // K1 (NA0, five days old) and K'1 (NA0, a code with a quote) not effective;
 // K2 of the centre NA2; K3 of NA0 sixty days old; K4 effective for CA1 and
 // for C'X, a code the customer file does not know; 合同一 in Chinese.
+// The clerk makes quote contracts (報價合同制作, N54) here.
 const char contract_rows[] = R"SQL(
+UPDATE stagg_kestrova SET "CLERK" = true WHERE item_id IN ('5', '54');
 INSERT INTO bargain (bargain_no, bargain_name, bargain_date, bargain_type, clno, chname, loc_code, operator,
                      isavail, avail_oper, date_start) VALUES
     ('K1', '甲合同', localtimestamp(0) - interval '5 days', 'AA', 'CA1', '甲客戶', 'NA0', 'CLK', false, NULL, NULL),

@@ -185,7 +185,7 @@ private slots:
         QString error;
         QVERIFY2(db_->exec(QString::fromUtf8(pricing_rows), &error), qPrintable(error));
         link_ = std::make_unique<ServerLink>(QStringLiteral("test.pricing"));
-        link_->configure(db_->spec());
+        QVERIFY(db_->log_in(*link_, QStringLiteral("CLK")));
     }
 
     void cleanup()
@@ -650,7 +650,9 @@ private slots:
     {
         QSqlDatabase first = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("first.ws"));
         DbError open_error;
-        QVERIFY2(ServerLink::open(first, db_->spec(), &open_error), qPrintable(open_error.text));
+        ConnectionSpec as_clerk = db_->spec();
+        as_clerk.session_key = db_->open_session(QStringLiteral("CLK"));
+        QVERIFY2(ServerLink::open(first, as_clerk, &open_error), qPrintable(open_error.text));
         {
             QSqlQuery q(first);
             QVERIFY(first.transaction());

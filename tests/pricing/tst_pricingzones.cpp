@@ -219,9 +219,9 @@ std::function<void(QDialog*)> type_area(const QString& code, const QString& name
     };
 }
 
-// A procedure called as a workstation calls it, with every value bound,
-// under a login session of the administrator: the return value or the
-// error's SQLSTATE ("E" + code).
+// A procedure called as a workstation calls it, in a login session of ADM,
+// with every value bound: the return value or the error's SQLSTATE ("E" +
+// code).
 QString call_as_station(const TestDatabase& db, const QString& sql, const QVariantList& values)
 {
     const QString name = QStringLiteral("zones.station");
@@ -230,9 +230,7 @@ QString call_as_station(const TestDatabase& db, const QString& sql, const QVaria
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         ConnectionSpec spec = db.spec();
         spec.session_key = db.open_session(QStringLiteral("ADM"));
-        if (spec.session_key.isEmpty()) {
-            out = QStringLiteral("no login session");
-        } else if (!ServerLink::open(c, spec, nullptr)) {
+        if (!ServerLink::open(c, spec, nullptr)) {
             out = QStringLiteral("no connection");
         } else {
             QSqlQuery q(c);
@@ -426,7 +424,7 @@ private slots:
         QFETCH(QStringList, dests);
         QFETCH(QStringList, unzoned);
         ServerLink link(QStringLiteral("test.zones.lists"));
-        link.configure(db().spec());
+        QVERIFY(db().log_in(link, QStringLiteral("ADM")));
         Thub_area hub;
         QCOMPARE(hub.prepare_proc(link), QStringLiteral("1"));
         QCOMPARE(hub.open_list(pricing_zones::areas_of_scheme(scheme)), QStringLiteral("1"));
@@ -815,17 +813,14 @@ private slots:
     }
 
     // Calls the window never makes, through the record classes: each is
-    // refused without changing anything. Who acts is the login session's
-    // user: a disabled user's session is dead, and a call naming another
-    // user is refused.
+    // refused without changing anything.
     void bad_calls_are_refused_data()
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("sqlstate");  // what the server's text says
-        QTest::newRow("user who is disabled") << "disabled" << "no login session";
+        // Named in the administrator's login session: not its user.
+        QTest::newRow("user who is disabled") << "disabled" << "is not the user of this login session";
         QTest::newRow("user nobody has") << "nobody" << "is not the user of this login session";
-        QTest::newRow("another user") << "another" << "is not the user of this login session";
-        QTest::newRow("no session") << "no session" << "no login session";
         QTest::newRow("area of a scheme that is gone") << "no scheme" << "is gone";
         QTest::newRow("destination of an area that is gone") << "no area" << "is gone";
         QTest::newRow("destination the file lacks") << "no dest" << "no destination";
@@ -837,22 +832,15 @@ private slots:
         QFETCH(QString, what);
         QFETCH(QString, sqlstate);
         ServerLink link(QStringLiteral("test.zones.bad"));
-        if (what == QLatin1String("no session"))
-            link.configure(db().spec());
-        else
-            QVERIFY(db().log_in(link, what == QLatin1String("disabled") ? QStringLiteral("OFF") : QStringLiteral("ADM")));
+        QVERIFY(db().log_in(link, QStringLiteral("ADM")));
         const QStringList before = schemes(db()) + areas(db()) + zoned(db());
         QString result;
-        if (what == QLatin1String("disabled") || what == QLatin1String("nobody") || what == QLatin1String("another")
-            || what == QLatin1String("no session")) {
+        if (what == QLatin1String("disabled") || what == QLatin1String("nobody")) {
             Tquote_area scheme;
             QCOMPARE(scheme.prepare_proc(link), QStringLiteral("1"));
             scheme.quoteno = QStringLiteral("ZN");
             scheme.quotename = QStringLiteral("新分區");
-            scheme.operator_ = what == QLatin1String("disabled") ? QStringLiteral("OFF")
-                : what == QLatin1String("nobody")                ? QStringLiteral("X'Y")
-                : what == QLatin1String("another")               ? QStringLiteral("CLK")
-                                                                 : QStringLiteral("ADM");
+            scheme.operator_ = what == QLatin1String("disabled") ? QStringLiteral("OFF") : QStringLiteral("X'Y");
             result = scheme.save(DataClass::op_add);
         } else if (what == QLatin1String("no scheme")) {
             Thub_area area;

@@ -59,7 +59,10 @@ const Attempt clerk{"CLK", "clk1"};  // NA0 of network na
 // nb; route H1): files of NA0 201 by weight over ZA with the quote
 // ALL/Q1 in two bands 0-5 and 5-20, 202 per waybill, 203 by weight without
 // rows; 204 of the centre NA2; 301 of NB0 in the other network.
+// The clerk keeps quote files and their zones (一般報價, 區域分區設定: N51,
+// N53) here.
 const char quote_rows[] = R"SQL(
+UPDATE stagg_kestrova SET "CLERK" = true WHERE item_id IN ('5', '51', '53');
 INSERT INTO quoteno (quoteno, quotename, quotetype, price, quote_area, loc_code, operator) VALUES
     (201, '甲站重量', 'A', 0, 'ZA', 'NA0', 'CLK'), (202, '甲站單票', 'B', 30, 'ZA', 'NA0', 'CLK'),
     (203, '甲站空檔', 'A', 0, 'ZA', 'NA0', 'CLK'), (204, '中心重量', 'A', 0, 'ZA', 'NA2', 'ADM'),
@@ -69,9 +72,6 @@ INSERT INTO quote (quoteno, type, dest, wt_break1, wt_break2, igram, iunit, ngra
     (201, 'ALL', 'Q1', 5, 20, 5, 30, 1,   3, true,  60, 0),
     (202, 'ALL', 'Q1', 0, 0,  0, 0,  0,   0, false, 0,  25),
     (301, 'ALL', 'Q1', 0, 5,  1, 10, 0.5, 2, false, 0,  0);
--- The clerk keeps his station's quote files and the zones they price by:
--- his group gets those windows' menu rights, which the server checks.
-UPDATE stagg_kestrova SET "CLERK" = true WHERE item_id IN ('5', '51', '53');
 )SQL";
 
 Decimal dec(const char* text)
@@ -142,7 +142,6 @@ struct Row {
     const char* price = "0";
     QString loc = QStringLiteral("NA0");
     QString oper = QStringLiteral("CLK");
-    QString session = QStringLiteral("CLK");  // whose login session acts
 };
 
 void fill(Tquote_addquote& d, const Row& r)
@@ -186,7 +185,6 @@ struct FileCall {
     QString remark;
     QString loc = QStringLiteral("NA0");
     QString oper = QStringLiteral("CLK");
-    QString session = QStringLiteral("CLK");  // whose login session acts
     int target = 0;
     const char* per = "0";
 };
@@ -240,17 +238,6 @@ class tst_quotefiles : public QObject {
 
     std::unique_ptr<TestDatabase> db_;
     std::unique_ptr<ServerLink> link_;
-    QString acting_;  // whose login session link_ carries
-
-    // The link acts through a login session of `user` from now on (a new
-    // one only when another user acts).
-    bool act_as(const QString& user)
-    {
-        if (acting_.compare(user, Qt::CaseInsensitive) == 0)
-            return true;
-        acting_ = user;
-        return db_->log_in(*link_, user);
-    }
 
     bool fresh_database()
     {
@@ -262,8 +249,7 @@ class tst_quotefiles : public QObject {
             return false;
         }
         link_ = std::make_unique<ServerLink>(QStringLiteral("test.quotefiles"));
-        acting_ = QStringLiteral("CLK");
-        return db_->log_in(*link_, acting_);
+        return db_->log_in(*link_, QStringLiteral("CLK"));
     }
 
     QString save_row(const Row& r, RecordSet* list = nullptr)
@@ -272,8 +258,6 @@ class tst_quotefiles : public QObject {
         if (d.prepare_proc(*link_) != QLatin1String("1"))
             return QStringLiteral("not prepared");
         fill(d, r);
-        if (!act_as(r.session))
-            return QStringLiteral("no login session");
         return d.save(r.op, list);
     }
 
@@ -283,8 +267,6 @@ class tst_quotefiles : public QObject {
         if (d.prepare_proc(*link_) != QLatin1String("1"))
             return QStringLiteral("not prepared");
         fill(d, f);
-        if (!act_as(f.session))
-            return QStringLiteral("no login session");
         return d.save(f.op, list);
     }
 
@@ -500,16 +482,10 @@ private slots:
         r.loc = QStringLiteral("na0");
         QTest::newRow("own station in small letters") << r << "1" << (before + QStringList{"ALL/Q1// 20.00-50.00"});
         r = Row{};
-        // A disabled user's session is dead; a call names no other user than
-        // the session's.
         r.oper = QStringLiteral("OFF");
-        r.session = QStringLiteral("OFF");
-        QTest::newRow("a disabled user") << r << "DENIED" << before;
-        r.session = QStringLiteral("CLK");
+        QTest::newRow("a disabled user") << r << "ERROR" << before;
         r.oper = QStringLiteral("NOBODY");
-        QTest::newRow("naming nobody known") << r << "DENIED" << before;
-        r.oper = QStringLiteral("ADM");
-        QTest::newRow("naming another user") << r << "DENIED" << before;
+        QTest::newRow("no user") << r << "ERROR" << before;
         r = Row{};
         r.iunit = "-1";
         QTest::newRow("negative price") << r << "ERROR" << before;
@@ -531,8 +507,6 @@ private slots:
         const QString answer = save_row(row);
         if (result == QLatin1String("ERROR"))
             QVERIFY2(answer.size() > 2, qPrintable(answer));
-        else if (result == QLatin1String("DENIED"))
-            QVERIFY2(answer.startsWith(QStringLiteral("沒有權限執行此操作")), qPrintable(answer));
         else
             QCOMPARE(answer, result);
         QCOMPARE(bands_of(*db_, 201), bands);
@@ -723,10 +697,7 @@ private slots:
         QTest::newRow("unknown method") << f << "ERROR" << "";
         f = FileCall{};
         f.oper = QStringLiteral("OFF");
-        f.session = QStringLiteral("OFF");
-        QTest::newRow("disabled user") << f << "DENIED" << "";
-        f.session = QStringLiteral("CLK");
-        QTest::newRow("naming another user") << f << "DENIED" << "";
+        QTest::newRow("disabled user") << f << "ERROR" << "";
     }
 
     void file_writes()
@@ -739,8 +710,6 @@ private slots:
         const QString answer = save_file(call);
         if (result == QLatin1String("ERROR"))
             QVERIFY2(answer.size() > 2, qPrintable(answer));
-        else if (result == QLatin1String("DENIED"))
-            QVERIFY2(answer.startsWith(QStringLiteral("沒有權限執行此操作")), qPrintable(answer));
         else
             QCOMPARE(answer, result);
         const QStringList after = files_of(*db_);

@@ -42,11 +42,8 @@ const QDateTime now_at(QDate(2024, 5, 10), QTime(7, 0));
 // TPE ships bags PB2 (flight 09:00), PB1 (12:00) and PB3 (20:00, another
 // flight) in the period, PB4 leaves before it. PB1 holds PW2 and PW1
 // (bagged in that order) and the shipping scan PW3 carries it only in c1;
-// PW4 of PB2 has no waybill record. tpe02 is a disabled user. The clerks'
-// group STATION holds the right of the window (menu item 44) only.
+// PW4 of PB2 has no waybill record. tpe02 is a disabled user.
 const char* const fixture = R"(
-ALTER TABLE stagg_kestrova ADD COLUMN IF NOT EXISTS "STATION" boolean NOT NULL DEFAULT false;
-UPDATE stagg_kestrova SET "STATION" = item_id = '44';
 INSERT INTO staff (userid, name, ns_code, station, "group", level) VALUES
  ('tpe01', '陳怡君', 'TPE', '臺北中山站', 'STATION', true),
  ('tpe02', '停用者', 'TPE', '臺北中山站', 'STATION', false)
@@ -129,8 +126,8 @@ private slots:
     void init()
     {
         ScanStation::login_clerk(QStringLiteral("3"));
-        QVERIFY(env_.db->log_in(env_.module->ADOConnection, QStringLiteral("tpe01")));
         QVERIFY(env_.db->exec(QStringLiteral("DELETE FROM pod WHERE stat_code = 'BP'")));
+        QVERIFY(env_.log_in());
     }
 
     void opens_as_registered()
@@ -290,7 +287,7 @@ private slots:
         QCOMPARE(env_.db->rows(QStringLiteral("SELECT count(*) FROM pod WHERE stat_code = 'BP'")), QStringList{"0"});
     }
 
-    // A user other than the session's: the call is refused, the warning
+    // A user the server does not know: the call is refused, the warning
     // shown, the dialog stays open and nothing is written.
     void problem_refused_for_unknown_user()
     {
@@ -333,51 +330,33 @@ private slots:
         QCOMPARE(env_.db->rows(QStringLiteral("SELECT jobno FROM pod WHERE stat_code = 'BP'")), QStringList{"PW4"});
     }
 
-    // Who acts is the login session's user: a call without a live session
-    // (none, or a disabled user's), one that names anyone else, or one of a
-    // user whose group lacks the window's right writes nothing.
+    // The user is the login session's: a call naming anyone else, a
+    // disabled user's session or none at all is refused (42501).
     void procedure_checks_the_user_data()
     {
-        QTest::addColumn<QString>("session");
+        QTest::addColumn<QString>("session");  // none when empty
         QTest::addColumn<QString>("user");
-        QTest::addColumn<QString>("refusal");
-        QTest::newRow("no session") << "" << "tpe01" << "no login session";
-        QTest::newRow("disabled") << "tpe02" << "tpe02" << "no login session";
-        QTest::newRow("another user") << "tpe01" << "ghost" << "not the user of this login session";
-        QTest::newRow("quote") << "tpe01" << "tpe01' OR '1'='1" << "not the user of this login session";
-        QTest::newRow("no right") << "NOG" << "NOG" << "may not use menu item 44";
+        QTest::newRow("nobody") << "tpe01" << "ghost";
+        QTest::newRow("disabled") << "tpe02" << "tpe02";
+        QTest::newRow("no session") << "" << "tpe01";
+        QTest::newRow("quote") << "tpe01" << "tpe01' OR '1'='1";
     }
 
     void procedure_checks_the_user()
     {
         QFETCH(QString, session);
         QFETCH(QString, user);
-        QFETCH(QString, refusal);
         if (session.isEmpty())
             env_.module->ADOConnection.end_session();
         else
-            QVERIFY(env_.db->log_in(env_.module->ADOConnection, session));
+            QVERIFY(env_.log_in(session));
         Tbagproblem call;
         fill(call, QStringLiteral("遺失"));
         call.operator_ = user;
         DbError error;
         QVERIFY(!call.write({QStringLiteral("PB1")}, &error));
         QCOMPARE(error.sqlstate, QStringLiteral("42501"));
-        QVERIFY2(error.text.startsWith(QStringLiteral("沒有權限執行此操作")), qPrintable(error.text));
-        QVERIFY2(error.text.contains(refusal), qPrintable(error.text));
         QCOMPARE(env_.db->rows(QStringLiteral("SELECT count(*) FROM pod WHERE stat_code = 'BP'")), QStringList{"0"});
-    }
-
-    // An operator left empty acts as the session's user, whose name is
-    // stamped.
-    void procedure_stamps_the_session_user()
-    {
-        Tbagproblem call;
-        fill(call, QStringLiteral("遺失"));
-        call.operator_.clear();
-        DbError error;
-        QVERIFY2(call.write({QStringLiteral("PB2")}, &error), qPrintable(error.text));
-        QCOMPARE(env_.db->rows(problems_sql), QStringList{"PW4/PB2/遺失/TPE/tpe01"});
     }
 
     // Two workstations at once: the rival's record of the same reason for

@@ -42,15 +42,12 @@ namespace {
 
 const QDateTime now_at(QDate(2031, 3, 10), QTime(15, 0));
 
-// tpe01 and cs01 take the calls; off01 is disabled. The group STATION holds
-// the right of the tracking query (menu item 42) only. Notes of kind 3 on 2031-03-10 unless said otherwise. CL002 was finished
+// tpe01 and cs01 take the calls; off01 is disabled. Notes of kind 3 on 2031-03-10 unless said otherwise. CL002 was finished
 // at 10:00 and asked about again at 11:00; CL004 was finished the day
 // before. CL001 is also a problem shipment, and a published message falls
 // in the period; neither is a contact-log note. CL006's note was taken in
 // the period's last minute.
 const char* const fixtures = R"(
-ALTER TABLE stagg_kestrova ADD COLUMN IF NOT EXISTS "STATION" boolean NOT NULL DEFAULT false;
-UPDATE stagg_kestrova SET "STATION" = item_id = '42';
 INSERT INTO staff (userid, name, ns_code, station, "group", group1, level) VALUES
  ('tpe01', '陳怡君', 'TPE', '臺北中山站', 'STATION', 'ktw', true),
  ('cs01', '蔡佩珊', 'TPE', '臺北中山站', '客服', 'ktw', true),
@@ -180,7 +177,7 @@ private slots:
         login_as(QStringLiteral("tpe01"), QStringLiteral("陳怡君"), QStringLiteral("STATION"));
         QString why;
         QVERIFY2(s_.reset({}, keep_fixtures, &why), qPrintable(why));
-        QVERIFY(s_.db->log_in(s_.module->ADOConnection, QStringLiteral("tpe01")));
+        QVERIFY(s_.log_in());
     }
 
     // ------------------------------------------------------------ the log
@@ -342,9 +339,8 @@ private slots:
         QCOMPARE(log_rows(w), QStringList{"|||||"});
     }
 
-    // The server refuses a user other than the session's: the failure is
-    // shown and the note stays in the boxes; a second press as the
-    // session's user saves it.
+    // The server refuses a user that is not one: the failure is shown and
+    // the note stays in the boxes; a second press with a real user saves it.
     void failed_save_keeps_the_note()
     {
         ScriptedSeam seam;

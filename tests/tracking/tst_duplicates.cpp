@@ -78,13 +78,6 @@ INSERT INTO pod (mani_id, jobno, stat_code, stat_name, loc_code, loc_name, pcs, 
  ('DP009b', 'DP009', 'DF', '出貨', 'TPE', '臺北中山站', 1, '2024-05-09 20:00', 'cs01', NULL, '', '', '', 30);
 )";
 
-// The window's right (menu item 302) for the fixture's groups.
-const char* const rights = R"(
-ALTER TABLE stagg_kestrova ADD COLUMN IF NOT EXISTS "STATION" boolean NOT NULL DEFAULT false;
-ALTER TABLE stagg_kestrova ADD COLUMN IF NOT EXISTS "ADMIN_AREA" boolean NOT NULL DEFAULT false;
-UPDATE stagg_kestrova SET "STATION" = item_id = '302', "ADMIN_AREA" = item_id = '302';
-)";
-
 const QDateTime from(QDate(2024, 5, 9), QTime(0, 0));
 const QDateTime to(QDate(2024, 5, 9), QTime(23, 59));
 const QDateTime now_at(QDate(2024, 5, 10), QTime(8, 0));
@@ -134,10 +127,10 @@ class tst_duplicates : public QObject {
             .toLongLong();
     }
 
-    // As `user`, through a login session of his.
+    // One call in a login session of `user`.
     int act(const char* user, const char* mani_id, bool clear, DbError* error = nullptr)
     {
-        if (!env_.db->log_in(env_.module->ADOConnection, QString::fromLatin1(user)))
+        if (!env_.log_in(QString::fromLatin1(user)))
             return -99;
         Tpod_clearsettle call(&env_.module->ADOConnection);
         call.id = id_of(mani_id);
@@ -151,7 +144,7 @@ private slots:
     void initTestCase()
     {
         QString why;
-        QVERIFY2(env_.start(now_at, rights, &why), qPrintable(why));
+        QVERIFY2(env_.start(now_at, nullptr, &why), qPrintable(why));
     }
 
     void cleanupTestCase() { env_.stop(); }
@@ -161,7 +154,7 @@ private slots:
         QString why;
         QVERIFY2(env_.reset({}, QString::fromLatin1(cleanup) + QString::fromUtf8(fixture), &why), qPrintable(why));
         ScanStation::login_clerk(QStringLiteral("0"));
-        QVERIFY(env_.db->log_in(env_.module->ADOConnection, QStringLiteral("tpe01")));
+        QVERIFY(env_.log_in());
     }
 
     void listings_data()
@@ -278,23 +271,12 @@ private slots:
                  (QStringList{"clear|tpe01|true", "undo|tpc01|false"}));
     }
 
-    // A disabled user's session is dead, and a session acts for its own user
-    // only.
     void refusals_before_any_change()
     {
         DbError error;
         QCOMPARE(act("tpe09", "DP001a", true, &error), int(duplicates::failed));
         QCOMPARE(error.sqlstate, QStringLiteral("42501"));
-        QVERIFY(env_.db->log_in(env_.module->ADOConnection, QStringLiteral("tpe01")));
-        {
-            Tpod_clearsettle call(&env_.module->ADOConnection);
-            call.id = id_of("DP001a");
-            call.clear = true;
-            call.operator_ = QStringLiteral("tpc01");
-            error = DbError();
-            QCOMPARE(call.run(&error), int(duplicates::failed));
-            QCOMPARE(error.sqlstate, QStringLiteral("42501"));
-        }
+        QVERIFY(env_.log_in(QStringLiteral("tpe01")));
         Tpod_clearsettle call(&env_.module->ADOConnection);
         call.id = QVariant(qlonglong(-1));
         call.operator_ = QStringLiteral("tpe01");

@@ -44,30 +44,20 @@ namespace {
 const Attempt clerk{"CLK", "clk1"};  // NA0 甲站, type 0, group CLERK
 const Attempt admin{"ADM", "adm1"};  // NA2 甲中心, group ADMIN
 
-// Whom a direct statement runs as: the superuser, or the stations' role
-// under a login session of `user` (none when empty).
-struct As {
-    bool station = false;
-    QString user;
-};
-const As superuser{};
-As station(const QString& user = QString()) { return {true, user}; }
-
-// The rows of a statement on the test database, each row's values joined by
-// "|" (NULL as "<null>"); an error as its one row "ERROR <sqlstate>".
+// The rows of a statement on the test database (as the superuser, or as the
+// stations' role with `as_station`, in a login session of `session_user`
+// when given), each row's values joined by "|" (NULL as "<null>"); an error
+// as its one row "ERROR <sqlstate>".
 QStringList rows_of(const TestDatabase& db, const QString& sql, const QVariantList& values = {},
-                    const As& as = superuser)
+                    bool as_station = false, const QString& session_user = QString())
 {
     const QString name = QStringLiteral("tst_messageboard.direct");
     QStringList out;
-    ConnectionSpec spec = as.station ? db.spec() : db.superuser_spec();
-    if (as.station && !as.user.isEmpty()) {
-        spec.session_key = db.open_session(as.user);
-        if (spec.session_key.isEmpty())
-            return {QStringLiteral("ERROR no session of ") + as.user};
-    }
     {
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        ConnectionSpec spec = as_station ? db.spec() : db.superuser_spec();
+        if (as_station && !session_user.isEmpty())
+            spec.session_key = db.open_session(session_user);
         if (!ServerLink::open(c, spec, nullptr)) {
             out << QStringLiteral("ERROR cannot connect");
         } else {
@@ -190,14 +180,14 @@ class tst_messageboard : public QObject {
 
     void clear_messages() { QVERIFY(db_->exec(QStringLiteral("DELETE FROM mark"))); }
 
-    // A draft saved through the procedure in a login session of that user,
-    // as the board of another workstation would; its key.
+    // A draft saved through the procedure as that user, as the board of
+    // another workstation would; its key.
     QString draft_of(const QString& userid, const QString& subject, const QString& targets = "甲站;")
     {
         const QStringList r = rows_of(*db_,
                                       "SELECT return_value, id FROM kestrova_message_save(?, 0, ?, ?, ?, 'na',"
                                       " '收件員', 'NA0', '甲站')",
-                                      {userid, subject, QStringLiteral("內容") + subject, targets}, station(userid));
+                                      {userid, subject, QStringLiteral("內容") + subject, targets}, true, userid);
         if (r.size() != 1 || !r.first().startsWith(QLatin1String("0|")))
             qWarning("draft not saved: %s", qPrintable(r.join(QLatin1Char(','))));
         return r.value(0).section(QLatin1Char('|'), 1);
@@ -214,8 +204,8 @@ private slots:
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
         QString error;
         // Enough stations for the picker's limit, one of them a longer name
-        // that contains 甲站; a second user named like CLK; and the clerks
-        // given the board (menu item 101).
+        // that contains 甲站; and a second user named like CLK. The clerks
+        // write on the board (留言板, N101) here.
         QVERIFY2(db_->exec(QStringLiteral(
                                "UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id = '101';"
                                "INSERT INTO stat (stano, station, balance, stattype, isnetwork)"
@@ -438,7 +428,7 @@ private slots:
         fill(board.get(), {"原文", "甲站;", "內容"});
         click(board.get(), "BitBtn_add");
         click(board.get(), "BitBtn_edit");
-        QCOMPARE(rows_of(*db_, "SELECT return_value FROM kestrova_message_publish('CLK')", {}, station("CLK")),
+        QCOMPARE(rows_of(*db_, "SELECT return_value FROM kestrova_message_publish('CLK')", {}, true, "CLK"),
                  QStringList{"1"});
         fill(board.get(), {"改文", "甲站;", "內容"});
         seam.answer(seam::Yes);
@@ -463,32 +453,33 @@ private slots:
         QCOMPARE(rows_of(*db_,
                          "SELECT return_value FROM kestrova_message_save('CLK', ?, 'x', 'y', '甲站;', 'na', '收件員',"
                          " 'NA0', '甲站')",
-                         {other}, station("CLK")),
+                         {other}, true, "CLK"),
                  QStringList{"1"});
-        QCOMPARE(rows_of(*db_, "SELECT return_value FROM kestrova_message_delete('CLK', ?)", {other},
-                         station("CLK")),
+        QCOMPARE(rows_of(*db_, "SELECT return_value FROM kestrova_message_delete('CLK', ?)", {other}, true, "CLK"),
                  QStringList{"1"});
         click(board.get(), "BitBtn5");
         QCOMPARE(seam.texts(), QStringList{"發布成功！！！"});
         QCOMPARE(messages(), (QStringList{"9|別人的|CL2|收件員|甲站;", "2|我的|CLK|收件員|甲站;"}));
     }
 
-    // The acting user is the session's: a call without a live session (none,
-    // or a disabled user's) or one that names another user is refused.
+    // The user is the login session's: a call naming anyone else, made in a
+    // disabled user's session or in none, or by a group that may not use the
+    // board, is refused.
     void procedures_check_the_acting_user_data()
     {
-        QTest::addColumn<QString>("session");
+        QTest::addColumn<QString>("session");  // whose login session; none when empty
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("answer");
         const QString save =
             "SELECT return_value FROM kestrova_message_save(%1, 0, '主題', '內容', '甲站;', 'na', '某人', 'NA0', "
             "'甲站')";
-        QTest::newRow("save: another user named") << "CLK" << save.arg("'NOBODY'") << "ERROR 42501";
+        QTest::newRow("save: no such user") << "CLK" << save.arg("'NOBODY'") << "ERROR 42501";
+        QTest::newRow("save: another user") << "CLK" << save.arg("'CL2'") << "ERROR 42501";
         QTest::newRow("save: a disabled user") << "OFF" << save.arg("'OFF'") << "ERROR 42501";
-        QTest::newRow("save: no session") << "" << save.arg("NULL") << "ERROR 42501";
+        QTest::newRow("save: no session") << "" << save.arg("'CLK'") << "ERROR 42501";
+        QTest::newRow("save: a group without 留言板") << "AGT" << save.arg("'AGT'") << "ERROR 42501";
         QTest::newRow("save: the id in another case, padded") << "CLK" << save.arg("' clk '") << "0";
         QTest::newRow("save: no user named, the session's") << "CLK" << save.arg("NULL") << "0";
-        QTest::newRow("save: a user without the board's right") << "NOG" << save.arg("'NOG'") << "ERROR 42501";
         QTest::newRow("save: no stations")
             << "CLK"
             << "SELECT return_value FROM kestrova_message_save('CLK', 0, '主題', '內容', '  ', 'na', 'x', 'NA0', "
@@ -499,15 +490,13 @@ private slots:
             << "SELECT return_value FROM kestrova_message_save('CLK', 0, repeat('a', 31), '內容', '甲站;', 'na', "
                "'x', 'NA0', '甲站')"
             << "ERROR 22001";
-        QTest::newRow("publish: another user named") << "CLK" << "SELECT * FROM kestrova_message_publish('NOBODY')"
-                                                     << "ERROR 42501";
-        QTest::newRow("publish: no session") << "" << "SELECT * FROM kestrova_message_publish('CLK')"
-                                             << "ERROR 42501";
-        QTest::newRow("delete: another user named") << "CLK" << "SELECT * FROM kestrova_message_delete('NOBODY', 1)"
-                                                    << "ERROR 42501";
+        QTest::newRow("publish: no such user")
+            << "CLK" << "SELECT * FROM kestrova_message_publish('NOBODY')" << "ERROR 42501";
+        QTest::newRow("delete: no such user")
+            << "CLK" << "SELECT * FROM kestrova_message_delete('NOBODY', 1)" << "ERROR 42501";
         QTest::newRow("delete published: not ADMIN")
             << "CLK" << "SELECT * FROM kestrova_message_delete_published('CLK', 1)" << "ERROR 42501";
-        QTest::newRow("delete published: ADMIN named by a clerk")
+        QTest::newRow("delete published: a clerk naming ADMIN")
             << "CLK" << "SELECT * FROM kestrova_message_delete_published('ADM', 1)" << "ERROR 42501";
         QTest::newRow("delete published: ADMIN, nothing there")
             << "ADM" << "SELECT * FROM kestrova_message_delete_published('adm', 1)" << "1";
@@ -518,7 +507,7 @@ private slots:
         QFETCH(QString, session);
         QFETCH(QString, sql);
         QFETCH(QString, answer);
-        QCOMPARE(rows_of(*db_, sql, {}, station(session)), QStringList{answer});
+        QCOMPARE(rows_of(*db_, sql, {}, true, session), QStringList{answer});
         if (answer == QLatin1String("0"))
             QCOMPARE(rows_of(*db_, "SELECT userid FROM mark"), QStringList{"CLK"});
     }
@@ -526,10 +515,10 @@ private slots:
     // Only procedures write the notes: the stations' role may not.
     void stations_do_not_write_mark_directly()
     {
-        QCOMPARE(rows_of(*db_, "INSERT INTO mark (isproblem, subject) VALUES ('2', 'x')", {}, station("CLK")),
+        QCOMPARE(rows_of(*db_, "INSERT INTO mark (isproblem, subject) VALUES ('2', 'x')", {}, true),
                  QStringList{"ERROR 42501"});
         draft_of(QStringLiteral("CLK"), QStringLiteral("草稿"));
-        QCOMPARE(rows_of(*db_, "UPDATE mark SET isproblem = '2'", {}, station("CLK")), QStringList{"ERROR 42501"});
+        QCOMPARE(rows_of(*db_, "UPDATE mark SET isproblem = '2'", {}, true), QStringList{"ERROR 42501"});
     }
 
     // Closing with drafts asks to publish them: No closes and keeps them,

@@ -30,7 +30,7 @@ const QDateTime to(QDate(2024, 5, 10), QTime(7, 0));
 // R1-R5 need a slip; R3 came back; R4's isreturn is empty; N1 needs none;
 // R5 lies outside the period; Q1 was sent by "站'1".
 const char* const fixture = R"(
-INSERT INTO staff (userid, name, level) VALUES ('rtn01', '回單員', true);
+INSERT INTO staff (userid, name, "group", level) VALUES ('rtn01', '回單員', 'STATION', true);
 INSERT INTO manifest (jobno, datem, custno, shipp1, hub, pcs, clno, shipp, product, actual, cc, cur,
                       mutliated, isreturn, value, enaddr2, stat_stat, status, stat_code, stat_date) VALUES
  ('R1', '2024-05-09 07:00', 'NA0', '甲站', 'H1', 1, 'C1', '甲客戶', 'SPX', 1.00, 'PP', '', true,  false, 'V1', '乙地', 'NB0', '王小明', 'nbu', '2024-05-09 18:00'),
@@ -71,6 +71,7 @@ private slots:
         l.login_userid = QStringLiteral("rtn01");
         l.login_station_code = QStringLiteral("NA0");
         l.login_station_name = QStringLiteral("甲站");
+        QVERIFY(env_.log_in());
     }
 
     void cleanupTestCase() { env_.stop(); }

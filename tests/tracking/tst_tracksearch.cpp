@@ -148,7 +148,7 @@ class tst_tracksearch : public QObject {
         pod.ctrno = ctrno;
         pod.stat_code = code;
         pod.stat_name = name;
-        pod.operator_ = QStringLiteral("CLK");
+        pod.operator_ = QStringLiteral("ADM");
         pod.pcs = 1;
         pod.n1 = 1;
         pod.stat_date = QDateTime(when.date(), QTime(0, 0));
@@ -229,9 +229,7 @@ private slots:
         ok.mani_id = QStringLiteral("TRK100ok");
         ok.loc_code = QStringLiteral("TYN");
         ok.loc_name = QStringLiteral("TYN站");
-        // Signed off by the user logged in; the scans above keep their
-        // scanner.
-        ok.operator_ = login().login_userid;
+        ok.operator_ = QStringLiteral("ADM");
         ok.stat_date = QDateTime(day.addDays(1), QTime(0, 0));
         ok.stat_time = QStringLiteral("1130");
         ok.date = QDateTime(day.addDays(1), QTime(11, 30));

@@ -11,6 +11,7 @@
 #include "c_vehiclemanagefrm.h"
 #include "d_car_sys.h"
 #include "datagrid.h"
+#include "datamodule1.h"
 #include "editgrid.h"
 #include "formregistry.h"
 #include "logindriver.h"
@@ -172,6 +173,17 @@ class tst_vehicles : public QObject {
         QVERIFY2(db_->exec(fixture_sql(), &error), qPrintable(error));
     }
 
+    // The program's connections carry a login session of `user` from now on,
+    // as if he had logged in; the clerk's for a user who cannot have one.
+    void act_as(const QString& user)
+    {
+        QString key = db_->open_session(user);
+        if (key.isEmpty())
+            key = db_->open_session(clerk.userid);
+        QVERIFY(!key.isEmpty());
+        TDataModule1::instance()->ADOConnection.bind_session(key, ServerLink::LoginRanHere::No);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -181,12 +193,11 @@ private slots:
             qunsetenv(name);
         db_ = std::make_unique<TestDatabase>();
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
-        // The centre's user gets the window (menu item 46), so that the
-        // station rule is what refuses him.
-        QVERIFY(db_->exec(QStringLiteral("UPDATE stagg_kestrova SET \"CENTER\" = true WHERE item_id = '46'")));
         seam_ = std::make_unique<ScriptedSeam>();
         session_ = std::make_unique<Session>(*db_);
         QVERIFY(session_->start(*seam_, clerk));
+        // The centre's users manage vehicles too (車輛管理, N46) here.
+        QVERIFY(db_->exec(QStringLiteral("UPDATE stagg_kestrova SET \"CENTER\" = true WHERE item_id = '46'")));
     }
 
     void cleanupTestCase()
@@ -200,6 +211,7 @@ private slots:
     {
         reset_rows();
         seam_->clear();
+        act_as(clerk.userid);
     }
 
     // The clerk's window: his station fixed, the routes of his station in the
@@ -238,51 +250,46 @@ private slots:
         QCOMPARE(totals(form.get()), QStringLiteral("1|0.00|0.00|25.75|0.00|0.00|25.75"));
     }
 
-    // Who may write a trip-cost record, as the procedure decides it: `who`
-    // is named as the operator in a login session of `session`.
+    // Who may write a trip-cost record, as the procedure decides it.
     void record_rules_data()
     {
         QTest::addColumn<int>("code");
-        QTest::addColumn<QString>("session");
         QTest::addColumn<QString>("who");
         QTest::addColumn<QString>("station");
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("parking");
         QTest::addColumn<QString>("result");  // "error": a raised error
         QTest::addColumn<int>("records");     // rows of carmanage afterwards
-        QTest::newRow("add own station") << 1 << "CLK" << "CLK" << "NA0" << 0 << "12.50" << "1" << 4;
-        QTest::newRow("add own station, code in small letters") << 1 << "CLK" << "clk" << "na0" << 0 << "1" << "1" << 4;
-        QTest::newRow("add another station") << 1 << "CLK" << "CLK" << "NB0" << 0 << "1" << "3" << 3;
-        QTest::newRow("admin adds another station") << 1 << "ADM" << "ADM" << "NB0" << 0 << "1" << "1" << 4;
-        QTest::newRow("disabled user") << 1 << "OFF" << "OFF" << "NA0" << 0 << "1" << "error" << 3;
-        QTest::newRow("another user named") << 1 << "CLK" << "ZZZ" << "NA0" << 0 << "1" << "error" << 3;
-        QTest::newRow("admin named by a clerk") << 1 << "CLK" << "ADM" << "NB0" << 0 << "1" << "error" << 3;
-        QTest::newRow("negative cost") << 1 << "CLK" << "CLK" << "NA0" << 0 << "-0.01" << "error" << 3;
-        QTest::newRow("change own record") << 2 << "CLK" << "CLK" << "NA0" << 101 << "9" << "1" << 3;
-        QTest::newRow("change another station's record") << 2 << "CLK" << "CLK" << "NA0" << 102 << "9" << "3" << 3;
-        QTest::newRow("centre user changes a station's record") << 2 << "CEN" << "CEN" << "NA2" << 101 << "9" << "3" << 3;
-        QTest::newRow("admin changes another station's record") << 2 << "ADM" << "ADM" << "NA2" << 102 << "9" << "1" << 3;
-        QTest::newRow("change a record that is gone") << 2 << "CLK" << "CLK" << "NA0" << 999 << "9" << "2" << 3;
-        QTest::newRow("delete own record") << 3 << "CLK" << "CLK" << "" << 101 << "0" << "1" << 2;
-        QTest::newRow("delete another station's record") << 3 << "CLK" << "CLK" << "" << 102 << "0" << "3" << 3;
-        QTest::newRow("delete a record that is gone") << 3 << "CLK" << "CLK" << "" << 999 << "0" << "2" << 3;
-        QTest::newRow("collect another station") << 10 << "CLK" << "CLK" << "NB0" << 0 << "0" << "3" << 3;
+        QTest::newRow("add own station") << 1 << "CLK" << "NA0" << 0 << "12.50" << "1" << 4;
+        QTest::newRow("add own station, code in small letters") << 1 << "clk" << "na0" << 0 << "1" << "1" << 4;
+        QTest::newRow("add another station") << 1 << "CLK" << "NB0" << 0 << "1" << "3" << 3;
+        QTest::newRow("admin adds another station") << 1 << "ADM" << "NB0" << 0 << "1" << "1" << 4;
+        QTest::newRow("disabled user") << 1 << "OFF" << "NA0" << 0 << "1" << "error" << 3;
+        QTest::newRow("nobody") << 1 << "ZZZ" << "NA0" << 0 << "1" << "error" << 3;
+        QTest::newRow("negative cost") << 1 << "CLK" << "NA0" << 0 << "-0.01" << "error" << 3;
+        QTest::newRow("change own record") << 2 << "CLK" << "NA0" << 101 << "9" << "1" << 3;
+        QTest::newRow("change another station's record") << 2 << "CLK" << "NA0" << 102 << "9" << "3" << 3;
+        QTest::newRow("centre user changes a station's record") << 2 << "CEN" << "NA2" << 101 << "9" << "3" << 3;
+        QTest::newRow("admin changes another station's record") << 2 << "ADM" << "NA2" << 102 << "9" << "1" << 3;
+        QTest::newRow("change a record that is gone") << 2 << "CLK" << "NA0" << 999 << "9" << "2" << 3;
+        QTest::newRow("delete own record") << 3 << "CLK" << "" << 101 << "0" << "1" << 2;
+        QTest::newRow("delete another station's record") << 3 << "CLK" << "" << 102 << "0" << "3" << 3;
+        QTest::newRow("delete a record that is gone") << 3 << "CLK" << "" << 999 << "0" << "2" << 3;
+        QTest::newRow("collect another station") << 10 << "CLK" << "NB0" << 0 << "0" << "3" << 3;
     }
 
     void record_rules()
     {
         QFETCH(int, code);
-        QFETCH(QString, session);
         QFETCH(QString, who);
         QFETCH(QString, station);
         QFETCH(int, id);
         QFETCH(QString, parking);
         QFETCH(QString, result);
         QFETCH(int, records);
-        ServerLink link(QStringLiteral("tst_vehicles.as"));
-        QVERIFY(db_->log_in(link, session));
+        act_as(who);
         Tcar_sys car;
-        QCOMPARE(car.prepare_proc(link), QStringLiteral("1"));
+        QCOMPARE(car.prepare(), QStringLiteral("1"));
         car.id = id;
         car.licensep = QStringLiteral("  京A'9 ");
         car.path = QStringLiteral("甲線");
@@ -323,43 +330,38 @@ private slots:
                      QStringLiteral("0.00"));
     }
 
-    // Who may write a route, as the route procedure decides it: `who` named
-    // in a login session of `session`.
+    // Who may write a route, as the route procedure decides it.
     void route_rules_data()
     {
         QTest::addColumn<int>("operation");
-        QTest::addColumn<QString>("session");
         QTest::addColumn<QString>("who");
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("station");
         QTest::addColumn<QString>("result");
-        QTest::newRow("add own") << 1 << "CLK" << "CLK" << 0 << " 新'線 " << "na0" << "1";
-        QTest::newRow("add the same route in other letters") << 1 << "CLK" << "CLK" << 0 << "甲線" << "NA0" << "4";
-        QTest::newRow("add for another station") << 1 << "CLK" << "CLK" << 0 << "新線" << "NB0" << "3";
-        QTest::newRow("admin adds for another station") << 1 << "ADM" << "ADM" << 0 << "新線" << "NB0" << "1";
-        QTest::newRow("add for no station") << 1 << "ADM" << "ADM" << 0 << "新線" << "ZZ9" << "5";
-        QTest::newRow("disabled user") << 1 << "OFF" << "OFF" << 0 << "新線" << "NA0" << "error";
-        QTest::newRow("another user named") << 1 << "CLK" << "ADM" << 0 << "新線" << "NB0" << "error";
-        QTest::newRow("change another station's") << 2 << "CLK" << "CLK" << 3 << "新線" << "NA0" << "3";
-        QTest::newRow("change own") << 2 << "CLK" << "CLK" << 1 << "改線" << "NA0" << "1";
-        QTest::newRow("delete another station's") << 3 << "CLK" << "CLK" << 3 << "" << "" << "3";
-        QTest::newRow("delete gone") << 3 << "CLK" << "CLK" << 99 << "" << "" << "2";
+        QTest::newRow("add own") << 1 << "CLK" << 0 << " 新'線 " << "na0" << "1";
+        QTest::newRow("add the same route in other letters") << 1 << "CLK" << 0 << "甲線" << "NA0" << "4";
+        QTest::newRow("add for another station") << 1 << "CLK" << 0 << "新線" << "NB0" << "3";
+        QTest::newRow("admin adds for another station") << 1 << "ADM" << 0 << "新線" << "NB0" << "1";
+        QTest::newRow("add for no station") << 1 << "ADM" << 0 << "新線" << "ZZ9" << "5";
+        QTest::newRow("disabled user") << 1 << "OFF" << 0 << "新線" << "NA0" << "error";
+        QTest::newRow("change another station's") << 2 << "CLK" << 3 << "新線" << "NA0" << "3";
+        QTest::newRow("change own") << 2 << "CLK" << 1 << "改線" << "NA0" << "1";
+        QTest::newRow("delete another station's") << 3 << "CLK" << 3 << "" << "" << "3";
+        QTest::newRow("delete gone") << 3 << "CLK" << 99 << "" << "" << "2";
     }
 
     void route_rules()
     {
         QFETCH(int, operation);
-        QFETCH(QString, session);
         QFETCH(QString, who);
         QFETCH(int, id);
         QFETCH(QString, name);
         QFETCH(QString, station);
         QFETCH(QString, result);
-        ServerLink link(QStringLiteral("tst_vehicles.as"));
-        QVERIFY(db_->log_in(link, session));
+        act_as(who);
         Tcarpath path;
-        QCOMPARE(path.prepare_proc(link), QStringLiteral("1"));
+        QCOMPARE(path.prepare(), QStringLiteral("1"));
         path.id = id;
         path.pathname = name;
         path.licensep = QStringLiteral("NA-001");

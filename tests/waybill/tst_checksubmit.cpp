@@ -160,6 +160,8 @@ private slots:
         reset_login_state();
         session_ = std::make_unique<Session>();
         QVERIFY2(session_->db.ok(), qPrintable(session_->db.error()));
+        // The clerk checks and keeps the waybills (提單系統) here.
+        QVERIFY(session_->db.exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id ~ '^2'")));
         ScriptedSeam seam;
         QVERIFY(session_->start(session_->db, seam, {"CLK", "clk1"}));
         QVERIFY(login().login_online);

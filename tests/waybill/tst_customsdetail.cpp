@@ -179,6 +179,8 @@ private slots:
         QVERIFY2(testserver::available(&why), qPrintable(why));
         db_ = std::make_unique<TestDatabase>();
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
+        // The clerk checks and keeps the waybills (提單系統) here.
+        QVERIFY(db_->exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id ~ '^2'")));
         seam_ = std::make_unique<ScriptedSeam>();
         session_ = std::make_unique<ProgramSession>();
         ProgramSession::Options options;

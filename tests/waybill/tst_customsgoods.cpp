@@ -89,10 +89,10 @@ private slots:
         QVERIFY(dir_.isValid());
         db_ = std::make_unique<TestDatabase>();
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
-        // The clerk works the customs lines (menu item 2032).
-        QVERIFY(db_->exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id = '2032'")));
+        // The clerk keeps the waybills and their customs lines (提單系統) here.
+        QVERIFY(db_->exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id ~ '^2'")));
         main_ = std::make_unique<ServerLink>(QStringLiteral("t.main"));
-        QVERIFY(db_->log_in(*main_, clerk));
+        QVERIFY(db_->log_in(*main_, QStringLiteral("CLK")));
         customs_link_ = std::make_unique<ServerLink>(QStringLiteral("t.customs"));
     }
 
@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(db_->rows(QStringLiteral("SELECT string_agg(no, ',' ORDER BY no) FROM product WHERE no LIKE 'GC%'")),
                  QStringList{"GC1,GC2,GC3,GC4"});
 
-        // An acting user other than the session's: nothing is stored.
+        // An acting user who is none: nothing is stored.
         CodeReceiver nobody(customs_push::msg_cocustom_input_status);
         const Run refused = download(ini_for(customs.name()), nobody, QStringLiteral("NOSUCHUSER"));
         QCOMPARE(refused.codes, (QList<int>{1, 2, 4, 14, 16, 17, 27}));

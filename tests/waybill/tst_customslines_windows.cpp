@@ -178,13 +178,15 @@ private slots:
         QVERIFY2(testserver::available(&why), qPrintable(why));
         db_ = std::make_unique<TestDatabase>();
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
+        // The clerk checks and keeps the waybills (提單系統) here.
+        QVERIFY(db_->exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id ~ '^2'")));
         seam_ = std::make_unique<ScriptedSeam>();
         session_ = std::make_unique<ProgramSession>();
         ProgramSession::Options options;
         options.with_window = false;
         QVERIFY(session_->start(*db_, *seam_, {"CLK", "clk1"}, options));
         link_ = std::make_unique<ServerLink>(QStringLiteral("test.customslines.check"));
-        link_->configure(db_->spec());
+        QVERIFY(db_->log_in(*link_, QStringLiteral("CLK")));
     }
 
     void init()

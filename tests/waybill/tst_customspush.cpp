@@ -103,8 +103,8 @@ private slots:
         QVERIFY(dir_.isValid());
         db_ = std::make_unique<TestDatabase>();
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
-        // The clerk works the customs lines (menu item 2032).
-        QVERIFY(db_->exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id = '2032'")));
+        // The clerk keeps the waybills and their customs lines (提單系統) here.
+        QVERIFY(db_->exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id ~ '^2'")));
         main_ = std::make_unique<ServerLink>(QStringLiteral("t.main"));
         QVERIFY(db_->log_in(*main_, QStringLiteral("CLK")));
         customs_link_ = std::make_unique<ServerLink>(QStringLiteral("t.customs"));

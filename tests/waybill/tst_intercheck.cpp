@@ -164,6 +164,8 @@ private slots:
             qunsetenv(name);
         db_ = std::make_unique<TestDatabase>();
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
+        // The clerk checks and keeps the waybills (提單系統) here.
+        QVERIFY(db_->exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id ~ '^2'")));
         QString error;
         QVERIFY2(db_->exec(seed_waybills, &error), qPrintable(error));
         QVERIFY2(db_->exec(QStringLiteral("UPDATE cust SET ctc_sale = '張寄件', phone = '02-555' WHERE clno = 'CA1'"),

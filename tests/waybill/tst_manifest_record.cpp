@@ -187,8 +187,10 @@ private slots:
     {
         db_ = std::make_unique<TestDatabase>();
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
+        // The clerk checks and submits the waybills (提單系統) here.
+        QVERIFY(db_->exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id ~ '^2'")));
         link_ = std::make_unique<ServerLink>(QStringLiteral("test.manifest"));
-        link_->configure(db_->spec());
+        QVERIFY(db_->log_in(*link_, QStringLiteral("CLK")));
         seam_ = std::make_unique<ScriptedSeam>();
     }
 
@@ -357,7 +359,7 @@ private slots:
         // A workstation that connects while the procedure is missing.
         exec(QStringLiteral("ALTER FUNCTION st_kestrova_insertmani_inter20071229 RENAME TO gone"));
         ServerLink fresh(QStringLiteral("test.manifest.fresh"));
-        fresh.configure(db_->spec());
+        QVERIFY(db_->log_in(fresh, QStringLiteral("CLK")));
         auto unprepared = std::make_unique<Timport_inter_checkd>(&fresh);
         fill(*unprepared, QStringLiteral("WIN0001"));
         for (int attempt = 0; attempt < 2; ++attempt) {
@@ -448,6 +450,7 @@ private slots:
         auto s = saver();
         fill(*s, QStringLiteral("MOD0001"));
         s->forno = 0;
+        QVERIFY(db_->log_in(*link_, QStringLiteral("ADM")));
         s->operator_ = QStringLiteral("ADM");
         s->recountry = QStringLiteral("ADM");
         s->charge = dec("77.00");
@@ -459,19 +462,22 @@ private slots:
                  QStringLiteral("t|CEN|2026-01-02 03:04:05|ADM|77.00"));
     }
 
-    // The acting user must be an enabled user: an unknown or disabled one
+    // The acting user is the enabled user of the login session: a call
+    // naming anyone else (unknown or disabled), or made without a session,
     // is refused by the server (42501), nothing stored.
     void acting_user_checked_data()
     {
         QTest::addColumn<QString>("user");
         QTest::newRow("unknown") << "NOBODY";
         QTest::newRow("disabled") << "OFF";
-        QTest::newRow("empty") << "";
+        QTest::newRow("no session") << "";
     }
 
     void acting_user_checked()
     {
         QFETCH(QString, user);
+        if (user.isEmpty())
+            link_->end_session();
         auto s = saver();
         fill(*s, QStringLiteral("USR0001"));
         s->operator_ = user;
@@ -653,7 +659,7 @@ private slots:
         // Looked at through a new connection: the old one is gone.
         link_.reset();
         link_ = std::make_unique<ServerLink>(QStringLiteral("test.manifest.after"));
-        link_->configure(db_->spec());
+        QVERIFY(db_->log_in(*link_, QStringLiteral("CLK")));
         QCOMPARE(snapshot(jobno), before);
         QCOMPARE(s->row_version, existing ? 1 : 0);
         QCOMPARE(s->remark, QStringLiteral("易碎"));
@@ -700,6 +706,7 @@ private slots:
         if (change_first)
             exec(QStringLiteral("UPDATE manifest SET remark = '別處' WHERE jobno = 'DEL0001'"));
 
+        QVERIFY(db_->log_in(*link_, QStringLiteral("CEN")));
         Tmanifest_del del(link_.get());
         del.jobno = number;
         del.operator_ = QStringLiteral("cen");
@@ -720,7 +727,8 @@ private slots:
             QCOMPARE(q.value(2).toString(), QStringLiteral("DEL0001"));
             QCOMPARE(q.value(3).toString(), QStringLiteral("NA2"));
             QCOMPARE(q.value(4).toString(), QStringLiteral("kna"));
-            QCOMPARE(q.value(5).toString(), QStringLiteral("cen"));
+            // The session's user as the user table spells him.
+            QCOMPARE(q.value(5).toString(), QStringLiteral("CEN"));
         }
     }
 

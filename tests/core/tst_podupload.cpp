@@ -607,10 +607,12 @@ private slots:
         std::atomic<int> pid{0};
         std::thread staller([&] {
             for (int tries = 0; tries < 2000 && !stalled; ++tries) {
-                // The upload's own connection, the one that calls the procedure.
+                // The upload's own connection, the one that calls the procedure;
+                // other tests upload into their own databases on this cluster.
                 if (server_value(db_->spec(), "SELECT count(*) FROM pod").toInt() >= 20) {
-                    pid = server_value(db_->spec(), "SELECT pid FROM pg_stat_activity WHERE query LIKE "
-                                                    "'%st_kestrova_insertpod20060119%' AND pid <> pg_backend_pid()")
+                    pid = server_value(db_->spec(), "SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
+                                                    "AND query LIKE '%st_kestrova_insertpod20060119%' "
+                                                    "AND pid <> pg_backend_pid()")
                               .toInt();
                     stalled = pid > 0 && ::kill(pid, SIGSTOP) == 0;
                 } else {

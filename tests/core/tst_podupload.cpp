@@ -17,6 +17,7 @@
 #include "serverlink.h"
 #include "testserver.h"
 #include "teststation.h"
+#include "trywait.h"
 
 #include <QLockFile>
 #include <QThread>
@@ -662,10 +663,12 @@ private slots:
         std::atomic<int> pid{0};
         std::thread staller([&] {
             for (int tries = 0; tries < 2000 && !stalled; ++tries) {
-                // The upload's own connection, the one that calls the procedure.
+                // The upload's own connection, the one that calls the procedure;
+                // other tests upload into their own databases on this cluster.
                 if (server_value(db_->spec(), "SELECT count(*) FROM pod").toInt() >= 20) {
-                    pid = server_value(db_->spec(), "SELECT pid FROM pg_stat_activity WHERE query LIKE "
-                                                    "'%st_kestrova_insertpod20060119%' AND pid <> pg_backend_pid()")
+                    pid = server_value(db_->spec(), "SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
+                                                    "AND query LIKE '%st_kestrova_insertpod20060119%' "
+                                                    "AND pid <> pg_backend_pid()")
                               .toInt();
                     stalled = pid > 0 && ::kill(pid, SIGSTOP) == 0;
                 } else {
@@ -826,11 +829,17 @@ private slots:
     void one_upload_at_a_time()
     {
         QVERIFY(db_->exec("CREATE TABLE attempts (mani_id text)"));
+        QVERIFY(db_->exec("CREATE TABLE upload_gate (opened boolean)"));
+        // The server holds the first row until the test opens the gate, so
+        // the first upload is still running when the second one tries,
+        // whatever the machine's speed.
         QVERIFY(db_->exec("CREATE FUNCTION attempt() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                          "INSERT INTO attempts VALUES (NEW.mani_id); PERFORM pg_sleep(0.01); RETURN NEW; END $$"));
+                          "INSERT INTO attempts VALUES (NEW.mani_id); "
+                          "IF NEW.jobno = 'K0000' THEN "
+                          "LOOP EXIT WHEN EXISTS (SELECT 1 FROM upload_gate); PERFORM pg_sleep(0.01); END LOOP; "
+                          "END IF; RETURN NEW; END $$"));
         QVERIFY(db_->exec("CREATE TRIGGER attempt BEFORE INSERT ON pod FOR EACH ROW EXECUTE FUNCTION attempt()"));
-        // Long enough to outlast the second one's wait.
-        const int rows = upload_wait_ms / 10 + 100;
+        const int rows = 50;
         for (int i = 0; i < rows; ++i)
             append({.jobno = QString("K%1").arg(i, 4, 10, QLatin1Char('0'))});
         ScriptedSeam seam;
@@ -855,10 +864,13 @@ private slots:
             QSqlDatabase::removeDatabase(name);
             first_done = true;
         });
-        QTRY_VERIFY_WITH_TIMEOUT(server_value(db_->spec(), "SELECT count(*) FROM attempts").toInt() > 0, 30000);
+        QTRY_VERIFY(db_->rows("SELECT count(*) > 0 FROM pg_stat_activity "
+                              "WHERE datname = current_database() AND wait_event = 'PgSleep'")
+                    == QStringList{"true"});
 
         const PodUploadResult second = upload_pod_rows(nullptr, list_.get());
         const bool first_running = !first_done;
+        QVERIFY(db_->exec("INSERT INTO upload_gate VALUES (true)"));
         collector.join();
 
         QVERIFY(first_running);

@@ -39,9 +39,11 @@ LANGUAGE sql IMMUTABLE AS $$
 $$;
 
 -- The station's rights as in 0029, now with tables that stations may not
--- read at all (the sessions' digests and the failed logins); notes are
--- marked read, banks and currencies saved through procedures that know the
--- session.
+-- read at all (the sessions' digests and the failed logins), and no table
+-- that a station writes itself: notes are marked read through
+-- kestrova_mark_read, banks and currencies saved through their procedures,
+-- the lists that windows edit row by row written through kestrova_row_write,
+-- all of which know the session.
 CREATE OR REPLACE FUNCTION kestrova_grant_station() RETURNS void
 LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
 DECLARE
@@ -60,6 +62,9 @@ BEGIN
         IF r.private THEN
             EXECUTE format('REVOKE ALL ON %s FROM kestrova_station, PUBLIC', r.name);
         ELSE
+            -- With a table's right go its columns'.
+            EXECUTE format('REVOKE INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER ON %s '
+                           'FROM kestrova_station', r.name);
             EXECUTE format('GRANT SELECT ON %s TO kestrova_station', r.name);
         END IF;
     END LOOP;
@@ -83,31 +88,6 @@ BEGIN
         END IF;
     END LOOP;
 
-    -- The latest-messages window marks notes read through kestrova_mark_read;
-    -- banks and currencies are written through kestrova_banks_save and
-    -- kestrova_currency_save, which know the acting user and his right. The
-    -- direct writes that earlier rules granted are taken back.
-    REVOKE UPDATE (isread) ON mark FROM kestrova_station;
-    REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON banks, currency FROM kestrova_station;
-    GRANT INSERT, UPDATE, DELETE ON cc, product, hub, feelist TO kestrova_station;
-    GRANT UPDATE (cname, chname, sector, dayofweek, redytime, ename1, loc_code, caddr, enaddr1, city,
-                  state, country, phone, faxno, post_dist, email, ctc_sale, account, invtitle, invno,
-                  invaddr, bill_cycle, pickuparea, ctc_acc, enaddr2, payterm, paydate, discnt, balance,
-                  quotype, susp_date, isagent, agree_date, remark, iscommon, ename2, lano, isinvoice,
-                  discnt_out),
-          DELETE
-        ON cust, cust_temp TO kestrova_station;
-    GRANT UPDATE (id, consin, consinee, tel, cnaddr, enconsin1, enaddr3, city, state, update_name,
-                  update_date),
-          DELETE
-        ON consin TO kestrova_station;
-    GRANT INSERT, UPDATE, DELETE ON fuel TO kestrova_station;
-    GRANT INSERT (loc_code, "type", dest, hub, country, wt_break1, wt_break2, igram1, ngram1, iunit1, nunit1,
-                  igram2, ngram2, iunit2, nunit2, igram3, ngram3, iunit3, nunit3, surcharge),
-          UPDATE (loc_code, "type", dest, hub, country, wt_break1, wt_break2, igram1, ngram1, iunit1, nunit1,
-                  igram2, ngram2, iunit2, nunit2, igram3, ngram3, iunit3, nunit3, surcharge),
-          DELETE
-        ON areacode TO kestrova_station;
 END
 $$;
 

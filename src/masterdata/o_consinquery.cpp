@@ -6,6 +6,8 @@
 #include "rowset.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlDatabase>
 #include <QStringList>
 
@@ -49,13 +51,6 @@ QVariant as_parameter(const QVariant& value, FieldKind kind)
     if (kind == FieldKind::Boolean)
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     return value.toString();
-}
-
-QString quoted(const QString& name)
-{
-    QString n = name;
-    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
 }  // namespace
@@ -203,26 +198,17 @@ bool delete_current(const QSqlDatabase& db, RecordSet* list, DbError* error)
     // The row goes only while every column holds what the list shows: a
     // change of another workstation (the book's or a waybill's, which
     // both stamp the row) leaves it alone. Column names are the server's.
-    QStringList terms;
-    QVariantList values;
+    QJsonObject read;
     for (int i = 0; i < list->field_count(); ++i) {
         const FieldDef& f = list->fields().at(i);
-        const QString column = QStringLiteral("c.") + quoted(f.name.toLower());
-        if (f.kind == FieldKind::DateTime) {
-            // The server keeps microseconds; the list holds milliseconds.
-            terms << QStringLiteral("date_trunc('milliseconds', %1 + interval '0.5 ms') "
-                                    "IS NOT DISTINCT FROM ?::timestamp")
-                         .arg(column);
-        } else {
-            terms << column + QStringLiteral(" IS NOT DISTINCT FROM ?");
-        }
-        values << as_parameter(list->field(i), f.kind);
+        const QVariant v = as_parameter(list->field(i), f.kind);
+        read.insert(f.name.toLower(), v.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(v.toString()));
     }
-    const QString sql = QStringLiteral("DELETE FROM consin c WHERE ") + terms.join(QStringLiteral(" AND "));
     pgcall::Reply reply;
-    if (!pgcall::exec(db, sql, values, &reply, &err))
+    if (!pgcall::exec(db, QStringLiteral("SELECT kestrova_row_write('consin', 'delete', NULL, ?::jsonb) IS NOT NULL"),
+                      {QString::fromUtf8(QJsonDocument(read).toJson(QJsonDocument::Compact))}, &reply, &err))
         return false;
-    if (reply.rows_affected() == 0) {
+    if (reply.row_count() != 1 || !reply.value(0, 0).toBool()) {
         err = DbError::other(stale_row_text);
         return false;
     }

@@ -6,6 +6,7 @@
 #include "d_linkserver.h"
 #include "datamodule1.h"
 #include "decimal.h"
+#include "heldtable.h"
 #include "mycommon.h"
 #include "pgcall.h"
 #include "recordset.h"
@@ -429,6 +430,19 @@ private slots:
         QCOMPARE(error.kind, DbError::Kind::Timeout);
         QVERIFY(error.text.contains(QStringLiteral("超時")));
         QVERIFY(!error.text.contains(QStringLiteral("連接失敗")));
+
+        // Another station holds the table past the lock time-out.
+        QSqlQuery(link_->database()).exec(QStringLiteral("SET statement_timeout = 0"));
+        QSqlQuery(link_->database()).exec(QStringLiteral("SET lock_timeout = 200"));
+        {
+            HeldTable held(*db_, QStringLiteral("test_keys"));
+            QVERIFY(held.ok());
+            insert.set_value(QStringLiteral("@code"), QStringLiteral("B1"));
+            QVERIFY(!insert.exec_proc(&error));
+            QCOMPARE(error.sqlstate, QStringLiteral("55P03"));
+            QCOMPARE(error.kind, DbError::Kind::Timeout);
+            QVERIFY(error.text.contains(QStringLiteral("超時")));
+        }
 
         // The server ends the connection under the program's feet.
         const int pid = backend_pid(*link_);

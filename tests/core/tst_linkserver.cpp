@@ -395,6 +395,8 @@ private slots:
     // the server only in memory: the procedure is the one writer.
     void data_class_mirror_never_writes_a_bound_list()
     {
+        QVERIFY(db_->allow_row_writes(QStringLiteral("test_codes")));
+        QVERIFY(db_->log_in(module_->ADOConnection, QStringLiteral("ADM")));
         RecordSet list;
         QVERIFY(list.open_query(module_->ADOConnection.database(), QStringLiteral("SELECT code, name, c1 FROM test_codes")));
         ServerLink* link = &module_->ADOConnection;
@@ -622,17 +624,19 @@ private slots:
         nowhere.host = QStringLiteral("127.0.0.1");
         nowhere.port = 1;
         unreachable.ADOConnection.configure(nowhere);
-        QVERIFY(unreachable.key_is_free(QStringLiteral("[currency]"), QStringLiteral("cu_no"), QStringLiteral("rmb")));
+        QVERIFY(db_->exec(QStringLiteral("INSERT INTO cc (ccno, remark) VALUES ('CA', '現金')")));
+        QVERIFY(unreachable.key_is_free(QStringLiteral("[cc]"), QStringLiteral("ccno"), QStringLiteral("ca")));
 
+        QVERIFY(db_->log_in(module_->ADOConnection, QStringLiteral("ADM")));
         RecordSet list;
-        QVERIFY(list.open_query(module_->ADOConnection.database(), QStringLiteral("SELECT * FROM currency")));
+        QVERIFY(list.open_query(module_->ADOConnection.database(), QStringLiteral("SELECT * FROM cc")));
         ServerLink& link = module_->ADOConnection;
-        list.bind_table({[&link](DbError* e) { return link.database(e); }, QStringLiteral("currency"),
-                         {QStringLiteral("cu_no")}});
+        list.bind_table({[&link](DbError* e) { return link.database(e); }, QStringLiteral("cc"),
+                         {QStringLiteral("ccno")}});
         const int rows = list.record_count();
         QVERIFY(list.append());
-        list.set_field(QStringLiteral("cu_no"), QStringLiteral("rmb"));
-        list.set_field(QStringLiteral("cu_name"), QStringLiteral("重複的人民幣"));
+        list.set_field(QStringLiteral("ccno"), QStringLiteral("ca"));
+        list.set_field(QStringLiteral("remark"), QStringLiteral("重複的現金"));
         DbError error;
         QVERIFY(!list.post(&error));
         QCOMPARE(error.kind, DbError::Kind::Duplicate);

@@ -705,6 +705,8 @@ private slots:
     {
         QVERIFY(db_->exec("CREATE TABLE t_delete (id integer PRIMARY KEY, name varchar(10));"
                           "INSERT INTO t_delete VALUES (1, '甲'), (2, '乙'), (3, '丙')"));
+        QVERIFY(db_->allow_row_writes(QStringLiteral("t_delete")));
+        QVERIFY(db_->log_in(module_->ADOConnection, QStringLiteral("ADM")));
         RecordSet rs;
         DbError error;
         QVERIFY2(rs.open_query(module_->ADOConnection.database(), "SELECT id, name FROM t_delete ORDER BY id", {},

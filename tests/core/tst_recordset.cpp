@@ -113,14 +113,15 @@ public:
             if (!pg_->ok())
                 return;
             link_ = std::make_unique<ServerLink>(name_);
-            link_->configure(pg_->spec());
-            ok_ = pg_->exec(QStringLiteral(
+            ok_ = pg_->log_in(*link_, QStringLiteral("ADM"))
+                && pg_->exec(QStringLiteral(
                 "CREATE TABLE rs_item (id serial PRIMARY KEY, code varchar(6) NOT NULL UNIQUE, \"group\" varchar(4),"
                 " amount numeric(9,2), isagent boolean NOT NULL DEFAULT false, note varchar(20),"
                 " update_date timestamp NOT NULL DEFAULT localtimestamp, slot time DEFAULT '10:00:00.9997');"
                 "INSERT INTO rs_item (code, \"group\", amount, note, update_date) VALUES"
                 " ('A01', '外務', 12.50, NULL, '2024-01-02 03:04:05.123789'),"
-                " ('B02', '業務', NULL, 'x', '2024-01-02 03:04:05')"));
+                " ('B02', '業務', NULL, 'x', '2024-01-02 03:04:05')"))
+                && pg_->allow_row_writes(QStringLiteral("rs_item"));
         } else {
             ok_ = dir_.isValid();
             const QString file = dir_.filePath(QStringLiteral("local.db"));

@@ -1,6 +1,6 @@
 // What a workstation's login may do on the server: read what the program
-// reads, run the procedures, write only the few columns the program still
-// writes itself; never money, passwords, DDL or other roles' objects.
+// reads and run the procedures; write no table itself, never touch DDL or
+// other roles' objects.
 
 #include "admin_server.h"
 #include "mycommon.h"
@@ -122,6 +122,20 @@ private slots:
         QTest::newRow("add a bank") << "INSERT INTO banks (bank_no, bank_nam) VALUES ('X1', 'x')" << refused;
         QTest::newRow("add a currency") << "INSERT INTO currency (cu_no, cu_name, exch) VALUES ('XX', 'x', 1)"
                                         << refused;
+        // The row-by-row lists: through kestrova_row_write only.
+        QTest::newRow("edit a customer's name") << "UPDATE cust SET cname = 'x' WHERE clno = 'NONE'" << refused;
+        QTest::newRow("delete a temporary customer") << "DELETE FROM cust_temp WHERE clno = 'NONE'" << refused;
+        QTest::newRow("edit a consignee") << "UPDATE consin SET tel = 'x' WHERE no = -1" << refused;
+        QTest::newRow("edit a goods name") << "UPDATE product SET descr = 'x' WHERE no = 'NONE'" << refused;
+        QTest::newRow("add a payment kind") << "INSERT INTO cc (ccno) VALUES ('X1')" << refused;
+        QTest::newRow("add a fuel surcharge period")
+            << "INSERT INTO fuel (date1, date2, percent, hub) VALUES ('2030-01-01', '2030-01-31', 5, 'X1')" << refused;
+        QTest::newRow("add a cost row")
+            << "INSERT INTO areacode (loc_code, type, dest, hub, wt_break1, wt_break2, igram1, ngram1, iunit1, nunit1) "
+               "VALUES ('NA0', 'SPX', 'Z1', 'NA3', 0, 5, 1, 1, 10, 2)"
+            << refused;
+        QTest::newRow("write through the row writer without a session")
+            << "SELECT kestrova_row_write('cc', 'insert', '{\"ccno\": \"X1\"}', NULL)" << refused;
         QTest::newRow("update a price") << "UPDATE quote SET wt_break1 = 0" << refused;
         QTest::newRow("renumber a cost row") << "UPDATE areacode SET id = 0" << refused;
         QTest::newRow("update a password") << "UPDATE staff SET passwd = 'x'" << refused;
@@ -148,17 +162,6 @@ private slots:
         QTest::newRow("the connection probe") << "select * from staff where userid is null" << QString();
         QTest::newRow("read a master table") << "select * from cust" << QString();
         QTest::newRow("read the rights") << "select * from stagg_kestrova order by item_id" << QString();
-        QTest::newRow("edit a customer's name") << "UPDATE cust SET cname = 'x' WHERE clno = 'NONE'" << QString();
-        QTest::newRow("delete a temporary customer") << "DELETE FROM cust_temp WHERE clno = 'NONE'" << QString();
-        QTest::newRow("edit a consignee") << "UPDATE consin SET tel = 'x' WHERE no = -1" << QString();
-        QTest::newRow("edit a goods name") << "UPDATE product SET descr = 'x' WHERE no = 'NONE'" << QString();
-        QTest::newRow("add a fuel surcharge period")
-            << "INSERT INTO fuel (date1, date2, percent, hub) VALUES ('2030-01-01', '2030-01-31', 5, 'X1') RETURNING *"
-            << QString();
-        QTest::newRow("add a cost row")
-            << "INSERT INTO areacode (loc_code, type, dest, hub, wt_break1, wt_break2, igram1, ngram1, iunit1, nunit1) "
-               "VALUES ('NA0', 'SPX', 'Z1', 'NA3', 0, 5, 1, 1, 10, 2) RETURNING *"
-            << QString();
         QTest::newRow("the time procedure") << "SELECT * FROM st_kestrova_linkserver20051110(NULL)" << QString();
     }
 
@@ -172,7 +175,8 @@ private slots:
         QString text;
         QCOMPARE(s.state_of(sql, &text), state);
         if (!state.isEmpty())
-            QVERIFY2(text.contains(QStringLiteral("permission denied")) || text.contains(QStringLiteral("must be owner")),
+            QVERIFY2(text.contains(QStringLiteral("permission denied")) || text.contains(QStringLiteral("must be owner"))
+                         || text.contains(QStringLiteral("no login session")),
                      qPrintable(text));
     }
 
@@ -321,14 +325,8 @@ private slots:
         QStringList writable;
         while (q.next())
             writable << q.value(0).toString();
-        QStringList expected;
-        for (const char* table : {"areacode", "cc", "feelist", "fuel", "hub", "product"})
-            for (const char* how : {"DELETE", "INSERT", "UPDATE"})
-                expected << QStringLiteral("%1:%2").arg(QLatin1String(table), QLatin1String(how));
-        for (const char* table : {"consin", "cust", "cust_temp"})
-            for (const char* how : {"DELETE", "UPDATE"})
-                expected << QStringLiteral("%1:%2").arg(QLatin1String(table), QLatin1String(how));
-        expected.sort();
+        // None: the program writes through procedures only.
+        const QStringList expected;
         QCOMPARE(writable, expected);
         // Every program function that PUBLIC may run (none), and every one
         // that writes yet runs as its caller (none).

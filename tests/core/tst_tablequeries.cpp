@@ -25,7 +25,7 @@ private slots:
         db_ = std::make_unique<TestDatabase>();
         QVERIFY2(db_->ok(), qPrintable(db_->error()));
         link_ = std::make_unique<ServerLink>(QStringLiteral("tst_tablequeries"));
-        link_->configure(db_->spec());
+        QVERIFY(db_->log_in(*link_, QStringLiteral("ADM")));
         QString error;
         QVERIFY2(db_->exec("CREATE TABLE tq_rate (zone varchar(4), station varchar(6), kg numeric(9,2),"
                            " PRIMARY KEY (station, zone))",
@@ -55,6 +55,8 @@ private slots:
                            "INSERT INTO \"group\" VALUES ('N1', '一'), ('N2', '二'), ('N3', '二b')",
                            &error),
                  qPrintable(error));
+        for (const char* table : {"tq_bank", "tq_note", "group"})
+            QVERIFY(db_->allow_row_writes(QLatin1String(table)));
     }
 
     void key_columns_data()

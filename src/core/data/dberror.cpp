@@ -47,7 +47,9 @@ DbError DbError::from_sqlstate(const QString& sqlstate, const QString& detail, b
 {
     if (connection_lost || is_link_state(sqlstate))
         return {Kind::Link, sqlstate, compose(word_link, detail)};
-    if (sqlstate == QLatin1String("57014"))
+    // A statement cancelled by its time limit, or a lock that another
+    // station held past the lock time-out.
+    if (sqlstate == QLatin1String("57014") || sqlstate == QLatin1String("55P03"))
         return {Kind::Timeout, sqlstate, compose(word_timeout, detail)};
     if (sqlstate == QLatin1String("23505"))
         return {Kind::Duplicate, sqlstate, compose(word_duplicate, detail)};

@@ -90,8 +90,14 @@ bool RecordSet::Impl::post_edit(DbError* error)
             changed.append(i);
     if (!check_sizes(changed, error))
         return false;
-    if (bound && !changed.isEmpty() && !sql_change(false, changed, original, error))
-        return false;
+    if (bound && !changed.isEmpty()) {
+        if (!sql_change(false, changed, original, error))
+            return false;
+        // The server may have stamped fields of its own.
+        for (int i = 0; i < fields.size(); ++i)
+            if (!changed.contains(i) && !same_value(buffer.at(i), original.at(i)))
+                changed.append(i);
+    }
     const int s = view.at(current);
     const int was = current;
     for (int f : changed)

@@ -15,6 +15,10 @@
 #include <optional>
 #include <vector>
 
+namespace pgcall {
+class Reply;
+}
+
 class QSqlQuery;
 class QSqlRecord;
 
@@ -242,11 +246,13 @@ struct RecordSet::Impl {
     // (serial keys, defaults).
     // Stores the values of a row read back after a change into the buffer.
     void take_back(const QStringList& names, const QVariantList& values);
+    // The same, from the server's answer of one row (none: nothing to take).
+    void take_back(const pgcall::Reply& reply);
     bool sql_insert(DbError* error);
     // WHERE of an UPDATE or DELETE: the key (its values before the edit) and,
     // for an UPDATE, the values the changed fields had, so that a row someone
     // else changed in the meantime is not overwritten.
-    QString where_clause(const QList<int>& keys, const QList<int>& changed, const QVariantList& before, bool pg,
+    QString where_clause(const QList<int>& keys, const QList<int>& changed, const QVariantList& before,
                          QVariantList* values) const;
     // UPDATE of the changed fields from the edit buffer, or DELETE when
     // `deleting` (nothing changed), of the row whose values were `before`.

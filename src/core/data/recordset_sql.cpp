@@ -5,6 +5,8 @@
 #include "recordset_p.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -88,20 +90,10 @@ bool execute(QSqlQuery& query, const QString& sql, const QVariantList& values)
     return query.exec();
 }
 
-// An UPDATE or DELETE of one row: no row affected means someone else changed
-// or deleted it first.
+// An UPDATE or DELETE of one local row: no row affected means someone else
+// changed or deleted it first.
 bool run_changing(QSqlDatabase& db, const QString& sql, const QVariantList& values, DbError* error)
 {
-    if (is_postgres(db)) {
-        pgcall::Reply reply;
-        if (!pgcall::exec(db, sql, values, &reply, error))
-            return false;
-        if (reply.rows_affected() == 0) {
-            *error = DbError::other(stale_row_error);
-            return false;
-        }
-        return true;
-    }
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!execute(query, sql, values)) {
@@ -129,6 +121,49 @@ QVariantList record_values(const QSqlQuery& query)
     for (int c = 0; c < query.record().count(); ++c)
         values.append(query.value(c));
     return values;
+}
+
+// The table's own name, as the server's write rules know it.
+QString plain_table_name(const QString& table)
+{
+    QString name = table.section(QLatin1Char('.'), -1).trimmed();
+    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+        name = name.mid(1, name.size() - 2);
+    return name.toLower();
+}
+
+QString json_text(const QJsonObject& object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// Stations write no server table themselves: kestrova_row_write writes the
+// row for the login session's user, within what the table's rule allows,
+// and answers the row as stored (none when no row held what was read).
+bool server_row_write(QSqlDatabase& db, const QString& table, const QString& action, const QJsonObject& values,
+                      const QJsonObject& before, pgcall::Reply* reply, DbError* error)
+{
+    const QString sql = QStringLiteral("SELECT r.* FROM kestrova_row_write(?, ?, ?::jsonb, ?::jsonb) AS w(j), "
+                                       "jsonb_populate_record(NULL::%1, w.j) AS r WHERE w.j IS NOT NULL")
+                            .arg(quote_table(table, true));
+    return pgcall::exec(db, sql, {plain_table_name(table), action, json_text(values), json_text(before)}, reply,
+                        error);
+}
+
+QJsonValue json_parameter(const QVariant& v)
+{
+    const QVariant p = sql_parameter(v, true);
+    if (p.isNull())
+        return QJsonValue(QJsonValue::Null);
+    return p.toString();
+}
+
+QString column_name(const QString& field)
+{
+    QString name = field.trimmed();
+    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+        name = name.mid(1, name.size() - 2);
+    return name.toLower();
 }
 
 }  // namespace
@@ -274,44 +309,51 @@ void RecordSet::Impl::take_back(const QStringList& names, const QVariantList& va
     }
 }
 
+void RecordSet::Impl::take_back(const pgcall::Reply& reply)
+{
+    if (reply.row_count() == 0)
+        return;
+    QStringList names;
+    QVariantList row;
+    for (int c = 0; c < reply.column_count(); ++c) {
+        names.append(reply.fields().at(c).name);
+        row.append(reply.value(0, c));
+    }
+    take_back(names, row);
+}
+
 bool RecordSet::Impl::sql_insert(DbError* error)
 {
     QSqlDatabase db;
     if (!connect(&db, error))
         return false;
-    const bool pg = is_postgres(db);
+    if (is_postgres(db)) {
+        QJsonObject values;
+        for (int i = 0; i < fields.size(); ++i)
+            if (!is_null(buffer.at(i)))  // server defaults and serial keys apply
+                values.insert(column_name(fields.at(i).name), json_parameter(buffer.at(i)));
+        pgcall::Reply reply;
+        if (!server_row_write(db, binding.table, QStringLiteral("insert"), values, {}, &reply, error))
+            return false;
+        take_back(reply);
+        return true;
+    }
     QStringList names;
     QStringList marks;
     QVariantList values;
     for (int i = 0; i < fields.size(); ++i) {
         if (is_null(buffer.at(i)))
             continue;  // server defaults and serial keys apply
-        names.append(quote_identifier(fields.at(i).name, pg));
+        names.append(quote_identifier(fields.at(i).name, false));
         marks.append(QStringLiteral("?"));
-        values.append(sql_parameter(buffer.at(i), pg));
+        values.append(sql_parameter(buffer.at(i), false));
     }
-    QString sql = QStringLiteral("INSERT INTO ") + quote_table(binding.table, pg);
+    QString sql = QStringLiteral("INSERT INTO ") + quote_table(binding.table, false);
     if (names.isEmpty())
         sql += QStringLiteral(" DEFAULT VALUES");
     else
         sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
             + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-    if (pg) {
-        sql += QStringLiteral(" RETURNING *");
-        pgcall::Reply reply;
-        if (!pgcall::exec(db, sql, values, &reply, error))
-            return false;
-        if (reply.row_count() > 0) {
-            QStringList names;
-            QVariantList row;
-            for (int c = 0; c < reply.column_count(); ++c) {
-                names.append(reply.fields().at(c).name);
-                row.append(reply.value(0, c));
-            }
-            take_back(names, row);
-        }
-        return true;
-    }
     QSqlQuery* query = exec_kept(db, sql, values, error);
     if (!query)
         return false;
@@ -319,7 +361,7 @@ bool RecordSet::Impl::sql_insert(DbError* error)
     query->finish();
     if (!rowid.isValid())
         return true;
-    const QString sql_reread = QStringLiteral("SELECT * FROM ") + quote_table(binding.table, pg)
+    const QString sql_reread = QStringLiteral("SELECT * FROM ") + quote_table(binding.table, false)
         + QStringLiteral(" WHERE rowid = ?");
     DbError ignored;
     if (QSqlQuery* reread = exec_kept(db, sql_reread, {rowid}, &ignored)) {
@@ -371,32 +413,18 @@ QSqlQuery* RecordSet::Impl::exec_kept(const QSqlDatabase& db, const QString& sql
 }
 
 QString RecordSet::Impl::where_clause(const QList<int>& keys, const QList<int>& changed, const QVariantList& before,
-                                      bool pg, QVariantList* values) const
+                                      QVariantList* values) const
 {
     QStringList terms;
     for (int k : keys) {
-        terms.append(quote_identifier(fields.at(k).name, pg) + QStringLiteral(" = ?"));
-        values->append(sql_parameter(before.at(k), pg));
+        terms.append(quote_identifier(fields.at(k).name, false) + QStringLiteral(" = ?"));
+        values->append(sql_parameter(before.at(k), false));
     }
     for (int i : changed) {
         if (keys.contains(i))
             continue;
-        const QString column = quote_identifier(fields.at(i).name, pg);
-        const FieldKind kind = fields.at(i).kind;
-        if (pg && kind == FieldKind::DateTime) {
-            // The server keeps microseconds; the client read the value
-            // rounded to the nearest millisecond: round the same way.
-            terms.append(QStringLiteral("date_trunc('milliseconds', %1 + interval '0.5 ms') "
-                                        "IS NOT DISTINCT FROM ?::timestamp")
-                             .arg(column));
-        } else if (pg && kind == FieldKind::Time) {
-            terms.append(QStringLiteral("date_trunc('milliseconds', %1::interval + interval '0.5 ms')::time "
-                                        "IS NOT DISTINCT FROM ?::time")
-                             .arg(column));
-        } else {
-            terms.append(column + (pg ? QStringLiteral(" IS NOT DISTINCT FROM ?") : QStringLiteral(" IS ?")));
-        }
-        values->append(sql_parameter(before.at(i), pg));
+        terms.append(quote_identifier(fields.at(i).name, false) + QStringLiteral(" IS ?"));
+        values->append(sql_parameter(before.at(i), false));
     }
     return terms.join(QStringLiteral(" AND "));
 }
@@ -407,20 +435,42 @@ bool RecordSet::Impl::sql_change(bool deleting, const QList<int>& changed, const
     QSqlDatabase db;
     if (!key_indexes(&keys, error) || !connect(&db, error))
         return false;
-    const bool pg = is_postgres(db);
+    if (is_postgres(db)) {
+        // The server compares what was read of the key and of the changed
+        // fields, as the local WHERE below does.
+        QJsonObject read;
+        for (int k : keys)
+            read.insert(column_name(fields.at(k).name), json_parameter(before.at(k)));
+        QJsonObject values;
+        for (int i : changed) {
+            read.insert(column_name(fields.at(i).name), json_parameter(before.at(i)));
+            values.insert(column_name(fields.at(i).name), json_parameter(buffer.at(i)));
+        }
+        pgcall::Reply reply;
+        if (!server_row_write(db, binding.table, deleting ? QStringLiteral("delete") : QStringLiteral("update"),
+                              values, read, &reply, error))
+            return false;
+        if (reply.row_count() == 0) {
+            *error = DbError::other(stale_row_error);
+            return false;
+        }
+        if (!deleting)
+            take_back(reply);  // the server's stamps
+        return true;
+    }
     QVariantList values;
     QString sql;
     if (deleting) {
-        sql = QStringLiteral("DELETE FROM ") + quote_table(binding.table, pg);
+        sql = QStringLiteral("DELETE FROM ") + quote_table(binding.table, false);
     } else {
         QStringList sets;
         for (int i : changed) {
-            sets.append(quote_identifier(fields.at(i).name, pg) + QStringLiteral(" = ?"));
-            values.append(sql_parameter(buffer.at(i), pg));
+            sets.append(quote_identifier(fields.at(i).name, false) + QStringLiteral(" = ?"));
+            values.append(sql_parameter(buffer.at(i), false));
         }
-        sql = QStringLiteral("UPDATE ") + quote_table(binding.table, pg) + QStringLiteral(" SET ")
+        sql = QStringLiteral("UPDATE ") + quote_table(binding.table, false) + QStringLiteral(" SET ")
             + sets.join(QStringLiteral(", "));
     }
-    sql += QStringLiteral(" WHERE ") + where_clause(keys, changed, before, pg, &values);
+    sql += QStringLiteral(" WHERE ") + where_clause(keys, changed, before, &values);
     return run_changing(db, sql, values, error);
 }

@@ -146,6 +146,22 @@ bool TestDatabase::log_in(ServerLink& link, const QString& userid) const
     return true;
 }
 
+bool TestDatabase::allow_row_writes(const QString& table) const
+{
+    QString quoted = table;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return exec(QStringLiteral("INSERT INTO kestrova_table_write "
+                               "(table_name, rights, insert_columns, update_columns, may_delete) "
+                               "SELECT c.relname, ARRAY(SELECT item_id FROM stagg_kestrova), cols, cols, true "
+                               "  FROM pg_class c, LATERAL (SELECT array_agg(a.attname::text) AS cols "
+                               "    FROM pg_attribute a WHERE a.attrelid = c.oid AND a.attnum > 0 "
+                               "     AND NOT a.attisdropped) a "
+                               " WHERE c.oid = quote_ident('%1')::regclass "
+                               "ON CONFLICT (table_name) DO UPDATE SET insert_columns = excluded.insert_columns, "
+                               "  update_columns = excluded.update_columns")
+                    .arg(quoted));
+}
+
 TestDatabase::~TestDatabase()
 {
     if (ok_)

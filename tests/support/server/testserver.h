@@ -67,6 +67,10 @@ public:
     // a new session of `userid`: what a test does instead of naming an
     // operator. False when no session could be opened.
     bool log_in(ServerLink& link, const QString& userid) const;
+    // Lets stations write every column of a table the test made, as the
+    // program's own row-by-row lists are written (kestrova_row_write), for
+    // any user who may use some menu item.
+    bool allow_row_writes(const QString& table) const;
 
 private:
     QString name_;

@@ -25,14 +25,15 @@ VALUES
      '{no,descr,inv_en,price,unit,cndescr,class,tax_way,country}', true, NULL, NULL),
     ('hub', '{104}', '{hub,station,loc_code,isserver}', '{hub,station,loc_code,isserver}', true, NULL, NULL),
     ('feelist', '{107}', '{feeno,feename,way,remark}', '{feeno,feename,way,remark}', true, NULL, NULL),
-    -- 客戶資料管理: new customers come through their procedure; the file
-    -- changes and deletes rows, and stamps who changed it last (ename2).
-    ('cust', '{121}', '{}',
+    -- 客戶資料管理 and 客戶資料查詢, as the customer procedures: new
+    -- customers come through their procedure; the file changes and deletes
+    -- rows, and the server signs who changed one last (ename2).
+    ('cust', '{121,122}', '{}',
      '{cname,chname,sector,dayofweek,redytime,ename1,loc_code,caddr,enaddr1,city,state,country,phone,faxno,'
      'post_dist,email,ctc_sale,account,invtitle,invno,invaddr,bill_cycle,pickuparea,ctc_acc,enaddr2,payterm,'
      'paydate,discnt,balance,quotype,susp_date,isagent,agree_date,remark,iscommon,ename2,lano,isinvoice,'
      'discnt_out}', true, 'ename2', NULL),
-    ('cust_temp', '{121}', '{}',
+    ('cust_temp', '{121,122}', '{}',
      '{cname,chname,sector,dayofweek,redytime,ename1,loc_code,caddr,enaddr1,city,state,country,phone,faxno,'
      'post_dist,email,ctc_sale,account,invtitle,invno,invaddr,bill_cycle,pickuparea,ctc_acc,enaddr2,payterm,'
      'paydate,discnt,balance,quotype,susp_date,isagent,agree_date,remark,iscommon,ename2,lano,isinvoice,'

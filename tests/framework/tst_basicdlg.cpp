@@ -248,8 +248,16 @@ private slots:
                            "INSERT INTO loose_note VALUES ('N1', '一'), ('N2', '二'), ('N2', '二b')",
                            &error),
                  qPrintable(error));
+        // The bank list's own table is written through its procedures: a copy
+        // of it stands in for a table the dialog writes itself.
+        QVERIFY2(db_->exec("CREATE TABLE test_banks (LIKE banks INCLUDING ALL);"
+                           "INSERT INTO test_banks SELECT * FROM banks",
+                           &error),
+                 qPrintable(error));
+        QVERIFY(db_->allow_row_writes(QStringLiteral("loose_note")));
+        QVERIFY(db_->allow_row_writes(QStringLiteral("test_banks")));
         module_ = std::make_unique<TDataModule1>();
-        module_->ADOConnection.configure(db_->spec());
+        QVERIFY(db_->log_in(module_->ADOConnection, QStringLiteral("ADM")));
         QVERIFY(app_folder_.isValid());
         set_app_dir(app_folder_.path());
     }
@@ -579,7 +587,7 @@ private slots:
 
     void edit_mode_writes_the_table()
     {
-        TableDialog d("banks", bank_columns(), {"bank_no", "bank_nam", "bank_acc"});
+        TableDialog d("test_banks", bank_columns(), {"bank_no", "bank_nam", "bank_acc"});
         auto* BitBtn_add = child<TBitBtn>(&d, "BitBtn_add");
         auto* BitBtn_update = child<TBitBtn>(&d, "BitBtn_update");
         auto* BitBtn_refresh = child<TBitBtn>(&d, "BitBtn_refresh");
@@ -596,7 +604,7 @@ private slots:
             return int(QDialog::Accepted);
         });
         BitBtn_add->click();
-        QCOMPARE(server_value("select bank_nam from banks where bank_no = 'BK3'"), QString("丙銀行"));
+        QCOMPARE(server_value("select bank_nam from test_banks where bank_no = 'BK3'"), QString("丙銀行"));
         QCOMPARE(d.ADOQuery->record_count(), 3);
 
         // 修改 the current row.
@@ -606,10 +614,10 @@ private slots:
             return int(QDialog::Accepted);
         });
         BitBtn_update->click();
-        QCOMPARE(server_value("select bank_nam from banks where bank_no = 'BK2'"), QString("乙銀行分行"));
+        QCOMPARE(server_value("select bank_nam from test_banks where bank_no = 'BK2'"), QString("乙銀行分行"));
 
         // 刷新 shows what another workstation added.
-        QVERIFY(db_->exec("INSERT INTO banks (bank_no, bank_nam) VALUES ('BK9', '外來銀行')"));
+        QVERIFY(db_->exec("INSERT INTO test_banks (bank_no, bank_nam) VALUES ('BK9', '外來銀行')"));
         BitBtn_refresh->click();
         QVERIFY(d.ADOQuery->locate("bank_no", "BK9"));
         QCOMPARE(d.ADOQuery->record_count(), 4);
@@ -623,8 +631,8 @@ private slots:
         // 關閉.
         BitBtn_close->click();
         QVERIFY(!d.isVisible());
-        QVERIFY(db_->exec("DELETE FROM banks WHERE bank_no IN ('BK3', 'BK9');"
-                          "UPDATE banks SET bank_nam = '乙銀行' WHERE bank_no = 'BK2'"));
+        QVERIFY(db_->exec("DELETE FROM test_banks WHERE bank_no IN ('BK3', 'BK9');"
+                          "UPDATE test_banks SET bank_nam = '乙銀行' WHERE bank_no = 'BK2'"));
     }
 
     void delete_row_data()
@@ -634,7 +642,7 @@ private slots:
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("count_sql");
         QTest::newRow("table with a primary key")
-            << "banks" << "bank_no" << "BK2" << "select count(*) from banks where bank_no = 'BK2'";
+            << "test_banks" << "bank_no" << "BK2" << "select count(*) from test_banks where bank_no = 'BK2'";
         QTest::newRow("table without one: the row by all its values")
             << "loose_note" << "code" << "N2" << "select count(*) from loose_note where code = 'N2'";
     }
@@ -646,7 +654,7 @@ private slots:
         QFETCH(QString, row);
         QFETCH(QString, count_sql);
         const QList<GridColumn> columns =
-            table == "banks" ? bank_columns() : QList<GridColumn>{{"code", "代號"}, {"note", "說明"}};
+            table == "test_banks" ? bank_columns() : QList<GridColumn>{{"code", "代號"}, {"note", "說明"}};
         TableDialog d(table, columns, {key});
         auto* BitBtn_del = child<TBitBtn>(&d, "BitBtn_del");
         QVERIFY(show_active(&d));

@@ -1344,8 +1344,17 @@ private slots:
         QTest::newRow("insert") << "INSERT INTO consin (id, consinee, tel) VALUES ('CA1', 'x', 'y')" << false;
         QTest::newRow("station of a receiver") << "UPDATE consin SET enaddr2 = 'NB0'" << false;
         QTest::newRow("uses") << "UPDATE consin SET last_num = 99" << false;
-        QTest::newRow("book's columns") << "UPDATE consin SET consin = 'x', update_name = 'CLK'" << true;
-        QTest::newRow("delete") << "DELETE FROM consin WHERE unifyno = 'U1'" << true;
+        QTest::newRow("book's columns directly") << "UPDATE consin SET consin = 'x'" << false;
+        QTest::newRow("delete directly") << "DELETE FROM consin WHERE unifyno = 'U1'" << false;
+        const QString u1 = QStringLiteral("jsonb_build_object('no', (SELECT c.no FROM consin c WHERE c.unifyno = 'U1'))");
+        QTest::newRow("book's columns")
+            << QStringLiteral("SELECT kestrova_row_write('consin', 'update', '{\"consin\": \"x\"}', %1)").arg(u1)
+            << true;
+        QTest::newRow("station of a receiver through the writer")
+            << QStringLiteral("SELECT kestrova_row_write('consin', 'update', '{\"enaddr2\": \"NB0\"}', %1)").arg(u1)
+            << false;
+        QTest::newRow("delete") << QStringLiteral("SELECT kestrova_row_write('consin', 'delete', NULL, %1)").arg(u1)
+                                << true;
     }
 
     void stations_write_only_the_books_columns()
@@ -1355,7 +1364,7 @@ private slots:
         TestDatabase db;
         QVERIFY(db.ok());
         ServerLink link(QStringLiteral("test.consignees.direct"));
-        link.configure(db.spec());
+        QVERIFY(db.log_in(link, QStringLiteral("ADM")));
         DbError error;
         const QSqlDatabase c = link.database(&error);
         QVERIFY2(!error.is_error(), qPrintable(error.text));

@@ -1323,8 +1323,10 @@ private slots:
         TestDatabase db;
         QVERIFY(db.ok());
         QVERIFY(add_fixture_customers(db));
-        // A customer of the agent's station besides its own account.
+        // A customer of the agent's station besides its own account; the
+        // agents may keep the customer file (客戶資料管理).
         QVERIFY(db.exec(QStringLiteral("UPDATE cust SET loc_code = 'NA3' WHERE clno = 'Q''1'")));
+        QVERIFY(db.exec(QStringLiteral("UPDATE stagg_kestrova SET \"AGENT\" = true WHERE item_id IN ('1', '12', '121')")));
         ScriptedSeam seam;
         Session s(db);
         QVERIFY(s.start(seam, login));

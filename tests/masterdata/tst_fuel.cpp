@@ -176,15 +176,17 @@ EditorRun run_editor(ScriptedSeam& seam, Tfuel_basicform* list, bool add, const 
     return run;
 }
 
-// One connection of the test as a workstation logs in, closed with it.
-class StationConnection {
+// One connection of the test as the tables' owner, closed with it: the
+// table's own guards hold whoever writes (stations write through
+// kestrova_row_write, within the same guards).
+class OwnerConnection {
 public:
-    explicit StationConnection(const TestDatabase& db, const QString& name) : name_(name)
+    explicit OwnerConnection(const TestDatabase& db, const QString& name) : name_(name)
     {
         QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
-        ok_ = ServerLink::open(c, db.spec(), nullptr);
+        ok_ = ServerLink::open(c, db.superuser_spec(), nullptr);
     }
-    ~StationConnection()
+    ~OwnerConnection()
     {
         {
             QSqlDatabase c = QSqlDatabase::database(name_, false);
@@ -694,8 +696,8 @@ private slots:
         QCOMPARE(list->ADOQuery->sort(), QStringLiteral("date1"));
     }
 
-    // The table's own guards, as a workstation's login meets them when it
-    // writes directly, and the message the editor makes of each refusal.
+    // The table's own guards, and the message the editor makes of each
+    // refusal.
     void server_constraints_data()
     {
         QTest::addColumn<QString>("sql");
@@ -732,7 +734,7 @@ private slots:
         QFETCH(QString, sqlstate);
         QFETCH(QString, text);
 
-        StationConnection station(*db_, QStringLiteral("tst_fuel.station"));
+        OwnerConnection station(*db_, QStringLiteral("tst_fuel.station"));
         QVERIFY(station.ok());
         DbError error;
         pgcall::exec(station.db(), sql, {}, nullptr, &error);
@@ -741,12 +743,12 @@ private slots:
         QCOMPARE(stored(*db_).size(), sqlstate.isEmpty() ? 6 : 5);
     }
 
-    // Two workstations' own transactions insert overlapping periods: the
+    // Two transactions insert overlapping periods: the
     // second waits for the first, then is refused; after a rollback of the
     // first it would have gone through.
     void two_connections_at_once()
     {
-        StationConnection first(*db_, QStringLiteral("tst_fuel.first"));
+        OwnerConnection first(*db_, QStringLiteral("tst_fuel.first"));
         QVERIFY(first.ok());
         QSqlDatabase a = first.db();
         QVERIFY(a.transaction());
@@ -759,7 +761,7 @@ private slots:
         std::atomic<bool> second_done{false};
         DbError second_error;
         std::thread second([&] {
-            StationConnection conn(*db_, QStringLiteral("tst_fuel.second"));
+            OwnerConnection conn(*db_, QStringLiteral("tst_fuel.second"));
             if (conn.ok())
                 pgcall::exec(conn.db(), QStringLiteral("INSERT INTO fuel (date1, date2, percent, hub) "
                                                        "VALUES ('2027-06-30', '2027-12-31', 6, 'zz')"),

@@ -500,6 +500,7 @@ private slots:
     {
         const QByteArray content = line_a("UP00001", "tpe01", "KHH", "", "240510083000") + "\n"
                                    + line_a("UP00002", "tpe01", "KHH", "", "240510083000") + "\n";
+        QVERIFY(env_.log_in());
         for (int round = 0; round < 2; ++round) {
             QVERIFY(put("out.txt", content));
             QCOMPARE(collect(QStringLiteral("out.txt")).written, 2);

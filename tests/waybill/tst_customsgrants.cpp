@@ -181,6 +181,8 @@ private slots:
             "'CI1', '297-1', 'BAG1', 'OC1', '茶', 'TEA', 'TW', 1, '個', 1, 1, 'HKD', 1, '0', 1, 1) RETURNING id"));
         QCOMPARE(id.size(), 1);
 
+        // The clerks may use the push (menu item 2032).
+        QVERIFY(db.exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id = '2032'")));
         ServerLink main(QStringLiteral("t.grants.main"));
         QVERIFY(db.log_in(main, QStringLiteral("CLK")));
         ServerLink customs_link(QStringLiteral("t.grants.customs"));

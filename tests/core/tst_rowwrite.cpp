@@ -56,8 +56,7 @@ private slots:
         QTest::newRow("an unknown action") << "ADM" << "product" << "merge" << "{}" << p1 << "22023";
         QTest::newRow("a user without the list's right")
             << "CLK" << "product" << "update" << "{\"descr\": \"x\"}" << p1 << "42501";
-        QTest::newRow("a delete without the right") << "CLK" << "cust" << "delete" << "{}" << "{\"clno\": \"CA1\"}"
-                                                    << "42501";
+        QTest::newRow("a delete without the right") << "CLK" << "product" << "delete" << "{}" << p1 << "42501";
     }
 
     // Each refused with its SQLSTATE, and nothing changes.

@@ -128,14 +128,7 @@ void To_consinform::BitBtn_deleteClick()
     if (seam::ask(this, text_ask_delete, seam::Yes | seam::No, seam::No) != seam::Yes)
         return;
     DbError error;
-    bool deleted = false;
-    if (ServerLink* link = ADOQuery_link) {
-        const QSqlDatabase db = link->database(&error);
-        deleted = !error.is_error() && consignee::delete_current(db, ADOQuery, &error);
-    } else {
-        error = DbError::link(QStringLiteral("沒有服務器連接"));
-    }
-    if (!deleted) {
+    if (!consignee::delete_current(ADOQuery, &error)) {
         if (handle_db_error(this, error.text))
             seam::error(this, error.text);
         return;

@@ -1,13 +1,9 @@
 #include "o_consinquery.h"
 
-#include "pgcall.h"
 #include "recordset.h"
-#include "recordsettools.h"
 #include "rowset.h"
 
 #include <QDateTime>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSqlDatabase>
 #include <QStringList>
 
@@ -39,18 +35,6 @@ Query joined(QStringList terms, QVariantList values)
     q.sql += in_order;
     q.values = std::move(values);
     return q;
-}
-
-// A value of the list as the server takes it back in a comparison.
-QVariant as_parameter(const QVariant& value, FieldKind kind)
-{
-    if (!value.isValid() || value.isNull())
-        return QVariant(QMetaType::fromType<QString>());
-    if (kind == FieldKind::DateTime)
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    if (kind == FieldKind::Boolean)
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return value.toString();
 }
 
 }  // namespace
@@ -182,7 +166,7 @@ Entry stored_entry(const Entry& entry, bool adding)
     return e;
 }
 
-bool delete_current(const QSqlDatabase& db, RecordSet* list, DbError* error)
+bool delete_current(RecordSet* list, DbError* error)
 {
     DbError local;
     DbError& err = error ? *error : local;
@@ -191,30 +175,18 @@ bool delete_current(const QSqlDatabase& db, RecordSet* list, DbError* error)
         err = DbError::other(QStringLiteral("沒有可刪除的記錄"));
         return false;
     }
+    if (!list->is_bound()) {
+        err = DbError::link(QStringLiteral("沒有服務器連接"));
+        return false;
+    }
     if (list->field_index(QStringLiteral("no")) < 0) {
         err = DbError::other(QStringLiteral("主鍵字段no不在記錄集中"));
         return false;
     }
     // The row goes only while every column holds what the list shows: a
     // change of another workstation (the book's or a waybill's, which
-    // both stamp the row) leaves it alone. Column names are the server's.
-    QJsonObject read;
-    for (int i = 0; i < list->field_count(); ++i) {
-        const FieldDef& f = list->fields().at(i);
-        const QVariant v = as_parameter(list->field(i), f.kind);
-        read.insert(f.name.toLower(), v.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(v.toString()));
-    }
-    pgcall::Reply reply;
-    if (!pgcall::exec(db, QStringLiteral("SELECT kestrova_row_write('consin', 'delete', NULL, ?::jsonb) IS NOT NULL"),
-                      {QString::fromUtf8(QJsonDocument(read).toJson(QJsonDocument::Compact))}, &reply, &err))
-        return false;
-    if (reply.row_count() != 1 || !reply.value(0, 0).toBool()) {
-        err = DbError::other(stale_row_text);
-        return false;
-    }
-    UnboundEdits in_memory(list);
-    list->remove();
-    return true;
+    // both stamp the row) leaves it alone.
+    return list->remove(&err, RecordSet::RowMatch::AllFields);
 }
 
 }  // namespace consignee

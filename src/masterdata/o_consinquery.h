@@ -105,6 +105,6 @@ QString cut_to(const QString& text, int size);
 // the row leaves the list. False with `error` set otherwise; a row that
 // changed or went gets stale_row_text.
 inline const QString stale_row_text = QStringLiteral("記錄已被其他用戶修改或刪除");
-bool delete_current(const QSqlDatabase& db, RecordSet* list, DbError* error);
+bool delete_current(RecordSet* list, DbError* error);
 
 }  // namespace consignee

@@ -1090,6 +1090,15 @@ private slots:
         QCOMPARE(rs.record_count(), 2);
         QCOMPARE(rs.field("code").toString(), QStringLiteral("A01"));
 
+        // Matched by all its fields, a row another station changed stays;
+        // by its key alone it would have gone.
+        QVERIFY(b.exec_other("UPDATE rs_item SET note = 'changed' WHERE code = 'B99'"));
+        QVERIFY(rs.locate("code", "B99"));
+        QVERIFY(!rs.remove(&error, RecordSet::RowMatch::AllFields));
+        QVERIFY(error.text.contains(QStringLiteral("記錄已被其他用戶修改或刪除")));
+        QCOMPARE(b.scalar("SELECT count(*) FROM rs_item").toInt(), 1);
+        QCOMPARE(rs.record_count(), 2);
+
         // Without a usable key nothing is written.
         rs.bind_table(b.binding(QStringLiteral("rs_item"), {QStringLiteral("nosuch")}));
         QVERIFY(rs.locate("code", "B99"));

@@ -187,8 +187,10 @@ public:
     void cancel();
     // Deletes the current row (bound: DELETE by key first; no row affected is
     // an error). In insert state it only drops the new row. The row after it
-    // becomes current; deleting the last row sets eof.
-    bool remove(DbError* error = nullptr);
+    // becomes current; deleting the last row sets eof. With AllFields a bound
+    // row goes only while every field still holds what was read.
+    enum class RowMatch { Key, AllFields };
+    bool remove(DbError* error = nullptr, RowMatch match = RowMatch::Key);
     // Deletes every row (local only; a bound record set refuses).
     bool clear_rows();
 

@@ -218,7 +218,7 @@ void RecordSet::cancel()
     d->emit_state();
 }
 
-bool RecordSet::remove(DbError* error)
+bool RecordSet::remove(DbError* error, RowMatch match)
 {
     DbError local;
     DbError& err = error ? *error : local;
@@ -234,7 +234,11 @@ bool RecordSet::remove(DbError* error)
         return false;
     const int was = d->current;
     const int s = d->view.at(was);
-    if (d->bound && !d->sql_change(true, {}, d->row_values(s), &err))
+    QList<int> compared;
+    if (match == RowMatch::AllFields)
+        for (int i = 0; i < d->fields.size(); ++i)
+            compared.append(i);
+    if (d->bound && !d->sql_change(true, compared, d->row_values(s), &err))
         return false;
     const State before = d->state;
     d->drop_edit();

@@ -255,7 +255,8 @@ struct RecordSet::Impl {
     QString where_clause(const QList<int>& keys, const QList<int>& changed, const QVariantList& before,
                          QVariantList* values) const;
     // UPDATE of the changed fields from the edit buffer, or DELETE when
-    // `deleting` (nothing changed), of the row whose values were `before`.
+    // `deleting`, of the row whose values were `before`; the key and the
+    // fields in `changed` must still hold those values.
     bool sql_change(bool deleting, const QList<int>& changed, const QVariantList& before, DbError* error);
 
     // --- Editing (recordset_edit.cpp) ---

@@ -22,11 +22,18 @@ const QString stale_row_error = QStringLiteral("記錄已被其他用戶修改�
 
 using pgcall::is_postgres;
 
-QString quote_identifier(QString name, bool postgres)
+// A name as the program's code may spell it ("[group]"), without brackets.
+QString bare_name(const QString& spelled)
 {
-    name = name.trimmed();
+    QString name = spelled.trimmed();
     if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
         name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+QString quote_identifier(QString name, bool postgres)
+{
+    name = bare_name(name);
     if (postgres)
         name = name.toLower();
     name.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -123,14 +130,10 @@ QVariantList record_values(const QSqlQuery& query)
     return values;
 }
 
-// The table's own name, as the server's write rules know it.
-QString plain_table_name(const QString& table)
-{
-    QString name = table.section(QLatin1Char('.'), -1).trimmed();
-    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
-        name = name.mid(1, name.size() - 2);
-    return name.toLower();
-}
+// Names as the server knows them; its write rules name tables without
+// their schema.
+QString server_column(const QString& spelled) { return bare_name(spelled).toLower(); }
+QString server_table(const QString& spelled) { return server_column(spelled.section(QLatin1Char('.'), -1)); }
 
 QString json_text(const QJsonObject& object)
 {
@@ -146,7 +149,7 @@ bool server_row_write(QSqlDatabase& db, const QString& table, const QString& act
     const QString sql = QStringLiteral("SELECT r.* FROM kestrova_row_write(?, ?, ?::jsonb, ?::jsonb) AS w(j), "
                                        "jsonb_populate_record(NULL::%1, w.j) AS r WHERE w.j IS NOT NULL")
                             .arg(quote_table(table, true));
-    return pgcall::exec(db, sql, {plain_table_name(table), action, json_text(values), json_text(before)}, reply,
+    return pgcall::exec(db, sql, {server_table(table), action, json_text(values), json_text(before)}, reply,
                         error);
 }
 
@@ -156,14 +159,6 @@ QJsonValue json_parameter(const QVariant& v)
     if (p.isNull())
         return QJsonValue(QJsonValue::Null);
     return p.toString();
-}
-
-QString column_name(const QString& field)
-{
-    QString name = field.trimmed();
-    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
-        name = name.mid(1, name.size() - 2);
-    return name.toLower();
 }
 
 }  // namespace
@@ -331,7 +326,7 @@ bool RecordSet::Impl::sql_insert(DbError* error)
         QJsonObject values;
         for (int i = 0; i < fields.size(); ++i)
             if (!is_null(buffer.at(i)))  // server defaults and serial keys apply
-                values.insert(column_name(fields.at(i).name), json_parameter(buffer.at(i)));
+                values.insert(server_column(fields.at(i).name), json_parameter(buffer.at(i)));
         pgcall::Reply reply;
         if (!server_row_write(db, binding.table, QStringLiteral("insert"), values, {}, &reply, error))
             return false;
@@ -440,11 +435,12 @@ bool RecordSet::Impl::sql_change(bool deleting, const QList<int>& changed, const
         // fields, as the local WHERE below does.
         QJsonObject read;
         for (int k : keys)
-            read.insert(column_name(fields.at(k).name), json_parameter(before.at(k)));
+            read.insert(server_column(fields.at(k).name), json_parameter(before.at(k)));
         QJsonObject values;
         for (int i : changed) {
-            read.insert(column_name(fields.at(i).name), json_parameter(before.at(i)));
-            values.insert(column_name(fields.at(i).name), json_parameter(buffer.at(i)));
+            read.insert(server_column(fields.at(i).name), json_parameter(before.at(i)));
+            if (!deleting)
+                values.insert(server_column(fields.at(i).name), json_parameter(buffer.at(i)));
         }
         pgcall::Reply reply;
         if (!server_row_write(db, binding.table, deleting ? QStringLiteral("delete") : QStringLiteral("update"),

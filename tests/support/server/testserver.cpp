@@ -1,5 +1,6 @@
 #include "testserver.h"
 
+#include "pgdriver.h"
 #include "serverlink.h"
 
 #include <QAtomicInt>
@@ -68,7 +69,10 @@ bool run_sql(const QString& database, const QString& sql, QString* error, QStrin
     const QString name = QStringLiteral("testserver.%1").arg(counter.fetchAndAddRelaxed(1));
     bool ok = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        // Our own driver: it reads every result of a script, so a seed whose
+        // later statement fails fails (Qt's reads only the first).
+        pgdriver::register_driver();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(pgdriver::driver_name), name);
         DbError open_error;
         if (!ServerLink::open(db, superuser_spec(database), &open_error)) {
             if (error)

@@ -193,6 +193,40 @@ private slots:
         QCOMPARE(show(*link_, QStringLiteral("client_min_messages")), QStringLiteral("warning"));
     }
 
+    // A test's seed of several statements fails when any of them fails, not
+    // only the first: a later broken key would leave a test running on
+    // rows that are not there.
+    void a_seed_fails_on_any_statement_data()
+    {
+        QTest::addColumn<QString>("seed");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("all good") << QStringLiteral("CREATE TABLE s1 (k int PRIMARY KEY); INSERT INTO s1 VALUES (1)")
+                                  << true << QString();
+        QTest::newRow("first fails") << QStringLiteral("INSERT INTO nowhere VALUES (1); SELECT 1") << false
+                                     << QStringLiteral("nowhere");
+        QTest::newRow("later key broken")
+            << QStringLiteral("CREATE TABLE s1 (k int PRIMARY KEY); CREATE TABLE s2 (k int REFERENCES s1); "
+                              "INSERT INTO s1 VALUES (1); INSERT INTO s2 VALUES (2); SELECT 1")
+            << false << QStringLiteral("s2_k_fkey");
+        QTest::newRow("last fails") << QStringLiteral("SELECT 1; SELECT 1 / 0") << false
+                                    << QStringLiteral("division by zero");
+    }
+
+    void a_seed_fails_on_any_statement()
+    {
+        QFETCH(QString, seed);
+        QFETCH(bool, ok);
+        QFETCH(QString, error);
+        QString why;
+        QCOMPARE(db_->exec(seed, &why), ok);
+        QVERIFY2(why.contains(error), qPrintable(why));
+        // Nothing of a failed seed stays: it ran as one.
+        if (!ok)
+            QCOMPARE(db_->rows(QStringLiteral("SELECT count(*) FROM pg_class WHERE relname IN ('s1', 's2')")),
+                     QStringList{"0"});
+    }
+
     // Connections opened while the user types are what the next opens take:
     // the GUI thread's and a worker's, each set up like any other.
     void connections_opened_ahead_are_taken_by_the_next_opens()

@@ -43,6 +43,20 @@ inline QList<QVariantList> raw_rows(const QString& path, const QString& sql, QSt
 
 inline bool raw_exec(const QString& path, const QString& sql)
 {
+    // SQLite runs only the first statement of a text: a seed of several
+    // would lose the rest without a word.
+    qsizetype end = -1;
+    bool quoted = false;
+    for (qsizetype i = 0; i < sql.size() && end < 0; ++i) {
+        if (sql.at(i) == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (sql.at(i) == QLatin1Char(';') && !quoted)
+            end = i;
+    }
+    if (end >= 0 && !sql.mid(end + 1).trimmed().isEmpty()) {
+        qWarning() << "one statement at a time:" << sql;
+        return false;
+    }
     QString error;
     raw_rows(path, sql, &error);
     if (!error.isEmpty())

@@ -32,6 +32,8 @@ inline constexpr int delivered = 29;     // end of pj.txt
 inline constexpr int signed_off = 31;    // end of pod.txt
 inline constexpr int not_archived = 10;  // records written, but the file could not be moved into txt\;
                                          // it stays (collecting it again adds nothing twice)
+inline constexpr int bad_lines = 11;     // after the end code: lines left out (count), named by
+                                         // bad_lines_text()
 }  // namespace shouji_code
 
 class tt_shoujithread : public WorkerThread {
@@ -51,11 +53,13 @@ public:
     // Why a run failed (code 4, 7 or 10): the line and the reason, for a log
     // or the message's detail.
     QString error_text() const { return outcome_.error; }
+    // The lines left out and why (code 11), read while the thread waits.
+    QString bad_lines_text() const { return scanfile::bad_lines_text(outcome_); }
     const scanfile::CollectOutcome& outcome() const { return outcome_; }
 
 signals:
-    // Posted from the thread; after codes 1, 2, 4, 7, 10 and the end codes
-    // 8, 28, 29, 31 the thread waits until the window calls resume().
+    // Posted from the thread; after codes 1, 2, 4, 7, 10, 11 and the end
+    // codes 8, 28, 29, 31 the thread waits until the window calls resume().
     // Code 9 comes last; the thread then ends.
     void scan_import_status(int code, int count);
     // The 1-based number of the line just written (now and then for a long

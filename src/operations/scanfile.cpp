@@ -217,12 +217,17 @@ LineResult read_line(const KindInfo& kind, const QByteArray& line, ScanLine* out
     const QDate date = year && month && day ? QDate((c.short_year ? 2000 : 0) + *year, *month, *day) : QDate();
     const QTime time = hour && minute && second ? QTime(*hour, *minute, *second) : QTime();
     if (!date.isValid()) {
-        *reason = QStringLiteral("日期無效：") + printable(year_text + QLatin1Char('/') + month_text + QLatin1Char('/') + day_text);
+        *reason = (year_text + month_text + day_text).isEmpty()
+                      ? QStringLiteral("沒有日期")
+                      : QStringLiteral("日期無效：")
+                            + printable(year_text + QLatin1Char('/') + month_text + QLatin1Char('/') + day_text);
         return LineResult::Bad;
     }
     if (!time.isValid()) {
-        *reason = QStringLiteral("時間無效：")
-                  + printable(hour_text + QLatin1Char(':') + minute_text + QLatin1Char(':') + second_text);
+        *reason = (hour_text + minute_text + second_text).isEmpty()
+                      ? QStringLiteral("沒有時間")
+                      : QStringLiteral("時間無效：")
+                            + printable(hour_text + QLatin1Char(':') + minute_text + QLatin1Char(':') + second_text);
         return LineResult::Bad;
     }
     s.when = QDateTime(date, time);

@@ -2,8 +2,8 @@
 
 // The collector of one scanner-gun file: it reads the file the gun left in
 // the application folder, writes one scan record per line into the local
-// buffer (table pod), leaves out the lines collected before and moves the
-// file into txt\. The upload window starts one collector per file and hears
+// buffer (table pod), leaves out the lines collected before, names the lines
+// it cannot take (code 11) and moves the file into txt\. The upload window starts one collector per file and hears
 // its progress through two signals, queued to the window's thread.
 //
 // Every line has a record id made from its own values (the file's kind, the
@@ -24,7 +24,7 @@ inline constexpr int no_file = 1;        // the file does not exist (count 1)
 inline constexpr int empty_file = 2;     // no non-blank line; the file was archived (count 1)
 inline constexpr int cache_failed = 4;   // staff, station or courier cache does not open; file stays
 inline constexpr int line_count = 6;     // before the first line: the number of lines
-inline constexpr int failed = 7;         // a line does not convert, or the buffer refused a write
+inline constexpr int failed = 7;         // the local database failed (not a bad line: those are code 11)
 inline constexpr int finished = 9;       // the last report of every run
 inline constexpr int shipped = 8;        // end of out.txt, fj.txt, bagin.txt, bags.txt: records written
 inline constexpr int arrived = 28;       // end of inc.txt, dj.txt

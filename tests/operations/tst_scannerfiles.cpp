@@ -197,38 +197,46 @@ private slots:
                  expected);
     }
 
-    // Values that do not convert stop the run; a waybill number that cleans
-    // to nothing only skips the line.
+    // Values that do not convert make a bad line, with the value quoted; a
+    // waybill number that cleans to nothing only skips the line.
     void bad_lines_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("line");
-        QTest::addColumn<int>("result");
-        const int bad = int(LineResult::Bad);
-        QTest::newRow("month 13") << "out.txt" << line_a("123456", "tpe01", "TPE", "1", "241310083000") << bad;
-        QTest::newRow("30 February") << "fj.txt" << line_b("", "TPE", "20240230083000", "123456", "tpe01", "") << bad;
-        QTest::newRow("29 February 2023") << "bags.txt" << line_bag("123456", "tpe01", "B1", "", "230229083000") << bad;
-        QTest::newRow("hour 24") << "pod.txt" << line_pod("tpe01", "123456", "OK", "01", "20240510240000") << bad;
-        QTest::newRow("minute 60") << "out.txt" << line_a("123456", "tpe01", "TPE", "1", "240510086000") << bad;
-        QTest::newRow("letters in pieces") << "out.txt" << line_a("123456", "tpe01", "TPE", "2A", "240510083000") << bad;
-        QTest::newRow("sign in pieces") << "pj.txt" << line_b("", "S01", "20240510083000", "123456", "tpe01", "-1") << bad;
-        QTest::newRow("letters in the date") << "dj.txt" << line_b("", "TPE", "2024O510083000", "123456", "tpe01", "") << bad;
-        QTest::newRow("short: no seconds") << "out.txt" << line_a("123456", "tpe01", "TPE", "1", "2405100830") << bad;
-        QTest::newRow("short: only the number") << "out.txt" << QByteArray("123456789") << bad;
+        QTest::addColumn<QString>("reason");  // empty: the line is skipped
+        QTest::newRow("month 13") << "out.txt" << line_a("123456", "tpe01", "TPE", "1", "241310083000")
+                                  << "日期無效：24/13/10";
+        QTest::newRow("30 February") << "fj.txt" << line_b("", "TPE", "20240230083000", "123456", "tpe01", "")
+                                     << "日期無效：2024/02/30";
+        QTest::newRow("29 February 2023") << "bags.txt" << line_bag("123456", "tpe01", "B1", "", "230229083000")
+                                          << "日期無效：23/02/29";
+        QTest::newRow("hour 24") << "pod.txt" << line_pod("tpe01", "123456", "OK", "01", "20240510240000")
+                                 << "時間無效：24:00:00";
+        QTest::newRow("minute 60") << "out.txt" << line_a("123456", "tpe01", "TPE", "1", "240510086000")
+                                   << "時間無效：08:60:00";
+        QTest::newRow("letters in pieces") << "out.txt" << line_a("123456", "tpe01", "TPE", "2A", "240510083000")
+                                           << "件數不是整數：2A";
+        QTest::newRow("sign in pieces") << "pj.txt" << line_b("", "S01", "20240510083000", "123456", "tpe01", "-1")
+                                        << "件數不是整數：-1";
+        QTest::newRow("letters in the date") << "dj.txt" << line_b("", "TPE", "2024O510083000", "123456", "tpe01", "")
+                                             << "日期無效：2024/O5/10";
+        QTest::newRow("short: no seconds") << "out.txt" << line_a("123456", "tpe01", "TPE", "1", "2405100830")
+                                           << "時間無效：08:30:";
+        QTest::newRow("short: only the number") << "out.txt" << QByteArray("123456789") << "沒有日期";
+        QTest::newRow("no time") << "out.txt" << line_a("123456", "tpe01", "TPE", "1", "240510") << "沒有時間";
         QTest::newRow("number cleans to nothing") << "out.txt" << line_a("AB12", "tpe01", "TPE", "x", "991399999999")
-                                                  << int(LineResult::Skip);
-        QTest::newRow("pod.txt short: no number") << "pod.txt" << QByteArray("tpe01") << int(LineResult::Skip);
+                                                  << "";
+        QTest::newRow("pod.txt short: no number") << "pod.txt" << QByteArray("tpe01") << "";
     }
     void bad_lines()
     {
         QFETCH(QString, file);
         QFETCH(QByteArray, line);
-        QFETCH(int, result);
+        QFETCH(QString, reason);
         ScanLine s;
-        QString reason;
-        QCOMPARE(int(read_line(kind(qPrintable(file)), line, &s, &reason)), result);
-        if (result == int(LineResult::Bad))
-            QVERIFY(!reason.isEmpty());
+        QString why;
+        QCOMPARE(read_line(kind(qPrintable(file)), line, &s, &why), reason.isEmpty() ? LineResult::Skip : LineResult::Bad);
+        QCOMPARE(why, reason);
     }
 
     // The record id is the line's: the same line gives the same id, any

@@ -18,9 +18,31 @@
 
 namespace {
 
+// One line per record: a line break (or any other control character) inside
+// a code or a name would start a new line in the terminal's file, so each
+// run of them becomes one blank.
+QString one_line(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool in_run = false;
+    for (QChar c : text) {
+        const bool breaks = c.category() == QChar::Other_Control || c == QChar::LineSeparator
+                            || c == QChar::ParagraphSeparator;
+        if (breaks) {
+            if (!in_run)
+                out += QLatin1Char(' ');
+        } else {
+            out += c;
+        }
+        in_run = breaks;
+    }
+    return out;
+}
+
 QByteArray fixed_field(const QString& text, int width)
 {
-    QByteArray raw = big5_left_bytes(to_big5(text.trimmed()), width);
+    QByteArray raw = big5_left_bytes(to_big5(one_line(text).trimmed()), width);
     if (raw.size() < width)
         raw.append(QByteArray(width - raw.size(), ' '));
     return raw;

@@ -32,7 +32,8 @@ public:
     // One line without its CR LF: the code in w1 bytes, the separator, the
     // name in w2 bytes, each trimmed, encoded and blank-padded. A cut that
     // would fall inside a double-byte character stops before it, and the
-    // blank padding keeps the width.
+    // blank padding keeps the width. A line break or other control
+    // character inside a code or a name is a blank.
     static QByteArray code_line(const QString& code, const QString& name, int w1, int w2,
                                 const QString& separator = QStringLiteral(","));
 

@@ -282,6 +282,11 @@ void Ts_podupload_form::collector_status(int code, int count)
         hide_and_enable();
         resume();
         break;
+    case shouji_code::bad_lines:
+        // The other lines are in and the file archived; these are named.
+        seam::warning(this, collector_->bad_lines_text());
+        resume();
+        break;
     case shouji_code::not_archived:
         // The records are in; the file stays for a later collection.
         seam::warning(this, collector_->error_text());
@@ -371,17 +376,11 @@ void Ts_podupload_form::reader_status(int code, int count)
     case code_bad_date:
     case code_no_signer:
     case code_bad_courier:
-    case code_bad_jobno: {
-        static const QHash<int, QString> texts{
-            {code_bad_date, QStringLiteral("日期格式非法！！！")},
-            {code_no_signer, QStringLiteral("簽收人不能為空！！！")},
-            {code_bad_courier, QStringLiteral("外務員不能存在！！！")},
-            {code_bad_jobno, QStringLiteral("單號非法！！！")},
-        };
-        seam::error(this, reader_->bad_jobno() + texts.value(code));
+    case code_bad_jobno:
+        // The row's waybill-number text and the check it failed.
+        seam::error(this, reader_->bad_message());
         finish();
         break;
-    }
     case code_no_couriers:
         seam::error(this, QStringLiteral("打開外務員資料失敗！！！"));
         finish();

@@ -3,6 +3,7 @@
 #include "apppath.h"
 #include "big5.h"
 #include "localcache.h"
+#include "localpod.h"
 #include "recordid.h"
 #include "recordset.h"
 
@@ -91,6 +92,25 @@ bool is_bag(const QString& stat_code)
     return stat_code.compare(QLatin1String("BI"), Qt::CaseInsensitive) == 0;
 }
 
+// A value quoted in a message: control characters shown as "?".
+QString printable(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char('?');
+    return out;
+}
+
+// The buffer's own checks refused the row (SQLITE_CONSTRAINT, plain or
+// extended), as opposed to the database failing.
+bool refused_by_checks(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok && (code & 0xff) == 19;
+}
+
 }  // namespace
 
 const QList<KindInfo>& kinds()
@@ -126,11 +146,13 @@ QString clean_scanned_jobno(const QString& raw)
     return s;
 }
 
-QList<QByteArray> drop_blank_lines(const QByteArray& content)
+QList<FileLine> numbered_lines(const QByteArray& content)
 {
-    QList<QByteArray> lines;
+    QList<FileLine> lines;
     qsizetype from = 0;
+    int number = 0;
     while (from < content.size()) {
+        ++number;
         qsizetype end = content.indexOf('\n', from);
         if (end < 0)
             end = content.size();
@@ -138,9 +160,17 @@ QList<QByteArray> drop_blank_lines(const QByteArray& content)
         if (line.endsWith('\r'))
             line.chop(1);
         if (!line.trimmed().isEmpty())
-            lines.append(line);
+            lines.append({number, line});
         from = end + 1;
     }
+    return lines;
+}
+
+QList<QByteArray> drop_blank_lines(const QByteArray& content)
+{
+    QList<QByteArray> lines;
+    for (FileLine& l : numbered_lines(content))
+        lines.append(std::move(l.bytes));
     return lines;
 }
 
@@ -173,22 +203,31 @@ LineResult read_line(const KindInfo& kind, const QByteArray& line, ScanLine* out
     s.stat_code = kind.layout == Layout::SignOff ? cut(line, c.stat_code) : QString::fromLatin1(kind.stat_code);
 
     const QString year_text = cut(line, c.year);
+    const QString month_text = cut(line, c.month);
+    const QString day_text = cut(line, c.day);
     const QString hour_text = cut(line, c.hour);
     const QString minute_text = cut(line, c.minute);
+    const QString second_text = cut(line, c.second);
     const auto year = part(year_text, c.short_year ? 2 : 4);
-    const auto month = part(cut(line, c.month));
-    const auto day = part(cut(line, c.day));
+    const auto month = part(month_text);
+    const auto day = part(day_text);
     const auto hour = part(hour_text);
     const auto minute = part(minute_text);
-    const auto second = part(cut(line, c.second));
+    const auto second = part(second_text);
     const QDate date = year && month && day ? QDate((c.short_year ? 2000 : 0) + *year, *month, *day) : QDate();
     const QTime time = hour && minute && second ? QTime(*hour, *minute, *second) : QTime();
     if (!date.isValid()) {
-        *reason = QStringLiteral("日期無效");
+        *reason = (year_text + month_text + day_text).isEmpty()
+                      ? QStringLiteral("沒有日期")
+                      : QStringLiteral("日期無效：")
+                            + printable(year_text + QLatin1Char('/') + month_text + QLatin1Char('/') + day_text);
         return LineResult::Bad;
     }
     if (!time.isValid()) {
-        *reason = QStringLiteral("時間無效");
+        *reason = (hour_text + minute_text + second_text).isEmpty()
+                      ? QStringLiteral("沒有時間")
+                      : QStringLiteral("時間無效：")
+                            + printable(hour_text + QLatin1Char(':') + minute_text + QLatin1Char(':') + second_text);
         return LineResult::Bad;
     }
     s.when = QDateTime(date, time);
@@ -200,7 +239,7 @@ LineResult read_line(const KindInfo& kind, const QByteArray& line, ScanLine* out
             bool ok = all_digits(pcs);
             const int n = ok ? pcs.toInt(&ok) : 0;
             if (!ok) {
-                *reason = QStringLiteral("件數不是整數：") + pcs;
+                *reason = QStringLiteral("件數不是整數：") + printable(pcs);
                 return LineResult::Bad;
             }
             s.pcs = n;
@@ -319,6 +358,20 @@ PodRow pod_row(const KindInfo& kind, const ScanLine& line, const Lookups& lookup
     return row;
 }
 
+QString bad_lines_text(const CollectOutcome& outcome, int listed)
+{
+    const qsizetype count = outcome.bad.size();
+    QString text = QStringLiteral("有%1行數據沒有收集：").arg(count);
+    for (qsizetype i = 0; i < count && i < listed; ++i)
+        text += QStringLiteral("\n第%1行：").arg(outcome.bad.at(i).line) + outcome.bad.at(i).reason;
+    if (count > listed)
+        text += QStringLiteral("\n……其餘%1行從略").arg(count - listed);
+    if (outcome.archived)
+        text += QStringLiteral("\n原文件已移到") + QDir::toNativeSeparators(outcome.archive)
+                + QStringLiteral("，請核對這些行，必要時重新掃描！");
+    return text;
+}
+
 QString archive_path(const QString& app_folder, const QString& file_name, const QDateTime& now)
 {
     const QString dir = resolve_path_nocase(app_folder, QStringLiteral("txt"));
@@ -395,7 +448,7 @@ CollectOutcome collect_file(const QString& file_name, const QString& app_folder,
         out.error = QDir::toNativeSeparators(source) + QStringLiteral("：") + file.errorString();
         return out;
     }
-    const QList<QByteArray> lines = drop_blank_lines(file.readAll());
+    const QList<FileLine> lines = numbered_lines(file.readAll());
     file.close();
     out.lines = int(lines.size());
 
@@ -478,16 +531,23 @@ CollectOutcome collect_file(const QString& file_name, const QString& app_folder,
         }
         ScanLine line;
         QString reason;
-        const LineResult r = read_line(*kind, lines.at(i), &line, &reason);
+        const int number = lines.at(i).number;
+        const LineResult r = read_line(*kind, lines.at(i).bytes, &line, &reason);
         if (r == LineResult::Skip) {
             ++out.skipped;
             continue;
         }
         if (r == LineResult::Bad) {
-            keep_written();
-            return fail(QStringLiteral("第%1行：").arg(i + 1) + reason);
+            out.bad.append({number, reason});
+            continue;
         }
         const PodRow row = pod_row(*kind, line, lookups);
+        // Told in Chinese before the buffer's checks would refuse it.
+        reason = local_pod_problem(row);
+        if (!reason.isEmpty()) {
+            out.bad.append({number, reason});
+            continue;
+        }
         const auto op = lookups.staff.constFind(line.operator_id);
         QString key;
         if (op != lookups.staff.constEnd()) {
@@ -502,9 +562,13 @@ CollectOutcome collect_file(const QString& file_name, const QString& app_folder,
             insert.bindValue(c, v == row.constEnd() ? QVariant() : *v);
         }
         if (!insert.exec()) {
-            const QString e = insert.lastError().text();
+            const QSqlError e = insert.lastError();
+            if (refused_by_checks(e)) {
+                out.bad.append({number, QStringLiteral("本地數據庫不接受此行的數據")});
+                continue;
+            }
             keep_written();
-            return fail(QStringLiteral("第%1行：").arg(i + 1) + e);
+            return fail(QStringLiteral("第%1行：").arg(number) + e.text());
         }
         if (insert.numRowsAffected() == 0) {
             ++out.skipped;  // the same line, collected before

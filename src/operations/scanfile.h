@@ -46,6 +46,13 @@ std::optional<KindInfo> kind_of(const QString& file_name);
 QString clean_scanned_jobno(const QString& raw);
 // The file's lines (LF or CR LF) that hold more than blanks, as raw bytes.
 QList<QByteArray> drop_blank_lines(const QByteArray& content);
+// The same lines, each with its 1-based number in the file (blank lines
+// counted), as an editor shows it.
+struct FileLine {
+    int number = 0;
+    QByteArray bytes;
+};
+QList<FileLine> numbered_lines(const QByteArray& content);
 // The field at 1-based byte `start` of `width` bytes, cut short by the line's
 // end, blanks trimmed, then decoded from Big5.
 QString cut_field(const QByteArray& line, int start, int width);
@@ -62,8 +69,9 @@ struct ScanLine {
 };
 
 enum class LineResult { Ok, Skip, Bad };
-// Skip: the waybill number cleans to nothing. Bad: `reason` says which value
-// does not convert (a date that does not exist, letters in the pieces ...).
+// Skip: the waybill number cleans to nothing. Bad: `reason` says in Chinese
+// which value does not convert (a date that does not exist, letters in the
+// pieces ...).
 LineResult read_line(const KindInfo& kind, const QByteArray& line, ScanLine* out, QString* reason);
 
 // A record id made from the line's own values: the waybill number followed by
@@ -95,16 +103,28 @@ PodRow pod_row(const KindInfo& kind, const ScanLine& line, const Lookups& lookup
 // ".txt"; when that name is taken, "_2", "_3" ... before ".txt".
 QString archive_path(const QString& app_folder, const QString& file_name, const QDateTime& now);
 
+// A line left out: its number in the file (blank lines counted) and why, in
+// Chinese.
+struct BadLine {
+    int line = 0;
+    QString reason;
+};
+
 // What a collection did.
 struct CollectOutcome {
     int code = 0;         // the report code that tells it (shouji_code in shoujithread.h)
     int lines = 0;        // non-blank lines read
     int written = 0;      // records written now
     int skipped = 0;      // lines collected before, or without a waybill number
+    QList<BadLine> bad;   // lines that do not convert or that the buffer cannot hold
     bool archived = false;
     QString archive;      // where the file went
     QString error;        // codes 4, 7 and 10
 };
+
+// The message that names the lines left out (at most `listed` of them) and
+// where the file went.
+QString bad_lines_text(const CollectOutcome& outcome, int listed = 20);
 
 // What the collection tells its caller while it runs.
 struct CollectHooks {
@@ -115,9 +135,12 @@ struct CollectHooks {
 
 // Collects one file into the buffer on `local` (an open connection to the
 // local database): the file `file_name` looked up in `app_folder` without
-// regard to case. The records go in one transaction; at a line that does not
-// convert, or a write the buffer refuses, the records before it are kept
-// and the file stays. `now` names the archive.
+// regard to case. The records go in one transaction. A line that does not
+// convert, or whose values the buffer cannot hold, is left out and listed
+// in `bad`; the other lines are collected and the file is archived whole, so
+// one bad line never holds the file back. A failure of the database itself
+// stops the run (code 7): the records before it are kept and the file stays.
+// `now` names the archive.
 CollectOutcome collect_file(const QString& file_name, const QString& app_folder, const QSqlDatabase& local,
                             const QDateTime& now, const CollectHooks& hooks = {});
 

@@ -97,6 +97,8 @@ void tt_shoujithread::run()
     const bool moved_expected = code == shouji_code::empty_file || code == shouji_code::shipped
                                 || code == shouji_code::arrived || code == shouji_code::delivered
                                 || code == shouji_code::signed_off;
+    if (go_on && moved_expected && !outcome_.bad.isEmpty())
+        go_on = report_and_wait(shouji_code::bad_lines, int(outcome_.bad.size()));
     if (go_on && moved_expected && !outcome_.archived)
         report_and_wait(shouji_code::not_archived, outcome_.written);
     report(shouji_code::finished, 1);

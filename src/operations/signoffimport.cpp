@@ -54,6 +54,17 @@ QDateTime from_text(const QString& raw)
     return {};
 }
 
+bool has_control(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
+
+// Characters as the buffer counts them (code points).
+qsizetype points(const QString& text)
+{
+    return text.toUcs4().size();
+}
+
 int throttle(int total)
 {
     return std::max(1, total / 200);
@@ -131,10 +142,11 @@ SheetResult read_sheet(WorkbookReader& reader, const CourierIndex& couriers, con
         if (stop && stop())
             return out;
         const QString jobno_text = r.text(3);
-        auto refuse = [&](int code) {
+        auto refuse = [&](int code, const QString& why) {
             out.code = code;
             out.bad_row = r.number;
             out.bad_jobno = jobno_text;
+            out.message = jobno_text + why;
             out.rows.clear();
             return out;
         };
@@ -142,21 +154,25 @@ SheetResult read_sheet(WorkbookReader& reader, const CourierIndex& couriers, con
         row.sheet_row = r.number;
         // Waybill numbers are kept in capitals, as every scan writes them.
         row.jobno = jobno_text.trimmed().toUpper();
-        if (row.jobno.size() < 5 || row.jobno.size() > 20)
-            return refuse(code_bad_jobno);
+        if (row.jobno.size() < 5 || row.jobno.size() > 20 || has_control(row.jobno))
+            return refuse(code_bad_jobno, QStringLiteral("單號非法！！！"));
         row.signer = r.text(4).trimmed();
         if (row.signer.isEmpty())
-            return refuse(code_no_signer);
+            return refuse(code_no_signer, QStringLiteral("簽收人不能為空！！！"));
+        if (has_control(row.signer))
+            return refuse(code_no_signer, QStringLiteral("簽收人不能含有換行或控制字元！！！"));
+        if (points(row.signer) > signer_width)
+            return refuse(code_no_signer, QStringLiteral("簽收人不能超過%1個字！！！").arg(signer_width));
         const QString courier = r.text(2).trimmed();
         if (!courier.isEmpty()) {
             const auto found = couriers.constFind(courier.toUpper());
             if (found == couriers.cend())
-                return refuse(code_bad_courier);
+                return refuse(code_bad_courier, QStringLiteral("外務員不能存在！！！"));
             row.courier = *found;
         }
         row.when = signoff_time(cell(r, 1));
         if (!row.when.isValid())
-            return refuse(code_bad_date);
+            return refuse(code_bad_date, QStringLiteral("日期格式非法！！！"));
         out.rows.append(row);
         if (position)
             position(r.number);
@@ -277,6 +293,12 @@ QString tt_shouji_excel::bad_jobno() const
     return bad_jobno_;
 }
 
+QString tt_shouji_excel::bad_message() const
+{
+    QMutexLocker lock(&mutex_);
+    return bad_message_;
+}
+
 QString tt_shouji_excel::failure() const
 {
     QMutexLocker lock(&mutex_);
@@ -338,6 +360,7 @@ void tt_shouji_excel::import_signoff_workbook()
         {
             QMutexLocker lock(&mutex_);
             bad_jobno_ = sheet.bad_jobno;
+            bad_message_ = sheet.message;
         }
         report_and_wait(sheet.code, sheet.bad_row);
         return;

@@ -61,16 +61,26 @@ struct SignoffRow {
     Courier courier; // empty when column 2 is empty
 };
 
+// The longest signer the buffer holds: its status text is "簽收人：" and
+// the signer, in 60 characters.
+inline constexpr int signer_width = 56;
+
 // The reading of sheet 1: rows from row 1 to the first row whose column 1 is
 // empty. At the first row that fails a check `code` is its error code (24,
-// 22, 23, 21 in the order checked) and `bad_jobno` that row's column-3 text;
-// `read_error` says why the sheet could not be read. Either way `rows` is
-// not to be written.
+// 22, 23, 21 in the order checked), `bad_jobno` that row's column-3 text and
+// `message` what the window shows; `read_error` says why the sheet could not
+// be read. Either way `rows` is not to be written.
+//
+// A waybill number with a control character is refused as 24, a signer with
+// a line break (or another control character) or longer than signer_width
+// as 22: the buffer could not hold them, and a row error names the row where
+// a failed write would name nothing.
 struct SheetResult {
     QList<SignoffRow> rows;
     int code = 0;
     int bad_row = 0;
     QString bad_jobno;
+    QString message;
     QString read_error;
 };
 SheetResult read_sheet(WorkbookReader& reader, const CourierIndex& couriers,
@@ -113,9 +123,10 @@ public:
     tt_shouji_excel(const QString& file_name, const QString& local_path, const ImportContext& context);
     ~tt_shouji_excel() override;
 
-    // The column-3 text of the row that failed (codes 21 to 24), read by the
-    // window while the thread waits.
+    // The column-3 text of the row that failed (codes 21 to 24), and the
+    // message that names it, read by the window while the thread waits.
     QString bad_jobno() const;
+    QString bad_message() const;
     // The reason of code 26.
     QString failure() const;
 
@@ -139,6 +150,7 @@ private:
     const ImportContext context_;
     mutable QMutex mutex_;
     QString bad_jobno_;
+    QString bad_message_;
     QString failure_;
 };
 

@@ -132,6 +132,72 @@ private slots:
         QCOMPARE(list.field(QStringLiteral("jobno")).toString(), stored);
     }
 
+    // What a writer checks before storing a row and what the buffer itself
+    // refuses agree, column by column: a text of exactly the column's width
+    // goes in, one character more or a control character inside does not,
+    // and the writer's reason names the column.
+    void writer_and_buffer_agree_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("reason");  // empty: stored
+        const struct {
+            const char* name;
+            int width;
+            const char* caption;
+        } columns[] = {
+            {"mani_id", 25, "記錄號"},   {"jobno", 20, "運單號碼"},    {"refno", 20, "轉單號"},
+            {"bagno", 30, "袋號"},       {"stat_code", 5, "掃描類型"}, {"stat_name", 60, "狀態"},
+            {"stat_time", 4, "掃描時間"}, {"loc_code", 10, "站點代號"}, {"loc_name", 30, "站點名稱"},
+            {"ctrno", 10, "來源/去向代號"}, {"ctrname", 30, "來源/去向"}, {"c1", 30, "航班號"},
+            {"c2", 30, "起飛時間"},      {"dest", 30, "到付款"},       {"operator", 10, "操作員"},
+            {"manino", 20, "網絡代號"},   {"isserver", 1, "同時到件"},  {"remark", 30, "備注"},
+        };
+        for (const auto& c : columns) {
+            const QString caption = QString::fromUtf8(c.caption);
+            // Double-byte text counts by characters, as the buffer counts.
+            const QString full = QString(c.width - 1, QLatin1Char('x')) + QStringLiteral("台");
+            QTest::addRow("%s exactly %d", c.name, c.width) << c.name << full << QString();
+            QTest::addRow("%s one over", c.name)
+                << c.name << full + QLatin1Char('9') << caption + QStringLiteral("超過%1個字元：").arg(c.width) + full
+                       + QLatin1Char('9');
+            QTest::addRow("%s line break", c.name)
+                << c.name << QString(c.width > 1 ? QStringLiteral("a\nb") : QStringLiteral("\n")).left(c.width)
+                << caption + QStringLiteral("含有控制字元");
+        }
+        QTest::newRow("DEL") << "jobno" << "J00\x7f" "1" << "運單號碼含有控制字元";
+        QTest::newRow("non-BMP character counts once")
+            << "isserver" << QString::fromUtf8("\xF0\x9F\x98\x80") << QString();
+    }
+
+    void writer_and_buffer_agree()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        QFETCH(QString, reason);
+        QCOMPARE(local_pod_problem({{column, value}, {QStringLiteral("pcs"), 1}}), reason);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("datas/kestrova.db"));
+        QVERIFY(make_database(path));
+        const QString name = QStringLiteral("tst_localbuffer.agree");
+        bool stored = false;
+        QString error;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.prepare(QStringLiteral("INSERT INTO pod (\"%1\") VALUES (?)").arg(column)));
+            q.addBindValue(value);
+            stored = q.exec();
+            error = q.lastError().text();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        QVERIFY2(stored == reason.isEmpty(), qPrintable(error));
+    }
+
     // A frame reading more than a scan record can hold is noise: it reads as
     // no weight, however the scale type writes it.
     void scale_upper_limit_data()

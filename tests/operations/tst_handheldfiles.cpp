@@ -89,6 +89,14 @@ private slots:
         QTest::newRow("outside Big5") << "K" << QString::fromUtf8("\xF0\x9F\x98\x80" "AB") << 1 << 4
                                       << QByteArray("K,?AB ");
         QTest::newRow("empty row") << "" << "" << 2 << 3 << QByteArray("  ,   ");
+        // A line break inside a name or a code is a blank: one line per record.
+        QTest::newRow("line break in a name") << "S01" << "王\n外務" << 4 << 8
+                                              << QByteArray("S01 ,") + courier.left(2) + " " + courier.mid(2) + " ";
+        QTest::newRow("CR LF in a name is one blank")
+            << "S01" << "王\r\n外務" << 4 << 8 << QByteArray("S01 ,") + courier.left(2) + " " + courier.mid(2) + " ";
+        QTest::newRow("tab in a code") << "S\t01" << "" << 4 << 1 << QByteArray("S 01, ");
+        QTest::newRow("line break at the end") << "S01\r\n" << "王外務\n" << 4 << 6
+                                               << QByteArray("S01 ,") + courier;
     }
 
     void code_line()
@@ -162,6 +170,46 @@ private slots:
             QCOMPARE(read_bytes(dir_->filePath(QStringLiteral("ry.txt"))).toHex(' '),
                      (QByteArray("S01           ,") + courier + "    \r\n" + "s02           ,LI        \r\n")
                          .toHex(' '));
+    }
+
+    // Names with line breaks in the caches: each file holds one line per
+    // record, every line as wide as its layout.
+    void one_line_per_record_data()
+    {
+        QTest::addColumn<bool>("pt850");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("width");
+        QTest::newRow("sector.txt") << false << "sector.txt" << 8 + 1 + 8;
+        QTest::newRow("ry.txt") << true << "ry.txt" << 14 + 1 + 10;
+        QTest::newRow("zd.txt") << true << "zd.txt" << 14 + 1 + 20;
+    }
+
+    void one_line_per_record()
+    {
+        QFETCH(bool, pt850);
+        QFETCH(QString, file);
+        QFETCH(int, width);
+        const QList<FieldDef> fields = {field("stano", FieldKind::Text, 20), field("station", FieldKind::Text, 30)};
+        QString error;
+        for (const char* cache : {"stat", "sector"})
+            QVERIFY2(write_cache_file(cache_file_path(QString::fromLatin1(cache)),
+                                      rows_of(fields, {{"A1", "臺北\n中山站"}, {"B\n2", "高雄\r\n站"}, {"C3", "LI"}}),
+                                      &error),
+                     qPrintable(error));
+        ScriptedSeam seam;
+        Ts_download_txtdialog d;
+        (pt850 ? d.RadioButton_pt850 : d.RadioButton_dt900)->setChecked(true);
+        d.BitBtn_ok->click();
+        const QByteArray bytes = read_bytes(dir_->filePath(file));
+        QList<QByteArray> lines = bytes.split('\n');
+        QCOMPARE(lines.takeLast(), QByteArray());  // after the last CR LF
+        QCOMPARE(lines.size(), 3);
+        for (const QByteArray& line : lines) {
+            QVERIFY(line.endsWith('\r'));
+            QCOMPARE(line.size(), width + 1);
+            QVERIFY2(line.indexOf('\r') == width, line.toHex(' ').constData());
+        }
+        QVERIFY(lines.at(1).startsWith("B 2"));
     }
 
     // An existing file is replaced whole (found without regard to case);

@@ -426,6 +426,12 @@ private slots:
         QTest::newRow("no such day")
             << Sheet{good1, {text("2024/2/30 08:10"), blank(), text("BD00000003"), text("陳")}}
             << "BD00000003日期格式非法！！！";
+        QTest::newRow("signer with a line break")
+            << Sheet{good1, {text("2024/5/10 08:10"), blank(), text("BD00000003"), text("王\n小明")}, good2}
+            << "BD00000003簽收人不能含有換行或控制字元！！！";
+        QTest::newRow("signer of 57 characters")
+            << Sheet{good1, {text("2024/5/10 08:10"), blank(), text("BD00000003"), text(QString(57, QChar(0x738b)))}}
+            << "BD00000003簽收人不能超過56個字！！！";
         QTest::newRow("title row of the hint")
             << Sheet{{text("時間"), text("外務員"), text("單號"), text("簽收人")}, good1} << "單號單號非法！！！";
         QTest::newRow("title row without a courier title")
@@ -448,6 +454,57 @@ private slots:
         QVERIFY(w->ProgressBar1->isHidden());
         QVERIFY(child<QWidget>(w.get(), "DBEh")->updatesEnabled());
         QVERIFY(!w->busy());
+    }
+
+    // The reading of a sheet: the first bad row's code (the checks' own),
+    // its row and message; a signer or a number the buffer could not hold is
+    // such a row, not a failure of the whole import. A signer of exactly
+    // the width, or with a line break only at its end, is read.
+    void sheet_checks_data()
+    {
+        QTest::addColumn<QString>("jobno");
+        QTest::addColumn<QString>("signer");
+        QTest::addColumn<int>("code");  // 0: every row read
+        QTest::addColumn<QString>("message");
+        const QString width(signoff_import::signer_width, QChar(0x738b));
+        QTest::newRow("line break") << "SC00000002" << "王\n小明" << 22 << "SC00000002簽收人不能含有換行或控制字元！！！";
+        QTest::newRow("CR LF") << "SC00000002" << "王\r\n小明" << 22 << "SC00000002簽收人不能含有換行或控制字元！！！";
+        QTest::newRow("tab") << "SC00000002" << "王\t小明" << 22 << "SC00000002簽收人不能含有換行或控制字元！！！";
+        QTest::newRow("one over the width") << "SC00000002" << width + "x" << 22 << "SC00000002簽收人不能超過56個字！！！";
+        QTest::newRow("line break in the number") << "SC00\n00002" << "王小明" << 24 << "SC00\n00002單號非法！！！";
+        QTest::newRow("exactly the width") << "SC00000002" << width << 0 << "";
+        QTest::newRow("line break at the end") << "SC00000002" << "王小明\n" << 0 << "";
+    }
+    void sheet_checks()
+    {
+        QFETCH(QString, jobno);
+        QFETCH(QString, signer);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        const QString file = files_.filePath(QStringLiteral("checks.xlsx"));
+        QVERIFY(write_sheet(file, {{text("2024/5/10 08:00"), text("S01"), text("SC00000001"), text("王小明")},
+                                   {text("2024/5/10 08:05"), blank(), text(jobno), text(signer)},
+                                   {text("2024/5/10 08:10"), blank(), text("SC00000003"), text("李大華")}}));
+        WorkbookReader reader;
+        QVERIFY2(reader.open(file, WorkbookReader::Limits(), WorkbookReader::Load::Nothing), qPrintable(reader.error_text()));
+        RecordSet sector;
+        QVERIFY(open_local_cache(&sector, QStringLiteral("sector")));
+        const signoff_import::SheetResult sheet = signoff_import::read_sheet(reader, signoff_import::courier_index(sector));
+        QVERIFY2(sheet.read_error.isEmpty(), qPrintable(sheet.read_error));
+        QCOMPARE(sheet.code, code);
+        QCOMPARE(sheet.message, message);
+        if (code) {
+            QCOMPARE(sheet.bad_row, 2);
+            QVERIFY(sheet.rows.isEmpty());
+            return;
+        }
+        QCOMPARE(sheet.rows.size(), 3);
+        QCOMPARE(sheet.rows.at(1).signer, signer.trimmed());
+        // And they go into the buffer.
+        int already = 0;
+        QString error;
+        QCOMPARE(signoff_import::write_rows(env_.local->ADOConnection_m(), sheet.rows, {}, &already, &error), 3);
+        QCOMPARE(env_.local_values(QStringLiteral("stat_name"), QStringLiteral("OK")).size(), 3);
     }
 
     // A row whose column 1 is empty ends the data: what follows is not read.
@@ -644,8 +701,6 @@ private slots:
         const QByteArray good = "tpe01    PF00000001      OK01202405100815" "00\r\n";
         QTest::newRow("only blank lines") << QByteArray("   \r\n\r\n") << false << "沒有收集任何數據！！！" << false;
         QTest::newRow("no staff cache") << good << true << "打開數據表失敗！！！(stano)" << true;
-        QTest::newRow("month 13") << QByteArray("tpe01    PF00000002      OK01202413100815" "00\r\n") << false
-                                  << "異常錯誤！！！" << true;
     }
     void collection_failures()
     {
@@ -676,6 +731,43 @@ private slots:
         QVERIFY(w->ProgressBar1->isHidden());
         QVERIFY(child<QWidget>(w.get(), "DBEh")->updatesEnabled());
         QFile::remove(path);
+    }
+
+    // A line the buffer cannot take, or whose date does not convert, is
+    // named in a warning after the count of the others, which are collected;
+    // the file goes to txt\ all the same.
+    void a_bad_line_is_named()
+    {
+        // Operator (9), waybill (16), status (2), counterpart (2), date and time.
+        const QByteArray lines = "tpe01    PB00000001      OK01202405100815" "00\r\n"
+                                 "tpe01    PB00000002      OK01202413100815" "00\r\n"
+                                 "tpe01    PB00\x01" "00003      OK01202405100815" "00\r\n"
+                                 "tpe01    PB00000004      OK01202405100815" "00\r\n";
+        const QString path = QDir(app_dir()).filePath(QStringLiteral("pod.txt"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(lines);
+        f.close();
+        ScriptedSeam seam;
+        auto w = open_window();
+        QTRY_COMPARE(w->windowTitle(), list_caption + QStringLiteral("0筆"));
+        seam.answer(seam::Yes);
+        click(w.get(), "BitBtn1");
+        QTRY_COMPARE_WITH_TIMEOUT(w->file_position(), 9, 30000);
+        QTRY_VERIFY(!w->busy());
+        const QStringList texts = seam.texts();
+        QCOMPARE(texts.size(), 4);
+        QCOMPARE(texts.mid(0, 3), (QStringList{"你真的要收集盤點機數據嗎？", "現在開始收集簽收數據！",
+                                               "共收集簽收數據2條！！！"}));
+        QVERIFY2(texts.at(3).startsWith(QStringLiteral("有2行數據沒有收集：\n第2行：日期無效：2024/13/10\n"
+                                                       "第3行：運單號碼含有控制字元\n原文件已移到")),
+                 qPrintable(texts.at(3)));
+        QCOMPARE(seam.messages().at(3).title, QStringLiteral("警告"));
+        QCOMPARE(env_.local_values(QStringLiteral("jobno")), (QStringList{"PB00000001", "PB00000004"}));
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(w->windowTitle(), list_caption + QStringLiteral("2筆"));
+        QVERIFY(w->ProgressBar1->isHidden());
+        QVERIFY(child<QWidget>(w.get(), "DBEh")->updatesEnabled());
     }
 
 private:

@@ -197,38 +197,46 @@ private slots:
                  expected);
     }
 
-    // Values that do not convert stop the run; a waybill number that cleans
-    // to nothing only skips the line.
+    // Values that do not convert make a bad line, with the value quoted; a
+    // waybill number that cleans to nothing only skips the line.
     void bad_lines_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("line");
-        QTest::addColumn<int>("result");
-        const int bad = int(LineResult::Bad);
-        QTest::newRow("month 13") << "out.txt" << line_a("123456", "tpe01", "TPE", "1", "241310083000") << bad;
-        QTest::newRow("30 February") << "fj.txt" << line_b("", "TPE", "20240230083000", "123456", "tpe01", "") << bad;
-        QTest::newRow("29 February 2023") << "bags.txt" << line_bag("123456", "tpe01", "B1", "", "230229083000") << bad;
-        QTest::newRow("hour 24") << "pod.txt" << line_pod("tpe01", "123456", "OK", "01", "20240510240000") << bad;
-        QTest::newRow("minute 60") << "out.txt" << line_a("123456", "tpe01", "TPE", "1", "240510086000") << bad;
-        QTest::newRow("letters in pieces") << "out.txt" << line_a("123456", "tpe01", "TPE", "2A", "240510083000") << bad;
-        QTest::newRow("sign in pieces") << "pj.txt" << line_b("", "S01", "20240510083000", "123456", "tpe01", "-1") << bad;
-        QTest::newRow("letters in the date") << "dj.txt" << line_b("", "TPE", "2024O510083000", "123456", "tpe01", "") << bad;
-        QTest::newRow("short: no seconds") << "out.txt" << line_a("123456", "tpe01", "TPE", "1", "2405100830") << bad;
-        QTest::newRow("short: only the number") << "out.txt" << QByteArray("123456789") << bad;
+        QTest::addColumn<QString>("reason");  // empty: the line is skipped
+        QTest::newRow("month 13") << "out.txt" << line_a("123456", "tpe01", "TPE", "1", "241310083000")
+                                  << "日期無效：24/13/10";
+        QTest::newRow("30 February") << "fj.txt" << line_b("", "TPE", "20240230083000", "123456", "tpe01", "")
+                                     << "日期無效：2024/02/30";
+        QTest::newRow("29 February 2023") << "bags.txt" << line_bag("123456", "tpe01", "B1", "", "230229083000")
+                                          << "日期無效：23/02/29";
+        QTest::newRow("hour 24") << "pod.txt" << line_pod("tpe01", "123456", "OK", "01", "20240510240000")
+                                 << "時間無效：24:00:00";
+        QTest::newRow("minute 60") << "out.txt" << line_a("123456", "tpe01", "TPE", "1", "240510086000")
+                                   << "時間無效：08:60:00";
+        QTest::newRow("letters in pieces") << "out.txt" << line_a("123456", "tpe01", "TPE", "2A", "240510083000")
+                                           << "件數不是整數：2A";
+        QTest::newRow("sign in pieces") << "pj.txt" << line_b("", "S01", "20240510083000", "123456", "tpe01", "-1")
+                                        << "件數不是整數：-1";
+        QTest::newRow("letters in the date") << "dj.txt" << line_b("", "TPE", "2024O510083000", "123456", "tpe01", "")
+                                             << "日期無效：2024/O5/10";
+        QTest::newRow("short: no seconds") << "out.txt" << line_a("123456", "tpe01", "TPE", "1", "2405100830")
+                                           << "時間無效：08:30:";
+        QTest::newRow("short: only the number") << "out.txt" << QByteArray("123456789") << "沒有日期";
+        QTest::newRow("no time") << "out.txt" << line_a("123456", "tpe01", "TPE", "1", "240510") << "沒有時間";
         QTest::newRow("number cleans to nothing") << "out.txt" << line_a("AB12", "tpe01", "TPE", "x", "991399999999")
-                                                  << int(LineResult::Skip);
-        QTest::newRow("pod.txt short: no number") << "pod.txt" << QByteArray("tpe01") << int(LineResult::Skip);
+                                                  << "";
+        QTest::newRow("pod.txt short: no number") << "pod.txt" << QByteArray("tpe01") << "";
     }
     void bad_lines()
     {
         QFETCH(QString, file);
         QFETCH(QByteArray, line);
-        QFETCH(int, result);
+        QFETCH(QString, reason);
         ScanLine s;
-        QString reason;
-        QCOMPARE(int(read_line(kind(qPrintable(file)), line, &s, &reason)), result);
-        if (result == int(LineResult::Bad))
-            QVERIFY(!reason.isEmpty());
+        QString why;
+        QCOMPARE(read_line(kind(qPrintable(file)), line, &s, &why), reason.isEmpty() ? LineResult::Skip : LineResult::Bad);
+        QCOMPARE(why, reason);
     }
 
     // The record id is the line's: the same line gives the same id, any
@@ -391,43 +399,201 @@ private slots:
         QCOMPARE(env_.local_values(QStringLiteral("ctrno"), QStringLiteral("DF")), (QStringList{"KHH", "TNN"}));
     }
 
-    // A line that does not convert stops the run: the lines before it stay
-    // written, the file stays; mended and collected again, only the rest is
-    // added.
-    void bad_line_keeps_what_came_before()
+    // A line that does not convert is left out and named by its line in
+    // the file (blank lines counted); every other line is collected and the
+    // file archived. The same file collected again (a copy put back, the bad
+    // line mended or not) adds only the mended line.
+    void bad_line_is_left_out()
     {
-        const QByteArray first = line_b("", "KHH", "20240510083000", "100001", "tpe01", "") + "\n"
-                                 + line_b("", "KHH", "20240510083000", "100002", "nobod", "") + "\n";
-        QVERIFY(put("fj.txt", first + line_b("", "KHH", "20241310083000", "100003", "tpe01", "") + "\n"
-                                  + line_b("", "KHH", "20240510083000", "100004", "tpe01", "")));
+        const QByteArray head = line_b("", "KHH", "20240510083000", "100001", "tpe01", "") + "\r\n\r\n"
+                                + line_b("", "KHH", "20240510083000", "100002", "nobod", "") + "\r\n";
+        const QByteArray tail = "\r\n" + line_b("", "KHH", "20240510083000", "100004", "tpe01", "") + "\r\n";
+        const QByteArray bad = head + line_b("", "KHH", "20241310083000", "100003", "tpe01", "") + tail;
+        QVERIFY(put("fj.txt", bad));
         CollectOutcome o = collect(QStringLiteral("fj.txt"));
-        QCOMPARE(o.code, 7);
-        QCOMPARE(o.written, 2);
-        QVERIFY2(o.error.contains(QStringLiteral("第3行")), qPrintable(o.error));
-        QVERIFY(QFile::exists(env_.station->file(QStringLiteral("fj.txt"))));
-        QVERIFY(archives().isEmpty());
-        QCOMPARE(env_.local_values(QStringLiteral("jobno")), (QStringList{"100001", "100002"}));
-
-        QVERIFY(put("fj.txt", first + line_b("", "KHH", "20240510083000", "100003", "tpe01", "") + "\n"
-                                  + line_b("", "KHH", "20240510083000", "100004", "tpe01", "")));
-        o = collect(QStringLiteral("fj.txt"));
         QCOMPARE(o.code, 8);
-        QCOMPARE(o.written, 2);
-        QCOMPARE(env_.local_values(QStringLiteral("jobno")), (QStringList{"100001", "100002", "100003", "100004"}));
+        QCOMPARE(o.written, 3);
+        QCOMPARE(o.bad.size(), 1);
+        QCOMPARE(o.bad.first().line, 4);
+        QCOMPARE(o.bad.first().reason, QStringLiteral("日期無效：2024/13/10"));
+        QVERIFY(o.archived);
+        QVERIFY(!QFile::exists(env_.station->file(QStringLiteral("fj.txt"))));
+        QCOMPARE(read(o.archive), bad);
+        QCOMPARE(env_.local_values(QStringLiteral("jobno")), (QStringList{"100001", "100002", "100004"}));
+        const QString text = bad_lines_text(o);
+        QVERIFY2(text.startsWith(QStringLiteral("有1行數據沒有收集：\n第4行：日期無效：2024/13/10\n原文件已移到")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("fj202405100830.txt")), qPrintable(text));
+
+        // Put back as it was: nothing twice (the unknown operator's line
+        // neither), the bad line named again.
+        QVERIFY(put("fj.txt", bad));
+        o = collect(QStringLiteral("fj.txt"));
+        QCOMPARE(o.written, 0);
+        QCOMPARE(o.bad.size(), 1);
+        // Mended: only that line is new.
+        QVERIFY(put("fj.txt", head + line_b("", "KHH", "20240510083000", "100003", "tpe01", "") + tail));
+        o = collect(QStringLiteral("fj.txt"));
+        QCOMPARE(o.written, 1);
+        QVERIFY(o.bad.isEmpty());
+        QCOMPARE(env_.local_values(QStringLiteral("jobno")), (QStringList{"100001", "100002", "100004", "100003"}));
+        QCOMPARE(archives().size(), 3);
     }
 
-    // A value the buffer refuses (a waybill number longer than its column)
-    // stops the run the same way.
-    void buffer_refusal_stops_the_run()
+    // Values the buffer cannot hold are bad lines, named with the column and
+    // why, between two good lines that go in: layout A's waybill column is
+    // 24 bytes against 20 characters of the buffer, layout B's counterpart 14
+    // against 10 (a bag number has room for it), and no column may hold a
+    // control byte. Blanks and control bytes at a field's ends are trimmed,
+    // and columns that are not read may hold anything.
+    void values_the_buffer_cannot_hold_data()
     {
-        QVERIFY(put("inc.txt", line_a("123456", "tpe01", "KHH", "", "240510083000") + "\n"
-                                   + line_a("123456789012345678901", "tpe01", "KHH", "", "240510083000")));
-        const CollectOutcome o = collect(QStringLiteral("inc.txt"));
-        QCOMPARE(o.code, 7);
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("reason");  // empty: collected
+        const QString twenty = QStringLiteral("12345678901234567890");
+        QTest::newRow("A: number of 20") << "out.txt" << line_a(twenty, "tpe01", "KHH", "", "240510083000") << "";
+        QTest::newRow("A: number of 21")
+            << "out.txt" << line_a(twenty + "1", "tpe01", "KHH", "", "240510083000")
+            << "運單號碼超過20個字元：123456789012345678901";
+        QTest::newRow("A: number of 24") << "inc.txt" << line_a(twenty + "ABCD", "tpe01", "KHH", "", "240510083000")
+                                         << "運單號碼超過20個字元：12345678901234567890ABCD";
+        QTest::newRow("A: 22 with the As taken off")
+            << "inc.txt" << line_a("A" + twenty + "A", "tpe01", "KHH", "", "240510083000") << "";
+        QTest::newRow("bags: number of 21")
+            << "bags.txt" << line_bag(twenty + "1", "tpe01", "B001", "", "240510083000")
+            << "運單號碼超過20個字元：123456789012345678901";
+        QTest::newRow("bags: bag number of 15")
+            << "bags.txt" << line_bag("123456", "tpe01", "B00000000000015", "", "240510083000") << "";
+        QTest::newRow("B: station of 10")
+            << "fj.txt" << line_b("", "ABCDEFGHIJ", "20240510083000", "123456", "tpe01", "") << "";
+        QTest::newRow("B: station of 11")
+            << "fj.txt" << line_b("", "ABCDEFGHIJK", "20240510083000", "123456", "tpe01", "")
+            << "來源/去向代號超過10個字元：ABCDEFGHIJK";
+        QTest::newRow("B: station of 14") << "dj.txt"
+                                          << line_b("", "ABCDEFGHIJKLMN", "20240510083000", "123456", "tpe01", "")
+                                          << "來源/去向代號超過10個字元：ABCDEFGHIJKLMN";
+        QTest::newRow("B: courier of 11") << "pj.txt"
+                                          << line_b("", "S0123456789", "20240510083000", "123456", "tpe01", "")
+                                          << "來源/去向代號超過10個字元：S0123456789";
+        QTest::newRow("B: bag number of 14")
+            << "bagin.txt" << line_b("", "BAG00000000014", "20240510083000", "123456", "tpe01", "") << "";
+        QTest::newRow("control byte in a number")
+            << "out.txt" << line_a("1234\x01" "5678", "tpe01", "KHH", "", "240510083000") << "運單號碼含有控制字元";
+        QTest::newRow("tab in a counterpart")
+            << "fj.txt" << line_b("", "KH\tH", "20240510083000", "123456", "tpe01", "") << "來源/去向代號含有控制字元";
+        QTest::newRow("escape in a bag number")
+            << "bagin.txt" << line_b("", "BAG\x1b" "01", "20240510083000", "123456", "tpe01", "") << "袋號含有控制字元";
+        QTest::newRow("NUL in an operator")
+            << "pod.txt" << line_pod(QString("tp") + QChar(0) + "e01", "123456", "OK", "01", "20240510163000")
+            << "操作員含有控制字元";
+        QTest::newRow("DEL in the pieces")
+            << "out.txt" << line_a("123456", "tpe01", "KHH", "1\x7f" "2", "240510083000") << "件數不是整數：1?2";
+        QTest::newRow("control bytes at a field's ends")
+            << "out.txt" << line_a("\x01" "123456\x02", "tpe01", "KHH", "", "240510083000") << "";
+        QTest::newRow("control bytes in a column not read")
+            << "fj.txt" << line_b("\x01\x02", "KHH", "20240510083000", "123456", "tpe01", "") << "";
+    }
+    void values_the_buffer_cannot_hold()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, line);
+        QFETCH(QString, reason);
+        const KindInfo k = kind(qPrintable(file));
+        // Two good lines of the same layout around it.
+        QByteArray good1, good2;
+        switch (k.layout) {
+        case Layout::A:
+            good1 = line_a("GOOD0001", "tpe01", "KHH", "", "240510083000");
+            good2 = line_a("GOOD0002", "tpe01", "KHH", "", "240510083000");
+            break;
+        case Layout::Bag:
+            good1 = line_bag("GOOD0001", "tpe01", "B1", "", "240510083000");
+            good2 = line_bag("GOOD0002", "tpe01", "B1", "", "240510083000");
+            break;
+        case Layout::B:
+            good1 = line_b("", "KHH", "20240510083000", "GOOD0001", "tpe01", "");
+            good2 = line_b("", "KHH", "20240510083000", "GOOD0002", "tpe01", "");
+            break;
+        case Layout::SignOff:
+            good1 = line_pod("tpe01", "GOOD0001", "OK", "01", "20240510163000");
+            good2 = line_pod("tpe01", "GOOD0002", "OK", "01", "20240510163000");
+            break;
+        }
+        QVERIFY(put(qPrintable(file), good1 + "\n" + line + "\n" + good2 + "\n"));
+        const CollectOutcome o = collect(file);
+        QCOMPARE(o.code, k.end_code);
+        QVERIFY(o.archived);
+        QStringList jobnos = env_.local_values(QStringLiteral("jobno"));
+        if (reason.isEmpty()) {
+            QCOMPARE(o.written, 3);
+            QVERIFY(o.bad.isEmpty());
+            QCOMPARE(jobnos.size(), 3);
+        } else {
+            QCOMPARE(o.written, 2);
+            QCOMPARE(o.bad.size(), 1);
+            QCOMPARE(o.bad.first().line, 2);
+            QCOMPARE(o.bad.first().reason, reason);
+            QCOMPARE(jobnos, (QStringList{"GOOD0001", "GOOD0002"}));
+        }
+    }
+
+    // Cache values the buffer cannot hold name the line the same way.
+    void cache_value_too_long()
+    {
+        const QString staff = cache_file_path(QStringLiteral("staff"));
+        QVERIFY(QFile::copy(staff, staff + QStringLiteral(".kept")));
+        QString error;
+        const bool written = write_cache_file(
+            staff,
+            rows_of({field("userid", FieldKind::Text, 20), field("ns_code", FieldKind::Text, 20),
+                     field("station1", FieldKind::Text, 40), field("group1", FieldKind::Text, 20)},
+                    {{"tpe01", "TPE", "臺北中山站", "ktw"}, {"long1", "TPE", QString(31, QChar(0x7ad9)), "ktw"}}),
+            &error);
+        QVERIFY(put("out.txt", line_a("123456", "tpe01", "KHH", "", "240510083000") + "\n"
+                                   + line_a("123457", "long1", "KHH", "", "240510083000") + "\n"));
+        const CollectOutcome o = collect(QStringLiteral("out.txt"));
+        QFile::remove(staff);
+        QVERIFY(QFile::rename(staff + QStringLiteral(".kept"), staff));
+        QVERIFY2(written, qPrintable(error));
         QCOMPARE(o.written, 1);
-        QVERIFY(o.error.startsWith(QStringLiteral("第2行")));
-        QCOMPARE(env_.local_values(QStringLiteral("jobno")), QStringList{"123456"});
-        QVERIFY(QFile::exists(env_.station->file(QStringLiteral("inc.txt"))));
+        QCOMPARE(o.bad.size(), 1);
+        QVERIFY2(o.bad.first().reason.startsWith(QStringLiteral("站點名稱超過30個字元")), qPrintable(o.bad.first().reason));
+    }
+
+    // A failure of the database itself (here one opened read-only) stops
+    // the run: nothing is called a bad line and the file stays.
+    void database_failure_stops_the_run()
+    {
+        QVERIFY(put("out.txt", line_a("123456", "tpe01", "KHH", "", "240510083000")));
+        const QString name = QStringLiteral("tst_scannerfiles.readonly");
+        CollectOutcome o;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(TDataModule_m::database_path());
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            QVERIFY(db.open());
+            o = collect_file(QStringLiteral("out.txt"), env_.station->path(), db, app_now());
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        QCOMPARE(o.code, 7);
+        QVERIFY(o.bad.isEmpty());
+        QVERIFY2(o.error.startsWith(QStringLiteral("第1行：")), qPrintable(o.error));
+        QVERIFY(QFile::exists(env_.station->file(QStringLiteral("out.txt"))));
+        QCOMPARE(env_.local_values(QStringLiteral("count(*)")), QStringList{"0"});
+    }
+
+    // The message lists at most its share of the lines and counts the rest.
+    void many_bad_lines_in_one_message()
+    {
+        CollectOutcome o;
+        for (int i = 1; i <= 25; ++i)
+            o.bad.append({i, QStringLiteral("日期無效")});
+        const QString text = bad_lines_text(o);
+        QCOMPARE(text.count(QLatin1Char('\n')), 21);
+        QVERIFY(text.startsWith(QStringLiteral("有25行數據沒有收集：\n第1行：日期無效")));
+        QVERIFY(text.endsWith(QStringLiteral("第20行：日期無效\n……其餘5行從略")));
     }
 
     // Missing, empty and blank files; a cache that does not open.
@@ -546,8 +712,9 @@ private slots:
         QTest::newRow("pj.txt") << "pj.txt" << two << QList<int>{6, 2, 29, 2, 9, 1};
         QTest::newRow("no file") << "pod.txt" << QByteArray("-") << QList<int>{1, 1, 9, 1};
         QTest::newRow("blank file") << "bagin.txt" << QByteArray("\r\n") << QList<int>{2, 1, 9, 1};
+        // The count, then the lines left out; the thread waits after each.
         QTest::newRow("bad line") << "dj.txt" << QByteArray(line_b("", "TPE", "20240500083000", "123456", "tpe01", ""))
-                                  << QList<int>{6, 1, 7, 1, 9, 1};
+                                  << QList<int>{6, 1, 28, 0, 11, 1, 9, 1};
     }
     void thread_reports()
     {
@@ -574,7 +741,7 @@ private slots:
         QTRY_VERIFY(got.size() >= 2 && got.at(got.size() - 2) == 9);
         QVERIFY(t->wait(5000));
         QCOMPARE(got, codes);
-        if (codes.first() == 6 && codes.at(2) != 7)
+        if (codes.first() == 6 && codes.at(3) > 0)
             QCOMPARE(positions.last(), codes.at(1));
     }
 

@@ -3,6 +3,8 @@
 #include "datamodule_m.h"
 #include "recordset.h"
 
+#include <algorithm>
+
 namespace {
 
 QSqlDatabase local_database(DbError* error)
@@ -76,6 +78,51 @@ bool post_local_pod(RecordSet* query, DbError* error)
             query->set_field(i, clean);
     }
     return query->post(&err);
+}
+
+namespace {
+
+struct TextColumn {
+    const char* name;
+    int width;  // characters, as the buffer counts them
+    const char* caption;
+};
+
+// The buffer's text columns (server/local/0001_pod.sql and its checks), in
+// the order a problem is told: the device's own values first.
+constexpr TextColumn text_columns[] = {
+    {"jobno", 20, "運單號碼"},   {"bagno", 30, "袋號"},        {"ctrno", 10, "來源/去向代號"},
+    {"operator", 10, "操作員"},  {"stat_code", 5, "掃描類型"}, {"refno", 20, "轉單號"},
+    {"loc_code", 10, "站點代號"}, {"loc_name", 30, "站點名稱"}, {"ctrname", 30, "來源/去向"},
+    {"stat_name", 60, "狀態"},   {"manino", 20, "網絡代號"},   {"mani_id", 25, "記錄號"},
+    {"stat_time", 4, "掃描時間"}, {"c1", 30, "航班號"},        {"c2", 30, "起飛時間"},
+    {"dest", 30, "到付款"},      {"isserver", 1, "同時到件"},  {"remark", 30, "備注"},
+};
+
+// The characters the buffer refuses: NUL and the other C0 controls, DEL.
+bool refused_character(char32_t c)
+{
+    return c < 0x20 || c == 0x7f;
+}
+
+}  // namespace
+
+QString local_pod_problem(const QHash<QString, QVariant>& row)
+{
+    for (const TextColumn& column : text_columns) {
+        const auto found = row.constFind(QString::fromLatin1(column.name));
+        if (found == row.constEnd() || found->isNull())
+            continue;
+        const QString text = found->toString();
+        // SQLite counts code points, not UTF-16 units.
+        const QList<uint> points = text.toUcs4();
+        const QString caption = QString::fromUtf8(column.caption);
+        if (std::any_of(points.cbegin(), points.cend(), [](uint c) { return refused_character(c); }))
+            return caption + QStringLiteral("含有控制字元");
+        if (points.size() > column.width)
+            return caption + QStringLiteral("超過%1個字元：").arg(column.width) + text;
+    }
+    return QString();
 }
 
 bool open_refused_pod(RecordSet* query, DbError* error)

@@ -5,7 +5,9 @@
 
 #include "dberror.h"
 
+#include <QHash>
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 
 class RecordSet;
@@ -27,6 +29,13 @@ QString clean_scan_text(const QString& text);
 // (a weight or a piece count out of range, a date that is no date) fails the
 // post with the reason in `error`, and the row is not stored.
 bool post_local_pod(RecordSet* query, DbError* error);
+
+// What the buffer's checks refuse in the texts of a row about to be stored
+// (column name -> value): the first column that holds a control character
+// or is longer than the buffer takes, told in Chinese with the column's
+// caption ("運單號碼超過20個字元：…"); empty when every text fits. Lets a
+// writer name a bad row instead of failing on the buffer's own error.
+QString local_pod_problem(const QHash<QString, QVariant>& row);
 
 // Opens the rows uploads set aside (table pod_refused, the buffer's columns
 // with `reason` and `refused_at`), the latest first.

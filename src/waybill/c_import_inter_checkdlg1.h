@@ -8,6 +8,11 @@
 // an administrator delete it. The rules live in checka_rules.h; the server
 // calls in the data classes of this module and of pricing.
 //
+// With "(F8)運費批價" ticked a save never sends a freight that was not
+// priced for what it saves: when the price inputs changed since the last
+// price of the waybill (or it was never priced) the save prices first, and
+// a refused price stops the save.
+//
 // The save sends the row version read with the waybill, so a waybill that
 // another workstation changed, added or deleted since is refused and the
 // form keeps what the user typed. The waybill print list is not part of

@@ -4,8 +4,8 @@
 // through "(F7)新增提單", the save checks, the server's refusals, a waybill
 // changed or deleted on another workstation, two dialogs saving one waybill,
 // the link lost during a save, hostile and over-long text, the field rules
-// and lookups, F8 pricing, the consignee book, closing, and the delete of an
-// administrator.
+// and lookups, F8 pricing and the price a save asks first, the consignee
+// book, closing, and the delete of an administrator.
 
 #include "checkdialogkit.h"
 #include "c_import_inter_checkdlg1.h"

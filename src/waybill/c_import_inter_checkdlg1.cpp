@@ -50,6 +50,7 @@
 namespace {
 
 const QString text_not_saved = QStringLiteral("無法保存提單，請重新保存！！！");
+const QString text_not_priced = QStringLiteral("無法批出價格，請重新批！！！");
 
 bool is_enter(const QKeyEvent* key)
 {
@@ -533,6 +534,7 @@ void Tc_import_inter_checkdialog1::reset_form()
     loaded_ = false;
     new_waybill_ = false;
     row_version_ = 0;
+    priced_.forget();
     // Read once: the parameter file is read again at every lookup.
     if (!cod_default_read_) {
         common_param(QStringLiteral("COD_CHARGE_CUR"), QStringLiteral("STAT_CW"), login().login_stat_cw,
@@ -580,6 +582,8 @@ void Tc_import_inter_checkdialog1::Edit_jobnoExit()
     // a new read would throw away what was typed since.
     if (loaded_ && Edit_jobno->text().compare(loaded_jobno_, Qt::CaseInsensitive) == 0)
         return;
+    // A price of the waybill on the screen is none of the next one's.
+    priced_.forget();
     ServerLink* link = TDataModule1::server_link();
     DbError error;
     const QSqlDatabase db = link ? link->database(&error) : QSqlDatabase();
@@ -696,12 +700,13 @@ bool Tc_import_inter_checkdialog1::check_and_save()
         return false;
     for (tnumberEdit* e : {edit_weig, Edit_actual, edit_cc})
         normalise(e);
-    const CheckAEntry e = entry();
-    if (const auto refusal = checka::save_refusal(e, check_mode_, CheckBox_F11->isChecked())) {
+    if (const auto refusal = checka::save_refusal(entry(), check_mode_, CheckBox_F11->isChecked())) {
         warn_at(*refusal);
         return false;
     }
-    const int answer = store_entry(e);
+    if (!price_before_save())
+        return false;
+    const int answer = store_entry(entry());
     if (answer != Timport_inter_checkd::saved)
         seam::warning(this, text_not_saved);
     Edit_jobno->setFocus(Qt::OtherFocusReason);
@@ -911,38 +916,53 @@ bool Tc_import_inter_checkdialog1::ensure_quote()
     return true;
 }
 
-void Tc_import_inter_checkdialog1::price_freight()
+bool Tc_import_inter_checkdialog1::freight_price_allowed()
 {
     normalise(edit_weig);
     if (const auto refusal = checka::freight_price_refusal(entry())) {
         warn_at(*refusal);
-        return;
+        return false;
     }
+    return true;
+}
+
+bool Tc_import_inter_checkdialog1::collect_price_allowed()
+{
+    if (const auto refusal = checka::collect_price_refusal(entry())) {
+        warn_at(*refusal);
+        return false;
+    }
+    normalise(edit_weig);
+    if (value_of(edit_weig).sign() <= 0) {
+        seam::warning(this, QStringLiteral("批價，重量能為0！！！"));
+        focus_control(QStringLiteral("edit_weig"), true);
+        return false;
+    }
+    return true;
+}
+
+void Tc_import_inter_checkdialog1::price_freight()
+{
+    if (!freight_price_allowed())
+        return;
     move_on();
     run_price(false);
 }
 
 void Tc_import_inter_checkdialog1::price_collect()
 {
-    if (const auto refusal = checka::collect_price_refusal(entry())) {
-        warn_at(*refusal);
+    if (!collect_price_allowed())
         return;
-    }
-    normalise(edit_weig);
-    if (value_of(edit_weig).sign() <= 0) {
-        seam::warning(this, QStringLiteral("批價，重量能為0！！！"));
-        focus_control(QStringLiteral("edit_weig"), true);
-        return;
-    }
     move_on();
     run_price(true);
 }
 
-void Tc_import_inter_checkdialog1::run_price(bool collect)
+bool Tc_import_inter_checkdialog1::run_price(bool collect)
 {
     if (!ensure_quote())
-        return;
-    checka::fill_price_request(*quote_, entry(), login().login_station_code, collect);
+        return false;
+    const CheckAEntry asked = entry();
+    checka::fill_price_request(*quote_, asked, login().login_station_code, collect);
     QString price_type;
     common_param(QStringLiteral("QUOTE_CLNO_PP"), QString(), QString(), price_type);
     const QString answer = quote_->calc_charge(this, price_type.trimmed().toInt(), 1, true);
@@ -952,13 +972,39 @@ void Tc_import_inter_checkdialog1::run_price(bool collect)
         recompute_total();
         if (collect)
             dbcombobox_cur->setEditText(quote_->cur);
-        return;
+        priced_.priced(checka::price_inputs(asked, login().login_station_code, collect), collect);
+        return true;
     }
     if (answer == QLatin1String("2") || answer == QLatin1String("3") || answer == QLatin1String("12")
         || answer == QLatin1String("14"))
-        return;
+        return false;
     if (handle_db_error(this, answer))
-        seam::warning(this, QStringLiteral("無法批出價格，請重新批！！！"));
+        seam::warning(this, text_not_priced);
+    return false;
+}
+
+bool Tc_import_inter_checkdialog1::price_before_save()
+{
+    if (!CheckBox_F8->isChecked() || CheckBox_F8->isHidden() || !CheckBox_F8->isEnabled())
+        return true;
+    const checka::FreightPriceMemo::Need need =
+        priced_.before_save(entry(), login().login_station_code, CheckBox_F12->isChecked());
+    if (need == checka::FreightPriceMemo::Need::None)
+        return true;
+    const bool collect = need == checka::FreightPriceMemo::Need::Collect;
+    if (!(collect ? collect_price_allowed() : freight_price_allowed()))
+        return false;
+    // Enter in the weight drops an unprepared request without a word; a save
+    // that stops must say why.
+    if (!ensure_quote()) {
+        seam::warning(this, text_not_priced);
+        focus_control(QStringLiteral("edit_charge"), true);
+        return false;
+    }
+    if (run_price(collect))
+        return true;
+    focus_control(QStringLiteral("edit_charge"), true);
+    return false;
 }
 
 // --- Field rules --------------------------------------------------------------------

@@ -8,6 +8,11 @@
 // an administrator delete it. The rules live in checka_rules.h; the server
 // calls in the data classes of this module and of pricing.
 //
+// With "(F8)運費批價" ticked a save never sends a freight that was not
+// priced for what it saves: when the price inputs changed since the last
+// price of the waybill (or it was never priced) the save prices first, and
+// a refused price stops the save.
+//
 // The save sends the row version read with the waybill, so a waybill that
 // another workstation changed, added or deleted since is refused and the
 // form keeps what the user typed. The waybill print list is not part of
@@ -251,7 +256,17 @@ private:
     void lookup_focused();
 
     bool ensure_quote();
-    void run_price(bool collect);
+    // The checks of each pricing, a refusal told at its field; true when
+    // the request may go.
+    bool freight_price_allowed();
+    bool collect_price_allowed();
+    // Asks the server and takes the price into the freight; true when it
+    // did, false after the refusal or failure was told.
+    bool run_price(bool collect);
+    // With "(F8)運費批價" ticked, the save prices first when the price
+    // inputs changed since the last price; false when that price was
+    // refused (told) and nothing may be saved.
+    bool price_before_save();
 
     const bool check_mode_;
     bool loaded_ = false;
@@ -267,6 +282,7 @@ private:
     std::unique_ptr<RecordSet> waybill_;
     std::map<QString, std::unique_ptr<RecordSet>> caches_;
     std::unique_ptr<Tquote_quote> quote_;
+    checka::FreightPriceMemo priced_;
     std::unique_ptr<Timport_inter_checkd> saver_;
     std::unique_ptr<Tmanifest_del> deleter_;
     std::unique_ptr<Tgetunifyno> unifyno_;

@@ -293,20 +293,61 @@ std::optional<Refusal> collect_price_refusal(const CheckAEntry& e)
     return std::nullopt;
 }
 
+PriceInputs price_inputs(const CheckAEntry& e, const QString& user_station, bool collect)
+{
+    PriceInputs in;
+    in.clno = (collect ? e.sdaddr2 : e.clno).trimmed();
+    in.custno = e.custno;
+    in.cc = e.cc;
+    in.hub = e.hub;
+    in.dest = e.dest;
+    in.product = e.product;
+    in.loc_code = user_station;
+    in.weig = e.weig.rescaled(2);
+    in.pcs = pieces_of(e.pcs);
+    in.date = e.datem_date;
+    return in;
+}
+
 void fill_price_request(Tquote_quote& quote, const CheckAEntry& e, const QString& user_station, bool collect)
 {
-    quote.clno = (collect ? e.sdaddr2 : e.clno).trimmed();
-    quote.custno = e.custno;
-    quote.cc = e.cc;
-    quote.hub = e.hub;
-    quote.dest = e.dest;
-    quote.product = e.product;
-    quote.loc_code = user_station;
-    quote.weig = e.weig;
-    quote.pcs = pieces_of(e.pcs);
+    const PriceInputs in = price_inputs(e, user_station, collect);
+    quote.clno = in.clno;
+    quote.custno = in.custno;
+    quote.cc = in.cc;
+    quote.hub = in.hub;
+    quote.dest = in.dest;
+    quote.product = in.product;
+    quote.loc_code = in.loc_code;
+    quote.weig = in.weig;
+    quote.pcs = in.pcs;
     quote.charge = Decimal(0, 2);
     quote.bargain_no.clear();
-    quote.datem = QDateTime(e.datem_date, QTime(0, 0));
+    quote.datem = QDateTime(in.date, QTime(0, 0));
+}
+
+void FreightPriceMemo::priced(const PriceInputs& inputs, bool collect)
+{
+    last_ = inputs;
+    last_collect_ = collect;
+}
+
+void FreightPriceMemo::forget()
+{
+    last_.reset();
+    last_collect_ = false;
+}
+
+FreightPriceMemo::Need FreightPriceMemo::before_save(const CheckAEntry& e, const QString& user_station,
+                                                     bool collect_pricing_ticked) const
+{
+    if (!last_)
+        return Need::Freight;
+    if (*last_ == price_inputs(e, user_station, last_collect_))
+        return Need::None;
+    if (last_collect_ && collect_pricing_ticked && !e.sdaddr2.trimmed().isEmpty())
+        return Need::Collect;
+    return Need::Freight;
 }
 
 std::optional<Found> find_customer(RecordSet& cust, const QString& code, const QString& network)

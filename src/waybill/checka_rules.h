@@ -136,12 +136,49 @@ PaymentState payment_left(const QString& cc, const QString& company_cur, const Q
 std::optional<Refusal> freight_price_refusal(const CheckAEntry& entry);
 std::optional<Refusal> collect_price_refusal(const CheckAEntry& entry);
 
-// Fills the price request. `collect`: for the collect customer (F12). The
-// contract number sent is always empty: the dialog has no contract field,
-// so the server takes the contract in force of the customer priced (the
-// goods code is no contract number, and the contract a previous request
-// found may belong to another customer or waybill).
+// What a freight price depends on: the values the price request carries.
+// `collect`: for the collect customer (F12), else for the sender (F8).
+struct PriceInputs {
+    QString clno;  // the customer priced, trimmed
+    QString custno, cc, hub, dest, product, loc_code;
+    Decimal weig{0, 2};
+    qint32 pcs = 0;
+    QDate date;
+    bool operator==(const PriceInputs&) const = default;
+};
+PriceInputs price_inputs(const CheckAEntry& entry, const QString& user_station, bool collect);
+
+// Fills the price request from `price_inputs`. The contract number sent is
+// always empty: the dialog has no contract field, so the server takes the
+// contract in force of the customer priced (the goods code is no contract
+// number, and the contract a previous request found may belong to another
+// customer or waybill).
 void fill_price_request(Tquote_quote& quote, const CheckAEntry& entry, const QString& user_station, bool collect);
+
+// What the freight on the screen was priced for. With "(F8)運費批價"
+// ticked a save must not send a freight that is not the price of what it
+// saves (typed without Enter in the weight, or changed after the price):
+// the save prices first whenever the inputs differ from the last price of
+// this waybill, and not again when they are the same.
+class FreightPriceMemo {
+public:
+    enum class Need { None, Freight, Collect };
+
+    // A price (F8 or F12) went into the freight.
+    void priced(const PriceInputs& inputs, bool collect);
+    // Another waybill, or none, is on the screen: nothing of it is priced.
+    void forget();
+    bool has_price() const { return last_.has_value(); }
+    // The pricing a save runs first: none while the inputs are those of
+    // the last price. A changed collect price is priced again for the
+    // collect customer while "(F12)到付批價" is ticked and one is there;
+    // anything else prices the sender.
+    Need before_save(const CheckAEntry& entry, const QString& user_station, bool collect_pricing_ticked) const;
+
+private:
+    std::optional<PriceInputs> last_;
+    bool last_collect_ = false;
+};
 
 // --- Master-data lookups ------------------------------------------------------------
 

@@ -4,8 +4,8 @@
 // through "(F7)新增提單", the save checks, the server's refusals, a waybill
 // changed or deleted on another workstation, two dialogs saving one waybill,
 // the link lost during a save, hostile and over-long text, the field rules
-// and lookups, F8 pricing, the consignee book, closing, and the delete of an
-// administrator.
+// and lookups, F8 pricing and the price a save asks first, the consignee
+// book, closing, and the delete of an administrator.
 
 #include "checkdialogkit.h"
 #include "c_import_inter_checkdlg1.h"
@@ -60,17 +60,26 @@ const QString seed_waybills = QStringLiteral(
     "FROM (VALUES ('W-OPEN', false, 'NA0', '臺北市'), ('W-OPEN2', false, 'NA0', ''), ('W-OPEN3', false, 'NA0', ''), "
     "('W-OPEN4', false, 'NA0', ''), ('W-OPEN5', false, 'NA0', ''), ('W-OPEN6', false, 'NA0', ''), "
     "('W-CHK', true, 'NA0', ''), ('W-NULL', NULL, 'NA0', ''), ('W-NB0', false, 'NB0', ''), "
-    "('W-DEL', true, 'NA0', ''), ('W-CHK2', true, 'NA0', '')) v(j, k, l, a)");
+    "('W-DEL', true, 'NA0', ''), ('W-CHK2', true, 'NA0', ''), ('W-PR1', false, 'NA0', ''), "
+    "('W-PR2', false, 'NA0', ''), ('W-PR3', false, 'NA0', ''), ('W-PR4', false, 'NA0', ''), "
+    "('W-PR5', false, 'NA0', ''), ('W-PR6', false, 'NA0', ''), ('W-PR7', false, 'NA0', ''), "
+    "('W-PR8', false, 'NA0', ''), ('W-PR9', false, 'NA0', '')) v(j, k, l, a)");
 
 // Quote files: CA2 pays 12.34 a waybill (file 901), CA3 5.00 a piece (902),
-// both kept at NA0; CA1 has none.
+// CA4 by weight on the route H1 to D1 (903: 10.00 for the first kg, 2.00
+// for every started kg above), all kept at NA0; CA1 has none.
 const QString seed_quote_files = QStringLiteral(
-    "INSERT INTO quoteno (quoteno, quotename, quotetype, price, loc_code) VALUES "
-    "(901, '每票', 'B', 12.34, 'NA0'), (902, '每件', 'C', 5.00, 'NA0');"
+    "INSERT INTO quoteno (quoteno, quotename, quotetype, price, quote_area, loc_code) VALUES "
+    "(901, '每票', 'B', 12.34, '', 'NA0'), (902, '每件', 'C', 5.00, '', 'NA0'), (903, '重量', 'A', 0, 'ZA', 'NA0');"
+    "INSERT INTO area_dest (hub, area, ename, cname) VALUES ('ZA', 'Q1', 'D1', '甲地');"
+    "INSERT INTO quote (quoteno, clno, type, dest, wt_break1, wt_break2, hub, igram, iunit, ngram, nunit, isseal, "
+    "sealquote) VALUES (903, '', '', 'Q1', 0, 100, 'H1', 1, 10, 1, 2, false, 0);"
     "CREATE TEMP TABLE c2 AS SELECT * FROM cust WHERE clno = 'CA1';"
     "UPDATE c2 SET clno = 'CA2', chname = '乙二客戶', discnt = 901;"
     "INSERT INTO cust SELECT * FROM c2;"
     "UPDATE c2 SET clno = 'CA3', chname = '丙三客戶', discnt = 902;"
+    "INSERT INTO cust SELECT * FROM c2;"
+    "UPDATE c2 SET clno = 'CA4', chname = '丁四客戶', discnt = 903;"
     "INSERT INTO cust SELECT * FROM c2");
 
 // The dialog active again after a modal list was answered.
@@ -806,6 +815,170 @@ private slots:
         QCOMPARE(shown, QStringList{"無法批出價格，請重新批！！！"});
         QCOMPARE(text_of(d.get(), "edit_charge"), QStringLiteral("5.00"));
         QVERIFY(login().login_online);
+    }
+
+    // With "(F8)運費批價" ticked a save sends the price of what it saves:
+    // inputs typed without Enter in the weight, or changed after a price,
+    // are priced first; the price follows into the total.
+    void a_save_prices_what_was_not_priced_data()
+    {
+        QTest::addColumn<QString>("jobno");
+        QTest::addColumn<bool>("enter_first");  // priced with Enter at 3 kg before the change
+        QTest::addColumn<QString>("clno");
+        QTest::addColumn<QString>("weig");
+        QTest::addColumn<QString>("charge");
+        QTest::newRow("typed without Enter") << "W-PR1" << false << "CA4" << "3" << "14.00";
+        QTest::newRow("weight changed after a price") << "W-PR2" << true << "CA4" << "5" << "18.00";
+        QTest::newRow("customer changed after a price") << "W-PR3" << true << "CA2" << "3" << "12.34";
+    }
+    void a_save_prices_what_was_not_priced()
+    {
+        QFETCH(QString, jobno);
+        QFETCH(bool, enter_first);
+        QFETCH(QString, clno);
+        QFETCH(QString, weig);
+        QFETCH(QString, charge);
+        QVERIFY(login_as(clerk));
+        auto d = open(true);
+        QVERIFY(d);
+        read_waybill(d.get(), jobno);
+        QVERIFY(d->is_loaded());
+        key(Qt::Key_F8);
+        QVERIFY(control<QCheckBox>(d.get(), "CheckBox_F8")->isChecked());
+        control<QLineEdit>(d.get(), "dbedit_clno")->setText(QStringLiteral("CA4"));
+        if (enter_first) {
+            type_into(d.get(), "edit_weig", QStringLiteral("3"));
+            key(Qt::Key_Return);
+            QCOMPARE(text_of(d.get(), "edit_charge"), QStringLiteral("14.00"));
+        }
+        control<QLineEdit>(d.get(), "dbedit_clno")->setText(clno);
+        type_into(d.get(), "edit_weig", weig);
+        control<QLineEdit>(d.get(), "edit_ins")->setText(QStringLiteral("1.00"));
+        key(Qt::Key_F2);
+        QCOMPARE(seam_->texts(), QStringList());
+        QVERIFY(!d->is_loaded());
+        const QString total = (*Decimal::parse(charge) + Decimal(100, 2)).to_string();
+        QCOMPARE(stored(jobno, QStringLiteral("m.charge::text, m.total_charge::text, m.clno, m.checkdate IS NOT NULL")),
+                 QStringList({charge, total, clno, QStringLiteral("true")}).join(QLatin1Char('|')));
+    }
+
+    // A price for the collect customer (F12) changed since it was asked is
+    // asked again for the collect customer, not for the sender.
+    void a_save_prices_the_collect_customer_again()
+    {
+        QVERIFY(login_as(clerk));
+        auto d = open(true);
+        QVERIFY(d);
+        read_waybill(d.get(), QStringLiteral("W-PR9"));
+        QVERIFY(d->is_loaded());
+        key(Qt::Key_F8);
+        key(Qt::Key_F12);
+        type_into(d.get(), "Edit_sdaddr2", QStringLiteral("CA3"));
+        key(Qt::Key_Return);
+        QCOMPARE(seam_->texts(), QStringList());
+        QCOMPARE(text_of(d.get(), "edit_charge"), QStringLiteral("10.00"));
+        control<QLineEdit>(d.get(), "Edit_pcs")->setText(QStringLiteral("4"));
+        key(Qt::Key_F2);
+        QCOMPARE(seam_->texts(), QStringList());
+        QCOMPARE(stored(QStringLiteral("W-PR9"), QStringLiteral("m.charge::text, m.sdaddr2, m.pcs")),
+                 QStringLiteral("20.00|CA3|4"));
+    }
+
+    // Nothing the price depends on changed since the last price: the save
+    // asks no second price, and a freight typed over the price is saved as
+    // typed.
+    void a_save_after_a_price_of_the_same_inputs_asks_nothing()
+    {
+        QVERIFY(login_as(clerk));
+        auto d = open(true);
+        QVERIFY(d);
+        read_waybill(d.get(), QStringLiteral("W-PR4"));
+        key(Qt::Key_F8);
+        control<QLineEdit>(d.get(), "dbedit_clno")->setText(QStringLiteral("CA4"));
+        type_into(d.get(), "edit_weig", QStringLiteral("3"));
+        key(Qt::Key_Return);
+        QCOMPARE(text_of(d.get(), "edit_charge"), QStringLiteral("14.00"));
+        // The weight as typed again, and fields that do not price.
+        type_into(d.get(), "edit_weig", QStringLiteral("3.00"));
+        type_into(d.get(), "Edit_actual", QStringLiteral("2.50"));
+        control<QLineEdit>(d.get(), "dbedit_remark")->setText(QStringLiteral("已批價"));
+        control<QLineEdit>(d.get(), "edit_charge")->setText(QStringLiteral("13.50"));
+        d->recompute_total();
+        // The server's price changes meanwhile: a second request would show.
+        QVERIFY(db_->exec(QStringLiteral("UPDATE quote SET iunit = 50 WHERE quoteno = 903")));
+        key(Qt::Key_F2);
+        QVERIFY(db_->exec(QStringLiteral("UPDATE quote SET iunit = 10 WHERE quoteno = 903")));
+        QCOMPARE(seam_->texts(), QStringList());
+        QCOMPARE(stored(QStringLiteral("W-PR4"), QStringLiteral("m.charge::text, m.total_charge::text, m.remark")),
+                 QStringLiteral("13.50|13.50|已批價"));
+    }
+
+    // A price the server refuses, or a request that fails, is told and the
+    // save stops: nothing is stored with a freight of 0, and the form keeps
+    // the waybill for another try.
+    void a_refused_price_saves_nothing_data()
+    {
+        QTest::addColumn<QString>("jobno");
+        QTest::addColumn<QString>("clno");
+        QTest::addColumn<QString>("hub");
+        QTest::addColumn<bool>("request_fails");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no quote file") << "W-PR5" << "CA1" << "H1" << false << "此客戶沒有設置批價檔！！！";
+        QTest::newRow("no quote for the route") << "W-PR6" << "CA4" << "H2" << false
+                                                << "此目的地沒有設置批價批價區域！！！";
+        QTest::newRow("request fails") << "W-PR7" << "CA4" << "H1" << true << "無法批出價格，請重新批！！！";
+    }
+    void a_refused_price_saves_nothing()
+    {
+        QFETCH(QString, jobno);
+        QFETCH(QString, clno);
+        QFETCH(QString, hub);
+        QFETCH(bool, request_fails);
+        QFETCH(QString, message);
+        QVERIFY(login_as(clerk));
+        auto d = open(true);
+        QVERIFY(d);
+        read_waybill(d.get(), jobno);
+        QVERIFY(d->is_loaded());
+        key(Qt::Key_F8);
+        control<QLineEdit>(d.get(), "dbedit_clno")->setText(clno);
+        control<QComboBox>(d.get(), "ComboBox_hub")->setEditText(hub);
+        type_into(d.get(), "edit_weig", QStringLiteral("3"));
+        if (request_fails)
+            QVERIFY(db_->exec(QStringLiteral("REVOKE EXECUTE ON FUNCTION st_kestrova_quote_quote20070514 "
+                                             "FROM PUBLIC, kestrova_station")));
+        key(Qt::Key_F2);
+        if (request_fails)
+            QVERIFY(db_->exec(QStringLiteral("GRANT EXECUTE ON FUNCTION st_kestrova_quote_quote20070514 "
+                                             "TO PUBLIC, kestrova_station")));
+        QCOMPARE(seam_->texts(), QStringList{message});
+        // The row as seeded: no freight, the customer, never checked.
+        QCOMPARE(stored(jobno, QStringLiteral("m.charge::text, m.clno, m.checkdate IS NULL")),
+                 QStringLiteral("<null>|CA1|true"));
+        QVERIFY(d->is_loaded());
+        QCOMPARE(text_of(d.get(), "Edit_jobno"), jobno);
+        QCOMPARE(text_of(d.get(), "dbedit_clno"), clno);
+        QCOMPARE(focus_name(), QStringLiteral("edit_charge"));
+        QVERIFY(login().login_online);
+    }
+
+    // "(F8)運費批價" unticked: the save asks no price and stores the freight
+    // as typed.
+    void without_f8_the_freight_is_saved_as_typed()
+    {
+        QVERIFY(login_as(clerk));
+        auto d = open(true);
+        QVERIFY(d);
+        read_waybill(d.get(), QStringLiteral("W-PR8"));
+        QVERIFY(!control<QCheckBox>(d.get(), "CheckBox_F8")->isChecked());
+        control<QLineEdit>(d.get(), "dbedit_clno")->setText(QStringLiteral("CA4"));
+        type_into(d.get(), "edit_weig", QStringLiteral("3"));
+        control<QLineEdit>(d.get(), "edit_charge")->setText(QStringLiteral("7.00"));
+        d->recompute_total();
+        key(Qt::Key_F2);
+        QCOMPARE(seam_->texts(), QStringList());
+        QCOMPARE(stored(QStringLiteral("W-PR8"), QStringLiteral("m.charge::text, m.weig::text, m.clno")),
+                 QStringLiteral("7.00|3.00|CA4"));
     }
 
     void lookups_write_into_the_window()

@@ -15,6 +15,7 @@ using namespace checka;
 using V = ReadVerdict;
 
 Q_DECLARE_METATYPE(ReadVerdict)
+Q_DECLARE_METATYPE(FreightPriceMemo::Need)
 
 namespace {
 
@@ -36,6 +37,44 @@ CheckAEntry complete_entry()
     e.cc = QStringLiteral("PP");
     e.weig = dec("1.50");
     e.actual = dec("1.20");
+    return e;
+}
+
+// `entry` with one field changed, written "field=value" (empty: no change).
+CheckAEntry changed(CheckAEntry e, const QString& change)
+{
+    const QString field = change.section(QLatin1Char('='), 0, 0);
+    const QString value = change.section(QLatin1Char('='), 1);
+    if (field == QLatin1String("clno"))
+        e.clno = value;
+    else if (field == QLatin1String("sdaddr2"))
+        e.sdaddr2 = value;
+    else if (field == QLatin1String("custno"))
+        e.custno = value;
+    else if (field == QLatin1String("cc"))
+        e.cc = value;
+    else if (field == QLatin1String("hub"))
+        e.hub = value;
+    else if (field == QLatin1String("dest"))
+        e.dest = value;
+    else if (field == QLatin1String("product"))
+        e.product = value;
+    else if (field == QLatin1String("weig"))
+        e.weig = dec(value.toLatin1().constData());
+    else if (field == QLatin1String("pcs"))
+        e.pcs = value;
+    else if (field == QLatin1String("date"))
+        e.datem_date = QDate::fromString(value, Qt::ISODate);
+    else if (field == QLatin1String("time"))
+        e.datem_time = QTime::fromString(value);
+    else if (field == QLatin1String("actual"))
+        e.actual = dec(value.toLatin1().constData());
+    else if (field == QLatin1String("charge"))
+        e.charge = dec(value.toLatin1().constData());
+    else if (field == QLatin1String("remark"))
+        e.remark = value;
+    else if (!field.isEmpty())
+        qFatal("unknown field %s", qPrintable(field));
     return e;
 }
 
@@ -371,6 +410,64 @@ private slots:
         QCOMPARE(quote.clno, QStringLiteral("CB1"));
         QCOMPARE(quote.bargain_no, QString());
         QVERIFY(quote.charge.is_zero());
+    }
+
+    // What a save with "(F8)運費批價" ticked prices first: only a change of
+    // what the price request carries since the last price of the waybill.
+    void price_before_save_data()
+    {
+        using N = FreightPriceMemo::Need;
+        QTest::addColumn<QString>("last");  // "", "freight" or "collect"
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("f12");
+        QTest::addColumn<N>("need");
+        QTest::newRow("never priced") << "" << "" << false << N::Freight;
+        QTest::newRow("never priced, F12 ticked") << "" << "" << true << N::Freight;
+        QTest::newRow("nothing changed") << "freight" << "" << false << N::None;
+        QTest::newRow("customer blanks around") << "freight" << "clno= CA1 " << false << N::None;
+        QTest::newRow("weight at another scale") << "freight" << "weig=1.5" << false << N::None;
+        QTest::newRow("freight typed over") << "freight" << "charge=9.99" << false << N::None;
+        QTest::newRow("actual weight") << "freight" << "actual=7.00" << false << N::None;
+        QTest::newRow("remark") << "freight" << "remark=x" << false << N::None;
+        QTest::newRow("time of day") << "freight" << "time=18:00:00" << false << N::None;
+        QTest::newRow("collect customer, sender priced") << "freight" << "sdaddr2=CB2" << true << N::None;
+        QTest::newRow("customer") << "freight" << "clno=CA2" << false << N::Freight;
+        QTest::newRow("origin station") << "freight" << "custno=NA1" << false << N::Freight;
+        QTest::newRow("payment kind") << "freight" << "cc=CC" << false << N::Freight;
+        QTest::newRow("route") << "freight" << "hub=H2" << false << N::Freight;
+        QTest::newRow("destination") << "freight" << "dest=D2" << false << N::Freight;
+        QTest::newRow("product") << "freight" << "product=DOX" << false << N::Freight;
+        QTest::newRow("chargeable weight") << "freight" << "weig=1.51" << false << N::Freight;
+        QTest::newRow("pieces") << "freight" << "pcs=3" << false << N::Freight;
+        QTest::newRow("waybill date") << "freight" << "date=2026-04-06" << false << N::Freight;
+        QTest::newRow("collect, nothing changed") << "collect" << "" << false << N::None;
+        QTest::newRow("collect, sender changed") << "collect" << "clno=CA2" << true << N::None;
+        QTest::newRow("collect, weight, F12 ticked") << "collect" << "weig=3.00" << true << N::Collect;
+        QTest::newRow("collect, weight, F12 unticked") << "collect" << "weig=3.00" << false << N::Freight;
+        QTest::newRow("collect customer cleared") << "collect" << "sdaddr2=" << true << N::Freight;
+        QTest::newRow("collect customer changed") << "collect" << "sdaddr2=CB2" << true << N::Collect;
+    }
+    void price_before_save()
+    {
+        QFETCH(QString, last);
+        QFETCH(QString, change);
+        QFETCH(bool, f12);
+        QFETCH(FreightPriceMemo::Need, need);
+        CheckAEntry e = complete_entry();
+        e.product = QStringLiteral("SPX");
+        e.pcs = QStringLiteral("2");
+        e.sdaddr2 = QStringLiteral("CB1");
+        e.datem_date = QDate(2026, 4, 5);
+        e.datem_time = QTime(9, 0);
+        FreightPriceMemo memo;
+        if (!last.isEmpty()) {
+            const bool collect = last == QLatin1String("collect");
+            memo.priced(price_inputs(e, QStringLiteral("NA0"), collect), collect);
+        }
+        QCOMPARE(memo.before_save(changed(e, change), QStringLiteral("NA0"), f12), need);
+        // Another waybill on the screen: its price is asked again.
+        memo.forget();
+        QCOMPARE(memo.before_save(e, QStringLiteral("NA0"), f12), FreightPriceMemo::Need::Freight);
     }
 
     void cache_lookups()

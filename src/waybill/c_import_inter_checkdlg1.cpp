@@ -613,6 +613,11 @@ void Tc_import_inter_checkdialog1::Edit_jobnoExit()
         current.jobno = Edit_jobno->text();
         const CheckAEntry read = checka::entry_from_row(rows, 0, check_mode_, current, cod_default_cur_);
         set_entry(read);
+        // A freight the server already holds is the price of the inputs it
+        // was read with: a save that changes none of them keeps it, whether
+        // it was priced or typed over before.
+        if (value_of(edit_charge).sign() > 0)
+            priced_.priced(checka::price_inputs(entry(), login().login_station_code, false), false);
         stored_station_ = rows.value(0, QStringLiteral("loc_code")).toString();
         row_version_ = manifest_query::row_version(*waybill_);
         CheckBox_F6->setChecked(checka::consignee_lookup_after_read(read));

@@ -63,7 +63,8 @@ const QString seed_waybills = QStringLiteral(
     "('W-DEL', true, 'NA0', ''), ('W-CHK2', true, 'NA0', ''), ('W-PR1', false, 'NA0', ''), "
     "('W-PR2', false, 'NA0', ''), ('W-PR3', false, 'NA0', ''), ('W-PR4', false, 'NA0', ''), "
     "('W-PR5', false, 'NA0', ''), ('W-PR6', false, 'NA0', ''), ('W-PR7', false, 'NA0', ''), "
-    "('W-PR8', false, 'NA0', ''), ('W-PR9', false, 'NA0', '')) v(j, k, l, a)");
+    "('W-PR8', false, 'NA0', ''), ('W-PR9', false, 'NA0', ''), ('W-PR10', false, 'NA0', ''), "
+    "('W-PR11', false, 'NA0', '')) v(j, k, l, a)");
 
 // Quote files: CA2 pays 12.34 a waybill (file 901), CA3 5.00 a piece (902),
 // CA4 by weight on the route H1 to D1 (903: 10.00 for the first kg, 2.00
@@ -960,6 +961,39 @@ private slots:
         QCOMPARE(text_of(d.get(), "dbedit_clno"), clno);
         QCOMPARE(focus_name(), QStringLiteral("edit_charge"));
         QVERIFY(login().login_online);
+    }
+
+    // A waybill read with a freight already held stands priced for what it
+    // was read with: a save that changes nothing the price depends on keeps
+    // that freight (typed over once, say); a change prices again.
+    void a_held_freight_stands_until_its_inputs_change_data()
+    {
+        QTest::addColumn<QString>("jobno");
+        QTest::addColumn<QString>("weig");
+        QTest::addColumn<QString>("charge");
+        QTest::newRow("nothing that prices changed") << "W-PR10" << "3" << "33.00";
+        QTest::newRow("weight changed") << "W-PR11" << "5" << "18.00";
+    }
+    void a_held_freight_stands_until_its_inputs_change()
+    {
+        QFETCH(QString, jobno);
+        QFETCH(QString, weig);
+        QFETCH(QString, charge);
+        QVERIFY(db_->exec(QStringLiteral("UPDATE manifest SET clno = 'CA4', weig = 3, charge = 33, total_charge = 33 "
+                                         "WHERE jobno = '%1'")
+                              .arg(jobno)));
+        QVERIFY(login_as(clerk));
+        auto d = open(true);
+        QVERIFY(d);
+        read_waybill(d.get(), jobno);
+        QVERIFY(d->is_loaded());
+        QCOMPARE(text_of(d.get(), "edit_charge"), QStringLiteral("33.00"));
+        key(Qt::Key_F8);
+        control<QLineEdit>(d.get(), "dbedit_remark")->setText(QStringLiteral("已核"));
+        type_into(d.get(), "edit_weig", weig);
+        key(Qt::Key_F2);
+        QCOMPARE(seam_->texts(), QStringList());
+        QCOMPARE(stored(jobno, QStringLiteral("m.charge::text, m.remark")), charge + QStringLiteral("|已核"));
     }
 
     // "(F8)運費批價" unticked: the save asks no price and stores the freight

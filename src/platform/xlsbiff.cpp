@@ -475,8 +475,7 @@ Failure read_values(const std::string& stream, std::uint32_t offset, const Globa
             // A long text goes on in CONTINUE records, each starting with
             // its own flag for one or two bytes a character.
             while (count > 0 && records.peek_type() == rec_continue) {
-                records.next(&r);
-                if (r.size < 1)
+                if (!records.next(&r) || r.size < 1)
                     return Failure::Damaged;
                 count -= take_chars(r.data + 1, r.size - 1, r.data[0] & 1, count, v.text, &high);
             }

@@ -56,7 +56,8 @@
 // of .xlsx cells only; the results of formulas and error values, which
 // FreeXL leaves out, are read from the workbook's records beside it, so an
 // error reads as an Error in both kinds. A .xls sheet older than Excel 97
-// that holds a formula fails select_sheet() (its results cannot be read).
+// that holds a formula cannot be read (its results are not read), like a
+// damaged sheet.
 //
 // Safety: zip entry names are only ever matched against each other, never used
 // as file paths. Every part read from a zip is capped (Limits); a part or a

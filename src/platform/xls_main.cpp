@@ -1,8 +1,11 @@
 // kestrova-xls: reads one legacy .xls with FreeXL and writes its sheet names
-// and the cells of one sheet to standard output (the frames of xlsframes.h).
+// and the cells of one sheet to standard output (the frames of xlsframes.h);
+// formula results and error values, which FreeXL does not give, come from
+// the workbook's records (xlsbiff.h).
 // It runs as a child of the program with limits on memory and time, so a
 // workbook that makes FreeXL crash, loop or leak costs only this process.
 
+#include "xlsbiff.h"
 #include "xlsframes.h"
 
 #include <freexl.h>
@@ -80,7 +83,44 @@ std::string capped(const char* text, std::size_t room)
     return std::string(text, n);
 }
 
-int read_sheet(const void* handle, unsigned short sheet)
+// A value FreeXL does not give, as its frame; false for an empty one.
+bool put_value(const xlsbiff::Value& v, const xlsbiff::Sheet& sheet)
+{
+    using Type = xlsbiff::Value::Type;
+    g_frame.clear();
+    put_u32(g_frame, v.row);
+    put_u16(g_frame, v.col);
+    switch (v.type) {
+    case Type::Number: {
+        put_u8(g_frame, xlsframes::cell_number);
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &v.number, sizeof bits);
+        put_u64(g_frame, bits);
+        put_u8(g_frame, sheet.date1904 ? 1 : 0);
+        put_u16(g_frame, v.format_id);
+        if (const std::string* code = sheet.format_code(v.format_id))
+            g_frame += capped(code->c_str(), xlsframes::max_payload - g_frame.size());
+        return true;
+    }
+    case Type::Text:
+        put_u8(g_frame, FREEXL_CELL_TEXT);
+        g_frame += capped(v.text.c_str(), xlsframes::max_payload - g_frame.size());
+        return true;
+    case Type::Boolean: // as FreeXL gives a Boolean constant
+        put_u8(g_frame, FREEXL_CELL_INT);
+        put_u32(g_frame, v.number != 0 ? 1 : 0);
+        return true;
+    case Type::Error:
+        put_u8(g_frame, xlsframes::cell_error);
+        put_u8(g_frame, v.error);
+        return true;
+    case Type::Empty:
+        break;
+    }
+    return false;
+}
+
+int read_sheet(const char* path, const void* handle, unsigned short sheet, unsigned int count)
 {
     if (const int rc = freexl_select_active_worksheet(handle, sheet); rc != FREEXL_OK)
         return fail(XlsStep::Select, rc);
@@ -92,8 +132,21 @@ int read_sheet(const void* handle, unsigned short sheet)
         rows = xlsframes::max_rows;
     if (cols > xlsframes::max_cols)
         cols = xlsframes::max_cols;
+    xlsbiff::Sheet values;
+    if (const auto failure = xlsbiff::read_sheet(path, sheet, count, &values); failure != xlsbiff::Failure::None)
+        return fail(XlsStep::Values, int(failure));
+    // The values come in grid order; each takes the place of FreeXL's cell.
+    auto next = values.values.cbegin();
+    const auto end = values.values.cend();
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < cols; ++c) {
+            while (next != end && (next->row < r || (next->row == r && next->col < c)))
+                ++next;
+            if (next != end && next->row == r && next->col == c) {
+                if (put_value(*next, values))
+                    emit(xlsframes::tag_cell, g_frame);
+                continue;
+            }
             FreeXL_CellValue v;
             if (const int rc = freexl_get_cell_value(handle, r, c, &v); rc != FREEXL_OK)
                 return fail(XlsStep::Cell, rc, r, c);
@@ -170,7 +223,7 @@ int main(int argc, char** argv)
         emit(xlsframes::tag_sheet, capped(text_or_empty(name), xlsframes::max_payload));
     }
     if (wanted < count)
-        if (const int rc = read_sheet(handle, static_cast<unsigned short>(wanted)); rc != 0)
+        if (const int rc = read_sheet(argv[1], handle, static_cast<unsigned short>(wanted), count); rc != 0)
             return rc;
     emit(xlsframes::tag_end, {});
     return std::fflush(stdout) == 0 ? 0 : 1;

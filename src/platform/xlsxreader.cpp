@@ -2,6 +2,7 @@
 
 #include "xlsxpackage.h"
 
+#include "xlsbiff.h"
 #include "xlsframes.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,27 @@ quint64 cell_key(int row, int col)
 }
 
 const QDate pure_time_day(1899, 12, 30);
+
+// A stored number by the cell rule: a DateTime when its format is a date
+// format and the serial is a day the calendar has, else a Number.
+Cell number_cell(double d, bool date_format, bool date1904)
+{
+    Cell c;
+    c.number = d;
+    c.kind = Kind::Number;
+    if (date_format) {
+        bool valid = false;
+        QDateTime when = xlsx::datetime_of_serial(d, date1904, &valid);
+        if (valid) {
+            if (d < 1)
+                when = QDateTime(pure_time_day, when.time());
+            c.kind = Kind::DateTime;
+            c.when = when;
+            c.text = WorkbookReader::date_text(when);
+        }
+    }
+    return c;
+}
 
 } // namespace
 
@@ -346,19 +368,8 @@ Cell XlsxSource::make_cell(QStringView type, int style, const QString& value, co
             *ok = false;
             return c;
         }
-        c.number = d;
-        c.kind = Kind::Number;
-        if (style >= 0 && size_t(style) < m_date_styles.size() && m_date_styles[size_t(style)]) {
-            bool valid = false;
-            QDateTime when = xlsx::datetime_of_serial(d, m_date1904, &valid);
-            if (valid) {
-                if (d < 1)
-                    when = QDateTime(pure_time_day, when.time());
-                c.kind = Kind::DateTime;
-                c.when = when;
-                c.text = WorkbookReader::date_text(when);
-            }
-        }
+        const bool date = style >= 0 && size_t(style) < m_date_styles.size() && m_date_styles[size_t(style)];
+        c = number_cell(d, date, m_date1904);
     }
     return c;
 }
@@ -627,11 +638,44 @@ private:
     bool m_first_ready = false;
 };
 
-// The FreeXL cell of a 'C' frame by the reader's rules; false with a reason
-// for a damaged value.
+// An error value as a spreadsheet shows it, by its BIFF code.
+QString biff_error_text(quint8 code)
+{
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    case 0x2A: return QStringLiteral("#N/A");
+    default: return QStringLiteral("#N/A"); // a code no spreadsheet program writes: still an error
+    }
+}
+
+// The cell of a 'C' frame by the reader's rules; false with a reason for a
+// damaged value.
 bool xls_cell(quint8 type, Fields& f, int row, int col, Cell* cell, QString* error)
 {
     switch (type) {
+    case xlsframes::cell_error:
+        cell->kind = Kind::Error;
+        cell->text = biff_error_text(quint8(f.take(1)));
+        break;
+    case xlsframes::cell_number: {
+        const quint64 bits = f.take(8);
+        const bool date1904 = f.take(1) != 0;
+        const int format = int(f.take(2));
+        double v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        if (!std::isfinite(v)) {
+            cell->kind = Kind::Error;
+            cell->text = QStringLiteral("#NUM!");
+            break;
+        }
+        *cell = number_cell(v, xlsx::is_date_format(format, f.rest()), date1904);
+        break;
+    }
     case FREEXL_CELL_INT:
         cell->kind = Kind::Number;
         cell->number = qint32(quint32(f.take(4)));
@@ -696,6 +740,14 @@ QString xls_step_error(xlsframes::XlsStep step, int code, int row, int col, int 
         return QStringLiteral("無法讀取第%1個工作表").arg(sheet + 1);
     case XlsStep::Cell:
         return QStringLiteral("儲存格 %1 無法讀取：%2").arg(xlsx::ref_text(row + 1, col + 1), freexl_error(code));
+    case XlsStep::Values:
+        if (code == int(xlsbiff::Failure::Encrypted))
+            return QStringLiteral("文件有密碼保護");
+        if (code == int(xlsbiff::Failure::OldFormulas))
+            return QStringLiteral("第%1個工作表是舊版Excel格式（Excel 95或更早），其中公式的結果無法讀取，"
+                                  "請另存為Excel 97-2003或xlsx格式")
+                .arg(sheet + 1);
+        return QStringLiteral("第%1個工作表的公式結果無法讀取").arg(sheet + 1);
     }
     return freexl_error(code);
 }

@@ -52,8 +52,12 @@
 //
 // Formula cells give their cached value; a workbook saved without cached
 // values shows such cells as Empty. Legacy .xls files are read through
-// FreeXL, which does not report Booleans or errors: both read as a Number (a
-// Boolean as 1 or 0), so Boolean and Error are kinds of .xlsx cells only.
+// FreeXL, which gives a Boolean as a Number (1 or 0), so Boolean is a kind
+// of .xlsx cells only; the results of formulas and error values, which
+// FreeXL leaves out, are read from the workbook's records beside it, so an
+// error reads as an Error in both kinds. A .xls sheet older than Excel 97
+// that holds a formula cannot be read (its results are not read), like a
+// damaged sheet.
 //
 // Safety: zip entry names are only ever matched against each other, never used
 // as file paths. Every part read from a zip is capped (Limits); a part or a

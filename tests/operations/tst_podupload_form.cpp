@@ -539,6 +539,24 @@ private slots:
         QCOMPARE(buffered(), 0);
     }
 
+    // A legacy .xls whose times are formulas, as a spreadsheet program
+    // stored them (tests/fixtures/xlsx/make_formula_xls.py): row 1's time
+    // is a formula's result, row 2's is #N/A, a time that cannot be read;
+    // nothing is written, as for an .xlsx.
+    void a_legacy_error_value_writes_nothing()
+    {
+        const QString file = QDir(qEnvironmentVariable("KESTROVA_SOURCE_DIR"))
+                                 .filePath(QStringLiteral("tests/fixtures/xlsx/signoff_errors.xls"));
+        QVERIFY(QFileInfo::exists(file));
+        ScriptedSeam seam;
+        auto w = open_window();
+        QTRY_COMPARE(w->windowTitle(), list_caption + QStringLiteral("0筆"));
+        run_import(w.get(), file);
+        QCOMPARE(seam.texts(), QStringList{"XE00000002日期格式非法！！！"});
+        QCOMPARE(seam.messages().first().title, QStringLiteral("錯誤"));
+        QCOMPARE(buffered(), 0);
+    }
+
     // No courier cache, or no workbook at all: nothing is written.
     void import_failures()
     {

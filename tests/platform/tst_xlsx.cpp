@@ -270,6 +270,10 @@ private slots:
     void refuses_damaged_input();
     void reads_legacy_xls_data();
     void reads_legacy_xls();
+    void reads_legacy_formula_results_data();
+    void reads_legacy_formula_results();
+    void reads_legacy_error_constants();
+    void refuses_legacy_formulas_it_cannot_read();
     void number_texts_data();
     void number_texts();
     void xls_failures_end_only_the_child_data();
@@ -889,6 +893,111 @@ void TestXlsx::reads_legacy_xls()
         QVERIFY(reader.select_sheet(QStringLiteral("other")));
         QCOMPARE(reader.cell_text(1, 1), QStringLiteral("second"));
     }
+}
+
+// formulas.xls: LibreOffice Calc computed the formulas and stored their
+// results (make_formula_xls.py), as Excel does. Column 1 of sheet 1 holds
+// one formula a row; sheet 2 has an error where sheet 1 has nothing.
+void TestXlsx::reads_legacy_formula_results_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("when");
+
+    const QDateTime none;
+    QTest::newRow("=1/0") << 1 << Kind::Error << "#DIV/0!" << none;
+    QTest::newRow("=NA()") << 2 << Kind::Error << "#N/A" << none;
+    QTest::newRow("=10^400") << 3 << Kind::Error << "#NUM!" << none;
+    QTest::newRow("text plus a number") << 4 << Kind::Error << "#VALUE!" << none;
+    QTest::newRow("=INDIRECT of no cell") << 5 << Kind::Error << "#REF!" << none;
+    QTest::newRow("unknown function") << 6 << Kind::Error << "#NAME?" << none;
+    QTest::newRow("=#NULL!") << 7 << Kind::Error << "#NULL!" << none;
+    QTest::newRow("=1+1") << 8 << Kind::Number << "2" << none;
+    QTest::newRow("date") << 9 << Kind::DateTime << "2024/03/05" << QDateTime(QDate(2024, 3, 5), QTime(0, 0));
+    QTest::newRow("date and time") << 10 << Kind::DateTime << "2024/03/05 14:30:15"
+                                   << QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15));
+    QTest::newRow("text") << 11 << Kind::Text << "台北市" << none;
+    QTest::newRow("empty text") << 12 << Kind::Empty << "" << none;
+    QTest::newRow("boolean reads as a number") << 13 << Kind::Number << "1" << none;
+    QTest::newRow("money format is no date") << 14 << Kind::Number << "7.5" << none;
+    QTest::newRow("constant beside formulas") << 15 << Kind::Number << "12" << none;
+    QTest::newRow("formula of a constant") << 16 << Kind::Number << "3" << none;
+    QTest::newRow("text longer than one record") << 17 << Kind::Text << QString(5000, QChar(0x9577)) << none;
+}
+
+void TestXlsx::reads_legacy_formula_results()
+{
+    QFETCH(int, row);
+    QFETCH(Kind, kind);
+    QFETCH(QString, text);
+    QFETCH(QDateTime, when);
+
+    WorkbookReader reader;
+    QVERIFY2(reader.open(fixture(QStringLiteral("formulas.xls"))), qPrintable(reader.error_text()));
+    QCOMPARE(reader.sheet_names(), (QStringList{QStringLiteral("公式"), QStringLiteral("第二")}));
+    QCOMPARE(reader.cell_kind(row, 1), kind);
+    QCOMPARE(reader.cell_text(row, 1), text);
+    QCOMPARE(reader.cell_datetime(row, 1), when);
+    QCOMPARE(reader.row_count(), 17);
+    QCOMPARE(reader.column_count(), 1);
+
+    // Row by row, the same cell.
+    QVERIFY(reader.begin_rows(1));
+    WorkbookReader::Row r;
+    while (reader.next_row(&r) && r.number < row) {
+    }
+    if (kind == Kind::Empty) {
+        QVERIFY(r.number != row || r.kind(1) == Kind::Empty);
+    } else {
+        QCOMPARE(r.number, row);
+        QCOMPARE(r.kind(1), kind);
+        QCOMPARE(r.text(1), text);
+    }
+
+    // Each sheet's own records: sheet 2's error is not sheet 1's.
+    QVERIFY(reader.select_sheet(2));
+    QCOMPARE(reader.cell_text(1, 1), QStringLiteral("second"));
+    QCOMPARE(reader.cell_kind(2, 2), Kind::Error);
+    QCOMPARE(reader.cell_text(2, 2), QStringLiteral("#DIV/0!"));
+    QCOMPARE(reader.cell_kind(2, 1), Kind::Empty);
+}
+
+// An error typed into a cell is stored as a constant (BOOLERR with its error
+// flag), beside the Booleans; here legacy.xls's TRUE cell made #N/A.
+void TestXlsx::reads_legacy_error_constants()
+{
+    const QString file = path(QStringLiteral("error-constant.xls"));
+    QVERIFY(write_file(file, patched_legacy_xls(0x0205, [](QByteArray& xls, qsizetype at) {
+        xls[at + 4 + 6] = char(0x2A); // #N/A
+        xls[at + 4 + 7] = char(1);    // an error, not a Boolean
+    })));
+    WorkbookReader reader;
+    QVERIFY2(reader.open(file), qPrintable(reader.error_text()));
+    QCOMPARE(reader.cell_kind(2, 12), Kind::Error);
+    QCOMPARE(reader.cell_text(2, 12), QStringLiteral("#N/A"));
+    QCOMPARE(reader.cell_number(2, 12), 0.0);
+    QCOMPARE(reader.cell_text(2, 11), QStringLiteral("0.3"));
+}
+
+// A sheet older than Excel 97 keeps its formula results where this reader
+// does not look: it is refused, not read without them.
+void TestXlsx::refuses_legacy_formulas_it_cannot_read()
+{
+    QByteArray xls = read_file(fixture(QStringLiteral("formulas.xls")));
+    // The BOF record of sheet 1 (BIFF8, a worksheet) made a BIFF5 one.
+    const QByteArray bof = QByteArray::fromHex("0908100000061000");
+    const qsizetype at = xls.indexOf(bof);
+    QVERIFY(at > 0);
+    xls[at + 5] = char(0x05);
+    const QString file = path(QStringLiteral("excel95-formulas.xls"));
+    QVERIFY(write_file(file, xls));
+
+    WorkbookReader reader;
+    QVERIFY(!reader.open(file));
+    QCOMPARE(reader.error_text(), QStringLiteral("無法讀取Excel文件：第1個工作表是舊版Excel格式（Excel 95或更早），"
+                                                 "其中公式的結果無法讀取，請另存為Excel 97-2003或xlsx格式"));
+    QVERIFY(!reader.is_open());
 }
 
 void TestXlsx::number_texts_data()

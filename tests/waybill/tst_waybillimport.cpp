@@ -193,6 +193,11 @@ class tst_waybillimport : public QObject {
 
     QString book(const QString& name) const { return dir_.filePath(name); }
 
+    static QString fixture(const QString& name)
+    {
+        return QDir(qEnvironmentVariable("KESTROVA_SOURCE_DIR")).filePath(QStringLiteral("tests/fixtures/xlsx/") + name);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -377,6 +382,38 @@ private slots:
         QVERIFY2(r.open(out), qPrintable(r.error_text()));
         QCOMPARE(r.cell_text(3, 1), QStringLiteral("9"));
         QCOMPARE(r.cell_text(2, 4), message);
+    }
+
+    // Legacy .xls workbooks whose cells are formulas, as a spreadsheet
+    // program stored them (tests/fixtures/xlsx/make_formula_xls.py): a
+    // formula's result is the cell's value, so dates and amounts that are
+    // formulas import as their results ...
+    void legacy_formula_results_import()
+    {
+        const QStringList texts = import_file(fixture(QStringLiteral("waybill_formulas.xls")));
+        QCOMPARE(texts, (QStringList{"現在開始分析數據!!!", "分析數據成功,現在開始導入!!!", "已成功導入數據2條!!!"}));
+        QCOMPARE(local_rows(QStringLiteral("jobno, datem, \"date\", pcs, weig")),
+                 (QStringList{"XF00001|2026-03-05 00:00:00|2026-03-05 00:00:00|2|150",
+                              "XF00002|2026-03-06 00:00:00|2026-03-06 00:00:00|2|150"}));
+    }
+
+    // ... and an error result (#DIV/0! as the collect amount, #N/A as the
+    // date) is a cell that cannot be read: nothing of the workbook is
+    // stored, as for an .xlsx.
+    void legacy_error_values_import_nothing()
+    {
+        const QStringList texts = import_file(fixture(QStringLiteral("waybill_errors.xls")));
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts.at(0), QStringLiteral("現在開始分析數據!!!"));
+        QCOMPARE(texts.at(1).section('\n', 0, 0), QStringLiteral("第3行錯誤,到付款非法!!!"));
+        QCOMPARE(seam_->messages().at(1).title, QStringLiteral("錯誤"));
+        QCOMPARE(local_rows(QStringLiteral("jobno")), QStringList());
+        QCOMPARE(form_->import_errors().size(), 2);
+        QCOMPARE(form_->import_errors().at(0).row, 3);
+        QCOMPARE(form_->import_errors().at(0).column, 16);
+        QCOMPARE(form_->import_errors().at(1).row, 5);
+        QCOMPARE(form_->import_errors().at(1).column, 3);
+        QCOMPARE(form_->import_errors().at(1).message(), QStringLiteral("第5行錯誤,時間非法!!!"));
     }
 
     // Workbooks that hold no rows, miss columns or are no workbook import

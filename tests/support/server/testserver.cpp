@@ -1,5 +1,6 @@
 #include "testserver.h"
 
+#include "decimal.h"
 #include "pgdriver.h"
 #include "serverlink.h"
 
@@ -85,11 +86,16 @@ bool run_sql(const QString& database, const QString& sql, QString* error, QStrin
                 *error = q.lastError().text();
             while (ok && rows && q.isSelect() && q.next()) {
                 QStringList row;
-                for (int i = 0; i < q.record().count(); ++i)
-                    row << (q.isNull(i) ? QStringLiteral("<null>")
-                            : q.value(i).metaType().id() == QMetaType::QDateTime
-                                ? q.value(i).toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
-                                : q.value(i).toString());
+                for (int i = 0; i < q.record().count(); ++i) {
+                    const QVariant v = q.value(i);
+                    // The driver gives numeric as Decimal, which QVariant
+                    // cannot turn into text itself.
+                    row << (q.isNull(i)                                     ? QStringLiteral("<null>")
+                            : v.metaType() == QMetaType::fromType<Decimal>() ? v.value<Decimal>().to_string()
+                            : v.metaType().id() == QMetaType::QDateTime
+                                ? v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
+                                : v.toString());
+                }
                 rows->append(row.join(QLatin1Char('|')));
             }
         }

@@ -773,10 +773,10 @@ private slots:
         DbError error;
         QCOMPARE(del.delete_waybill(&error), int(Tmanifest_del::deleted));
         rival.join();
-        QVERIFY(rival.waited_on());
         QCOMPARE(snapshot(QStringLiteral("RAC0001")), QString());
         QCOMPARE(db_->rows(QStringLiteral("SELECT count(*) FROM cocustom_subo WHERE upper(jobno) = 'RAC0001'")),
                  QStringList{"0"});
+        QVERIFY(rival.waited_on());
     }
 
     // The consignee of a phone: the customer's own first, then (network

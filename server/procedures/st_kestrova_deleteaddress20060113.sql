@@ -1,8 +1,8 @@
 DROP FUNCTION IF EXISTS st_kestrova_deleteaddress20060113;
 
--- Takes back one receiving booked at a station: the waybill and the
--- station's receiving scans ("PU") of it go, and the delete is written to
--- the operation log.  c1..c3 and n1..n2 are part of the client's call.
+-- Takes back one receiving booked at a station: the waybill, its customs
+-- lines and the station's receiving scans ("PU") of it go, and the delete
+-- is written to the operation log.  c1..c3 and n1..n2 are part of the client's call.
 --
 -- return_value:
 --   0  deleted
@@ -62,6 +62,7 @@ BEGIN
 
     DELETE FROM pod p WHERE upper(p.jobno) = v_jobno AND p.stat_code = 'PU';
     DELETE FROM manifest m WHERE m.id = v_row.id;
+    DELETE FROM cocustom_subo c WHERE upper(c.jobno) = upper(v_row.jobno);
 
     INSERT INTO log (datetm, name, userid, jobno, loc_code, descriptio, network)
     VALUES (localtimestamp(0), '收件入庫刪除', left(v_operator, 20), left(v_row.jobno, 30),

@@ -1,8 +1,12 @@
 DROP FUNCTION IF EXISTS st_kestrova_manifest_del20060316;
 
--- Deletes one waybill; only an administrator (a group beginning with
--- "ADMIN") may, anybody else is refused with 42501.  The number compares
--- trimmed and without regard to case.  row_version is the version the
+-- Deletes one waybill and its customs lines (cocustom_subo, by the number
+-- without regard to case) in one transaction; only an administrator (a
+-- group beginning with "ADMIN") may, anybody else is refused with 42501.
+-- The number compares trimmed and without regard to case.  A line saved at
+-- the same moment takes the waybill's key-share lock first (the line
+-- writers do), so it is either deleted here or saved after the waybill is
+-- gone.  row_version is the version the
 -- workstation read: a row changed since is not deleted (0 or NULL skips the
 -- comparison).  Every delete is written to the operation log with the
 -- station and network the workstation names.
@@ -45,6 +49,7 @@ BEGIN
     END IF;
 
     DELETE FROM manifest m WHERE m.id = v_row.id;
+    DELETE FROM cocustom_subo c WHERE upper(c.jobno) = upper(v_row.jobno);
 
     INSERT INTO log (datetm, name, userid, jobno, loc_code, descriptio, network)
     VALUES (localtimestamp(0), '提單刪除', left(v_operator, 20), left(v_row.jobno, 30),

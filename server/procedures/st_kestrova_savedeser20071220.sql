@@ -67,6 +67,13 @@ BEGIN
     END IF;
     return_value := 1;
 
+    -- The waybill before the line, in the order the waybill deletes take
+    -- them: a delete at the same moment either waits for this save and then
+    -- deletes the line too, or comes first.
+    IF v_status IN (1, 2) AND v_jobno <> '' THEN
+        PERFORM 1 FROM manifest m WHERE upper(m.jobno) = upper(v_jobno) FOR KEY SHARE;
+    END IF;
+
     IF v_status IN (2, 3) AND v_id > 0 THEN
         SELECT c.row_version INTO v_stored FROM cocustom_subo c WHERE c.id = v_id FOR UPDATE;
         IF NOT FOUND THEN

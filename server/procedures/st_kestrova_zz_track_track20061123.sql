@@ -1,7 +1,8 @@
 DROP FUNCTION IF EXISTS st_kestrova_zz_track_track20061123;
 -- Track search.  table_type 1: the header of one waybill (one row at most)
 -- with the columns the window shows and prints, nots true while the waybill
--- has a problem-shipment note; by the waybill number, and for jobno_type 2
+-- is a problem shipment (kestrova_problem_shipment, the rule the sign-off
+-- monitor shows too); by the waybill number, and for jobno_type 2
 -- by the transfer number when no waybill has that number.
 -- table_type 2: the scan events of the number in time order:
 --   1 the waybill's events;
@@ -35,8 +36,7 @@ BEGIN
                    m.tran_name, m.cnaddr, m.loc_code, m.enaddr3, m.sdaddr2, m.enconsin2, m.recountry,
                    coalesce(m.iskm, false) AS iskm, m.product, m.checkdate, m.pcs, m.cc, m.weig, m.actual,
                    m.prodno, m.descr, m.cc_charge, m.cur, m.cod_charge, m.made, m.remark,
-                   EXISTS (SELECT 1 FROM mark k
-                            WHERE k.isproblem = '1' AND upper(k.jobno) = upper(m.jobno)) AS nots,
+                   kestrova_problem_shipment(m.jobno) AS nots,
                    coalesce(m.invoice, false) AS invoice, coalesce(m.mutliated, false) AS mutliated,
                    m.value, m.charge, m.operator
               FROM manifest m

@@ -90,10 +90,12 @@ Titles titles(Kind kind)
 monitor::Statement details(const Criteria& c, bool unsigned_only)
 {
     monitor::Statement st;
+    // The problem flag by the server's one rule, as track search shows it;
+    // false without a waybill.
     st.add(QStringLiteral(
-        "SELECT p.jobno, p.\"date\" AS datem, coalesce(m.nots, false) AS nots, m.custno, p.loc_name, p.ctrname,\n"
-        "       m.dest, m.enaddr2, p.pcs, k.loc_name AS stat_stat, k.operator AS stat_code, k.\"date\" AS stat_date,\n"
-        "       k.stat_name AS status, p.ctrno\n"
+        "SELECT p.jobno, p.\"date\" AS datem, kestrova_problem_shipment(m.jobno) AS nots, m.custno, p.loc_name,\n"
+        "       p.ctrname, m.dest, m.enaddr2, p.pcs, k.loc_name AS stat_stat, k.operator AS stat_code,\n"
+        "       k.\"date\" AS stat_date, k.stat_name AS status, p.ctrno\n"
         "  FROM pod p\n"
         "  LEFT JOIN pod k ON upper(k.jobno) = upper(p.jobno) AND k.stat_code = 'OK'\n"
         "  LEFT JOIN manifest m ON m.jobno = p.jobno"));

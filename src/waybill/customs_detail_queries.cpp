@@ -66,11 +66,13 @@ bool detail_query(const Filter& filter, Query* query)
     const QString order = filter.tab == Tab::by_entry_time ? QStringLiteral("c.inoucode")
                           : filter.tab == Tab::by_inoucode ? QStringLiteral("c.bagno")
                                                            : QStringLiteral("c.update_date");
+    // Only lines of a waybill: a line waiting for its waybill has no
+    // consignee to show or declare yet.
     query->sql = QStringLiteral(
                      "SELECT c.*, m.enaddr2, m.unifyno, "
                      "CASE WHEN coalesce(m.consin, '') = '' THEN m.consinee ELSE m.consin END AS consin, "
                      "m.deli_name, ''::varchar AS temp1, m.enconsin1, m.consinee, m.tel, m.cnaddr, m.enaddr3 "
-                     "FROM cocustom_subo c LEFT JOIN manifest m ON upper(m.jobno) = upper(c.jobno) "
+                     "FROM cocustom_subo c JOIN manifest m ON upper(m.jobno) = upper(c.jobno) "
                      "WHERE %1 ORDER BY %2, c.id")
                      .arg(where, order);
     query->values = values;

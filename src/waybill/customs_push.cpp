@@ -100,7 +100,7 @@ bool read_lines(const QSqlDatabase& db, const QList<int>& ids, QList<Line>* line
         "CASE WHEN coalesce(m.consin, '') = '' THEN coalesce(m.consinee, '') ELSE m.consin END, "
         "coalesce(m.cnaddr, ''), c.pcs, c.nw, c.gw, c.price, c.qan, c.amount, d.subo_id IS NOT NULL "
         "FROM cocustom_subo c "
-        "LEFT JOIN manifest m ON upper(m.jobno) = upper(c.jobno) "
+        "JOIN manifest m ON upper(m.jobno) = upper(c.jobno) "
         "LEFT JOIN cocustom_declared d ON d.subo_id = c.id "
         "WHERE c.id = ANY (?::integer[])");
     if (!pgcall::exec(db, sql, {QLatin1Char('{') + id_texts.join(QLatin1Char(',')) + QLatin1Char('}')}, &reply,

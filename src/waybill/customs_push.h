@@ -76,7 +76,9 @@ struct Line {
 QString house_waybill_no(const QString& pcs_num, const QString& jobno);
 
 // The lines with these ids, in the order given, each with its waybill's
-// columns and whether it was declared before. Ids not found are left out.
+// columns and whether it was declared before. Ids not found are left out,
+// and so are lines whose waybill is gone (deleted since the list was read):
+// the broker gets no declaration without its consignee.
 bool read_lines(const QSqlDatabase& db, const QList<int>& ids, QList<Line>* lines, DbError* error);
 
 // The three calls of a line: named values of the header, house and item

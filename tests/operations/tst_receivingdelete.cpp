@@ -116,7 +116,8 @@ private slots:
     void init()
     {
         QString error;
-        QVERIFY2(db_->exec(QStringLiteral("DELETE FROM pod WHERE jobno ILIKE 'R%'; DELETE FROM manifest WHERE jobno ILIKE 'R%';")
+        QVERIFY2(db_->exec(QStringLiteral("DELETE FROM pod WHERE jobno ILIKE 'R%'; DELETE FROM manifest WHERE jobno ILIKE 'R%'; "
+                                          "DELETE FROM cocustom_subo;")
                                + QString::fromUtf8(fixtures),
                            &error),
                  qPrintable(error));
@@ -353,9 +354,15 @@ private slots:
 
     // The server's own rules: an operator who is no enabled user is refused
     // (the delete fails and says so); a waybill held by another station is
-    // refused like a scanned one; a waybill already gone is no failure.
+    // refused like a scanned one; a waybill already gone is no failure. The
+    // waybill's customs lines go with it, and only then.
     void delete_procedure_rules()
     {
+        QVERIFY(db_->exec(QStringLiteral("INSERT INTO cocustom_subo (jobno, item, pcs_num, descr) VALUES "
+                                         "('RD00001', 1, '1', '茶葉'), ('rd00001', 2, '2', '書本'), "
+                                         "('RD00002', 1, '1', '茶葉')")));
+        const QString lines = QStringLiteral(
+            "SELECT upper(jobno) || ':' || count(*) FROM cocustom_subo GROUP BY upper(jobno) ORDER BY 1");
         Tdeleteaddress del(&module_->ADOConnection);
         DbError error;
         del.jobno = QStringLiteral("RD00001");
@@ -374,11 +381,13 @@ private slots:
         del.loc_code = QStringLiteral("NB0");
         QCOMPARE(del.delete_receiving(&error), int(Tdeleteaddress::scanned_elsewhere));
         QCOMPARE(db_->rows(QStringLiteral("SELECT count(*) FROM manifest WHERE jobno = 'RD00001'")), QStringList{"1"});
+        QCOMPARE(db_->rows(lines), (QStringList{"RD00001:2", "RD00002:1"}));
 
         del.loc_code = QStringLiteral(" na0 ");
         del.jobno = QStringLiteral(" rd00001 ");
         QCOMPARE(del.delete_receiving(&error), int(Tdeleteaddress::deleted));
         QCOMPARE(db_->rows(QStringLiteral("SELECT count(*) FROM manifest WHERE jobno = 'RD00001'")), QStringList{"0"});
+        QCOMPARE(db_->rows(lines), QStringList{"RD00002:1"});
         QCOMPARE(del.delete_receiving(&error), int(Tdeleteaddress::deleted));
         QCOMPARE(del.last_return_value(), 2);
     }

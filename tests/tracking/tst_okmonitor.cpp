@@ -15,7 +15,9 @@
 #include "localcache.h"
 #include "mdihost.h"
 #include "monitorparts.h"
+#include "d_track.h"
 #include "okmonitor.h"
+#include "problem.h"
 #include "recordset.h"
 #include "s_ok_managefrm.h"
 #include "statformparts.h"
@@ -48,7 +50,8 @@ const QDateTime now_at(QDate(2024, 5, 10), QTime(7, 0));
 
 // Station NA0 甲站; couriers QA1 to QA3. K01 is signed off twice, K03
 // received twice, K04 lies before the period, K05 at another station; K07
-// and K08 are shipped towards NA0 (the forecast).
+// and K08 are shipped towards NA0 (the forecast). K02 becomes a problem
+// shipment at the start, entered as the problem window enters one.
 const char* const fixture = R"(
 INSERT INTO stat (stano, station) VALUES ('NA0', '甲站'), ('NA1', '甲分撥'), ('NB0', '乙站') ON CONFLICT DO NOTHING;
 INSERT INTO sector (member, name, loc_code, "group") VALUES
@@ -71,9 +74,9 @@ INSERT INTO pod (mani_id, jobno, stat_code, stat_name, loc_code, loc_name, ctrno
  ('o3',  'K03', 'OK', '陳', 'NA0', '甲站', '', '', '2024-05-09 17:00', 1, 'OPZ'),
  ('o4',  'K06', 'OK', '林', 'NB0', '乙站', '', '', '2024-05-09 18:00', 1, 'OPX'),
  ('o5',  'K08', 'OK', '張', 'NA0', '甲站', '', '', '2024-05-09 18:00', 1, 'OPZ');
-INSERT INTO manifest (jobno, datem, custno, pcs, nots, dest, enaddr2) VALUES
- ('K01', '2024-05-09 08:00', 'NA0', 1, false, 'KHH', '高雄'),
- ('K02', '2024-05-09 08:00', 'NA0', 2, true, 'TPE', '臺北');
+INSERT INTO manifest (jobno, datem, custno, pcs, dest, enaddr2) VALUES
+ ('K01', '2024-05-09 08:00', 'NA0', 1, 'KHH', '高雄'),
+ ('K02', '2024-05-09 08:00', 'NA0', 2, 'TPE', '臺北');
 )";
 
 QStringList column_values(const RecordSet* rows, const QString& name)
@@ -129,6 +132,25 @@ private slots:
         QString why;
         QVERIFY2(env_.start(now_at, fixture, &why), qPrintable(why));
         register_tracking();
+
+        // The problem procedure as the problem window calls it, as the clerk.
+        QVERIFY(env_.log_in(QStringLiteral("CLK")));
+        Tproblem_manage problem(&env_.module->ADOConnection);
+        problem.mani_id = QStringLiteral("k02problem");
+        problem.jobno = QStringLiteral("k02");
+        problem.stat_date = QDateTime(now_at.date(), QTime(0, 0));
+        problem.stat_time = QStringLiteral("0701");
+        problem.loc_code = QStringLiteral("NA0");
+        problem.loc_name = QStringLiteral("甲站");
+        problem.operator_ = QStringLiteral("CLK");
+        problem.date = now_at;
+        problem.dialog = QStringLiteral("外箱破損");
+        problem.status = problem::status_open;
+        problem.subject = QStringLiteral("關於k02的問題件通知");
+        problem.issave = true;
+        DbError error;
+        QCOMPARE(problem.enter(&error), int(Tproblem_manage::recorded));
+        QVERIFY2(!error.is_error(), qPrintable(error.text));
     }
 
     void cleanupTestCase()
@@ -276,7 +298,7 @@ private slots:
     }
 
     // The sign-off and waybill columns: a waybill without a manifest row
-    // shows nots 0 and no destination.
+    // shows nots 0 and no destination; K02's problem shows.
     void detail_columns()
     {
         ScriptedSeam seam;
@@ -293,6 +315,39 @@ private slots:
         QVERIFY(!all->value(3, QStringLiteral("nots")).isNull());
         QCOMPARE(column_values(all, "ctrname").at(0), QStringLiteral("外務一"));
         QCOMPARE(all->value(0, QStringLiteral("datem")).toDateTime(), QDateTime(QDate(2024, 5, 9), QTime(9, 0)));
+    }
+
+    // 問題件 is one truth: the monitor ticks it where track search does, for
+    // a problem entered through the problem procedure, and for no other.
+    void problem_flag_as_track_search_shows_it_data()
+    {
+        QTest::addColumn<QString>("jobno");
+        QTest::addColumn<bool>("problem");
+        QTest::newRow("problem entered") << "K02" << true;
+        QTest::newRow("no problem") << "K01" << false;
+    }
+
+    void problem_flag_as_track_search_shows_it()
+    {
+        QFETCH(QString, jobno);
+        QFETCH(bool, problem);
+        ScriptedSeam seam;
+        Window w{open_window()};
+        click(w, "bitbtn_server");
+        const RecordSet* all = w.form()->ADOQuery_all;
+        const int row = column_values(all, "jobno").indexOf(jobno);
+        QVERIFY(row >= 0);
+        QCOMPARE(all->value(row, QStringLiteral("nots")).toBool(), problem);
+
+        Tzz_track_track header(&env_.module->ADOConnection);
+        header.table_type = track::header_table;
+        header.jobno_type = track::waybill;
+        header.jobno = jobno;
+        header.operator_ = QStringLiteral("CLK");
+        DbError error;
+        QVERIFY2(header.open(&error), qPrintable(error.text));
+        QCOMPARE(header.result().row_count(), 1);
+        QCOMPARE(header.result().value(0, QStringLiteral("nots")).toBool(), problem);
     }
 
     // 簽收比例 per counterpart: every scan counts (K03 twice), unsigned are

@@ -15,6 +15,7 @@
 #include "serverlink.h"
 #include "testserver.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -112,7 +113,8 @@ private slots:
             "INSERT INTO manifest (jobno, consin, consinee, cnaddr, unifyno) VALUES "
             "('KP001', '', '张三', '台北市中山路1号', 'U12345'), "
             "('KP002', '汇丰公司', '李四', '高雄市', 'U22222'), "
-            "('KP003', 'X', 'Y', 'Z', 'U3'), ('KP004', 'X', 'Y', 'Z', 'U4')")));
+            "('KP003', 'X', 'Y', 'Z', 'U3'), ('KP004', 'X', 'Y', 'Z', 'U4'), "
+            "('KQ1', 'X', 'Y', 'Z', 'U5'), ('KQ2', 'X', 'Y', 'Z', 'U6'), ('KQ3', 'X', 'Y', 'Z', 'U7')")));
     }
 
     void settings_file()
@@ -417,6 +419,71 @@ private slots:
         QVERIFY(!summary_query(f, &q));
         QVERIFY(detail_query(f, &q));
         QCOMPARE(run(q, 1), QStringList{"KQ1"});
+    }
+
+    // A line whose number names no waybill (typed ahead of it, or left by a
+    // delete) has no consignee: the list does not show it and the push does
+    // not read it, even when its id was listed before.
+    void lines_without_waybill_neither_listed_nor_pushed()
+    {
+        using namespace customs_detail;
+        const int a = add_line(QStringLiteral("KP001"), QStringLiteral("7"), QStringLiteral("甲七"),
+                               QStringLiteral("A7"), QStringLiteral("1"));
+        const int orphan = add_line(QStringLiteral("KX404"), QStringLiteral("7"), QStringLiteral("乙七"),
+                                    QStringLiteral("B7"), QStringLiteral("1"));
+        Query q;
+        Filter f;
+        f.tab = Tab::by_jobno;
+        f.memo = {QStringLiteral("KP001"), QStringLiteral("kx404")};
+        QVERIFY(detail_query(f, &q));
+        DbError error;
+        pgcall::Reply reply;
+        QVERIFY2(pgcall::exec(main_->database(&error), q.sql, q.values, &reply, &error), qPrintable(error.text));
+        QList<int> listed;
+        for (int r = 0; r < reply.row_count(); ++r)
+            listed << reply.value(r, 0).toInt();  // c.id
+        QVERIFY(listed.contains(a));
+        QVERIFY(!listed.contains(orphan));
+
+        const QList<Line> read = lines({orphan, a});
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read.first().id, a);
+    }
+
+    // The upgrade removes the lines earlier waybill deletes left behind
+    // (either delete, by the log, the number in any case) and keeps the
+    // lines typed for a number whose waybill is still to come, and those of
+    // a waybill that exists again.
+    void upgrade_removes_lines_of_deleted_waybills()
+    {
+        QFile file(QDir(qEnvironmentVariable("KESTROVA_SOURCE_DIR"))
+                       .filePath(QStringLiteral("server/migrations/0058_customs_lines_of_deleted_waybills.sql")));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        const QString upgrade = QString::fromUtf8(file.readAll());
+
+        const int gone = add_line(QStringLiteral("GONE01"), QStringLiteral("1"), QStringLiteral("甲"),
+                                  QStringLiteral("A"), QStringLiteral("1"));
+        const int taken_back = add_line(QStringLiteral("gone02"), QStringLiteral("1"), QStringLiteral("乙"),
+                                        QStringLiteral("B"), QStringLiteral("1"));
+        const int waiting = add_line(QStringLiteral("WAIT01"), QStringLiteral("1"), QStringLiteral("丙"),
+                                     QStringLiteral("C"), QStringLiteral("1"));
+        const int again = add_line(QStringLiteral("KP003"), QStringLiteral("8"), QStringLiteral("丁"),
+                                   QStringLiteral("D"), QStringLiteral("1"));
+        QVERIFY(db_->exec(QStringLiteral("INSERT INTO cocustom_declared (subo_id, decl_date, operator) "
+                                         "VALUES (%1, '2026-12-17', 'CLK')")
+                              .arg(gone)));
+        QVERIFY(db_->exec(QStringLiteral(
+            "INSERT INTO log (name, userid, jobno, descriptio) VALUES "
+            "('提單刪除', 'ADM', 'GONE01', '刪除提單 GONE01'), ('收件入庫刪除', 'CLK', 'GONE02', '刪除收件 GONE02'), "
+            "('提單刪除', 'ADM', 'KP003', '刪除提單 KP003'), ('提單修改', 'ADM', 'WAIT01', '')")));
+
+        QString why;
+        QVERIFY2(db_->exec(upgrade, &why), qPrintable(why));
+        const QString ids = QStringLiteral("%1, %2, %3, %4").arg(gone).arg(taken_back).arg(waiting).arg(again);
+        QCOMPARE(db_->rows(QStringLiteral("SELECT jobno FROM cocustom_subo WHERE id IN (%1) ORDER BY id").arg(ids)),
+                 (QStringList{"WAIT01", "KP003"}));
+        QCOMPARE(db_->rows(QStringLiteral("SELECT count(*) FROM cocustom_declared WHERE subo_id = %1").arg(gone)),
+                 QStringList{"0"});
     }
 
     // The broker's procedures and the mark on their own: answers, refusals.

@@ -666,7 +666,9 @@ private slots:
     }
 
     // The delete: administrators only (group beginning with ADMIN in any
-    // case), the row locked and compared with what was read; logged.
+    // case), the row locked and compared with what was read; logged. The
+    // waybill's customs lines (its number in any case) go with it, no other
+    // waybill's.
     void delete_waybill_data()
     {
         QTest::addColumn<QString>("group");
@@ -701,6 +703,9 @@ private slots:
         QFETCH(bool, gone);
 
         exec(QString::fromUtf8(received_row).arg(QStringLiteral("DEL0001")));
+        exec(QString::fromUtf8(received_row).arg(QStringLiteral("KEEP001")));
+        exec(QStringLiteral("INSERT INTO cocustom_subo (jobno, item, pcs_num, descr) VALUES "
+                            "('DEL0001', 1, '1', '茶葉'), ('del0001', 2, '2', '書本'), ('KEEP001', 1, '1', '茶葉')"));
         exec(QStringLiteral("UPDATE staff SET \"group\" = '%1' WHERE userid = 'CEN'").arg(group));
         const int stored_version = column(QStringLiteral("DEL0001"), QStringLiteral("m.row_version")).toInt();
         if (change_first)
@@ -717,6 +722,9 @@ private slots:
         QCOMPARE(del.delete_waybill(&error), answer);
         QCOMPARE(error.sqlstate, sqlstate);
         QCOMPARE(snapshot(QStringLiteral("DEL0001")).isEmpty(), gone);
+        QCOMPARE(db_->rows(QStringLiteral("SELECT upper(jobno), count(*) FROM cocustom_subo "
+                                          "GROUP BY upper(jobno) ORDER BY 1")),
+                 gone ? QStringList{"KEEP001|1"} : (QStringList{"DEL0001|2", "KEEP001|1"}));
 
         QSqlQuery q(link_->database());
         QVERIFY(q.exec(QStringLiteral("SELECT count(*), max(name), max(jobno), max(loc_code), max(network), "
@@ -730,6 +738,45 @@ private slots:
             // The session's user as the user table spells him.
             QCOMPARE(q.value(5).toString(), QStringLiteral("CEN"));
         }
+    }
+
+    // Another workstation saves a customs line of the waybill while it is
+    // being deleted (its transaction still open): the delete waits for it
+    // and takes the line too, whichever writer saved it.
+    void delete_waits_for_a_line_being_saved_data()
+    {
+        QTest::addColumn<QString>("save");
+        QTest::newRow("customs line list") << QStringLiteral(
+            "SELECT return_value FROM kestrova_cocustom_line_save('NA0', 'CLK', 'rac0001', 0, 1, 1, 'X2', 'CI1', "
+            "'M1', 'B1', '', 'IN1', 'OC1', 'P1', '茶葉', 'TEA', '', '', 'TW', 1, 1, 1, '0', 1, 'PCE', 1, 1, 'USD', "
+            "'', 1, 0)");
+        QTest::newRow("check dialog A") << QStringLiteral(
+            "SELECT return_value FROM st_kestrova_savedeser20071220(0, 'rac0001', 1, 'B1', 'IN1', '茶葉', '', 1, 1, "
+            "1, 1, 'CLK', 'P1', 0)");
+    }
+
+    void delete_waits_for_a_line_being_saved()
+    {
+        QFETCH(QString, save);
+        exec(QString::fromUtf8(received_row).arg(QStringLiteral("RAC0001")));
+        exec(QStringLiteral("UPDATE staff SET \"group\" = 'ADMIN' WHERE userid = 'CEN'"));
+        QVERIFY(db_->log_in(*link_, QStringLiteral("CEN")));
+        Tmanifest_del del(link_.get());
+        del.jobno = QStringLiteral("RAC0001");
+        del.operator_ = QStringLiteral("CEN");
+        del.loc_code = QStringLiteral("NA2");
+        del.network = QStringLiteral("kna");
+        del.row_version = 0;
+
+        RivalTransaction rival(*db_, save);
+        QVERIFY(rival.wait_started());
+        DbError error;
+        QCOMPARE(del.delete_waybill(&error), int(Tmanifest_del::deleted));
+        rival.join();
+        QCOMPARE(snapshot(QStringLiteral("RAC0001")), QString());
+        QCOMPARE(db_->rows(QStringLiteral("SELECT count(*) FROM cocustom_subo WHERE upper(jobno) = 'RAC0001'")),
+                 QStringList{"0"});
+        QVERIFY(rival.waited_on());
     }
 
     // The consignee of a phone: the customer's own first, then (network

@@ -425,10 +425,12 @@ private slots:
             QVERIFY2(field->text().trimmed() == QStringLiteral("0.00"), (at + field->text().toLatin1()).constData());
         }
 
-        // The same, whole, with the line's own quiet.
+        // The same, whole, a frame now and then: the line's own quiet ends
+        // each.
         port()->set_quiet_interval(0);
         for (int i = 0; i < 3; ++i) {
             QVERIFY(send(frame));
+            QTRY_VERIFY_WITH_TIMEOUT(!port()->line_busy(), 30000);
             reader->tick();
         }
         QCOMPARE(field->text().trimmed(), weight);

@@ -262,7 +262,9 @@ private slots:
     {
         if (form_)
             close_form(form_);
+        // What a test changed of the scale, even when it failed half-way.
         port()->set_quiet_interval(0);
+        write_weigher(QStringLiteral("QVR1"));
     }
 
     // Each scale type's frames, sent through the device: the field shows the
@@ -439,7 +441,6 @@ private slots:
         for (int i = 0; i < 3; ++i)
             reader->tick();
         QCOMPARE(field->text().trimmed(), QStringLiteral("0.00"));
-        write_weigher(QStringLiteral("QVR1"));
     }
 
     // The window closed in the middle of a frame and opened again in the
@@ -474,7 +475,6 @@ private slots:
             reader->tick();
         }
         QCOMPARE(field->text().trimmed(), QStringLiteral("10.50"));
-        write_weigher(QStringLiteral("QVR1"));
     }
 
     // Ticking 使用電子稱 off and on, and a second weighing window, leave one

@@ -8,8 +8,6 @@
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSerialPort>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 

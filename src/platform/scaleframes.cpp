@@ -116,13 +116,34 @@ QString parse_weight_stx_frame(const QString& frame)
 
 // ------------------------------------------------------------- readers
 
-QStringList ScaleFrameReader::take(const QString& piece)
+namespace {
+
+// A line end, or any other control character but STX.
+bool is_line_end(QChar c)
+{
+    return c.unicode() < 0x20 && c != scale_stx;
+}
+
+} // namespace
+
+QStringList ScaleFrameReader::feed(const QString& chars)
 {
     QStringList readings;
-    for (QChar c : piece)
+    for (QChar c : chars)
         take_char(c, readings);
-    end_of_piece(readings);
     return readings;
+}
+
+QStringList ScaleFrameReader::line_quiet()
+{
+    QStringList readings;
+    quiet(readings);
+    return readings;
+}
+
+bool ScaleFrameReader::has_content() const
+{
+    return std::any_of(m_frame.cbegin(), m_frame.cend(), [](QChar c) { return !is_blank_or_control(c); });
 }
 
 void ScaleFrameReader::begin_frame(QChar c)
@@ -142,7 +163,9 @@ bool ScaleFrameReader::append_to_frame(QChar c)
     if (!m_in_frame)
         return false;
     if (m_frame.size() >= max_frame_length) {
+        // Noise: it reads as no weight.
         end_frame();
+        m_stray = true;
         return false;
     }
     m_frame += c;
@@ -155,112 +178,215 @@ void ScaleFrameReader::end_frame()
     m_in_frame = false;
 }
 
+void ScaleFrameReader::note_stray(QChar c)
+{
+    if (!is_blank_or_control(c))
+        m_stray = true;
+}
+
+void ScaleFrameReader::read_stray(QStringList& readings)
+{
+    if (m_stray)
+        readings << QStringLiteral("0");
+    m_stray = false;
+}
+
+void KgSuffixFrameReader::read_if_unread(QStringList& readings)
+{
+    if (in_frame() && !m_read && has_content()) {
+        readings << parse_weight_kg_suffix(m_frame);
+        m_read = true;
+    }
+}
+
 void KgSuffixFrameReader::take_char(QChar c, QStringList& readings)
 {
     if (c == scale_stx) {
-        if (in_frame() && !m_read)
-            readings << parse_weight_kg_suffix(m_frame);
+        read_if_unread(readings);
+        read_stray(readings);
         begin_frame(c);
         m_read = false;
         return;
     }
-    if (!append_to_frame(c))
+    if (is_line_end(c)) {
+        if (!in_frame()) {
+            read_stray(readings);
+        } else if (has_content()) {
+            read_if_unread(readings);
+            end_frame();
+        }
         return;
+    }
+    if (!append_to_frame(c)) {
+        note_stray(c);
+        return;
+    }
+    m_read = false;
     if (m_frame.endsWith(QLatin1String("kg"))) {
         readings << parse_weight_kg_suffix(m_frame);
         m_read = true;
     }
 }
 
-void Plain2dpFrameReader::read_frame(QStringList& readings)
+void KgSuffixFrameReader::quiet(QStringList& readings)
 {
-    if (in_frame() && !scale_trim(m_frame).isEmpty())
+    read_if_unread(readings);
+    read_stray(readings);
+}
+
+void Plain2dpFrameReader::end_line(QStringList& readings)
+{
+    if (in_frame() && has_content())
         readings << parse_weight_plain_2dp(m_frame);
+    read_stray(readings);
     begin_frame();
 }
 
 void Plain2dpFrameReader::take_char(QChar c, QStringList& readings)
 {
-    if (c.unicode() < 0x20) {
-        read_frame(readings);
-        return;
-    }
-    append_to_frame(c);
+    if (c.unicode() < 0x20)
+        end_line(readings);
+    else if (!append_to_frame(c))
+        note_stray(c);
 }
 
-void Plain2dpFrameReader::end_of_piece(QStringList& readings)
+void Plain2dpFrameReader::quiet(QStringList& readings)
 {
-    read_frame(readings);
+    end_line(readings);
+}
+
+void FieldFrameReader::read_frame(QStringList& readings)
+{
+    readings << (m_decimals == 1 ? parse_weight_field_1dp(m_frame) : parse_weight_field_2dp(m_frame));
+    m_unread = false;
 }
 
 void FieldFrameReader::take_char(QChar c, QStringList& readings)
 {
-    if (c != scale_stx) {
-        append_to_frame(c);
+    if (c == scale_stx) {
+        if (in_frame() && m_unread)
+            read_frame(readings);
+        read_stray(readings);
+        begin_frame(c);
+        m_unread = true;
         return;
     }
-    if (in_frame())
-        readings << (m_decimals == 1 ? parse_weight_field_1dp(m_frame) : parse_weight_field_2dp(m_frame));
-    begin_frame(c);
+    if (append_to_frame(c))
+        m_unread = true;
+    else if (is_line_end(c))
+        read_stray(readings);
+    else
+        note_stray(c);
+}
+
+void FieldFrameReader::quiet(QStringList& readings)
+{
+    if (in_frame() && m_unread && has_content())
+        read_frame(readings);
+    read_stray(readings);
 }
 
 void ReversedFrameReader::read_frame(QStringList& readings)
 {
-    readings << parse_weight_reversed(m_frame);
+    readings << parse_weight_reversed(m_lead + m_frame);
+    m_lead.clear();
     end_frame();
 }
 
-void ReversedFrameReader::end_of_piece(QStringList& readings)
+void ReversedFrameReader::read_lead(QStringList& readings)
 {
-    // A frame left open by the read that began in its middle.
-    if (!m_lead.isEmpty() && in_frame()) {
-        readings << parse_weight_reversed(m_lead + m_frame);
-        end_frame();
-    }
+    if (!scale_trim(m_lead).isEmpty())
+        readings << parse_weight_reversed(m_lead);
     m_lead.clear();
-    m_lead_open = true;
 }
 
 void ReversedFrameReader::take_char(QChar c, QStringList& readings)
 {
-    if (m_lead_open) {
-        if (c == QLatin1Char('=') || in_frame() || c.unicode() < 0x20) {
-            m_lead_open = false;
-            if (c.unicode() < 0x20)
-                m_lead.clear();
-        } else if (m_lead.size() < frame_length - 1) {
-            m_lead += c;
+    const bool control = c.unicode() < 0x20;
+    if (c == QLatin1Char('=') || control) {
+        if (in_frame())
+            read_frame(readings);
+        else if (control)
+            read_lead(readings);
+        read_stray(readings);
+        m_surplus = false;
+        if (control) {
+            m_line_start = true;
         } else {
-            // Too long to be the tail of a frame.
-            m_lead.clear();
-            m_lead_open = false;
+            begin_frame(c);
+            m_line_start = false;
         }
+        return;
     }
-    const bool ends_frame = c == QLatin1Char('=') || c.unicode() < 0x20;
-    if (ends_frame && in_frame())
+    if (in_frame()) {
+        append_to_frame(c);
+        if (m_frame.size() == frame_length) {
+            // Whole: the text before it was the tail of an earlier frame.
+            m_lead.clear();
+            read_frame(readings);
+            m_surplus = true;
+        }
+        return;
+    }
+    if (m_surplus)
+        return;
+    if (m_line_start && m_lead.size() < frame_length - 1) {
+        m_lead += c;
+        return;
+    }
+    // Too long to be the head of a frame.
+    m_line_start = false;
+    m_lead.clear();
+    note_stray(c);
+}
+
+void ReversedFrameReader::quiet(QStringList& readings)
+{
+    if (in_frame())
         read_frame(readings);
-    if (c == QLatin1Char('='))
-        begin_frame(c);
-    else if (!ends_frame && append_to_frame(c) && m_frame.size() == frame_length)
-        read_frame(readings);
+    else
+        read_lead(readings);
+    read_stray(readings);
+    m_line_start = true;
+    m_surplus = false;
 }
 
 void StxFrameReader::take_char(QChar c, QStringList& readings)
 {
     if (!in_frame()) {
-        if (c == scale_stx)
+        if (c == scale_stx) {
+            read_stray(readings);
             begin_frame(c);
+            m_unread = true;
+        } else if (is_line_end(c)) {
+            read_stray(readings);
+        } else {
+            note_stray(c);
+        }
         return;
     }
     append_to_frame(c);
+    m_unread = true;
     if (m_frame.size() < frame_length)
         return;
     readings << parse_weight_stx_frame(m_frame);
+    m_unread = false;
     const qsizetype next = m_frame.indexOf(scale_stx, 1);
-    if (next > 0)
+    if (next > 0) {
         m_frame.remove(0, next);
-    else
+        m_unread = true;
+    } else {
         end_frame();
+    }
+}
+
+void StxFrameReader::quiet(QStringList& readings)
+{
+    if (in_frame() && m_unread && has_content()) {
+        readings << parse_weight_stx_frame(m_frame);
+        m_unread = false;
+    }
+    read_stray(readings);
 }
 
 std::unique_ptr<ScaleFrameReader> make_scale_frame_reader(const QString& scale_type)

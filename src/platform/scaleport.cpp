@@ -3,11 +3,17 @@
 #include "scaleframes.h"
 
 #include <QSerialPort>
+#include <QTimer>
 
-ScalePort::ScalePort(QObject* parent) : QObject(parent), m_port(new QSerialPort(this))
+#include <algorithm>
+
+ScalePort::ScalePort(QObject* parent)
+    : QObject(parent), m_port(new QSerialPort(this)), m_quiet(new QTimer(this))
 {
+    m_quiet->setSingleShot(true);
     connect(m_port, &QSerialPort::readyRead, this, &ScalePort::read_arrived);
     connect(m_port, &QSerialPort::errorOccurred, this, &ScalePort::port_error);
+    connect(m_quiet, &QTimer::timeout, this, &ScalePort::line_quiet);
 }
 
 ScalePort::~ScalePort() = default;
@@ -51,7 +57,9 @@ void ScalePort::close()
 {
     if (m_port->isOpen())
         m_port->close();
+    m_quiet->stop();
     m_scale_data_seen = false;
+    m_reader = make_scale_frame_reader(m_settings.scale_type);
 }
 
 bool ScalePort::is_open() const
@@ -66,9 +74,10 @@ QString ScalePort::scale_frame() const
 
 void ScalePort::read_arrived()
 {
-    const QByteArray piece = m_port->readAll();
-    if (!piece.isEmpty())
-        receive(piece);
+    const QByteArray bytes = m_port->readAll();
+    m_bytes_read += bytes.size();
+    if (!bytes.isEmpty())
+        receive(bytes);
 }
 
 void ScalePort::port_error()
@@ -83,13 +92,44 @@ void ScalePort::port_error()
     }
 }
 
-void ScalePort::receive(const QByteArray& piece)
+void ScalePort::receive(const QByteArray& bytes)
 {
     m_scale_data_seen = true;
-    if (!m_reader)
-        return;
+    m_quiet->start(quiet_interval());
     // One character a byte, so that frame positions count bytes.
-    for (const QString& reading : m_reader->take(QString::fromLatin1(piece))) {
+    if (m_reader)
+        take_readings(m_reader->feed(QString::fromLatin1(bytes)));
+}
+
+void ScalePort::line_quiet()
+{
+    m_quiet->stop();
+    if (m_reader)
+        take_readings(m_reader->line_quiet());
+}
+
+void ScalePort::set_quiet_interval(int ms)
+{
+    m_quiet_ms = std::max(0, ms);
+}
+
+int ScalePort::quiet_interval() const
+{
+    if (m_quiet_ms > 0)
+        return m_quiet_ms;
+    // Ten bits a character (start, eight data, stop).
+    const int rate = std::max(1, m_settings.scale_rate);
+    return std::max(min_quiet_ms, (4 * 10 * 1000 + rate - 1) / rate);
+}
+
+bool ScalePort::line_busy() const
+{
+    return m_quiet->isActive();
+}
+
+void ScalePort::take_readings(const QStringList& readings)
+{
+    for (const QString& reading : readings) {
         if (!is_weight_text(reading))
             continue;
         // A weight text too long for any number is as much noise as one above

@@ -2,8 +2,9 @@
 
 // The workstation's one scale port. The weighing windows share it: it is
 // opened when one of them starts weighing and reads weights for all of them.
-// Whatever each read delivers goes to the frame reader of the scale type; the
-// latest weight is kept as text until a window asks for it.
+// Whatever each read delivers goes to the frame reader of the scale type, and
+// so does the quiet of the line after it; the latest weight is kept as text
+// until a window asks for it.
 
 #include "decimal.h"
 #include "weigherini.h"
@@ -15,6 +16,7 @@
 #include <optional>
 
 class QSerialPort;
+class QTimer;
 class ScaleFrameReader;
 
 class ScalePort : public QObject {
@@ -24,6 +26,9 @@ public:
     // The heaviest weight a scan record can hold (numeric(9,2) kilograms). A
     // frame reading more is noise, not a weight, and reads as no weight.
     static Decimal max_weight() { return Decimal(999999999, 2); }
+    // The shortest quiet that ends what the scale sent: longer than a USB
+    // adapter holds bytes back before passing them on.
+    static constexpr int min_quiet_ms = 50;
 
     explicit ScalePort(QObject* parent = nullptr);
     ~ScalePort() override;
@@ -37,13 +42,29 @@ public:
     // settings' rate, 8 data bits, no parity, 1 stop bit. False, with the
     // reason in `error`, when the device cannot be opened.
     bool open(QString* error = nullptr);
-    // Closes the port when it is open; the data seen are forgotten.
+    // Closes the port when it is open; the data seen and the frame collected
+    // so far are forgotten (what arrives after the next opening is no
+    // continuation of them).
     void close();
     bool is_open() const;
 
-    // The bytes of one read; every frame they complete is read in turn.
-    // Public so that the reading rules can be driven without a device.
-    void receive(const QByteArray& piece);
+    // The bytes of one read; every frame they complete is read in turn, and
+    // the line's quiet is awaited afresh. Public, as is line_quiet(), so that
+    // the reading rules can be driven without a device.
+    void receive(const QByteArray& bytes);
+    // Nothing has arrived for quiet_interval(): what has been collected is
+    // whole and is read.
+    void line_quiet();
+
+    // How long the line must stay silent for line_quiet(): four characters'
+    // time at the baud rate, at least min_quiet_ms; or what was set (0 sets
+    // it back).
+    void set_quiet_interval(int ms);
+    int quiet_interval() const;
+    // Bytes have arrived since the line was last quiet.
+    bool line_busy() const;
+    // Bytes read from the device so far.
+    qint64 bytes_read() const { return m_bytes_read; }
 
     // The last weight read, "0.00" when none is above 0 (or when the last
     // frame read more than max_weight()).
@@ -68,8 +89,12 @@ signals:
 private:
     void read_arrived();
     void port_error();
+    void take_readings(const QStringList& readings);
 
     QSerialPort* m_port = nullptr;
+    QTimer* m_quiet = nullptr;
+    int m_quiet_ms = 0;
+    qint64 m_bytes_read = 0;
     ScaleSettings m_settings;
     std::unique_ptr<ScaleFrameReader> m_reader;
     QString m_latest_weight_text = no_weight;

@@ -262,6 +262,9 @@ private slots:
     {
         if (form_)
             close_form(form_);
+        // What a test changed of the scale, even when it failed half-way.
+        port()->set_quiet_interval(0);
+        write_weigher(QStringLiteral("QVR1"));
     }
 
     // Each scale type's frames, sent through the device: the field shows the
@@ -344,6 +347,134 @@ private slots:
             form_->findChild<ScaleReader*>()->tick();
         }
         QCOMPARE(field->text().trimmed(), QStringLiteral("0.00"));
+    }
+
+    // Each scale type's frame cut in two at every byte, each half read by
+    // itself and the window's reading timer ticking after each: the field
+    // shows the weight once three readings agree and never another; a frame
+    // that carries no weight, cut the same way, with nothing after it, then
+    // shows 0.00.
+    void frames_cut_anywhere_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<QString>("weight");
+        QTest::addColumn<QByteArray>("no_weight");
+        const QByteArray stx("\x02");
+        const struct {
+            const char* type;
+            QByteArray frame;
+            const char* weight;
+            QList<QByteArray> no_weight;
+        } types[] = {
+            {"QVR1", stx + "   12.34kg\r\n", "12.34", {stx + " ERR 05\r\n", "hello world\r\n"}},
+            {"霽川捷1", "001234\r\n", "12.34", {"ERR 05\r\n", "hello world\r\n"}},
+            {"楓渚1", stx + "GS,001234kg\r\n", "12.34", {stx + "GS,ERR 005kg\r\n"}},
+            {"楓渚4", stx + "GS,001234kg\r\n", "123.40", {stx + "ERR 05\r\n"}},
+            {"楓渚2", "=43.2100\r\n", "12.34", {"hello world\r\n", "ERR 05\r\n"}},
+            {"楓渚3", stx + "+001234X\r", "123.40", {"hello world\r", stx + "ERR 05 X\r"}},
+        };
+        for (const auto& t : types)
+            for (const QByteArray& none : t.no_weight)
+                QTest::newRow(qPrintable(QString::fromUtf8(t.type) + QStringLiteral(", then ") +
+                                         QString::fromLatin1(none.trimmed().toPercentEncoding())))
+                    << QString::fromUtf8(t.type) << t.frame << QString::fromLatin1(t.weight) << none;
+    }
+    void frames_cut_anywhere()
+    {
+        QFETCH(QString, type);
+        QFETCH(QByteArray, frame);
+        QFETCH(QString, weight);
+        QFETCH(QByteArray, no_weight);
+        write_weigher(type);
+        form_ = open_form();
+        QVERIFY(form_);
+        QVERIFY(port()->is_open());
+        child<QTimer>(form_, "Timer_comm")->stop();
+        auto* reader = form_->findChild<ScaleReader*>();
+        auto* field = child<QLineEdit>(form_, "Edit_weig");
+        // The halves of a frame come in one stream: the line is quiet only
+        // when the test says so.
+        port()->set_quiet_interval(600000);
+        const auto send = [&](const QByteArray& bytes) {
+            const qint64 until = port()->bytes_read() + bytes.size();
+            scale_->send(bytes);
+            return QTest::qWaitFor([&] { return port()->bytes_read() >= until; }, 30000);
+        };
+        const auto halves = [](const QByteArray& bytes, qsizetype cut) {
+            cut = std::min(cut, bytes.size() - 1);
+            return QList<QByteArray>{bytes.left(cut), bytes.mid(cut)};
+        };
+        for (qsizetype cut = 1; cut < std::max(frame.size(), no_weight.size()); ++cut) {
+            const QByteArray at = "cut after " + QByteArray::number(cut) + " bytes: ";
+            QStringList shown;
+            for (int i = 0; i < 3; ++i) {
+                for (const QByteArray& half : halves(frame, cut)) {
+                    QVERIFY(send(half));
+                    reader->tick();
+                    shown << field->text().trimmed();
+                }
+            }
+            const QByteArray seen = at + shown.join(' ').toLatin1();
+            QVERIFY2(shown.constLast() == weight, seen.constData());
+            QVERIFY2(shown.count(weight) + shown.count(QStringLiteral("0.00")) == shown.size(), seen.constData());
+
+            for (const QByteArray& half : halves(no_weight, cut))
+                QVERIFY(send(half));
+            port()->line_quiet();  // and the scale sends nothing more
+            for (int i = 0; i < 3; ++i)
+                reader->tick();
+            QVERIFY2(field->text().trimmed() == QStringLiteral("0.00"), (at + field->text().toLatin1()).constData());
+        }
+
+        // The same, whole, a frame now and then: the line's own quiet ends
+        // each.
+        port()->set_quiet_interval(0);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(send(frame));
+            QTRY_VERIFY_WITH_TIMEOUT(!port()->line_busy(), 30000);
+            reader->tick();
+        }
+        QCOMPARE(field->text().trimmed(), weight);
+        QVERIFY(send(no_weight));
+        QTRY_VERIFY_WITH_TIMEOUT(!port()->line_busy(), 30000);
+        for (int i = 0; i < 3; ++i)
+            reader->tick();
+        QCOMPARE(field->text().trimmed(), QStringLiteral("0.00"));
+    }
+
+    // The window closed in the middle of a frame and opened again in the
+    // middle of another: the bytes of the two make no weight.
+    void reopening_forgets_the_frame()
+    {
+        write_weigher(QStringLiteral("楓渚3"));
+        port()->set_quiet_interval(600000);
+        const auto send = [&](const QByteArray& bytes) {
+            const qint64 until = port()->bytes_read() + bytes.size();
+            scale_->send(bytes);
+            return QTest::qWaitFor([&] { return port()->bytes_read() >= until; }, 30000);
+        };
+        form_ = open_form();
+        QVERIFY(form_);
+        QVERIFY(send("\x02+0012"));
+        close_form(form_);
+        QTRY_VERIFY_WITH_TIMEOUT(!port()->is_open(), 30000);
+
+        form_ = open_form();
+        QVERIFY(form_);
+        QVERIFY(port()->is_open());
+        child<QTimer>(form_, "Timer_comm")->stop();
+        auto* reader = form_->findChild<ScaleReader*>();
+        auto* field = child<QLineEdit>(form_, "Edit_weig");
+        QVERIFY(send("345X\r"));
+        for (int i = 0; i < 3; ++i)
+            reader->tick();
+        QCOMPARE(field->text().trimmed(), QStringLiteral("0.00"));
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(send("\x02+000105X\r"));
+            reader->tick();
+        }
+        QCOMPARE(field->text().trimmed(), QStringLiteral("10.50"));
     }
 
     // Ticking 使用電子稱 off and on, and a second weighing window, leave one

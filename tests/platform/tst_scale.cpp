@@ -1,5 +1,6 @@
 // The scale: weigher.ini, the frame readers of the six scale types fed
-// through a real pty, the stable-weight rule, a missing device and noise.
+// through a real pty, the quiet of the line, the stable-weight rule, a
+// missing device and noise.
 
 #include "scaleframes.h"
 #include "scaleport.h"
@@ -7,8 +8,6 @@
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSerialPort>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,24 +66,22 @@ ScaleSettings settings_for(const QString& type, const QString& device, int rate 
     return s;
 }
 
-QSerialPort* serial_of(ScalePort& port)
+// Writes bytes and waits until the port has read all of them.
+bool send_bytes(Pty& pty, ScalePort& port, const QByteArray& bytes)
 {
-    return port.findChild<QSerialPort*>();
+    const qint64 until = port.bytes_read() + bytes.size();
+    return pty.write(bytes) && QTest::qWaitFor([&] { return port.bytes_read() >= until; }, 30000);
 }
 
-// Writes one piece and waits until the port has read it, so that every
-// write arrives as a piece of its own.
-bool send_piece(Pty& pty, QSignalSpy& reads, const QByteArray& piece)
+// Writes one piece, then waits until the port has read it and the line has
+// gone quiet after it.
+bool send_piece(Pty& pty, ScalePort& port, const QByteArray& piece)
 {
-    const qsizetype before = reads.count();
-    if (!pty.write(piece))
-        return false;
-    if (!QTest::qWaitFor([&] { return reads.count() > before; }, 30000))
-        return false;
-    // A short pause so that the next piece is not read together with this one.
-    QTest::qWait(5);
-    return true;
+    return send_bytes(pty, port, piece) && QTest::qWaitFor([&] { return !port.line_busy(); }, 30000);
 }
+
+// Long enough that the line never goes quiet within a case.
+constexpr int never_quiet_ms = 600000;
 
 QByteArray random_bytes(QRandomGenerator& rng, qsizetype n, bool digits_allowed)
 {
@@ -125,7 +122,9 @@ private slots:
     void frame_rules_per_type_data();
     void frame_rules_per_type();
     void unknown_type_reads_nothing();
-    void frame_survives_reopening();
+    void reopening_forgets_the_frame();
+    void quiet_interval_data();
+    void quiet_interval();
 
     void stable_weight_data();
     void stable_weight();
@@ -277,6 +276,8 @@ void TestScale::parsers()
 
 // ------------------------------------------------------------- frames
 
+// Each piece is followed by the quiet of the line, as a scale that sends a
+// frame now and then.
 void TestScale::frames_through_a_pty_data()
 {
     QTest::addColumn<QString>("type");
@@ -294,9 +295,9 @@ void TestScale::frames_through_a_pty_data()
         << "QVR1" << QByteArrayList{stx_byte, "  7.5kg", "\r\n"} << QStringList{"0.00", "7.5", "7.5"};
     QTest::newRow("QVR1: the last unit of a frame counts")
         << "QVR1" << QByteArrayList{stx_byte + " 1.00kg", "    2.50kg"} << QStringList{"1.00", "2.50"};
-    QTest::newRow("QVR1: a frame without the unit reads 0 when the next begins")
+    QTest::newRow("QVR1: a frame without the unit reads 0 once the line is quiet")
         << "QVR1" << QByteArrayList{stx_byte, "   12.34kg", stx_byte, "   12.34", stx_byte}
-        << QStringList{"0.00", "12.34", "12.34", "12.34", "0.00"};
+        << QStringList{"0.00", "12.34", "12.34", "0.00", "0.00"};
     QTest::newRow("QVR1: zero") << "QVR1" << QByteArrayList{stx_byte, " 3.10kg", stx_byte, " 0.00kg"}
                                 << QStringList{"0.00", "3.10", "3.10", "0.00"};
     // Opening the port in the middle of a frame: its tail is no frame.
@@ -305,31 +306,33 @@ void TestScale::frames_through_a_pty_data()
     QTest::newRow("霽川捷1: a line is a frame")
         << "霽川捷1" << QByteArrayList{"1234\r\n", "001250\r", "\n12.50\r\n", "000000\r\n"}
         << QStringList{"12.34", "0012.50", "0012.50", "0.00"};
-    QTest::newRow("霽川捷1: what a read delivers is a frame")
+    QTest::newRow("霽川捷1: what comes before the line goes quiet is a frame")
         << "霽川捷1" << QByteArrayList{"1234", "\r\n  0875", "\r", "001250"} << QStringList{"12.34", "08.75", "08.75", "0012.50"};
     QTest::newRow("霽川捷1: blank lines are no frames, junk reads 0")
         << "霽川捷1" << QByteArrayList{"1234\r\n", "   \r\n", "12a4\r\n"} << QStringList{"12.34", "12.34", "0.00"};
-    QTest::newRow("楓渚1: a frame is read when the next begins")
-        << "楓渚1" << QByteArrayList{stx_byte + "GS,", "001250kg\r\n", stx_byte + "GS,", "000005kg\r\n", stx_byte}
-        << QStringList{"0.00", "0.00", "12.50", "12.50", "0.05"};
+    QTest::newRow("楓渚1: a frame is read when the next begins, the last when the line goes quiet")
+        << "楓渚1" << QByteArrayList{stx_byte + "GS,001250kg\r\n" + stx_byte + "GS,000005kg\r\n", stx_byte + "GS,000300kg\r\n"}
+        << QStringList{"0.05", "3.00"};
+    // A frame that goes on after a quiet is read again.
     QTest::newRow("楓渚1: zeros and a short frame")
         << "楓渚1"
         << QByteArrayList{stx_byte + "GS,001250kg", stx_byte + "GS,000000kg", stx_byte + "GS,0050", stx_byte + "GS,",
                           "000300kg", stx_byte + "GS,0012", stx_byte}
-        << QStringList{"0.00", "12.50", "0.00", "0.00", "0.00", "3.00", "0.00"};
+        << QStringList{"12.50", "0.00", "0.00", "0.00", "3.00", "0.00", "0.00"};
     QTest::newRow("楓渚1: bytes before the first STX")
-        << "楓渚1" << QByteArrayList{"S,001250kg", stx_byte + "GS,000300kg", stx_byte} << QStringList{"0.00", "0.00", "3.00"};
+        << "楓渚1" << QByteArrayList{"S,001250kg", stx_byte + "GS,000300kg", stx_byte} << QStringList{"0.00", "3.00", "3.00"};
     QTest::newRow("楓渚4: one implied decimal")
         << "楓渚4" << QByteArrayList{stx_byte + "GS,001250kg", stx_byte + "GS,000005kg", stx_byte}
-        << QStringList{"0.00", "125.0", "00.5"};
-    // A frame starts at "="; what comes before it is the tail of another.
+        << QStringList{"125.0", "00.5", "00.5"};
+    // A frame starts at "="; a line without one is a frame by itself.
     QTest::newRow("楓渚2: a frame begins at =")
-        << "楓渚2" << QByteArrayList{"=5.210000", "=05.3100", "2100=05.", "2100", "=y\r", "=5.21\r\n"}
-        << QStringList{"12.5", "13.50", "12.50", "12.50", "0.00", "12.5"};
-    // A read that begins inside a frame is the frame turned round.
+        << "楓渚2" << QByteArrayList{"=5.210000", "=05.3100", "2100=05.", "=5.21", "2100", "=y\r", "=5.21\r\n"}
+        << QStringList{"12.5", "13.50", "12.50", "12.5", "12", "0.00", "12.5"};
+    // A read that begins inside a frame is the frame turned round, unless
+    // the frame turns out whole.
     QTest::newRow("楓渚2: a read begun inside a frame")
-        << "楓渚2" << QByteArrayList{"2100=05.", "=05.3100", "3100=05.", "0=05.3100", "junkjunk=05.21"}
-        << QStringList{"12.50", "13.50", "13.50", "13.50", "13.50"};
+        << "楓渚2" << QByteArrayList{"2100=05.", "=05.3100", "3100=05.", "0=05.3100", "junkjunk", "=05.3100", "junkjunk=05.21"}
+        << QStringList{"12.50", "13.50", "13.50", "13.50", "0.00", "13.50", "12.50"};
     QTest::newRow("楓渚3: ten characters make a frame")
         << "楓渚3" << QByteArrayList{stx_byte + "+01", "2345X\r", stx_byte + "+001234X\r", stx_byte + "+000105X\r"}
         << QStringList{"0.00", "1234.50", "123.40", "10.50"};
@@ -337,9 +340,42 @@ void TestScale::frames_through_a_pty_data()
     // found at its STX.
     QTest::newRow("楓渚3: a frame cut short")
         << "楓渚3" << QByteArrayList{stx_byte + "+012345X\r", stx_byte + "+01", stx_byte + "+001234X\r"}
-        << QStringList{"1234.50", "1234.50", "123.40"};
+        << QStringList{"1234.50", "0.00", "123.40"};
+    QTest::newRow("楓渚3: nine characters, then quiet")
+        << "楓渚3" << QByteArrayList{stx_byte + "+012345X"} << QStringList{"1234.50"};
     QTest::newRow("楓渚3: bytes before the first STX")
         << "楓渚3" << QByteArrayList{"2345X\r" + stx_byte + "+001", "234X\r\n"} << QStringList{"0.00", "123.40"};
+
+    // What the scale sends when it has no weight to send, after a weight:
+    // the weight does not stay.
+    const struct {
+        const char* type;
+        QByteArray reading;
+        const char* weight;
+    } readings[] = {
+        {"QVR1", stx_byte + "   12.34kg\r\n", "12.34"},
+        {"霽川捷1", "1234\r\n", "12.34"},
+        {"楓渚1", stx_byte + "GS,001234kg\r\n", "12.34"},
+        {"楓渚4", stx_byte + "GS,001234kg\r\n", "123.4"},
+        {"楓渚2", "=43.2100\r\n", "12.34"},
+        {"楓渚3", stx_byte + "+001234X\r", "123.40"},
+    };
+    const QList<std::pair<const char*, QByteArrayList>> no_weight{
+        {"QVR1", {"hello world\r\n", "hello world", stx_byte + "ERR 05\r\n", stx_byte + "ERR 05"}},
+        {"霽川捷1", {"hello world\r\n", "ERR 05", "ERR 05\r\n"}},
+        {"楓渚1", {stx_byte + "ERR 05\r\n", stx_byte + "GS,ERR 005kg\r\n"}},
+        {"楓渚4", {stx_byte + "ERR 05\r\n"}},
+        {"楓渚2", {"hello world\r\n", "hello world", "ERR 05", "ERR 05\r\n", "=ERR 05"}},
+        {"楓渚3", {"hello world\r", "hello world", stx_byte + "ERR 05\r", stx_byte + "ERR 05 X\r"}},
+    };
+    for (const auto& [type, frames] : no_weight) {
+        const auto* r = std::find_if(std::begin(readings), std::end(readings),
+                                     [&](const auto& x) { return qstrcmp(x.type, type) == 0; });
+        for (const QByteArray& frame : frames)
+            QTest::newRow(qPrintable(QStringLiteral("%1: no weight after a reading: %2")
+                                         .arg(QString::fromUtf8(type), QString::fromLatin1(frame.toPercentEncoding()))))
+                << QString::fromUtf8(type) << QByteArrayList{r->reading, frame} << QStringList{r->weight, "0.00"};
+    }
 }
 
 void TestScale::frames_through_a_pty()
@@ -356,16 +392,13 @@ void TestScale::frames_through_a_pty()
     QVERIFY(port.is_open());
     QCOMPARE(port.latest_weight_text(), QStringLiteral("0.00"));
     QVERIFY(!port.scale_data_seen());
-    QSignalSpy reads(serial_of(port), &QSerialPort::readyRead);
     QStringList seen;
     for (const QByteArray& piece : pieces) {
-        QVERIFY(send_piece(pty, reads, piece));
+        QVERIFY(send_piece(pty, port, piece));
         seen << port.latest_weight_text();
     }
     QCOMPARE(seen, latest);
     QVERIFY(port.scale_data_seen());
-    // Each write arrived as a piece of its own.
-    QCOMPARE(reads.count(), pieces.size());
 }
 
 namespace {
@@ -416,21 +449,18 @@ void TestScale::frames_whatever_the_split_data()
         QByteArrayList frames;
         QStringList latest;
         QStringList readings;
-        // The type reads what one read delivers as a frame: only reads that
-        // hold whole frames keep the readings.
-        bool whole_frames_only = false;
     };
     const QList<Stream> streams{
         {QStringLiteral("QVR1"),
-         {stx_byte + "   12.34kg\r\n", stx_byte + "  105.2kg\r\n", stx_byte + "    0.00kg\r\n", stx_byte + " 7.50kg\r\n"},
-         {"12.34", "105.2", "0.00", "7.50"},
-         {"12.34", "105.2", "0.00", "7.50"}},
+         {stx_byte + "   12.34kg\r\n", stx_byte + "  105.2kg\r\n", stx_byte + " ERR 05\r\n", stx_byte + "    0.00kg\r\n",
+          stx_byte + " 7.50kg\r\n"},
+         {"12.34", "105.2", "0.00", "0.00", "7.50"},
+         {"12.34", "105.2", "0", "0.00", "7.50"}},
         // A decimal point in the frame gives no number: the weight stays.
         {QStringLiteral("霽川捷1"),
-         {"001250\r\n", "  1234\r\n", "12.50\r\n", "000000\r\n", "0875\r"},
-         {"0012.50", "12.34", "12.34", "0.00", "08.75"},
-         {"0012.50", "12.34", "12..50", "0000.00", "08.75"},
-         true},
+         {"001250\r\n", "  1234\r\n", "12.50\r\n", "ERR 05\r\n", "000000\r\n", "0875\r"},
+         {"0012.50", "12.34", "12.34", "0.00", "0.00", "08.75"},
+         {"0012.50", "12.34", "12..50", "0", "0000.00", "08.75"}},
         // A frame is read when the next begins.
         {QStringLiteral("楓渚1"),
          {stx_byte + "GS,001250kg\r\n", stx_byte + "GS,000005kg\r\n", stx_byte + "GS,0012\r\n",
@@ -443,17 +473,16 @@ void TestScale::frames_whatever_the_split_data()
          {"125.0", "00.5"}},
         // Seven characters after "=" at most; a line end closes a shorter frame.
         {QStringLiteral("楓渚2"),
-         {"=05.2100", "=5.210000", "=05.3100", "=5.21\r\n", "=00.0000", "=5.87000"},
-         {"12.50", "12.5", "13.50", "12.5", "0.00", "78.5"},
-         {"12.50", "12.5", "13.50", "12.5", ".00", "78.5"}},
+         {"=05.2100", "=5.210000", "=05.3100", "=5.21\r\n", "ERR 05\r\n", "=00.0000", "=5.87000"},
+         {"12.50", "12.5", "13.50", "12.5", "0.00", "0.00", "78.5"},
+         {"12.50", "12.5", "13.50", "12.5", "0", ".00", "78.5"}},
         {QStringLiteral("楓渚3"),
-         {stx_byte + "+012345X\r", stx_byte + "+001234X\r\n", stx_byte + "+01-345X\r", stx_byte + "+000105X\r"},
-         {"1234.50", "123.40", "0.00", "10.50"},
-         {"1234.50", "123.40", "0", "10.50"}},
+         {stx_byte + "+012345X\r", stx_byte + "+001234X\r\n", "ERR 05\r", stx_byte + "+01-345X\r", stx_byte + "+000105X\r"},
+         {"1234.50", "123.40", "0.00", "0.00", "10.50"},
+         {"1234.50", "123.40", "0", "0", "10.50"}},
     };
     for (const Stream& s : streams) {
         for (const auto& [name, pieces] : splittings(s.frames))
-            if (!s.whole_frames_only || name == QLatin1String("a frame per read") || name == QLatin1String("all in one read"))
             QTest::newRow(qPrintable(s.type + QStringLiteral(": ") + name))
                 << s.type << s.frames << pieces << s.latest << s.readings;
     }
@@ -470,9 +499,10 @@ void TestScale::frames_whatever_the_split()
     QVERIFY(pty.ok());
     ScalePort port;
     port.set_settings(settings_for(type, pty.path()));
+    // The reads of one stream: the line is never quiet between them.
+    port.set_quiet_interval(never_quiet_ms);
     QVERIFY(port.open());
-    QSignalSpy reads(serial_of(port), &QSerialPort::readyRead);
-    // The same pieces straight into a reader: each frame is read once.
+    // The same reads straight into a reader: each frame is read once.
     const std::unique_ptr<ScaleFrameReader> reader = make_scale_frame_reader(type);
     QStringList read;
 
@@ -482,8 +512,8 @@ void TestScale::frames_whatever_the_split()
         frame_ends << (end += frame.size());
     qsizetype arrived = 0;
     for (const QByteArray& piece : pieces) {
-        QVERIFY(send_piece(pty, reads, piece));
-        read += reader->take(QString::fromLatin1(piece));
+        QVERIFY(send_bytes(pty, port, piece));
+        read += reader->feed(QString::fromLatin1(piece));
         arrived += piece.size();
         const qsizetype whole = std::count_if(frame_ends.cbegin(), frame_ends.cend(),
                                               [&](qsizetype e) { return e <= arrived; });
@@ -501,16 +531,16 @@ void TestScale::frames_whatever_the_split()
     }
     QCOMPARE(port.latest_weight_text(), latest.constLast());
     QCOMPARE(read, readings);
-    QCOMPARE(reads.count(), pieces.size());
 }
 
 // The frames of each type as the port hands them over, read for read: the
-// weight kept after each read.
+// weight kept after each read. An empty piece is the line going quiet.
 void TestScale::frame_rules_per_type_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QByteArrayList>("pieces");
     QTest::addColumn<QStringList>("latest");
+    const QByteArray quiet;
 
     QTest::newRow("QVR1: STX, then blanks and the weight")
         << "QVR1" << QByteArrayList{stx_byte, "   12.34kg"} << QStringList{"0.00", "12.34"};
@@ -519,25 +549,42 @@ void TestScale::frame_rules_per_type_data()
     QTest::newRow("QVR1: no kg reads 0 at the next frame")
         << "QVR1" << QByteArrayList{stx_byte + " 3.10kg", stx_byte + " 3.10", stx_byte}
         << QStringList{"3.10", "3.10", "0.00"};
+    QTest::newRow("QVR1: no kg reads 0 at the line end")
+        << "QVR1" << QByteArrayList{stx_byte + " 3.10kg\r\n", stx_byte + " 3.10", "\r\n"}
+        << QStringList{"3.10", "3.10", "0.00"};
+    QTest::newRow("QVR1: no kg reads 0 when the line goes quiet")
+        << "QVR1" << QByteArrayList{stx_byte + " 3.10kg", quiet, stx_byte + " 3.10", quiet}
+        << QStringList{"3.10", "3.10", "3.10", "0.00"};
+    QTest::newRow("QVR1: a line end before the weight keeps the frame open")
+        << "QVR1" << QByteArrayList{stx_byte + "\r\n", "   4.20kg"} << QStringList{"0.00", "4.20"};
     QTest::newRow("霽川捷1: two implied decimals")
-        << "霽川捷1" << QByteArrayList{"001250", "0005"} << QStringList{"0012.50", "00.05"};
+        << "霽川捷1" << QByteArrayList{"001250\r\n", "0005", quiet} << QStringList{"0012.50", "0012.50", "00.05"};
     QTest::newRow("霽川捷1: a point in the frame gives no reading")
-        << "霽川捷1" << QByteArrayList{"001250", "12.50", "junk"} << QStringList{"0012.50", "0012.50", "0.00"};
+        << "霽川捷1" << QByteArrayList{"001250\r\n", "12.50\r\n", "junk\r\n"} << QStringList{"0012.50", "0012.50", "0.00"};
+    QTest::newRow("霽川捷1: a frame cut by a read")
+        << "霽川捷1" << QByteArrayList{"12", "34\r\n", "ERR", " 05\r\n"} << QStringList{"0.00", "12.34", "12.34", "0.00"};
     QTest::newRow("楓渚1: characters 5 to 10, two decimals")
         << "楓渚1" << QByteArrayList{stx_byte + "GS,001250kg", stx_byte + "GS,000005kg", stx_byte}
         << QStringList{"0.00", "12.50", "0.05"};
     QTest::newRow("楓渚1: a frame shorter than 11 reads 0.00")
         << "楓渚1" << QByteArrayList{stx_byte + "GS,001250kg", stx_byte + "GS,00125", stx_byte}
         << QStringList{"0.00", "12.50", "0.00"};
+    QTest::newRow("楓渚1: the quiet reads the last frame, once")
+        << "楓渚1" << QByteArrayList{stx_byte + "GS,001250kg", quiet, stx_byte, quiet}
+        << QStringList{"0.00", "12.50", "12.50", "12.50"};
     QTest::newRow("楓渚4: one decimal")
         << "楓渚4" << QByteArrayList{stx_byte + "GS,001250kg", stx_byte} << QStringList{"0.00", "125.0"};
     QTest::newRow("楓渚2: read backwards, either way round")
-        << "楓渚2" << QByteArrayList{"=05.2100", "=05.3100", "2100=05."} << QStringList{"12.50", "13.50", "12.50"};
+        << "楓渚2" << QByteArrayList{"=05.2100", quiet, "=05.3100", quiet, "2100=05.", quiet}
+        << QStringList{"12.50", "12.50", "13.50", "13.50", "13.50", "12.50"};
+    // Turned round when the next frame begins, too.
+    QTest::newRow("楓渚2: a stream begun inside a frame")
+        << "楓渚2" << QByteArrayList{"2100=05.", "=05.3100"} << QStringList{"0.00", "13.50"};
     QTest::newRow("楓渚3: ten characters")
         << "楓渚3" << QByteArrayList{stx_byte + "+012", "345X\r", stx_byte + "+000000X\r"}
         << QStringList{"0.00", "1234.50", "0.00"};
-    QTest::newRow("a type of no table") << "楓渚9" << QByteArrayList{"001250", stx_byte + " 1.00kg"}
-                                        << QStringList{"0.00", "0.00"};
+    QTest::newRow("a type of no table") << "楓渚9" << QByteArrayList{"001250", stx_byte + " 1.00kg", quiet}
+                                        << QStringList{"0.00", "0.00", "0.00"};
 }
 
 void TestScale::frame_rules_per_type()
@@ -549,7 +596,10 @@ void TestScale::frame_rules_per_type()
     port.set_settings(settings_for(type, QStringLiteral("/dev/null")));
     QStringList seen;
     for (const QByteArray& piece : pieces) {
-        port.receive(piece);
+        if (piece.isEmpty())
+            port.line_quiet();
+        else
+            port.receive(piece);
         seen << port.latest_weight_text();
     }
     QCOMPARE(seen, latest);
@@ -563,34 +613,69 @@ void TestScale::unknown_type_reads_nothing()
     ScalePort port;
     port.set_settings(settings_for(QStringLiteral("qvr1"), pty.path()));  // types compare exactly
     QVERIFY(port.open());
-    QSignalSpy reads(serial_of(port), &QSerialPort::readyRead);
-    QVERIFY(send_piece(pty, reads, stx_byte));
-    QVERIFY(send_piece(pty, reads, "   12.34kg"));
+    QVERIFY(send_piece(pty, port, stx_byte));
+    QVERIFY(send_piece(pty, port, "   12.34kg"));
     QVERIFY(port.scale_data_seen());
     QCOMPARE(port.latest_weight_text(), QStringLiteral("0.00"));
 }
 
-void TestScale::frame_survives_reopening()
+void TestScale::reopening_forgets_the_frame()
 {
-    // The frame collected so far outlives closing and opening the port (a
-    // weighing window closing and the next opening); new settings of the
-    // same type keep it, another type starts afresh.
+    // A weighing window closes in the middle of a frame and the next one
+    // opens the port in the middle of another: the bytes of the two make no
+    // frame together.
     Pty pty;
     QVERIFY(pty.ok());
     ScalePort port;
-    port.set_settings(settings_for(QStringLiteral("楓渚1"), pty.path()));
+    port.set_settings(settings_for(QStringLiteral("楓渚3"), pty.path()));
     QVERIFY(port.open());
-    QSignalSpy reads(serial_of(port), &QSerialPort::readyRead);
-    QVERIFY(send_piece(pty, reads, stx_byte + "GS,001250kg"));
+    QVERIFY(send_bytes(pty, port, stx_byte + "+0012"));
     port.close();
     QVERIFY(!port.is_open());
-    port.set_settings(settings_for(QStringLiteral("楓渚1"), pty.path(), 4800));
+    QCOMPARE(port.scale_frame(), QString());
     QVERIFY(port.open());
-    QCOMPARE(port.scale_frame(), stx + "GS,001250kg");
-    port.receive(stx_byte);
+    QVERIFY(send_piece(pty, port, "345X\r"));
+    QCOMPARE(port.latest_weight_text(), QStringLiteral("0.00"));
+    QVERIFY(send_piece(pty, port, stx_byte + "+000105X\r"));
+    QCOMPARE(port.latest_weight_text(), QStringLiteral("10.50"));
+
+    // A second window opening the port already open, or new settings of the
+    // same type, keep the frame coming in; another type starts afresh.
+    port.set_quiet_interval(never_quiet_ms);
+    port.set_settings(settings_for(QStringLiteral("楓渚1"), pty.path()));
+    QVERIFY(send_bytes(pty, port, stx_byte + "GS,0012"));
+    QVERIFY(port.open());
+    port.set_settings(settings_for(QStringLiteral("楓渚1"), pty.path(), 4800));
+    QCOMPARE(port.scale_frame(), stx + "GS,0012");
+    QVERIFY(send_bytes(pty, port, "50kg\r\n" + stx_byte));
     QCOMPARE(port.latest_weight_text(), QStringLiteral("12.50"));
     port.set_settings(settings_for(QStringLiteral("楓渚4"), pty.path()));
     QCOMPARE(port.scale_frame(), QString());
+}
+
+void TestScale::quiet_interval_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("set");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("9600 baud") << 9600 << 0 << int(ScalePort::min_quiet_ms);
+    QTest::newRow("1200 baud: four characters are 34 ms") << 1200 << 0 << int(ScalePort::min_quiet_ms);
+    QTest::newRow("300 baud: four characters") << 300 << 0 << 134;
+    QTest::newRow("110 baud: four characters") << 110 << 0 << 364;
+    QTest::newRow("set") << 9600 << 2000 << 2000;
+}
+
+void TestScale::quiet_interval()
+{
+    QFETCH(int, rate);
+    QFETCH(int, set);
+    QFETCH(int, interval);
+    ScalePort port;
+    port.set_settings(settings_for(QStringLiteral("QVR1"), QString(), rate));
+    // 0 gives the default back.
+    port.set_quiet_interval(5000);
+    port.set_quiet_interval(set);
+    QCOMPARE(port.quiet_interval(), interval);
 }
 
 // ------------------------------------------------------------- stable weight
@@ -625,11 +710,10 @@ void TestScale::stable_weight()
     ScalePort port;
     port.set_settings(settings_for(QStringLiteral("霽川捷1"), pty.path()));
     QVERIFY(port.open());
-    QSignalSpy reads(serial_of(port), &QSerialPort::readyRead);
     QString oldest, newest, middle;
     QStringList got;
     for (const QByteArray& line : readings) {
-        QVERIFY(send_piece(pty, reads, line + "\r\n"));
+        QVERIFY(send_piece(pty, port, line + "\r\n"));
         const std::optional<Decimal> weight = port.next_stable_weight(oldest, newest, middle);
         QVERIFY(weight);
         got << weight->to_string(2);
@@ -657,8 +741,7 @@ void TestScale::stable_weight_needs_open_port_and_data()
     QVERIFY(!port.next_stable_weight(oldest, newest, middle));
     QCOMPARE(QStringList({oldest, middle, newest}), QStringList({"0.00", "0.00", "0.00"}));
 
-    QSignalSpy reads(serial_of(port), &QSerialPort::readyRead);
-    QVERIFY(send_piece(pty, reads, "0875\r\n"));
+    QVERIFY(send_piece(pty, port, "0875\r\n"));
     std::optional<Decimal> weight;
     for (int tick = 0; tick < 3; ++tick)
         weight = port.next_stable_weight(oldest, newest, middle);
@@ -736,6 +819,8 @@ void TestScale::random_bytes_never_crash()
         if (!piece.isEmpty() && rng.bounded(4) == 0)
             piece[0] = '\x02';
         port.receive(piece);
+        if (rng.bounded(3) == 0)
+            port.line_quiet();
         QVERIFY(port.scale_frame().size() <= ScaleFrameReader::max_frame_length);
         const QString latest = port.latest_weight_text();
         if (latest != QStringLiteral("0.00")) {
@@ -758,6 +843,8 @@ void TestScale::garbage_never_gives_a_weight_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QByteArrayList>("pieces");
+    // The line goes quiet after each piece.
+    QTest::addColumn<bool>("pauses");
 
     QRandomGenerator rng(77);
     for (const QString& type : all_types) {
@@ -768,34 +855,47 @@ void TestScale::garbage_never_gives_a_weight_data()
                 piece[0] = '\x02';
             noise << piece;
         }
-        QTest::newRow(qPrintable(type + QStringLiteral(": noise without digits"))) << type << noise;
+        QTest::newRow(qPrintable(type + QStringLiteral(": noise without digits"))) << type << noise << false;
+        QTest::newRow(qPrintable(type + QStringLiteral(": noise without digits, pausing"))) << type << noise << true;
     }
 
-    // Digits without end: a scale of another kind, or a line left open.
+    // Digits without end, the line never quiet: a scale of another kind, or
+    // a line left open.
     QByteArrayList digits{stx_byte};
     for (int i = 0; i < 40; ++i)
         digits << QByteArray(100, '7');
-    QTest::newRow("QVR1: over-long frame, then the unit") << "QVR1" << (digits + QByteArrayList{"kg"});
-    QTest::newRow("楓渚1: over-long frame, then STX") << "楓渚1" << (QByteArrayList{stx_byte} + digits + QByteArrayList{stx_byte});
-    QTest::newRow("楓渚4: over-long frame, then STX") << "楓渚4" << (digits + QByteArrayList{stx_byte});
-    QTest::newRow("楓渚1: one over-long piece") << "楓渚1"
-                                             << QByteArrayList{stx_byte + QByteArray(5000, '1'), stx_byte};
+    QTest::newRow("QVR1: over-long frame, then the unit") << "QVR1" << (digits + QByteArrayList{"kg"}) << false;
+    QTest::newRow("楓渚1: over-long frame, then STX")
+        << "楓渚1" << (QByteArrayList{stx_byte} + digits + QByteArrayList{stx_byte}) << false;
+    QTest::newRow("楓渚4: over-long frame, then STX") << "楓渚4" << (digits + QByteArrayList{stx_byte}) << false;
+    QTest::newRow("楓渚1: one over-long piece")
+        << "楓渚1" << QByteArrayList{stx_byte + QByteArray(5000, '1'), stx_byte} << true;
+    QTest::newRow("霽川捷1: an over-long line") << "霽川捷1" << QByteArrayList{QByteArray(5000, '1') + "\r\n"} << true;
 
     // Frames cut short.
-    QTest::newRow("QVR1: cut before the unit") << "QVR1" << QByteArrayList{stx_byte, "   12.3", stx_byte, "4"};
-    QTest::newRow("楓渚1: cut short") << "楓渚1" << QByteArrayList{stx_byte + "GS,0012", stx_byte + "GS,00", stx_byte};
-    QTest::newRow("楓渚4: cut short") << "楓渚4" << QByteArrayList{stx_byte + "GS,001250", stx_byte};
-    QTest::newRow("楓渚3: fewer than ten characters") << "楓渚3" << QByteArrayList{stx_byte + "+01", "234"};
+    for (bool pauses : {false, true}) {
+        const QString how = pauses ? QStringLiteral(", pausing") : QString();
+        QTest::newRow(qPrintable("QVR1: cut before the unit" + how))
+            << "QVR1" << QByteArrayList{stx_byte, "   12.3", stx_byte, "4"} << pauses;
+        QTest::newRow(qPrintable("楓渚1: cut short" + how))
+            << "楓渚1" << QByteArrayList{stx_byte + "GS,0012", stx_byte + "GS,00", stx_byte} << pauses;
+        QTest::newRow(qPrintable("楓渚4: cut short" + how)) << "楓渚4" << QByteArrayList{stx_byte + "GS,001250", stx_byte} << pauses;
+        QTest::newRow(qPrintable("楓渚3: fewer than ten characters" + how))
+            << "楓渚3" << QByteArrayList{stx_byte + "+01", "234"} << pauses;
+    }
 }
 
 void TestScale::garbage_never_gives_a_weight()
 {
     QFETCH(QString, type);
     QFETCH(QByteArrayList, pieces);
+    QFETCH(bool, pauses);
     ScalePort port;
     port.set_settings(settings_for(type, QString()));
     for (const QByteArray& piece : pieces) {
         port.receive(piece);
+        if (pauses)
+            port.line_quiet();
         QCOMPARE(port.latest_weight_text(), QStringLiteral("0.00"));
         QVERIFY(port.scale_frame().size() <= ScaleFrameReader::max_frame_length);
     }

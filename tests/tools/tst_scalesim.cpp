@@ -25,14 +25,15 @@ Decimal dec(const QString& text)
     return d ? *d : Decimal::overflow();
 }
 
-// Every reading of `pieces`, fed to a fresh reader of `type`.
-QStringList read_all(const QString& type, const QList<QByteArray>& pieces)
+// Every reading of `reads`, fed to a fresh reader of `type`, and of the
+// quiet after them.
+QStringList read_all(const QString& type, const QList<QByteArray>& reads)
 {
     const std::unique_ptr<ScaleFrameReader> reader = make_scale_frame_reader(type);
     QStringList readings;
-    for (const QByteArray& p : pieces)
-        readings += reader->take(QString::fromLatin1(p));
-    return readings;
+    for (const QByteArray& r : reads)
+        readings += reader->feed(QString::fromLatin1(r));
+    return readings + reader->line_quiet();
 }
 
 } // namespace
@@ -62,9 +63,8 @@ private slots:
             QTest::newRow(qPrintable(type + " 0.05")) << type << "0.05" << (two ? "0.05" : "0.0");
         }
     }
-    // Three frames in a row, delivered whole, frame by frame, and (for the
-    // types that frame by a mark of their own) a byte at a time: every
-    // reading is the shown weight, and there is one.
+    // Three frames in a row, delivered whole, frame by frame and a byte at
+    // a time: every reading is the shown weight, and there is one.
     void frames_read_back()
     {
         QFETCH(QString, type);
@@ -79,13 +79,10 @@ private slots:
 
         QList<QList<QByteArray>> deliveries;
         deliveries << QList<QByteArray>{*frame + *frame + *frame} << QList<QByteArray>{*frame, *frame, *frame};
-        // 霽川捷1 has no frame mark: what one read delivers is its frame.
-        if (type != QStringLiteral("霽川捷1")) {
-            QList<QByteArray> bytes;
-            for (char c : *frame + *frame + *frame)
-                bytes << QByteArray(1, c);
-            deliveries << bytes;
-        }
+        QList<QByteArray> bytes;
+        for (char c : *frame + *frame + *frame)
+            bytes << QByteArray(1, c);
+        deliveries << bytes;
         for (const QList<QByteArray>& pieces : deliveries) {
             const QStringList readings = read_all(type, pieces);
             QVERIFY2(!readings.isEmpty(), qPrintable(QString::fromLatin1(frame->toPercentEncoding())));

@@ -22,17 +22,17 @@ namespace refused_pod {
 // A row's correctable columns as the clerk types them: weights in kilograms
 // (two decimals at most), times "yyyy-MM-dd HH:mm:ss" (or a date alone).
 struct Correction {
-    QString stat_code;  // not corrected: a whole-bag row ("BD", "BA") has no waybill number
-    QString jobno;
-    QString refno;
-    QString bagno;
-    QString ctrno;
-    QString ctrname;
-    QString pcs;
-    QString n2;
-    QString scale_weig;
-    QString stat_date;
-    QString date;
+    QString stat_code{};  // not corrected: a whole-bag row ("BD", "BA") has no waybill number
+    QString jobno{};
+    QString refno{};
+    QString bagno{};
+    QString ctrno{};
+    QString ctrname{};
+    QString pcs{};
+    QString n2{};
+    QString scale_weig{};
+    QString stat_date{};
+    QString date{};
 };
 
 // Rows set aside, of one status code or (empty) of all; 0 when the buffer

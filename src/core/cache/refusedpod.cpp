@@ -47,8 +47,7 @@ bool has_control(const QString& text)
     return false;
 }
 
-// The values stored for a correction, in the order of `corrected_columns`,
-// or the problem.
+// The columns a correction writes, in the order checked() gives their values.
 const QStringList corrected_columns{
     QStringLiteral("jobno"), QStringLiteral("refno"),      QStringLiteral("bagno"),
     QStringLiteral("ctrno"), QStringLiteral("ctrname"),    QStringLiteral("pcs"),
@@ -56,6 +55,7 @@ const QStringList corrected_columns{
     QStringLiteral("\"date\""),
 };
 
+// The values stored for a correction, or the problem.
 struct Checked {
     QVariantList values;
     QString problem;

@@ -13,6 +13,7 @@
 #include "mainmenu.h"
 #include "mdihost.h"
 #include "mycommon.h"
+#include "refusedpod.h"
 #include "scalehost.h"
 #include "scaleport.h"
 #include "weigherini.h"
@@ -149,6 +150,7 @@ void Tmainform::FormShow()
     set_panel_text(StatusBar1_panel[5], QStringLiteral("繫統時間：") + now_text(), 180);
     menu->show_full_menu();
     scale_on_show();
+    notice_refused_rows();
 }
 
 void Tmainform::Timer_sysTimer()
@@ -362,6 +364,26 @@ void Tmainform::logged_in(const QString& station_label)
         set_link_panel(server_status_text(0));
     }
     set_user_panels(station_label);
+    notice_refused_rows();
+}
+
+QString Tmainform::refused_notice_text(int count)
+{
+    return QStringLiteral("本工作站有 %1 條掃描記錄被服務器拒收，沒有上傳。\n"
+                          "請在掃描窗口或「掃描槍記錄上傳」中按「被拒收記錄」查看，修改後重新上傳，或刪除。")
+        .arg(count);
+}
+
+void Tmainform::notice_refused_rows()
+{
+    // Queued: the box comes after the window, not in the middle of its show.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (const int count = refused_pod::count(); count > 0)
+                seam::information(this, refused_notice_text(count));
+        },
+        Qt::QueuedConnection);
 }
 
 // ------------------------------------------------------------- commands

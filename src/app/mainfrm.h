@@ -71,6 +71,9 @@ public:
     static QString caption_text();
     // The user and station panels grow with their text.
     static int user_panel_width(const QLabel* label, const QString& text);
+    // Told after a login while uploads of this workstation have set scan
+    // records aside.
+    static QString refused_notice_text(int count);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -88,6 +91,9 @@ private:
     // Before a new login: no user, no station.
     static void forget_user();
     void set_user_panels(const QString& station_label);
+    // After a login: the notice of the rows set aside, once the window has
+    // shown.
+    void notice_refused_rows();
     void set_link_panel(const QString& text);
     static constexpr int panel_padding = 8;
     // Sets the text; the panel is at least `min_width` and wide enough for it.

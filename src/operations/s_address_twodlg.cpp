@@ -16,11 +16,13 @@
 #include "maskedit_new.h"
 #include "mycommon.h"
 #include "namedcontrol.h"
+#include "podrefusedbar.h"
 #include "podupload.h"
 #include "recordset.h"
 #include "reportprint.h"
 #include "seam.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -85,6 +87,10 @@ Ts_address_twodialog::Ts_address_twodialog(QWidget* parent) : Ts_dialog(parent)
     BitBtn_close = make_button<QPushButton>(Panel1, "BitBtn_close", QStringLiteral("關閉"));
     BitBtn_save = make_button<QPushButton>(Panel1, "BitBtn_save", QStringLiteral("保存服務器"));
     add_button_row({BitBtn_print, BitBtn_delete, BitBtn_close, BitBtn_save}, false);
+    Panel_refused = new PodRefusedBar(QStringLiteral("PU"), Panel3);
+    if (auto* lower = qobject_cast<QBoxLayout*>(Panel3->layout()))
+        lower->insertWidget(0, Panel_refused);
+    connect(Panel_refused, &PodRefusedBar::buffer_changed, this, [this] { open_list(); });
 
     DBEh->set_columns({
         grid_column("JOBNO", QStringLiteral("運單號碼"), 120),
@@ -126,9 +132,17 @@ void Ts_address_twodialog::FormShow()
     dblookup_stano->set_key_field(QStringLiteral("code"));
     dblookup_stano->set_list_field(QStringLiteral("name"));
     dblookup_stano->set_list_source(ADOQuery1);
-    if (open_pod(this, ADOQuery, address_scan::pu_where))
-        show_totals();
+    open_list();
     dblookup_stano->setFocus(Qt::OtherFocusReason);
+}
+
+bool Ts_address_twodialog::open_list()
+{
+    Panel_refused->refresh();
+    if (!open_pod(this, ADOQuery, address_scan::pu_where))
+        return false;
+    show_totals();
+    return true;
 }
 
 void Ts_address_twodialog::show_totals()
@@ -294,8 +308,13 @@ void Ts_address_twodialog::save_click()
     const PodUploadResult result = upload_pod_rows(this, ADOQuery);
     uploading_ = false;
     show_totals();
-    if (result.outcome == PodUploadResult::Outcome::Uploaded || result.outcome == PodUploadResult::Outcome::Refused)
+    Panel_refused->refresh();
+    // Success only when nothing was left behind: rows set aside were told
+    // by the upload (with where to find them); rows kept are told here.
+    if (result.ok())
         seam::information(this, QStringLiteral("保存服務器成功！！！"));
+    else if (result.outcome == PodUploadResult::Outcome::Refused && result.refused > 0)
+        seam::warning(this, upload_kept_text(result.refused));
 }
 
 void Ts_address_twodialog::closeEvent(QCloseEvent* event)

@@ -7,6 +7,7 @@
 
 #include "s_dlg.h"
 
+class PodRefusedBar;
 class QPushButton;
 class TEdit_jobno;
 class Taddress_two;
@@ -29,11 +30,15 @@ public:
     QPushButton* BitBtn_delete = nullptr;
     QPushButton* BitBtn_close = nullptr;
     QPushButton* BitBtn_save = nullptr;
+    // Above the list while receiving scans ("PU") are set aside.
+    PodRefusedBar* Panel_refused = nullptr;
 
     QString handover_code;
     QString handover_name;
 
     void show_totals();
+    // Reads the list from the buffer again, its totals and the rows set aside.
+    bool open_list();
     // The list print (preview); false when nothing was shown.
     bool print_list();
 

@@ -8,6 +8,7 @@
 #include "linkstate.h"
 #include "loginvalues.h"
 #include "namedcontrol.h"
+#include "podrefusedbar.h"
 #include "podupload.h"
 #include "poduploadlist.h"
 #include "recordset.h"
@@ -77,6 +78,12 @@ Ts_podupload_form::Ts_podupload_form(QWidget* parent) : TtabletoolForm(parent)
     ProgressBar1->hide();
     // Under the grid, above the search bar.
     form_layout()->insertWidget(form_layout()->indexOf(Panel2), ProgressBar1);
+    Panel_refused = new PodRefusedBar(QString(), this);
+    form_layout()->insertWidget(form_layout()->indexOf(ProgressBar1), Panel_refused);
+    connect(Panel_refused, &PodRefusedBar::buffer_changed, this, [this] {
+        open_list();
+        set_caption();
+    });
 
     Timer1 = make_timer(this, "Timer1", 500);
     Timer_shouji = make_timer(this, "Timer_shouji", 300);
@@ -151,6 +158,7 @@ bool Ts_podupload_form::open_list()
 
 void Ts_podupload_form::set_caption()
 {
+    Panel_refused->refresh();
     if (ADOQuery->is_active())
         setWindowTitle(list_caption + QString::number(ADOQuery->record_count()) + QStringLiteral("筆"));
     else
@@ -435,13 +443,18 @@ void Ts_podupload_form::BitBtn_saveClick()
         const int last = ADOQuery->record_count() - 1;
         const QString stat_code = ADOQuery->value(last, QStringLiteral("stat_code")).toString().trimmed();
         const QString remark = ADOQuery->value(last, QStringLiteral("remark")).toString().trimmed();
-        if (stat_code.compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0)
+        const bool signed_before = stat_code.compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0;
+        const bool scanned_before = remark == QLatin1String("A");
+        if (signed_before)
             seam::warning(this, QStringLiteral("客戶已經簽收！！！"));
-        if (remark == QLatin1String("A"))
+        if (scanned_before)
             seam::warning(this, QStringLiteral("數據已上傳！！！"));
-    } else {
+        if (!signed_before && !scanned_before)
+            seam::warning(this, upload_kept_text(result.refused));
+    } else if (result.ok()) {
         seam::information(this, QStringLiteral("保存服務器成功！！！"));
     }
+    // Rows set aside were told by the upload, with where to find them.
     set_caption();
 }
 

@@ -12,7 +12,8 @@
 //
 // Controls beyond the base's (objectNames): BitBtn1 "數據收集", BitBtn2
 // "全部刪除", BitBtn_input "簽收導入", BitBtn_save "上傳", BitBtn_delete
-// "單筆刪除", ProgressBar1 under the grid; Timer1 (500 ms, opens the list),
+// "單筆刪除", ProgressBar1 under the grid, Panel_refused (the rows uploads set
+// aside, podrefusedbar.h) above it; Timer1 (500 ms, opens the list),
 // Timer_shouji (300 ms, the next scanner file), Timer_input (500 ms, starts
 // the reader after the file was chosen).
 
@@ -21,6 +22,7 @@
 
 #include <QString>
 
+class PodRefusedBar;
 class QProgressBar;
 class QTimer;
 class tt_shoujithread;
@@ -41,6 +43,8 @@ public:
     TBitBtn* BitBtn2 = nullptr;
     TBitBtn* BitBtn_input = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    // Under the grid while uploads have set rows aside (of every kind).
+    PodRefusedBar* Panel_refused = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer_shouji = nullptr;
     QTimer* Timer_input = nullptr;

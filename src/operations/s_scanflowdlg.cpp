@@ -10,11 +10,13 @@
 #include "loginvalues.h"
 #include "mycommon.h"
 #include "namedcontrol.h"
+#include "podrefusedbar.h"
 #include "podupload.h"
 #include "recordset.h"
 #include "reportprint.h"
 #include "seam.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -28,6 +30,10 @@ Ts_scanflow_dialog::Ts_scanflow_dialog(QWidget* parent) : Ts_dialog(parent)
     BitBtn_save = make_button<QPushButton>(Panel1, "BitBtn_save", QStringLiteral("保存服務器"));
     BitBtn_close = make_button<QPushButton>(Panel1, "BitBtn_close", QStringLiteral("關閉"));
     add_button_row({BitBtn_print, BitBtn_delete, BitBtn_save, BitBtn_close}, false);
+    Panel_refused = new PodRefusedBar(QString(), Panel3);
+    if (auto* lower = qobject_cast<QBoxLayout*>(Panel3->layout()))
+        lower->insertWidget(0, Panel_refused);
+    connect(Panel_refused, &PodRefusedBar::buffer_changed, this, [this] { open_list(); });
     connect(BitBtn_print, &QPushButton::clicked, this, [this] { print_list(); });
     connect(BitBtn_delete, &QPushButton::clicked, this, [this] { delete_click(); });
     connect(BitBtn_save, &QPushButton::clicked, this, [this] { save_click(); });
@@ -39,6 +45,7 @@ Ts_scanflow_dialog::~Ts_scanflow_dialog() = default;
 void Ts_scanflow_dialog::FormShow()
 {
     Ts_dialog::FormShow();
+    Panel_refused->set_stat_code(stat_code());
     open_list();
     if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->size().width() <= 800)
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -48,6 +55,7 @@ bool Ts_scanflow_dialog::open_list()
 {
     const bool ok = reread_list();
     show_totals();
+    Panel_refused->refresh();
     return ok;
 }
 
@@ -195,8 +203,13 @@ void Ts_scanflow_dialog::save_click()
     // The list holds only what the server did not take, so its counts are
     // those rows' (none after a whole upload).
     totals_after_upload();
-    if (result.outcome == PodUploadResult::Outcome::Uploaded || result.outcome == PodUploadResult::Outcome::Refused)
+    Panel_refused->refresh();
+    // Success only when nothing was left behind: rows set aside were told
+    // by the upload (with where to find them); rows kept are told here.
+    if (result.ok())
         seam::information(this, QStringLiteral("保存服務器成功！！！"));
+    else if (result.outcome == PodUploadResult::Outcome::Refused && result.refused > 0)
+        seam::warning(this, upload_kept_text(result.refused));
 }
 
 void Ts_scanflow_dialog::closeEvent(QCloseEvent* event)

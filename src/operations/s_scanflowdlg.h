@@ -11,6 +11,7 @@
 #include "s_dlg.h"
 #include "scanflow.h"
 
+class PodRefusedBar;
 class QLineEdit;
 class QPushButton;
 class TEdit_jobno;
@@ -25,12 +26,15 @@ public:
     QPushButton* BitBtn_delete = nullptr;
     QPushButton* BitBtn_save = nullptr;
     QPushButton* BitBtn_close = nullptr;
+    // Above the list while rows of the window's status code are set aside.
+    PodRefusedBar* Panel_refused = nullptr;
 
     // The list print (preview); false when nothing was shown.
     bool print_list();
     void delete_click();
     void save_click();
-    // Reads the window's rows from the buffer again, and the totals.
+    // Reads the window's rows from the buffer again, the totals, and the
+    // count of rows set aside.
     bool open_list();
     // The same without the totals.
     bool reread_list();

@@ -14,6 +14,7 @@
 #include "mainfrm.h"
 #include "mainmenu.h"
 #include "mycommon.h"
+#include "rawsqlite.h"
 #include "serverlink.h"
 #include "shutdown.h"
 #include "startup.h"
@@ -253,6 +254,48 @@ private slots:
         QCOMPARE(s.code, code);
         QCOMPARE(s.later_dialogs, dialogs);
         QCOMPARE(seam.texts(), QStringList());
+    }
+
+    // A workstation whose uploads set scan records aside is told at the
+    // login, online or offline, once the main window shows; one without is
+    // told nothing.
+    void rows_set_aside_are_told_at_login_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("online");
+        QTest::newRow("none") << 0 << true;
+        QTest::newRow("two, online") << 2 << true;
+        QTest::newRow("one, offline") << 1 << false;
+    }
+
+    void rows_set_aside_are_told_at_login()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, online);
+        ScriptedSeam seam;
+        Session s;
+        s.before_login = [&s, rows, online] {
+            const QString file = s.station->file(QStringLiteral("datas/kestrova.db"));
+            for (int i = 0; i < rows; ++i) {
+                if (!raw_exec(file, QStringLiteral("INSERT INTO pod_refused (mani_id, jobno, stat_code, reason, refused_at) "
+                                                   "VALUES ('m%1', 'J%1', 'DF', '記錄重複', '2024-05-10 08:00:00')")
+                                        .arg(i)))
+                    return false;
+            }
+            return online || download_network_caches(s.db, *s.station, true);
+        };
+        QVERIFY(s.start(seam, {"CLK", "clk1"}, online));
+        const QString notice = Tmainform::refused_notice_text(rows);
+        QVERIFY(notice.contains(QString::number(rows)));
+        if (rows == 0) {
+            QCoreApplication::processEvents();
+            QVERIFY2(!seam.texts().join(QLatin1Char('|')).contains(QStringLiteral("拒收")), qPrintable(seam.texts().join('|')));
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(seam.texts().contains(notice), 30000);
+        QCOMPARE(seam.texts().count(notice), 1);
+        const ShownMessage told = seam.messages().at(seam.texts().indexOf(notice));
+        QCOMPARE(told.title, QStringLiteral("提示"));
     }
 
     void one_window_per_form_and_at_most_ten()

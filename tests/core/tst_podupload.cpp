@@ -731,6 +731,7 @@ private slots:
         QVERIFY2(told.startsWith("已上傳 5 條記錄；4 條記錄被拒收"), qPrintable(told));
         for (const Poison& p : poisons)
             QVERIFY2(told.contains(p.reason), qPrintable(told));
+        QVERIFY2(told.endsWith(upload_where_refused_text), qPrintable(told));
 
         // The list of refused rows, as the program opens it.
         TDataModule_m module;
@@ -755,34 +756,53 @@ private slots:
     }
 
     // The server's answer to one row decides: a refusal of its data sets the
-    // row aside with the server's reason and the upload goes on, within its
-    // batch and after it; anything that would refuse every row alike stops
-    // the upload after the batch (rows of two: J004 answered beside J003
-    // goes, J005 stays unsent). A server going away is a lost link: nothing
-    // after it in the batch counts as answered.
+    // row aside with a reason in Chinese (the server's own words kept apart)
+    // and the upload goes on, within its batch and after it; anything that
+    // would refuse every row alike stops the upload after the batch (rows of
+    // two: J004 answered beside J003 goes, J005 stays unsent). A server going
+    // away is a lost link: nothing after it in the batch counts as answered.
+    // The clerk reads the words a procedure wrote for him in Chinese, and
+    // never PostgreSQL's English.
     void server_failures_data()
     {
         QTest::addColumn<QString>("errcode");
+        QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("set_aside");
+        QTest::addColumn<QString>("reason");  // of the row set aside
         QTest::addColumn<QStringList>("left");  // in the buffer afterwards
         const QStringList stop{"J003", "J005"};
-        QTest::newRow("check violation") << "check_violation" << true << QStringList();
-        QTest::newRow("numeric out of range") << "numeric_value_out_of_range" << true << QStringList();
-        QTest::newRow("invalid text") << "character_not_in_repertoire" << true << QStringList();
-        QTest::newRow("unique violation") << "unique_violation" << true << QStringList();
-        QTest::newRow("raised by the procedure") << "raise_exception" << true << QStringList();
-        QTest::newRow("disk full") << "disk_full" << false << stop;
-        QTest::newRow("no right") << "insufficient_privilege" << false << stop;
-        QTest::newRow("no such procedure") << "undefined_function" << false << stop;
-        QTest::newRow("statement time-out") << "query_canceled" << false << stop;
-        QTest::newRow("deadlock") << "deadlock_detected" << false << stop;
-        QTest::newRow("server shutting down") << "admin_shutdown" << false << QStringList{"J003", "J004", "J005"};
+        const QString english = QStringLiteral("J003 is not wanted");
+        QTest::newRow("check violation") << "check_violation" << english << true << "資料不符合服務器的規則" << QStringList();
+        QTest::newRow("numeric out of range") << "numeric_value_out_of_range" << english << true << "數值超出範圍"
+                                              << QStringList();
+        QTest::newRow("invalid text") << "character_not_in_repertoire" << english << true << "文字含有無效字元"
+                                      << QStringList();
+        QTest::newRow("unique violation") << "unique_violation" << english << true << "記錄重複" << QStringList();
+        QTest::newRow("raised by the procedure") << "raise_exception" << english << true << "服務器拒收此記錄"
+                                                 << QStringList();
+        QTest::newRow("raised in Chinese") << "raise_exception" << "此單已封存，不能掃描" << true << "此單已封存，不能掃描"
+                                           << QStringList();
+        QTest::newRow("scanner no user, in Chinese")
+            << "foreign_key_violation" << "掃描員「ZZ9」不是本網絡的用戶" << true << "掃描員「ZZ9」不是本網絡的用戶"
+            << QStringList();
+        // A type check speaks of types whatever its language.
+        QTest::newRow("text too long, in Chinese") << "string_data_right_truncation" << "值對於型別太長" << true
+                                                   << "文字太長" << QStringList();
+        QTest::newRow("disk full") << "disk_full" << english << false << "" << stop;
+        QTest::newRow("no right") << "insufficient_privilege" << english << false << "" << stop;
+        QTest::newRow("no such procedure") << "undefined_function" << english << false << "" << stop;
+        QTest::newRow("statement time-out") << "query_canceled" << english << false << "" << stop;
+        QTest::newRow("deadlock") << "deadlock_detected" << english << false << "" << stop;
+        QTest::newRow("server shutting down") << "admin_shutdown" << english << false << ""
+                                              << QStringList{"J003", "J004", "J005"};
     }
 
     void server_failures()
     {
         QFETCH(QString, errcode);
+        QFETCH(QString, message);
         QFETCH(bool, set_aside);
+        QFETCH(QString, reason);
         QFETCH(QStringList, left);
         QString list_mani_id_of_j003;
         for (int i = 1; i <= 5; ++i) {
@@ -791,7 +811,7 @@ private slots:
                 list_mani_id_of_j003 = id;
         }
         QVERIFY(db_->exec("CREATE FUNCTION fail_j003() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                          "IF NEW.jobno = 'J003' THEN RAISE EXCEPTION 'J003 is not wanted' USING ERRCODE = '"
+                          "IF NEW.jobno = 'J003' THEN RAISE EXCEPTION '" + message + "' USING ERRCODE = '"
                           + errcode + "'; END IF; RETURN NEW; END $$"));
         QVERIFY(db_->exec("CREATE TRIGGER fail_j003 BEFORE INSERT ON pod FOR EACH ROW EXECUTE FUNCTION fail_j003()"));
         ScriptedSeam seam;
@@ -806,11 +826,15 @@ private slots:
             QCOMPARE(result.outcome, PodUploadResult::Outcome::Refused);
             QCOMPARE(result.taken, 4);
             QCOMPARE(result.set_aside, 1);
-            // The server's words, without its "ERROR:".
-            const QString reason = result.set_aside_rows.first().reason;
-            QVERIFY2(reason.endsWith("J003 is not wanted") && !reason.contains("ERROR"), qPrintable(reason));
+            QCOMPARE(result.set_aside_rows.first().reason, reason);
             QCOMPARE(refused_rows(), QStringList{list_mani_id_of_j003 + ":" + reason});
             QVERIFY(seam.texts().first().contains("J003（DF）：" + reason));
+            QVERIFY(seam.texts().first().contains(upload_where_refused_text));
+            // The server's words, without its "ERROR:", kept for whoever
+            // looks into it; the clerk does not read them.
+            QCOMPARE(local_value("SELECT detail FROM pod_refused"), message);
+            if (reason != message)
+                QVERIFY2(!seam.texts().first().contains(message), qPrintable(seam.texts().first()));
         } else {
             QCOMPARE(result.outcome, PodUploadResult::Outcome::Failed);
             QCOMPARE(result.taken, 5 - int(left.size()));
@@ -927,6 +951,12 @@ private:
     }
 
     QSqlDatabase local() const { return QSqlDatabase::database(local_name, false); }
+
+    QString local_value(const QString& sql) const
+    {
+        QSqlQuery q(local());
+        return q.exec(sql) && q.next() ? q.value(0).toString() : QStringLiteral("(none)");
+    }
 
     bool exec_local(const QString& sql) const
     {

@@ -13,6 +13,7 @@
 #include "localcache.h"
 #include "loginvalues.h"
 #include "maskedit_new.h"
+#include "podupload.h"
 #include "recordset.h"
 #include "recordsetmodel.h"
 #include "s_arrive_bagindlg.h"
@@ -476,10 +477,11 @@ private slots:
         QCOMPARE(env_.db->rows(QStringLiteral("SELECT bagno || '|' || loc_code || '|' || ctrno FROM bagtobag"
                                               " WHERE stat_code = 'AF' ORDER BY bagno")),
                  (QStringList{"BAG1|TPE|KHH", "BAG2|TPE|KHH", "BAG3|TPE|KHH"}));
-        // BAG2 had arrived already: the server refused it and it stays listed.
+        // BAG2 had arrived already: the server refused it and it stays
+        // listed, which the clerk is told instead of a success.
         QCOMPARE(local_values(QStringLiteral("bagno")), QStringList{"BAG2"});
         QCOMPARE(panel(d.get(), 1), QStringLiteral("1"));
-        QVERIFY(seam.texts().contains(QStringLiteral("保存服務器成功！！！")));
+        QCOMPARE(seam.texts(), (QStringList{"你真的要保存一下數據嗎？", upload_kept_text(1)}));
     }
 
 private:

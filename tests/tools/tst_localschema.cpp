@@ -212,6 +212,42 @@ private slots:
         QCOMPARE(db.value(QStringLiteral("PRAGMA integrity_check")).toString(), QString("ok"));
     }
 
+    // Rows set aside before their reasons were put in Chinese: the server's
+    // words move to detail and the clerk reads a Chinese reason; reasons
+    // already Chinese stay as they were.
+    void upgrade_puts_old_reasons_in_chinese()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("datas/kestrova.db"));
+        QVERIFY(make_database(path, 6));
+        const QList<QPair<QString, QString>> reasons{
+            {QStringLiteral("new row for relation \"pod\" violates check constraint \"x\""), QStringLiteral("服務器拒收此記錄")},
+            {QStringLiteral("重復鍵：duplicate key value violates unique constraint \"pod_mani\""), QStringLiteral("記錄重複")},
+            {QStringLiteral("參數@n2的值無效：abc"), QStringLiteral("資料格式無效")},
+            {QStringLiteral("  J003 is not wanted"), QStringLiteral("服務器拒收此記錄")},
+            {QStringLiteral("掃描員「ADM」不是本網絡的用戶"), QStringLiteral("掃描員「ADM」不是本網絡的用戶")},
+            {QStringLiteral("重量超出範圍"), QStringLiteral("重量超出範圍")},
+        };
+        {
+            Db db(path);
+            for (const auto& [old_reason, _] : reasons)
+                QVERIFY(db.exec(QStringLiteral("INSERT INTO pod_refused (mani_id, reason, refused_at) "
+                                               "VALUES ('m', ?, '2024-03-05 09:30:15')"),
+                                {old_reason}));
+        }
+        QVERIFY(make_database(path));
+
+        Db db(path);
+        QStringList expected_reasons;
+        QStringList expected_details;
+        for (const auto& [old_reason, reason] : reasons) {
+            expected_reasons << reason;
+            expected_details << (reason == old_reason ? QString() : old_reason);
+        }
+        QCOMPARE(db.column(QStringLiteral("SELECT reason FROM pod_refused ORDER BY id")), expected_reasons);
+        QCOMPARE(db.column(QStringLiteral("SELECT coalesce(detail, '') FROM pod_refused ORDER BY id")), expected_details);
+    }
+
     // A page of the buffer's table overwritten with garbage: salvage-station
     // keeps the damaged file beside a new database holding every row outside
     // that page, and counts the rows of the page as lost.

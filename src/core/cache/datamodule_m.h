@@ -59,7 +59,7 @@ public:
 
     // The local schema this program is built for (PRAGMA user_version, the
     // highest server/local/NNNN_*.sql that kestrova-admin applies).
-    static constexpr int schema_version = 6;
+    static constexpr int schema_version = 7;
     // Why the program cannot use the database file at `path`, or an empty
     // text: no version (a 0-byte or schema-less file), an older one (the
     // workstation folder was not upgraded) or a newer one (the file belongs

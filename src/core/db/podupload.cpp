@@ -6,6 +6,7 @@
 #include "decimal.h"
 #include "loginvalues.h"
 #include "pgcall.h"
+#include "podrefusal.h"
 #include "procsignature.h"
 #include "recordset.h"
 #include "recordsettools.h"
@@ -22,7 +23,6 @@
 #include <QLockFile>
 #include <QMutex>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -229,8 +229,9 @@ public:
     enum class Row { Gone, Sound, Faulty };
     struct Change {
         int row;
-        bool set_aside;  // moved to pod_refused with `reason`; else deleted
+        bool set_aside;  // moved to pod_refused with `reason` and `detail`; else deleted
         QString reason;
+        QString detail;
     };
 
     BufferWriter(const QString& file, const QString& table, const QStringList& keys)
@@ -264,8 +265,8 @@ public:
         delete_ = prepared(QStringLiteral("DELETE FROM ") + quoted + QStringLiteral(" AS p WHERE ") + by_key);
         const QString list_columns = columns.join(QStringLiteral(", "));
         move_ = prepared(QStringLiteral("INSERT INTO pod_refused (") + list_columns
-                         + QStringLiteral(", reason, refused_at) SELECT ") + list_columns
-                         + QStringLiteral(", ?, ? FROM ") + quoted + QStringLiteral(" p WHERE ") + by_key);
+                         + QStringLiteral(", reason, detail, refused_at) SELECT ") + list_columns
+                         + QStringLiteral(", ?, ?, ? FROM ") + quoted + QStringLiteral(" p WHERE ") + by_key);
         if (!check_ || !delete_ || !move_) {
             check_.reset();
             delete_.reset();
@@ -422,8 +423,9 @@ public:
             const QVariantList key = keys(c.row);
             if (c.set_aside) {
                 move_->bindValue(0, c.reason);
-                move_->bindValue(1, now);
-                bind_key(*move_, key, 2);
+                move_->bindValue(1, c.detail.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(c.detail));
+                move_->bindValue(2, now);
+                bind_key(*move_, key, 3);
                 if (!move_->exec()) {
                     *error = move_->lastError().text();
                     ok = false;
@@ -557,17 +559,6 @@ QString upload_lock_path(const QString& buffer_file)
                                  : QFileInfo(buffer_file).absoluteDir().filePath(QStringLiteral("pod_upload.lock"));
 }
 
-// The server's own words: the first line, without the severity PostgreSQL
-// puts before them.
-QString server_reason(const DbError& error)
-{
-    QString text = error.text.trimmed().section(QLatin1Char('\n'), 0, 0);
-    static const QRegularExpression severity(QStringLiteral("ERROR:\\s*"));
-    text.remove(severity);
-    text = text.trimmed();
-    return text.isEmpty() ? QStringLiteral("服務器拒收") : text;
-}
-
 // The warning after an upload that set rows aside: how many went up, how
 // many were refused, and why (the first few).
 QString set_aside_summary(const PodUploadResult& result)
@@ -584,6 +575,7 @@ QString set_aside_summary(const PodUploadResult& result)
     }
     if (result.set_aside_rows.size() > listed)
         lines << QStringLiteral("……另有 %1 條").arg(result.set_aside_rows.size() - listed);
+    lines << upload_where_refused_text;
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -719,13 +711,14 @@ UploadDone run_upload(const UploadJob& job, const std::function<void(int, int)>&
                 continue;
             }
             if (*row == BufferWriter::Row::Faulty) {
-                changes.append({next, true, problem});
+                changes.append({next, true, problem, {}});
                 continue;
             }
             pgcall::Statement call;
             DbError refused;
             if (!calls.make(next, &call, &refused, &bytes, buffer.value_columns(), buffer.values(key_of(next)))) {
-                changes.append({next, true, pod_row_outcome(std::nullopt, refused).reason});
+                const PodRowOutcome outcome = pod_row_outcome(std::nullopt, refused);
+                changes.append({next, true, outcome.reason, outcome.detail});
                 continue;
             }
             statements.append(std::move(call));
@@ -760,9 +753,9 @@ UploadDone run_upload(const UploadJob& job, const std::function<void(int, int)>&
                 }
                 break;
             case PodRowOutcome::Kind::Kept: ++kept; break;
-            case PodRowOutcome::Kind::SetAside: changes.append({row, true, outcome.reason}); break;
+            case PodRowOutcome::Kind::SetAside: changes.append({row, true, outcome.reason, outcome.detail}); break;
             case PodRowOutcome::Kind::Taken:
-            case PodRowOutcome::Kind::AlreadyThere: changes.append({row, false, {}}); break;
+            case PodRowOutcome::Kind::AlreadyThere: changes.append({row, false, {}, {}}); break;
             }
         }
         if (!link_held && stop.isEmpty())
@@ -944,9 +937,9 @@ PodRowOutcome pod_row_outcome(const std::optional<int>& answer, const DbError& e
 {
     if (answer) {
         switch (*answer) {
-        case 1: return {PodRowOutcome::Kind::Kept, {}};
-        case 2: return {PodRowOutcome::Kind::AlreadyThere, {}};
-        default: return {PodRowOutcome::Kind::Taken, {}};
+        case 1: return {PodRowOutcome::Kind::Kept, {}, {}};
+        case 2: return {PodRowOutcome::Kind::AlreadyThere, {}, {}};
+        default: return {PodRowOutcome::Kind::Taken, {}, {}};
         }
     }
     const QString& state = error.sqlstate;
@@ -954,11 +947,19 @@ PodRowOutcome pod_row_outcome(const std::optional<int>& answer, const DbError& e
         && (state.startsWith(QLatin1String("22")) || state.startsWith(QLatin1String("23"))
             || state == QLatin1String("P0001"));
     if (about_the_row)
-        return {PodRowOutcome::Kind::SetAside, server_reason(error)};
-    return {PodRowOutcome::Kind::Stop, error.text};
+        return {PodRowOutcome::Kind::SetAside, pod_refusal_reason(error), pod_refusal_detail(error)};
+    return {PodRowOutcome::Kind::Stop, error.text, {}};
 }
 
 const QString upload_busy_text = QStringLiteral("本工作站正在上傳掃描記錄，請等它完成後再保存！");
+const QString upload_where_refused_text =
+    QStringLiteral("請按「被拒收記錄」查看原因，修改後重新上傳，或刪除。");
+
+QString upload_kept_text(int kept)
+{
+    return QStringLiteral("%1 條記錄服務器沒有接收，仍留在列表中，下次保存時再上傳！！！").arg(kept);
+}
+
 const QString upload_no_session_text =
     QStringLiteral("服務器不接受目前的登錄，記錄都保存在本機，沒有上傳。請註銷後重新登錄，再保存！");
 

@@ -58,7 +58,8 @@ struct PodRowOutcome {
         Stop,          // the call failed for a reason not in the row: the upload stops
     };
     Kind kind = Kind::Taken;
-    QString reason;  // SetAside: the server's reason; Stop: the error
+    QString reason;  // SetAside: the reason in Chinese (podrefusal.h); Stop: the error
+    QString detail;  // SetAside: the server's own words, kept and never shown
 };
 // The outcome of one call: its return value, or the failure (`error`).
 // Only failures that name the row's values set it aside (SQLSTATE classes 22
@@ -68,7 +69,7 @@ struct PodRowOutcome {
 // every row alike and stop the upload instead.
 PodRowOutcome pod_row_outcome(const std::optional<int>& answer, const DbError& error);
 
-// A row moved to pod_refused by an upload.
+// A row moved to pod_refused by an upload (with its reason in Chinese).
 struct SetAsideRow {
     QString mani_id;
     QString jobno;
@@ -133,7 +134,8 @@ struct PodUploadOptions {
 // A failure that stops the upload (a lost link, a local write) shows
 // "保存數據失敗，請重新保存一次！！！" (錯誤) once; a later upload of the same
 // rows takes up where this one stopped. Rows set aside are told in one
-// warning (how many went up, how many were refused and why). Another upload
+// warning (how many went up, how many were refused and why, and where to see
+// them). Another upload
 // running shows upload_busy_text (警告). Offline nothing is sent and nothing
 // shown (the caller offers to reconnect first). A link without a login
 // session sends nothing and shows upload_no_session_text (警告); a server
@@ -145,6 +147,12 @@ PodUploadResult upload_pod_rows(QObject* window, RecordSet* query, const PodUplo
 // The same on `link` with the station name given.
 PodUploadResult upload_pod_rows(QObject* window, RecordSet* query, ServerLink& link, const QString& station_name,
                                 const PodUploadOptions& options = {});
+
+// Where the clerk finds the rows set aside: the last line of the warning.
+extern const QString upload_where_refused_text;
+// What a window says after an upload that left `kept` rows in its list
+// because the server answered 1 (not taken).
+QString upload_kept_text(int kept);
 
 // What the clerk is told when another upload of the workstation is running.
 extern const QString upload_busy_text;

@@ -388,9 +388,9 @@ private slots:
         QTest::newRow("no number") << with([](auto& c) { c.jobno = " "; }) << "運單號碼不能為空！！！";
         QTest::newRow("short number") << with([](auto& c) { c.jobno = "RF01"; })
                                       << "運單號碼必須是5到20位的字母、數字或「-」！！！";
-        QTest::newRow("number too long") << with([](auto& c) { c.jobno = QString(21, 'A'); }) << "運單號碼太長，最多20個字！！！";
+        QTest::newRow("number too long") << with([](auto& c) { c.jobno = QString(21, 'A'); }) << QStringLiteral("運單號碼超過20個字元：") + QString(21, QLatin1Char('A'));
         QTest::newRow("control character") << with([](auto& c) { c.ctrname = QStringLiteral("高\x01雄"); })
-                                           << "名稱含有控制字元！！！";
+                                           << "來源/去向含有控制字元";
         QTest::newRow("no pieces") << with([](auto& c) { c.pcs = "0"; }) << "件數必須是1到9999的整數！！！";
         QTest::newRow("pieces not whole") << with([](auto& c) { c.pcs = "1.5"; }) << "件數必須是1到9999的整數！！！";
         QTest::newRow("three decimals") << with([](auto& c) { c.n2 = "1.234"; })

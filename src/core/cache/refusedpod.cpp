@@ -38,15 +38,6 @@ bool is_whole_bag(const QString& stat_code)
     return code == QLatin1String("BD") || code == QLatin1String("BA");
 }
 
-bool has_control(const QString& text)
-{
-    for (QChar c : text) {
-        if (c.category() == QChar::Other_Control)
-            return true;
-    }
-    return false;
-}
-
 // The columns a correction writes, in the order checked() gives their values.
 const QStringList corrected_columns{
     QStringLiteral("jobno"), QStringLiteral("refno"),      QStringLiteral("bagno"),
@@ -69,26 +60,19 @@ Checked checked(const Correction& c)
         out.values.clear();
         return out;
     };
-    struct TextField {
-        const QString* text;
-        const char* label;
-        int size;
-    };
     const QString jobno = c.jobno.trimmed().toUpper();
-    const TextField texts[] = {
-        {&jobno, "運單號碼", 20}, {&c.refno, "轉單號碼", 20}, {&c.bagno, "袋號/代收款", 30},
-        {&c.ctrno, "代號", 10},   {&c.ctrname, "名稱", 30},
-    };
-    for (const TextField& f : texts) {
-        const QString text = f.text->trimmed();
-        const QString label = QString::fromUtf8(f.label);
-        if (has_control(text))
-            return fail(label + QStringLiteral("含有控制字元！！！"));
-        if (text.size() > f.size)
-            return fail(label + QStringLiteral("太長，最多%1個字！！！").arg(f.size));
+    const QString texts[] = {jobno, c.refno.trimmed(), c.bagno.trimmed(), c.ctrno.trimmed(), c.ctrname.trimmed()};
+    // The buffer's own widths and characters: a correction it would refuse
+    // is told here, not by the database.
+    QHash<QString, QVariant> row;
+    for (int i = 0; i < 5; ++i)
+        row.insert(corrected_columns.at(i), texts[i]);
+    if (const QString problem = local_pod_problem(row); !problem.isEmpty())
+        return fail(problem);
+    for (int i = 0; i < 5; ++i) {
         // An empty text is stored as none, as the scan windows leave it;
         // a whole-bag row's waybill number is an empty text.
-        out.values.append(text.isEmpty() && f.text != &jobno ? QVariant(QMetaType::fromType<QString>()) : QVariant(text));
+        out.values.append(texts[i].isEmpty() && i > 0 ? QVariant(QMetaType::fromType<QString>()) : QVariant(texts[i]));
     }
     static const QRegularExpression jobno_rule(QStringLiteral("^[A-Z0-9-]{5,20}$"));
     if (jobno.isEmpty() && !is_whole_bag(c.stat_code))

@@ -34,9 +34,9 @@ Ts_podrefused_dialog::Ts_podrefused_dialog(const QString& stat_code, QWidget* pa
         grid_column("pcs", QStringLiteral("件數"), 50),
         grid_column("ctrno", QStringLiteral("代號"), 60),
         grid_column("ctrname", QStringLiteral("名稱"), 90),
-        grid_column("date", QStringLiteral("掃描時間"), 140),
+        grid_column("date", QStringLiteral("掃描時間"), 150),
         grid_column("reason", QStringLiteral("拒收原因"), 220),
-        grid_column("refused_at", QStringLiteral("拒收時間"), 140),
+        grid_column("refused_at", QStringLiteral("拒收時間"), 150),
     });
     column->addWidget(DBEh, 1);
 
@@ -49,7 +49,7 @@ Ts_podrefused_dialog::Ts_podrefused_dialog(const QString& stat_code, QWidget* pa
     connect(BitBtn_resend, &QPushButton::clicked, this, [this] { BitBtn_resendClick(); });
     connect(BitBtn_delete, &QPushButton::clicked, this, [this] { BitBtn_deleteClick(); });
     connect(BitBtn_close, &QPushButton::clicked, this, [this] { accept(); });
-    resize(1000, 420);
+    resize(1180, 420);  // every column in sight
     open_list();
 }
 

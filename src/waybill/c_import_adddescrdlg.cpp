@@ -306,6 +306,7 @@ void Tc_import_adddescrdialog::finish_start()
         reset_line();
         if (edit("Edit_jobno")->isEnabled())
             focus_field(edit("Edit_jobno"));
+        started_ = true;
         return;
     }
     if (list_ && list_->is_active()) {
@@ -316,6 +317,7 @@ void Tc_import_adddescrdialog::finish_start()
     }
     fill_from_list();
     focus_field(ComboBox_cocustom_type);
+    started_ = true;
 }
 
 void Tc_import_adddescrdialog::fill_from_list()

@@ -64,6 +64,10 @@ public:
     // English name equals the text (without regard to case).
     void goods_code_left();
 
+    // The start run a moment after opening (limits, the line's values, the
+    // focus) has been done.
+    bool started() const { return started_; }
+
 protected:
     void FormShow() override;
     bool FormShortCut(const QKeyEvent* key) override;
@@ -99,6 +103,7 @@ private:
     QCheckBox* CheckBox_dox = nullptr;
     customs_lines::DoxDefaults dox_;
     bool dox_ready_ = false;
+    bool started_ = false;
     bool computing_ = false;
     // The last line added: to refuse the same piece entered twice.
     QString last_jobno_, last_pcs_num_, last_descren_;

@@ -96,9 +96,11 @@ bool Tc_import_inter_checkdialog::check_and_save()
         }
         return false;
     }
+    if (!price_before_save())
+        return false;
     // A refusal was told by the data class and a failed run by the shared
     // error handler ("無法保存提單，請重新保存！！！"): one message each.
-    const int answer = store_entry(e);
+    const int answer = store_entry(entry());
     QLineEdit* refused_at = Edit_jobno;
     if (answer == Timport_inter_checkd::unknown_customer)
         refused_at = dbedit_clno;

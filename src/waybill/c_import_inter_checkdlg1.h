@@ -209,6 +209,10 @@ protected:
     // ("數值超出範圍！！！") and focused. True when one was.
     bool refuse_overflowing_amount();
     virtual int store_entry(const CheckAEntry& entry);
+    // With "(F8)運費批價" ticked, the save prices first when the price
+    // inputs changed since the last price; false when that price was
+    // refused (told) and nothing may be saved.
+    bool price_before_save();
     // What a save sends besides the fields: the station (@loc_code) and the
     // row version read (0 for a waybill being added).
     QString save_station() const;
@@ -263,10 +267,6 @@ private:
     // Asks the server and takes the price into the freight; true when it
     // did, false after the refusal or failure was told.
     bool run_price(bool collect);
-    // With "(F8)運費批價" ticked, the save prices first when the price
-    // inputs changed since the last price; false when that price was
-    // refused (told) and nothing may be saved.
-    bool price_before_save();
 
     const bool check_mode_;
     bool loaded_ = false;

@@ -280,7 +280,8 @@ EditorRun run_editor(ScriptedSeam& seam, Tdest_newform* form, bool add, const De
         run.shown = true;
         if (!activate(d))
             qWarning("the editor did not become active");
-        QTest::qWait(Tadddest_newdialog::prepare_delay_ms + 100);
+        // Prepared once its start timer has run (started when shown).
+        QTest::qWaitFor([d] { return !control<QTimer>(d, "Timer1")->isActive(); }, 30000);
         run.caption = d->windowTitle();
         run.focus_at_start = focus_name();
         run.code_enabled = control<QLineEdit>(d, "Edit_ename")->isEnabled();

@@ -7,6 +7,7 @@
 // customs database with the progress window answering the worker.
 
 #include "c_cocustom_staticfrm.h"
+#include "c_import_adddescrdlg.h"
 #include "chineseconv.h"
 #include "customs_push.h"
 #include "customsdb.h"
@@ -524,7 +525,7 @@ private slots:
         form->list()->set_current(1);
         const auto change_remark = [this](const QString& remark) {
             seam_->on_dialog([remark](QDialog* d) {
-                QTest::qWait(400);  // the dialog's start timer
+                QTest::qWaitFor([d] { auto* a = qobject_cast<Tc_import_adddescrdialog*>(d); return a && a->started(); }, 30000);  // the dialog's start
                 d->findChild<QLineEdit*>(QStringLiteral("Edit_remark"))->setText(remark);
                 QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("BitBtn_save")), Qt::LeftButton);
                 return d->result();

@@ -134,7 +134,7 @@ class tst_customslines_windows : public QObject {
         std::unique_ptr<Tc_import_adddescrdialog> d(
             qobject_cast<Tc_import_adddescrdialog*>(form_registry::create(QStringLiteral("c_import_adddescrdialog"), args)));
         if (d && activate(d.get()))
-            QTest::qWait(400);  // the start timer
+            QTest::qWaitFor([&d] { return d->started(); }, 30000);
         return d;
     }
 
@@ -154,7 +154,7 @@ class tst_customslines_windows : public QObject {
     void queue_added_line(const QString& piece, const QString& descrno = QStringLiteral("P2"))
     {
         seam_->on_dialog([piece, descrno](QDialog* d) {
-            QTest::qWait(400);
+            QTest::qWaitFor([d] { auto* a = qobject_cast<Tc_import_adddescrdialog*>(d); return a && a->started(); }, 30000);
             fill_line(d, piece, descrno);
             QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("BitBtn_save")), Qt::LeftButton);
             return int(QDialog::Rejected);
@@ -619,7 +619,7 @@ private slots:
 
         // Corrected to piece 3 in the line dialog, saved: counted and stored.
         seam_->on_dialog([](QDialog* dlg) {
-            QTest::qWait(400);
+            QTest::qWaitFor([dlg] { auto* a = qobject_cast<Tc_import_adddescrdialog*>(dlg); return a && a->started(); }, 30000);
             dlg->findChild<QLineEdit*>(QStringLiteral("edit_pcs_num"))->setText(QStringLiteral("3"));
             QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("BitBtn_save")), Qt::LeftButton);
             return dlg->result();
@@ -706,7 +706,7 @@ private slots:
             QVERIFY(d->menu_mode());
             QVERIFY(!control<QLabel>(d.get(), "Label_jobno")->isVisible());
             seam_->on_dialog([](QDialog* dlg) {
-                QTest::qWait(400);
+                QTest::qWaitFor([dlg] { auto* a = qobject_cast<Tc_import_adddescrdialog*>(dlg); return a && a->started(); }, 30000);
                 dlg->findChild<QCheckBox*>(QStringLiteral("CheckBox_isjobno"))->setChecked(false);
                 dlg->findChild<QLineEdit*>(QStringLiteral("Edit_jobno"))->setText(QStringLiteral("M1"));
                 fill_line(dlg, QStringLiteral("1"));

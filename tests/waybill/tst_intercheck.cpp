@@ -58,7 +58,15 @@ const QString seed_waybills = QStringLiteral(
     "'H1', 'NA0', 'PP', 2, 1.50, 1.20, 'SPX', 'NA1', '甲分撥', '臺北市', '02-1', 'old', 'CLK', "
     "'10001', 'US', 3.25, 99.90, '1 Main St', '寄件地址', 'English 3', 'MANI-1' "
     "FROM (VALUES ('I-OPEN', false), ('I-OPEN2', false), ('I-OPEN3', false), ('I-STALE', false), "
-    "('I-CHK', true), ('I-CHK2', true), ('I-NULL', NULL)) v(j, k)");
+    "('I-CHK', true), ('I-CHK2', true), ('I-NULL', NULL), ('I-PR1', false), ('I-PR2', false)) v(j, k)");
+
+// CA2 pays 12.34 a waybill (quote file 901, kept at NA0).
+const QString seed_quote_file = QStringLiteral(
+    "INSERT INTO quoteno (quoteno, quotename, quotetype, price, quote_area, loc_code) VALUES "
+    "(901, '每票', 'B', 12.34, '', 'NA0');"
+    "CREATE TEMP TABLE c2 AS SELECT * FROM cust WHERE clno = 'CA1';"
+    "UPDATE c2 SET clno = 'CA2', chname = '乙二客戶', discnt = 901;"
+    "INSERT INTO cust SELECT * FROM c2");
 
 }  // namespace
 
@@ -168,6 +176,7 @@ private slots:
         QVERIFY(db_->exec(QStringLiteral("UPDATE stagg_kestrova SET \"CLERK\" = true WHERE item_id ~ '^2'")));
         QString error;
         QVERIFY2(db_->exec(seed_waybills, &error), qPrintable(error));
+        QVERIFY2(db_->exec(seed_quote_file, &error), qPrintable(error));
         QVERIFY2(db_->exec(QStringLiteral("UPDATE cust SET ctc_sale = '張寄件', phone = '02-555' WHERE clno = 'CA1'"),
                            &error),
                  qPrintable(error));
@@ -324,6 +333,38 @@ private slots:
         QVERIFY(!d->is_loaded());
         QCOMPARE(text_of(d.get(), "Edit_jobno"), QString());
         QCOMPARE(focus_name(), QStringLiteral("Edit_jobno"));
+    }
+
+    // With "(F8)運費批價" ticked a save prices what was never priced, as in
+    // check dialog A; a refused price saves nothing.
+    void a_save_prices_what_was_not_priced_data()
+    {
+        QTest::addColumn<QString>("jobno");
+        QTest::addColumn<QString>("clno");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("stored_as");
+        QTest::newRow("priced") << "I-PR1" << "CA2" << QString() << "12.34|true";
+        QTest::newRow("no quote file") << "I-PR2" << "CA1" << "此客戶沒有設置批價檔！！！" << "none|false";
+    }
+    void a_save_prices_what_was_not_priced()
+    {
+        QFETCH(QString, jobno);
+        QFETCH(QString, clno);
+        QFETCH(QString, told);
+        QFETCH(QString, stored_as);
+        QVERIFY(login_as(clerk));
+        auto d = open(true);
+        QVERIFY(d);
+        read_waybill(d.get(), jobno);
+        QVERIFY(d->is_loaded());
+        key(Qt::Key_F8);
+        QVERIFY(control<QCheckBox>(d.get(), "CheckBox_F8")->isChecked());
+        control<QLineEdit>(d.get(), "dbedit_clno")->setText(clno);
+        control(d.get(), "dbedit_remark")->setFocus();
+        key(Qt::Key_F2);
+        QCOMPARE(seam_->texts(), told.isEmpty() ? QStringList() : QStringList{told});
+        QCOMPARE(d->is_loaded(), !told.isEmpty());
+        QCOMPARE(stored(jobno, QStringLiteral("coalesce(m.charge::text, 'none'), m.checkdate IS NOT NULL")), stored_as);
     }
 
     // Leaving any of the six fee edits recomputes the total.

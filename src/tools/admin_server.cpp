@@ -2,6 +2,7 @@
 
 #include "mycommon.h"
 #include "pgcall.h"
+#include "pgdriver.h"
 #include "serverlink.h"
 
 #include <QDir>
@@ -23,7 +24,10 @@ class AdminConnection {
 public:
     AdminConnection(const ConnectionSpec& spec, const QString& name) : name_(name)
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+        // Our own driver: it reads every result of a file of statements, so a
+        // later statement's failure is told (Qt's reads only the first).
+        pgdriver::register_driver();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(pgdriver::driver_name), name_);
         ok_ = ServerLink::open(db, spec, &error_);
         if (ok_) {
             // Upgrades may take longer than a workstation's call.

@@ -390,6 +390,29 @@ private slots:
         QCOMPARE(rows_for(QStringLiteral("NBU"), cjk30.left(29) + QLatin1Char('x')), 0);
     }
 
+    // A network file whose later statement fails loads nothing and says
+    // what failed, not a later statement's complaint about the aborted work.
+    void load_network_fails_on_a_later_statement()
+    {
+        const QString db = fresh_name(QStringLiteral("badnet"));
+        RUN_OK(admin(QStringList{QStringLiteral("init-server")} + target(db)));
+        QTemporaryDir dir;
+        const QString network = dir.filePath(QStringLiteral("network.sql"));
+        QFile f(network);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("INSERT INTO area (areano, areaname) VALUES ('ZZ', 'late');\n"
+                "SELECT 1 / 0;\n");
+        f.close();
+        const AdminRun run = admin(QStringList{QStringLiteral("load-network"), network} + target(db));
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("division by zero")), qPrintable(run.err));
+        QStringList rows;
+        QString error;
+        QVERIFY2(testserver::run_sql(db, QStringLiteral("SELECT count(*) FROM area WHERE areano = 'ZZ'"), &error, &rows),
+                 qPrintable(error));
+        QCOMPARE(rows, QStringList{"0"});
+    }
+
     // --------------------------------------------------------- init-station
 
     static QFileDevice::Permissions owner_only() { return QFileDevice::ReadOwner | QFileDevice::WriteOwner; }

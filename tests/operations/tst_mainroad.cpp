@@ -24,6 +24,7 @@
 #include "mainfrm.h"
 #include "mdihost.h"
 #include "problem.h"
+#include "roadkit.h"
 #include "rawsqlite.h"
 #include "recordset.h"
 #include "s_address_weigdlg.h"
@@ -64,6 +65,7 @@
 #include <memory>
 
 using namespace checkkit;
+using namespace roadkit;
 
 namespace {
 
@@ -90,65 +92,8 @@ INSERT INTO sector (member, name, loc_code, "group", phone, inp_iunit, inp_nunit
 VALUES ('SA5', '心外務', 'NA5', '外務', '0911-000-005', 0, 0, '', NULL, NULL, 'na', 'CLB');
 )SQL";
 
-// A 10-digit number passing the rule: nine digits and their remainder by 7.
-QString good_number(qint64 first_nine)
-{
-    const QString head = QStringLiteral("%1").arg(first_nine, 9, 10, QLatin1Char('0'));
-    return head + QString::number(first_nine % 7);
-}
-
 const QStringList parcels{good_number(350000001), good_number(350000002), good_number(350000003)};
 const QStringList weights{QStringLiteral("1.25"), QStringLiteral("2.50"), QStringLiteral("3.75")};
-
-template <class T>
-T* child(QObject* parent, const char* name)
-{
-    T* found = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qWarning("no %s", name);
-    return found;
-}
-
-bool activate(QWidget* w)
-{
-    QApplication::setActiveWindow(w);
-    return QTest::qWaitForWindowActive(w);
-}
-
-// Chooses `code` in a lookup box as a clerk types it.
-void choose(QComboBox* box, const QString& code)
-{
-    box->setFocus();
-    box->setEditText(code);
-    QTest::keyClick(box, Qt::Key_Return);
-}
-
-// The number typed into a scan window's number field, then Enter.
-void scan(QWidget* d, QLineEdit* edit, const QString& number)
-{
-    activate(d);
-    edit->setFocus();
-    edit->setText(number);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
-
-QString in_list(const QStringList& numbers)
-{
-    QStringList quoted;
-    for (const QString& n : numbers)
-        quoted << QLatin1Char('\'') + n + QLatin1Char('\'');
-    return quoted.join(QLatin1Char(','));
-}
-
-template <class T>
-std::unique_ptr<T> open_dialog()
-{
-    auto d = std::make_unique<T>();
-    d->show();
-    if (!activate(d.get()))
-        return nullptr;
-    return d;
-}
 
 }  // namespace
 
@@ -168,20 +113,7 @@ class tst_mainroad : public QObject {
 
     QStringList server(const QString& sql) const { return db_->rows(sql); }
 
-    QStringList local(const QString& sql) const
-    {
-        QStringList out;
-        QString error;
-        for (const QVariantList& r : raw_rows(TDataModule_m::database_path(), sql, &error)) {
-            QStringList cells;
-            for (const QVariant& v : r)
-                cells << v.toString();
-            out << cells.join(QLatin1Char('|'));
-        }
-        if (!error.isEmpty())
-            out << QStringLiteral("ERROR ") + error;
-        return out;
-    }
+    QStringList local(const QString& sql) const { return local_rows(sql); }
 
     // Logs the program in at a workstation of its own, as `who`.
     bool log_in(const Attempt& who)
@@ -194,15 +126,8 @@ class tst_mainroad : public QObject {
             qWarning() << "login failed:" << seam_->texts();
             return false;
         }
-        QDir(session_->station->path()).mkpath(QStringLiteral("wav"));
-        for (const char* name : {"write_data.wav", "wav_ok.wav", "wav_second.wav", "wav_error.wav"}) {
-            QFile f(session_->station->file(QStringLiteral("wav/") + QLatin1String(name)));
-            if (!f.open(QIODevice::WriteOnly))
-                return false;
-            f.write("RIFF");
-        }
         seam_->clear();
-        return true;
+        return silent_sounds(*session_->station);
     }
 
     // Every scan of a parcel on the server, in time order.
@@ -230,13 +155,7 @@ private slots:
         QCOMPARE(login().login_station_code, QStringLiteral("NA0"));
         scale_ = std::make_unique<FakeScale>();
         QVERIFY(scale_->open());
-        QFile f(session_->station->file(QStringLiteral("weigher.ini")));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QStringLiteral("[WEIGHER]\nTYPE=QVR1,霽川捷1,楓渚1,楓渚2,楓渚3,楓渚4\nCURRTYPE=QVR1\n[QVR1]\nRATE=9600\n"
-                               "COM=1\nDEVICE=%1\n")
-                    .arg(scale_->device)
-                    .toUtf8());
-        f.close();
+        QVERIFY(weigher_at(*session_->station, scale_->device));
         session_->window->read_scale_ini();
     }
 
@@ -303,10 +222,7 @@ private slots:
         for (const QString& p : parcels)
             QCOMPARE(scans(p), QStringList{"PU|NA0|SA1"});
         seam_->clear();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget()))
-            sub->close();
-        else
-            form->close();
+        close_window(form);
         QTRY_VERIFY(guard.isNull());
     }
 
@@ -370,10 +286,7 @@ private slots:
         QCOMPARE(server(QStringLiteral("SELECT count(*) FROM manifest WHERE jobno IN (%1) AND iskm").arg(in_list(parcels))),
                  QStringList{"3"});
         seam_->clear();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(list->parentWidget()))
-            sub->close();
-        else
-            list->close();
+        close_window(list);
         QTRY_VERIFY(list.isNull());
     }
 

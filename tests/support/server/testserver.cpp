@@ -108,7 +108,7 @@ bool run_sql(const QString& database, const QString& sql, QString* error, QStrin
 
 }  // namespace testserver
 
-TestDatabase::TestDatabase()
+TestDatabase::TestDatabase(const QString& from)
 {
     if (!testserver::available(&error_))
         return;
@@ -121,7 +121,7 @@ TestDatabase::TestDatabase()
     for (int attempt = 0; attempt < 20 && !ok_; ++attempt) {
         ok_ = testserver::run_sql(QStringLiteral("postgres"),
                                   QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE %2 STRATEGY FILE_COPY")
-                                      .arg(name_, testserver::template_database),
+                                      .arg(name_, from),
                                   &error_);
         if (!ok_)
             QThread::msleep(200);

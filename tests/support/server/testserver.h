@@ -15,6 +15,8 @@
 namespace testserver {
 
 inline const QString template_database = QStringLiteral("kestrova_template");
+// The demo network as scripts/demo loads it (tests declared DEMO).
+inline const QString demo_template_database = QStringLiteral("kestrova_demo_template");
 
 // False (with the reason) when the test cluster is not configured.
 bool available(QString* why = nullptr);
@@ -42,7 +44,7 @@ class ServerLink;
 class TestDatabase {
 public:
     // Creates the clone; QVERIFY(db.ok()) in the test.
-    TestDatabase();
+    explicit TestDatabase(const QString& from = testserver::template_database);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;

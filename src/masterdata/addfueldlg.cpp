@@ -152,7 +152,7 @@ void Taddfueldialog::report_post_error(const DbError& error)
         return;
     const QString why = fuel::post_refusal(error);
     if (why.isEmpty()) {
-        seam::error(this, error.text);
+        show_db_failure(this, {}, error.text);
         return;
     }
     refuse(why, add_mode ? static_cast<QWidget*>(DateTimePicker1) : static_cast<QWidget*>(Edit_percent));

@@ -297,7 +297,7 @@ void Ts_podupload_form::collector_status(int code, int count)
         break;
     case shouji_code::not_archived:
         // The records are in; the file stays for a later collection.
-        seam::warning(this, collector_->error_text());
+        warn_db_failure(this, {}, collector_->error_text());
         resume();
         break;
     case shouji_code::shipped:
@@ -468,7 +468,7 @@ void Ts_podupload_form::BitBtn2Click()
         return;
     QString error;
     if (!podupload_list::delete_listed(ADOQuery, &error))
-        seam::error(this, QStringLiteral("刪除失敗！！！\n") + error);
+        show_db_failure(this, QStringLiteral("刪除失敗！！！"), error);
     set_caption();
 }
 

@@ -48,6 +48,9 @@ struct MessageRequest {
     QString text;
     Buttons buttons = Ok;
     Button default_button = NoButton;
+    // What an administrator reads behind the box's "詳細資料" button (the
+    // server's or a library's own words); empty for none.
+    QString detail;
 };
 
 struct FileRequest {
@@ -101,6 +104,10 @@ void show_plain(QObject* owner, const QString& text);
 void warning(QObject* owner, const QString& text);
 // Failed database work.
 void error(QObject* owner, const QString& text);
+// The same two with a detail (MessageRequest::detail), which also goes to
+// the program's log.
+void warning(QObject* owner, const QString& text, const QString& detail);
+void error(QObject* owner, const QString& text, const QString& detail);
 // Information.
 void information(QObject* owner, const QString& text);
 // A question with the title "提示"; returns the button chosen. Questions

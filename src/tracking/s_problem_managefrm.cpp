@@ -187,7 +187,7 @@ Ts_problem_manageForm::Ts_problem_manageForm(QWidget* parent) : TtoolcommonForm(
     DateTime_1 = make_control<QDateEdit>(panel, "DateTime_1");
     DateTime_2 = make_control<QDateEdit>(panel, "DateTime_2");
     for (QDateEdit* d : {DateTime_1, DateTime_2}) {
-        d->setDisplayFormat(QStringLiteral("MM-dd-yyyy"));
+        d->setDisplayFormat(date_format);
         d->setCalendarPopup(true);
     }
     ComboBox_status = make_control<QComboBox>(panel, "ComboBox_status");

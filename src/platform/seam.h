@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QDialog;
 class QObject;
@@ -42,6 +43,14 @@ Q_DECLARE_FLAGS(Buttons, Button)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Buttons)
 
 struct MessageRequest {
+    MessageRequest() = default;
+    MessageRequest(QObject* owner_, Icon icon_, QString title_, QString text_, Buttons buttons_ = Ok,
+                   Button default_button_ = NoButton, QString detail_ = {})
+        : owner(owner_), icon(icon_), title(std::move(title_)), text(std::move(text_)), buttons(buttons_),
+          default_button(default_button_), detail(std::move(detail_))
+    {
+    }
+
     QObject* owner = nullptr;
     Icon icon = Icon::None;
     QString title;

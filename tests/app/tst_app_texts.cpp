@@ -1,6 +1,8 @@
-// What every list and statistics window of the menu shows before it is
-// filled: no visible caption is a control's objectName ("Radio_11"), a
-// designer's name of that shape, or empty on a choice the user can click.
+// What windows of the menu show before they are filled: no visible caption
+// of a list or statistics window is a control's objectName ("Radio_11"), a
+// designer's name of that shape, or empty on a choice the user can click;
+// date pickers show the program's one date form unless the window has its
+// own.
 
 #include "mainmenu.h"
 #include "modules.h"
@@ -8,6 +10,7 @@
 #include "scriptedseam.h"
 
 #include <QAbstractButton>
+#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -86,6 +89,34 @@ private slots:
             QSKIP("not a list or statistics window");
         const QStringList faults = caption_faults(w.get());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
+    }
+
+    void date_pickers_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("problem list (was month first)") << "s_problem_manageForm" << "DateTime_1" << "2026/12/17";
+        QTest::newRow("monitor period") << "s_shipment_manageForm" << "DateTime1" << "2026/12/17";
+        QTest::newRow("manifest monitor") << "s_maniout_manageForm" << "DateTime3" << "2026/12/17";
+        QTest::newRow("contract period") << "o_bargainform" << "DateTime_11" << "2026/12/17";
+        QTest::newRow("bag problems") << "s_problem_bagmanageform" << "DateTime_11" << "2026/12/17";
+        // A window whose form is its own keeps it.
+        QTest::newRow("simple waybill entry") << "c_import_simpForm" << "DateTime1" << "12-17-2026";
+    }
+
+    void date_pickers()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, picker);
+        QFETCH(QString, shown);
+        ScriptedSeam seam;
+        std::unique_ptr<QWidget> w(form_registry::create(form));
+        QVERIFY(w);
+        auto* edit = w->findChild<QDateTimeEdit*>(picker);
+        QVERIFY(edit);
+        edit->setDate(QDate(2026, 12, 17));
+        QCOMPARE(edit->text(), shown);
     }
 };
 

@@ -26,7 +26,7 @@ bool is_enter(const QKeyEvent* key)
         && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-const QString date_format = QStringLiteral("yyyy-MM-dd");
+const QString fuel_date_format = QStringLiteral("yyyy-MM-dd");
 
 }  // namespace
 
@@ -51,7 +51,7 @@ Taddfueldialog::Taddfueldialog(RecordSet* rows, bool add, QWidget* parent)
     DBEdit_hub = make_control<DbEdit>(Panel1, "DBEdit_hub");
     DBEdit_hub->bind(rows_, QStringLiteral("hub"));
     for (tdateTimePicker_new* picker : {DateTimePicker1, DateTimePicker2})
-        picker->setDisplayFormat(date_format);
+        picker->setDisplayFormat(fuel_date_format);
 
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(DateTimePicker1, 0, 1);

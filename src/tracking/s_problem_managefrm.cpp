@@ -43,7 +43,6 @@ namespace {
 
 const QColor colour_finished(203, 231, 245);
 const QColor colour_unfinished(236, 191, 235);
-const QString date_time_format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 bool is_key(const QEvent* event, int key)
 {

@@ -154,6 +154,8 @@ Ts_pod_baglist_form::Ts_pod_baglist_form(QWidget* parent) : Ttable_cen1Form(pare
     ComboBox31 = GroupBox3->combo;
     BitBtn31 = GroupBox3->button;
     GroupBox3->set_titles(waybill_titles);
+    GroupBox1->set_titles({QStringLiteral("袋號"), QStringLiteral("航班號")});
+    GroupBox2->set_titles(waybill_titles);
     l5->addWidget(DBEh3, 1);
     l5->addWidget(Footer3);
     l5->addWidget(GroupBox3);
@@ -213,8 +215,6 @@ void Ts_pod_baglist_form::FormShow()
 
     tab1_fields = bag_fields;
     tab2_fields = waybill_fields;
-    GroupBox1->set_titles({QStringLiteral("袋號"), QStringLiteral("航班號")});
-    GroupBox2->set_titles(waybill_titles);
 
     const LoginValues& l = login();
     choose_station(l.login_station_code, l.login_station_name);

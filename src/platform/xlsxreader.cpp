@@ -1009,7 +1009,7 @@ bool WorkbookReader::fail(const QString& why)
 {
     // Our own reasons are written for the user; the zip and XML layers'
     // words are the detail, kept in the program's log.
-    const bool ours = !why.isEmpty() && why.at(0).unicode() >= 0x2E80;
+    const bool ours = why.startsWith(QStringLiteral("無法讀取Excel文件")) || why.endsWith(QStringLiteral("！！！"));
     m_error = ours ? why : xls_failure(QStringLiteral("文件已損壞或超過大小上限"));
     m_detail = ours ? QString() : why;
     if (!ours)

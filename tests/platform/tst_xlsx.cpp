@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtEndian>
 
@@ -563,7 +564,7 @@ QList<StreamedRow> stream_rows(WorkbookReader& reader, int sheet, QString* error
     QList<StreamedRow> out;
     WorkbookReader::Row row;
     if (!reader.begin_rows(sheet)) {
-        *error = reader.error_text();
+        *error = reader.error_detail().isEmpty() ? reader.error_text() : reader.error_detail();
         return out;
     }
     while (reader.next_row(&row)) {
@@ -878,7 +879,9 @@ void TestXlsx::refuses_damaged_input()
     QVERIFY(!reader.open(file, limits));
     // Told in Chinese, whatever the layer that found the fault.
     QVERIFY(!reader.error_text().isEmpty());
-    QVERIFY2(reader.error_text().at(0).unicode() >= 0x2E80, qPrintable(reader.error_text()));
+    // (An English reason has two Latin words in a row.)
+    QVERIFY2(!reader.error_text().contains(QRegularExpression(QStringLiteral("[A-Za-z]+ [A-Za-z]+"))),
+             qPrintable(reader.error_text()));
     QVERIFY(!reader.is_open());
     QCOMPARE(reader.cell_text(1, 1), QString());
 }

@@ -157,6 +157,7 @@ Tbsystem_manageform::Tbsystem_manageform(QWidget* parent) : TtabletoolForm(paren
     connect(BitBtn_userid, &QPushButton::clicked, this, [this] { BitBtn_useridClick(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) { show_page(index); });
+    GroupBox1->set_titles({QStringLiteral("運單號碼")});
 }
 
 Tbsystem_manageform::~Tbsystem_manageform() = default;
@@ -166,10 +167,6 @@ void Tbsystem_manageform::FormShow()
     TtabletoolForm::FormShow();
 
     search_fields = QStringList{QStringLiteral("jobno")};
-    Radio_1->setText(QStringLiteral("運單號碼"));
-    const QList<QRadioButton*> all = radios();
-    for (int i = int(search_fields.size()); i < all.size(); ++i)
-        all.at(i)->hide();
 
     const QDateTime now = app_now();
     statform::set_period_value(DateTime1, Time1, now.date().addDays(-1), now.time());

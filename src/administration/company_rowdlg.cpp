@@ -167,7 +167,7 @@ bool CompanyRowDialog::save()
         // it is lost, and 取消 still leaves without saving.
         if (!result) {
             if (handle_db_error(this, error.text))
-                seam::error(this, QStringLiteral("保存失敗！！！\n") + error.text);
+                show_db_failure(this, QStringLiteral("保存失敗！！！"), error.text);
             return false;
         }
         if (*result == Tcompany_save::changed_meanwhile) {

@@ -49,7 +49,7 @@ bool report_save(QObject* window, const std::optional<int>& answer, const DbErro
         if (Tlinkserver_status::classify_error(error.text) != Tlinkserver_status::other_error)
             Tlinkserver_status::report_failure(window, error, QString());
         else
-            seam::error(window, error.text);
+            show_db_failure(window, {}, error.text);
         return false;
     }
     switch (*answer) {

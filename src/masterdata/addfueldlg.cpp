@@ -26,7 +26,7 @@ bool is_enter(const QKeyEvent* key)
         && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-const QString date_format = QStringLiteral("yyyy-MM-dd");
+const QString fuel_date_format = QStringLiteral("yyyy-MM-dd");
 
 }  // namespace
 
@@ -51,7 +51,7 @@ Taddfueldialog::Taddfueldialog(RecordSet* rows, bool add, QWidget* parent)
     DBEdit_hub = make_control<DbEdit>(Panel1, "DBEdit_hub");
     DBEdit_hub->bind(rows_, QStringLiteral("hub"));
     for (tdateTimePicker_new* picker : {DateTimePicker1, DateTimePicker2})
-        picker->setDisplayFormat(date_format);
+        picker->setDisplayFormat(fuel_date_format);
 
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(DateTimePicker1, 0, 1);
@@ -152,7 +152,7 @@ void Taddfueldialog::report_post_error(const DbError& error)
         return;
     const QString why = fuel::post_refusal(error);
     if (why.isEmpty()) {
-        seam::error(this, error.text);
+        show_db_failure(this, {}, error.text);
         return;
     }
     refuse(why, add_mode ? static_cast<QWidget*>(DateTimePicker1) : static_cast<QWidget*>(Edit_percent));

@@ -118,7 +118,7 @@ void Tcodetablebasicdialog::BitBtn_del1Click()
         seam::warning(this, Tcodetable_save::text_gone);
     else if (result != Tcodetable_save::result_saved) {
         if (handle_db_error(this, result))
-            seam::error(this, result.isEmpty() ? QStringLiteral("刪除記錄失敗！！！") : result);
+            show_db_failure(this, QStringLiteral("刪除記錄失敗！！！"), result);
         return;
     }
     // Deleted, or gone already: the list shows what the server holds.

@@ -121,7 +121,7 @@ bool Tjb_base_addareadialog::save_area(bool add)
     else if (handle_db_error(this, result))
         // The server's own text goes with it: a code or name another
         // workstation saved a moment ago is told by its duplicate-key text.
-        seam::warning(this, text_save_failed + QLatin1Char('\n') + result);
+        warn_db_failure(this, text_save_failed, result);
     return false;
 }
 

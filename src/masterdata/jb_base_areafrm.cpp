@@ -121,6 +121,6 @@ void Tjb_base_areaform::BitBtn_deleteClick()
     } else if (result == Tinsertarea::result_used_by_destinations) {
         seam::warning(this, text_used_by_destinations);
     } else if (handle_db_error(this, result)) {
-        seam::warning(this, text_delete_failed + QLatin1Char('\n') + result);
+        warn_db_failure(this, text_delete_failed, result);
     }
 }

@@ -177,6 +177,6 @@ QString Tjb_base_sectorform::save_sector(QWidget* window, int operation, const C
     // The server's own text goes with the warning: a code or name another
     // workstation saved a moment ago is told by its duplicate-key text.
     if (handle_db_error(window, result))
-        seam::warning(window, text_save_failed + QLatin1Char('\n') + result);
+        warn_db_failure(window, text_save_failed, result);
     return result;
 }

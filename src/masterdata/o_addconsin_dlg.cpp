@@ -215,7 +215,7 @@ void To_addconsin_dialog::change_consignee()
         // Nothing was stored: the row keeps what it showed.
         list->cancel();
         if (handle_db_error(this, error.text))
-            seam::error(this, error.text);
+            show_db_failure(this, {}, error.text);
         return;
     }
     accept();

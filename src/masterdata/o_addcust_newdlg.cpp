@@ -502,7 +502,7 @@ void To_addcust_newdialog::save_change()
     DbError error;
     if (!custfile::write_change(window_->ADOQuery, customer(), login().login_userid, &error)) {
         if (handle_db_error(this, error.text))
-            seam::error(this, error.text);
+            show_db_failure(this, {}, error.text);
         return;
     }
     accept();

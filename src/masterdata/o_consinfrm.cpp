@@ -130,7 +130,7 @@ void To_consinform::BitBtn_deleteClick()
     DbError error;
     if (!consignee::delete_current(ADOQuery, &error)) {
         if (handle_db_error(this, error.text))
-            seam::error(this, error.text);
+            show_db_failure(this, {}, error.text);
         return;
     }
     Label_num->setText(QString::number(ADOQuery->record_count()));

@@ -181,7 +181,7 @@ void To_custForm::BitBtn_deleteClick()
         return;
     DbError error;
     if (!ADOQuery->remove(&error) && handle_db_error(this, error.text))
-        seam::error(this, error.text);
+        show_db_failure(this, {}, error.text);
 }
 
 void To_custForm::BitBtn_findClick()

@@ -73,7 +73,7 @@ bool print_list(QWidget* owner, RecordSet* list, bool by_party)
     job.file = file;
     job.datasets = {{QStringLiteral("ADOQuery"), list}};
     job.memos = memos(company().company_cname, login().login_userid,
-                      app_now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                      date_time_text(app_now()));
     job.page_key = report_key;
     const bool shown = run_report(owner, job);
     if (by_party)

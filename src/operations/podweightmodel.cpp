@@ -52,7 +52,7 @@ bool PodEditModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (!list->set_field(field, stored) || !post_local_pod(list, &error)) {
         list->cancel();
         if (!error.text.isEmpty())
-            seam::error(QObject::parent(), error.text);
+            show_db_failure(QObject::parent(), {}, error.text);
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "s_address_deletefrm.h"
+#include "mycommon.h"
 
 #include "address_scan.h"
 #include "appclock.h"
@@ -56,14 +57,14 @@ Ts_address_deleteform::Ts_address_deleteform(QWidget* parent) : TtoolcommonForm(
     auto* tg = new QGridLayout(by_time);
     tg->addWidget(new QLabel(QStringLiteral("起始時間"), by_time), 0, 0);
     DateTime_1 = make_control<tdateTimePicker_new>(by_time, "DateTime_1");
-    DateTime_1->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    DateTime_1->setDisplayFormat(date_format);
     Time1 = make_control<tdateTimePicker_new>(by_time, "Time1");
     Time1->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     tg->addWidget(DateTime_1, 0, 1);
     tg->addWidget(Time1, 0, 2);
     tg->addWidget(new QLabel(QStringLiteral("終止時間"), by_time), 1, 0);
     DateTime_2 = make_control<tdateTimePicker_new>(by_time, "DateTime_2");
-    DateTime_2->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    DateTime_2->setDisplayFormat(date_format);
     Time2 = make_control<tdateTimePicker_new>(by_time, "Time2");
     Time2->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     tg->addWidget(DateTime_2, 1, 1);

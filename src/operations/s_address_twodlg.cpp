@@ -277,7 +277,7 @@ void Ts_address_twodialog::delete_click()
         return;
     DbError error;
     if (!ADOQuery->remove(&error))
-        seam::error(this, error.text);
+        show_db_failure(this, {}, error.text);
     show_totals();
 }
 

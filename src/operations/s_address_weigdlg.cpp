@@ -624,7 +624,7 @@ bool Ts_address_weigdialog::store_weighed_parcel()
         DbError error;
         if (!top_up(id, pcs, w, &error)) {
             error_sound();
-            seam::error(this, error.text);
+            show_db_failure(this, {}, error.text);
             return false;
         }
         reload_keeping(id);
@@ -634,7 +634,7 @@ bool Ts_address_weigdialog::store_weighed_parcel()
         int count = 0;
         DbError error;
         if (!local_manifest_count(number, &count, &error)) {
-            seam::error(this, error.text);
+            show_db_failure(this, {}, error.text);
             return false;
         }
         if (count > 0) {
@@ -725,7 +725,7 @@ bool Ts_address_weigdialog::store_weighed_parcel()
         const QVariantHash values = row_values(e, s);
         if (!insert_row(values, &id, &error)) {
             error_sound();
-            seam::error(this, error.text);
+            show_db_failure(this, {}, error.text);
             return false;
         }
         if (!append_stored_row(ADOQuery, id, values, &error))
@@ -1023,7 +1023,7 @@ void Ts_address_weigdialog::BitBtn_deleteClick()
         return;
     DbError error;
     if (!ADOQuery->remove(&error)) {
-        seam::error(this, error.text);
+        show_db_failure(this, {}, error.text);
         return;
     }
     show_totals();
@@ -1093,7 +1093,7 @@ void Ts_address_weigdialog::offer_sub_numbers(qint64 id, bool from_button)
                                                    &new_connote, &new_pcs)) {
         DbError error;
         if (!set_connote(id, new_connote, qMax(1, new_pcs), &error))
-            seam::error(this, error.text);
+            show_db_failure(this, {}, error.text);
         reload_keeping(id);
         show_totals();
     }

@@ -1,4 +1,5 @@
 #include "s_forecastdlg.h"
+#include "mycommon.h"
 
 #include "appclock.h"
 #include "d_forecast.h"
@@ -37,7 +38,7 @@ Ts_forecast_dialog::Ts_forecast_dialog(QWidget* parent) : TdialogForm(parent)
     Date2 = make_control<QDateEdit>(Panel1, "Date2");
     Time2 = make_control<QTimeEdit>(Panel1, "Time2");
     for (QDateEdit* d : {Date1, Date2}) {
-        d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+        d->setDisplayFormat(date_format);
         d->setCalendarPopup(true);
     }
     for (QTimeEdit* t : {Time1, Time2})

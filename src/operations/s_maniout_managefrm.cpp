@@ -1,4 +1,5 @@
 #include "s_maniout_managefrm.h"
+#include "mycommon.h"
 
 #include "appclock.h"
 #include "bitbtn.h"
@@ -112,12 +113,12 @@ Ts_maniout_manageForm::Ts_maniout_manageForm(QWidget* parent) : Ts_podprintForm(
     auto* page = TabSheet2;
     Label_start2 = make_control<QLabel>(page, "Label_start2", QStringLiteral("運單起始時間"));
     DateTime3 = statform::date_picker(page, "DateTime3");
-    DateTime3->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTime3->setDisplayFormat(date_format);
     time3 = statform::time_picker(page, "time3");
     time3->setDisplayFormat(QStringLiteral("HH:mm"));
     Label_end2 = make_control<QLabel>(page, "Label_end2", QStringLiteral("運單終止時間"));
     DateTime4 = statform::date_picker(page, "DateTime4");
-    DateTime4->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTime4->setDisplayFormat(date_format);
     time4 = statform::time_picker(page, "time4");
     time4->setDisplayFormat(QStringLiteral("HH:mm"));
     Label_station = make_control<QLabel>(page, "Label_station", QStringLiteral("寄件站點"));

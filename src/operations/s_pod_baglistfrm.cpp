@@ -55,19 +55,6 @@ bool is_enter(const QEvent* event)
         && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-// The search bar's radio buttons: the first `titles` captioned and shown,
-// the rest hidden.
-void set_radios(const QList<QRadioButton*>& radios, const QStringList& titles)
-{
-    for (int i = 0; i < radios.size(); ++i) {
-        radios.at(i)->setVisible(i < titles.size());
-        if (i < titles.size())
-            radios.at(i)->setText(titles.at(i));
-    }
-    if (!radios.isEmpty())
-        radios.first()->setChecked(true);
-}
-
 }  // namespace
 
 Ts_pod_baglist_form::Ts_pod_baglist_form(QWidget* parent) : Ttable_cen1Form(parent)
@@ -166,7 +153,9 @@ Ts_pod_baglist_form::Ts_pod_baglist_form(QWidget* parent) : Ttable_cen1Form(pare
                                 QStringLiteral("ComboBox31"), QStringLiteral("BitBtn31"));
     ComboBox31 = GroupBox3->combo;
     BitBtn31 = GroupBox3->button;
-    set_radios(GroupBox3->radios, waybill_titles);
+    GroupBox3->set_titles(waybill_titles);
+    GroupBox1->set_titles({QStringLiteral("袋號"), QStringLiteral("航班號")});
+    GroupBox2->set_titles(waybill_titles);
     l5->addWidget(DBEh3, 1);
     l5->addWidget(Footer3);
     l5->addWidget(GroupBox3);
@@ -226,8 +215,6 @@ void Ts_pod_baglist_form::FormShow()
 
     tab1_fields = bag_fields;
     tab2_fields = waybill_fields;
-    set_radios(GroupBox1->radios, {QStringLiteral("袋號"), QStringLiteral("航班號")});
-    set_radios(GroupBox2->radios, waybill_titles);
 
     const LoginValues& l = login();
     choose_station(l.login_station_code, l.login_station_name);

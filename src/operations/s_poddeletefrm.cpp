@@ -221,7 +221,7 @@ bool Ts_poddeleteForm::remove_local(const QVariantList& ids)
     TDataModule_m* local = TDataModule_m::instance();
     if (local && podedit::delete_local(local->ADOConnection_m(), ids, &error))
         return true;
-    seam::error(this, error.text.isEmpty() ? text_report_failed : error.text);
+    show_db_failure(this, text_report_failed, error.text);
     return false;
 }
 

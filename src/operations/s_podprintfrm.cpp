@@ -1,4 +1,5 @@
 #include "s_podprintfrm.h"
+#include "mycommon.h"
 
 #include "appclock.h"
 #include "bitbtn.h"
@@ -87,12 +88,12 @@ Ts_podprintForm::Ts_podprintForm(QWidget* parent) : TcommonForm(parent)
     ComboBox_code->setMinimumWidth(120);
     Label_start = make_control<QLabel>(page, "Label_start", QStringLiteral("起始時間："));
     DateTime_1 = statform::date_picker(page, "DateTime_1");
-    DateTime_1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTime_1->setDisplayFormat(date_format);
     Time1 = statform::time_picker(page, "Time1");
     Time1->setDisplayFormat(QStringLiteral("HH:mm"));
     Label_end = make_control<QLabel>(page, "Label_end", QStringLiteral("終止時間："));
     DateTime_2 = statform::date_picker(page, "DateTime_2");
-    DateTime_2->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTime_2->setDisplayFormat(date_format);
     Time2 = statform::time_picker(page, "Time2");
     Time2->setDisplayFormat(QStringLiteral("HH:mm"));
 

@@ -80,7 +80,7 @@ void Ts_podrefused_editdialog::BitBtn_saveClick()
 {
     QString error;
     if (!refused_pod::correct(id_, correction(), &error)) {
-        seam::warning(this, error);
+        warn_db_failure(this, {}, error);
         return;
     }
     accept();

@@ -118,6 +118,6 @@ void Ts_podrefused_dialog::BitBtn_deleteClick()
         return;
     QString error;
     if (!refused_pod::remove(id, &error))
-        seam::error(this, error);
+        show_db_failure(this, {}, error);
     open_list();
 }

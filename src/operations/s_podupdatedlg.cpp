@@ -160,7 +160,7 @@ Ts_podupdate_dialog::Ts_podupdate_dialog(const QString& stat_code, RecordSet* li
         g->addWidget(time2, 4, 2, 1, 2);
     }
     for (tdateTimePicker_new* d : {DateTime1, DateTime2})
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setDisplayFormat(date_format);
     for (tdateTimePicker_new* t : {Time1, time2})
         t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     panels->addWidget(Panel_ok);
@@ -299,7 +299,7 @@ bool Ts_podupdate_dialog::store(const QString& stat_name, const QDateTime& date,
         return false;
     default:
         if (handle_db_error(this, error.text))
-            seam::error(this, error.text);
+            show_db_failure(this, {}, error.text);
         return false;
     }
 }

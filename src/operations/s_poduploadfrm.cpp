@@ -78,6 +78,7 @@ Ts_podupload_form::Ts_podupload_form(QWidget* parent) : TtabletoolForm(parent)
     ProgressBar1->hide();
     // Under the grid, above the search bar.
     form_layout()->insertWidget(form_layout()->indexOf(Panel2), ProgressBar1);
+    GroupBox1->set_titles({QStringLiteral("運單號碼")});
     Panel_refused = new PodRefusedBar(QString(), this);
     form_layout()->insertWidget(form_layout()->indexOf(ProgressBar1), Panel_refused);
     connect(Panel_refused, &PodRefusedBar::buffer_changed, this, [this] {
@@ -105,9 +106,6 @@ void Ts_podupload_form::FormShow()
     // The list is the local buffer, not a server query.
     ADOQuery_link = nullptr;
     search_fields = QStringList{QStringLiteral("jobno")};
-    Radio_1->setText(QStringLiteral("運單號碼"));
-    for (QRadioButton* radio : {Radio_2, Radio_3, Radio_4, Radio_5, Radio_6, Radio_7})
-        radio->hide();
     DBEh->set_columns({
         {QStringLiteral("date"), QStringLiteral("掃描時間")},
         {QStringLiteral("jobno"), QStringLiteral("運單號碼")},
@@ -297,7 +295,7 @@ void Ts_podupload_form::collector_status(int code, int count)
         break;
     case shouji_code::not_archived:
         // The records are in; the file stays for a later collection.
-        seam::warning(this, collector_->error_text());
+        warn_db_failure(this, {}, collector_->error_text());
         resume();
         break;
     case shouji_code::shipped:
@@ -468,7 +466,7 @@ void Ts_podupload_form::BitBtn2Click()
         return;
     QString error;
     if (!podupload_list::delete_listed(ADOQuery, &error))
-        seam::error(this, QStringLiteral("刪除失敗！！！\n") + error);
+        show_db_failure(this, QStringLiteral("刪除失敗！！！"), error);
     set_caption();
 }
 

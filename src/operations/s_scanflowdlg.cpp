@@ -127,7 +127,7 @@ bool Ts_scanflow_dialog::store_row(const scanflow::ScanRow& row)
     DbError error;
     if (!scanflow::append_scan(ADOQuery, row, &error)) {
         play_error();
-        seam::error(this, error.text);
+        show_db_failure(this, {}, error.text);
         return false;
     }
     show_totals();
@@ -151,7 +151,7 @@ scanflow::TopUp Ts_scanflow_dialog::top_up_row(int row, qint32 pcs, const Decima
         break;
     case scanflow::TopUp::Failed:
         play_error();
-        seam::error(this, error.text);
+        show_db_failure(this, {}, error.text);
         break;
     }
     return done;
@@ -181,7 +181,7 @@ void Ts_scanflow_dialog::delete_click()
         return;
     DbError error;
     if (!ADOQuery->remove(&error))
-        seam::error(this, error.text);
+        show_db_failure(this, {}, error.text);
     show_totals();
 }
 

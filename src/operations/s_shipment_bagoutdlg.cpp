@@ -48,7 +48,7 @@ Ts_shipment_bagout_dialog::Ts_shipment_bagout_dialog(QWidget* parent) : Ts_scanf
     grid->addWidget(new QLabel(QStringLiteral("起飛時間："), Panel2), 1, 0);
     DateTime1 = make_control<QDateEdit>(Panel2, "DateTime1");
     DateTime1->setCalendarPopup(true);
-    DateTime1->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    DateTime1->setDisplayFormat(date_format);
     grid->addWidget(DateTime1, 1, 1);
     time1 = make_control<QTimeEdit>(Panel2, "time1");
     time1->setDisplayFormat(QStringLiteral("HH:mm:ss"));

@@ -59,6 +59,13 @@ QString application_title()
     return title.isEmpty() ? QCoreApplication::applicationName() : title;
 }
 
+// The program's log is its standard error stream.
+void log_detail(const QString& text, const QString& detail)
+{
+    if (!detail.isEmpty())
+        qWarning("%s [%s]", qUtf8Printable(text.section(QLatin1Char('\n'), 0, 0)), qUtf8Printable(detail));
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> make_headless_backend()
@@ -114,6 +121,18 @@ void warning(QObject* owner, const QString& text)
 void error(QObject* owner, const QString& text)
 {
     message({owner, Icon::Critical, title_error, text, Ok, Ok});
+}
+
+void warning(QObject* owner, const QString& text, const QString& detail)
+{
+    log_detail(text, detail);
+    message({owner, Icon::Warning, title_warning, text, Ok, Ok, detail});
+}
+
+void error(QObject* owner, const QString& text, const QString& detail)
+{
+    log_detail(text, detail);
+    message({owner, Icon::Critical, title_error, text, Ok, Ok, detail});
 }
 
 void information(QObject* owner, const QString& text)

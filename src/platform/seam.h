@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QDialog;
 class QObject;
@@ -42,12 +43,23 @@ Q_DECLARE_FLAGS(Buttons, Button)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Buttons)
 
 struct MessageRequest {
+    MessageRequest() = default;
+    MessageRequest(QObject* owner_, Icon icon_, QString title_, QString text_, Buttons buttons_ = Ok,
+                   Button default_button_ = NoButton, QString detail_ = {})
+        : owner(owner_), icon(icon_), title(std::move(title_)), text(std::move(text_)), buttons(buttons_),
+          default_button(default_button_), detail(std::move(detail_))
+    {
+    }
+
     QObject* owner = nullptr;
     Icon icon = Icon::None;
     QString title;
     QString text;
     Buttons buttons = Ok;
     Button default_button = NoButton;
+    // What an administrator reads behind the box's "詳細資料" button (the
+    // server's or a library's own words); empty for none.
+    QString detail;
 };
 
 struct FileRequest {
@@ -101,6 +113,10 @@ void show_plain(QObject* owner, const QString& text);
 void warning(QObject* owner, const QString& text);
 // Failed database work.
 void error(QObject* owner, const QString& text);
+// The same two with a detail (MessageRequest::detail), which also goes to
+// the program's log.
+void warning(QObject* owner, const QString& text, const QString& detail);
+void error(QObject* owner, const QString& text, const QString& detail);
 // Information.
 void information(QObject* owner, const QString& text);
 // A question with the title "提示"; returns the button chosen. Questions

@@ -975,7 +975,7 @@ FileKind sniff(const QString& path, QString* error)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        *error = f.exists() ? QStringLiteral("the file cannot be read") : QStringLiteral("the file does not exist");
+        *error = f.exists() ? xls_failure(QStringLiteral("文件無法打開")) : QStringLiteral("Excel文件不存在！！！");
         return FileKind::Other;
     }
     const QByteArray head = f.read(8);
@@ -983,7 +983,7 @@ FileKind sniff(const QString& path, QString* error)
         return FileKind::Zip;
     if (head == QByteArray::fromHex("D0CF11E0A1B11AE1"))
         return FileKind::Ole;
-    *error = QStringLiteral("neither an .xlsx nor an .xls workbook");
+    *error = QStringLiteral("此文件不是Excel文件（.xlsx或.xls）！！！");
     return FileKind::Other;
 }
 
@@ -991,12 +991,29 @@ FileKind sniff(const QString& path, QString* error)
 
 // ------------------------------------------------------------------ reader
 
+namespace {
+
+const QString text_not_open = QStringLiteral("沒有打開Excel文件！！！");
+
+QString no_sheet_text(const QString& sheet)
+{
+    return QStringLiteral("Excel文件沒有工作表%1！！！").arg(sheet);
+}
+
+}  // namespace
+
 WorkbookReader::WorkbookReader() = default;
 WorkbookReader::~WorkbookReader() = default;
 
 bool WorkbookReader::fail(const QString& why)
 {
-    m_error = why;
+    // Our own reasons are written for the user; the zip and XML layers'
+    // words are the detail, kept in the program's log.
+    const bool ours = why.startsWith(QStringLiteral("無法讀取Excel文件")) || why.endsWith(QStringLiteral("！！！"));
+    m_error = ours ? why : xls_failure(QStringLiteral("文件已損壞或超過大小上限"));
+    m_detail = ours ? QString() : why;
+    if (!ours)
+        qWarning("workbook: %s", qUtf8Printable(why));
     return false;
 }
 
@@ -1017,6 +1034,7 @@ bool WorkbookReader::open(const QString& path, const Limits& limits, Load load)
 {
     close();
     m_error.clear();
+    m_detail.clear();
     QString why;
     const FileKind kind = sniff(path, &why);
     if (kind == FileKind::Other)
@@ -1067,9 +1085,9 @@ bool WorkbookReader::select_sheet(int index)
 {
     clear_sheet();
     if (!m_source)
-        return fail(QStringLiteral("no workbook is open"));
+        return fail(text_not_open);
     if (index < 1 || index > sheet_count())
-        return fail(QStringLiteral("the workbook has no sheet %1").arg(index));
+        return fail(no_sheet_text(QString::number(index)));
     QString why;
     int rows = 0;
     int cols = 0;
@@ -1099,7 +1117,7 @@ bool WorkbookReader::select_sheet(const QString& name)
         if (names[i].compare(name, Qt::CaseInsensitive) == 0)
             return select_sheet(int(i) + 1);
     clear_sheet();
-    return fail(QStringLiteral("the workbook has no sheet \"%1\"").arg(name));
+    return fail(no_sheet_text(QStringLiteral("「%1」").arg(name)));
 }
 
 void WorkbookReader::end_rows()
@@ -1114,14 +1132,15 @@ bool WorkbookReader::begin_rows(int index)
 {
     end_rows();
     if (!m_source)
-        return fail(QStringLiteral("no workbook is open"));
+        return fail(text_not_open);
     if (index < 1 || index > sheet_count())
-        return fail(QStringLiteral("the workbook has no sheet %1").arg(index));
+        return fail(no_sheet_text(QString::number(index)));
     QString why;
     m_stream = m_source->rows(index - 1, &why);
     if (!m_stream)
         return fail(why);
     m_error.clear();
+    m_detail.clear();
     return true;
 }
 
@@ -1142,6 +1161,7 @@ bool WorkbookReader::next_row(Row* row)
                     return fail(why);
                 }
                 m_error.clear();
+                m_detail.clear();
                 return row->number != 0;
             }
             m_pending = true;

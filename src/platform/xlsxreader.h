@@ -130,7 +130,10 @@ public:
     bool open(const QString& path, const Limits& limits, Load load = Load::FirstSheet);
     void close();
     bool is_open() const;
+    // In Chinese, for the user; error_detail() holds the technical reason
+    // behind it (empty when the text says it all).
     QString error_text() const { return m_error; }
+    QString error_detail() const { return m_detail; }
 
     QStringList sheet_names() const; // in workbook order
     int sheet_count() const;
@@ -192,6 +195,7 @@ private:
 
     std::unique_ptr<Source> m_source;
     QString m_error;
+    QString m_detail;
     qint64 m_max_cells = 0;
     int m_current = 0;
     int m_rows = 0;

@@ -1,4 +1,5 @@
 #include "o_addbargain_dlg.h"
+#include "mycommon.h"
 
 #include "appclock.h"
 #include "combobox_new.h"
@@ -71,7 +72,7 @@ To_addbargain_dialog::To_addbargain_dialog(int mode, To_bargainform* form)
     Edit_bargain_name->setMaxLength(name_width);
     add_row(QStringLiteral("合同名稱"), Edit_bargain_name);
     edit_bargain_date = make_control<tdateTimePicker_new>(fields, "edit_bargain_date");
-    edit_bargain_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit_bargain_date->setDisplayFormat(date_format);
     add_row(QStringLiteral("合同日期"), edit_bargain_date);
     edit_clno = make_control<TEdit_new>(fields, "edit_clno");
     edit_clno->setMaxLength(number_width);

@@ -347,7 +347,7 @@ void To_addcostdialog::BitBtn_saveClick()
         if (error.kind == DbError::Kind::Duplicate || error.text.contains(duplicate_word))
             refuse(DBComboBox_type, text_exists);
         else
-            seam::error(this, error.text);
+            show_db_failure(this, {}, error.text);
         return;
     }
     if (!add_mode) {

@@ -1,4 +1,5 @@
 #include "o_bargain_addclno_dlg.h"
+#include "mycommon.h"
 
 #include "appclock.h"
 #include "d_bargain.h"
@@ -25,7 +26,7 @@ To_bargain_addclno_dialog::To_bargain_addclno_dialog(To_bargainform* form, const
 
     auto* grid = new QGridLayout(Panel1);
     DateTime_date_start = make_control<tdateTimePicker_new>(Panel1, "DateTime_date_start");
-    DateTime_date_start->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTime_date_start->setDisplayFormat(date_format);
     Memo_clno = make_control<QPlainTextEdit>(Panel1, "Memo_clno");
     Memo_clno->setTabChangesFocus(true);
     Memo_clno->setMinimumSize(200, 200);

@@ -1,4 +1,5 @@
 #include "o_bargainfrm.h"
+#include "mycommon.h"
 
 #include "appclock.h"
 #include "bargain_prices.h"
@@ -79,9 +80,9 @@ To_bargainform::To_bargainform(QWidget* parent) : Ttable_cen1Form(parent)
     PageControl2->addTab(TabSheet4, QStringLiteral("按合同編號查詢"));
     PageControl2->addTab(TabSheet5, QStringLiteral("按客戶代號查詢"));
     auto* by_date = new QGridLayout(TabSheet3);
-    DateTime_11 = picker(TabSheet3, "DateTime_11", QStringLiteral("yyyy-MM-dd"));
+    DateTime_11 = picker(TabSheet3, "DateTime_11", date_format);
     time_11 = picker(TabSheet3, "time_11", QStringLiteral("HH:mm"));
-    DateTime_22 = picker(TabSheet3, "DateTime_22", QStringLiteral("yyyy-MM-dd"));
+    DateTime_22 = picker(TabSheet3, "DateTime_22", date_format);
     time_22 = picker(TabSheet3, "time_22", QStringLiteral("HH:mm"));
     Edit_station1 = make_control<TEdit_new>(TabSheet3, "Edit_station1");
     BitBtn_station1 = make_button<TBitBtn>(TabSheet3, "BitBtn_station1", QStringLiteral("..."));
@@ -132,8 +133,7 @@ To_bargainform::To_bargainform(QWidget* parent) : Ttable_cen1Form(parent)
     });
     tab1_fields = QStringList{"bargain_no", "bargain_name", "clno", "chname", "bargain_type", "loc_code", "operator"};
     const QStringList search_titles{"合同編號", "合同名稱", "客戶代號", "客戶名稱", "批價類別", "站點", "制作人"};
-    for (int i = 0; i < GroupBox1->radios.size(); ++i)
-        GroupBox1->radios.at(i)->setText(search_titles.value(i));
+    GroupBox1->set_titles(search_titles);
     auto* n1 = new QAction(QStringLiteral("已生效客戶資料"), DBEh1);
     n1->setObjectName(QStringLiteral("N1"));
     DBEh1->setContextMenuPolicy(Qt::ActionsContextMenu);

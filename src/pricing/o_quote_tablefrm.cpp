@@ -96,8 +96,7 @@ To_quote_tableForm::To_quote_tableForm(QWidget* parent) : Ttable_cen1Form(parent
     });
     tab1_fields = QStringList{"quoteno", "quotename", "quotetype", "quote_area", "remark", "loc_code", "operator"};
     const QStringList search_titles{"報價檔號", "報價檔名稱", "批價算法", "分區方法", "備注", "設置站點", "設置人"};
-    for (int i = 0; i < GroupBox1->radios.size(); ++i)
-        GroupBox1->radios.at(i)->setText(search_titles.value(i));
+    GroupBox1->set_titles(search_titles);
 
     DBeh2->use_model(new QuoteRowModel(DBeh2));
     DBeh2->set_columns({

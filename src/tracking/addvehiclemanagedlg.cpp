@@ -1,4 +1,5 @@
 #include "addvehiclemanagedlg.h"
+#include "mycommon.h"
 
 #include "appclock.h"
 #include "c_vehiclemanagefrm.h"
@@ -65,7 +66,7 @@ Taddvehiclemanagedialog::Taddvehiclemanagedialog(int mode, RecordSet* list, QWid
         c->setInsertPolicy(QComboBox::NoInsert);
     }
     DateTime_date = make_control<tdateTimePicker_new>(gb, "DateTime_date");
-    DateTime_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTime_date->setDisplayFormat(date_format);
     Edit_start = number_box(gb, "Edit_start");
     Edit_ending = number_box(gb, "Edit_ending");
     Edit_mileage = number_box(gb, "Edit_mileage");

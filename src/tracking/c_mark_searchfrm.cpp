@@ -1,4 +1,5 @@
 #include "c_mark_searchfrm.h"
+#include "mycommon.h"
 
 #include "appclock.h"
 #include "bitbtn.h"
@@ -50,7 +51,7 @@ Tc_mark_searchform::Tc_mark_searchform(QWidget* parent) : TtablestaticForm(paren
     time_22 = pages.time_22;
     PageControl1->setTabText(0, QStringLiteral("按查件時間查詢"));
     for (tdateTimePicker_new* date : {DateTime_11, DateTime_22})
-        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        date->setDisplayFormat(date_format);
     for (tdateTimePicker_new* time : {time_11, time_22})
         time->setDisplayFormat(QStringLiteral("HH:mm"));
 

@@ -1,4 +1,5 @@
 #include "c_vehiclemanagefrm.h"
+#include "mycommon.h"
 
 #include "addvehiclemanagedlg.h"
 #include "appclock.h"
@@ -51,7 +52,7 @@ Tc_vehiclemanageForm::Tc_vehiclemanageForm(QWidget* parent) : TtabletoolForm(par
     DateTime1 = make_control<tdateTimePicker_new>(filters, "DateTime1");
     DateTime2 = make_control<tdateTimePicker_new>(filters, "DateTime2");
     for (tdateTimePicker_new* d : {DateTime1, DateTime2}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setDisplayFormat(date_format);
         d->setCalendarPopup(true);
     }
     Edit_station = make_control<TButtonEdit>(filters, "Edit_station");
@@ -330,7 +331,7 @@ void Tc_vehiclemanageForm::show_refusal(QWidget* window, const QString& result)
     else if (result == Tcar_sys::result_not_own)
         seam::warning(window, text_not_own);
     else if (handle_db_error(window, result))
-        seam::error(window, text_failed + QLatin1Char('\n') + result);
+        show_db_failure(window, text_failed, result);
 }
 
 bool Tc_vehiclemanageForm::eventFilter(QObject* watched, QEvent* event)

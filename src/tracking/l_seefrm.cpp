@@ -83,7 +83,7 @@ Tl_seeForm::Tl_seeForm(QWidget* parent) : TcommonForm(parent)
     Label_to = make_control<QLabel>(top, "Label_to", QStringLiteral("至"));
     datetime2 = make_control<tdateTimePicker_new>(top, "datetime2");
     for (tdateTimePicker_new* box : {DateTime1, datetime2}) {
-        box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        box->setDisplayFormat(date_format);
         box->setDate(app_now().date());
         box->installEventFilter(this);
     }

@@ -163,7 +163,7 @@ QString Tpath_setdialog::nbPostClick()
     else if (result == Tcarpath::result_no_station)
         seam::warning(this, text_no_station);
     else if (handle_db_error(this, result))
-        seam::error(this, text_failed + QLatin1Char('\n') + result);
+        show_db_failure(this, text_failed, result);
     return result;
 }
 
@@ -216,6 +216,6 @@ void Tpath_setdialog::nbDeleteClick()
     } else if (result == Tcarpath::result_not_own) {
         seam::warning(this, text_not_own);
     } else if (handle_db_error(this, result)) {
-        seam::error(this, text_failed + QLatin1Char('\n') + result);
+        show_db_failure(this, text_failed, result);
     }
 }

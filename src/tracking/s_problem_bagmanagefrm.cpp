@@ -126,6 +126,8 @@ Ts_problem_bagmanageform::Ts_problem_bagmanageform(QWidget* parent) : Ttable_cen
     set_totals(StatusBar2, detail_titles, no_totals);
     tab1_fields = {QStringLiteral("bagno"), QStringLiteral("airno")};
     tab2_fields = {QStringLiteral("jobno"), QStringLiteral("bagno")};
+    GroupBox1->set_titles({QStringLiteral("袋號"), QStringLiteral("航班號")});
+    GroupBox2->set_titles({QStringLiteral("運單號碼"), QStringLiteral("袋號")});
 
     Timer21 = make_timer(this, "Timer21", 500);
 

@@ -43,7 +43,6 @@ namespace {
 
 const QColor colour_finished(203, 231, 245);
 const QColor colour_unfinished(236, 191, 235);
-const QString date_time_format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 bool is_key(const QEvent* event, int key)
 {
@@ -187,7 +186,7 @@ Ts_problem_manageForm::Ts_problem_manageForm(QWidget* parent) : TtoolcommonForm(
     DateTime_1 = make_control<QDateEdit>(panel, "DateTime_1");
     DateTime_2 = make_control<QDateEdit>(panel, "DateTime_2");
     for (QDateEdit* d : {DateTime_1, DateTime_2}) {
-        d->setDisplayFormat(QStringLiteral("MM-dd-yyyy"));
+        d->setDisplayFormat(date_format);
         d->setCalendarPopup(true);
     }
     ComboBox_status = make_control<QComboBox>(panel, "ComboBox_status");

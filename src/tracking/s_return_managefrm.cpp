@@ -218,7 +218,7 @@ void Ts_return_manageForm::BitBtn1Click()
     DbError error;
     if (!call.run(&error)) {
         if (handle_db_error(this, error.text))
-            seam::error(this, error.text);
+            show_db_failure(this, {}, error.text);
         return;
     }
     // Shown as confirmed; it stays in the list until the next query.

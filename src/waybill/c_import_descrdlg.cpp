@@ -178,7 +178,7 @@ void Tc_import_descrdialog::open_list()
     ADOQuery->define(customs_lines::list_fields());
     DbError error;
     if (kept > 0 && !customs_lines::append_kept_lines(db, ADOQuery, &error))
-        seam::warning(this, error.text);
+        warn_db_failure(this, {}, error.text);
     ADOQuery->first();
 }
 
@@ -236,7 +236,7 @@ bool Tc_import_descrdialog::keep_lines_locally()
         return false;
     DbError error;
     if (!customs_lines::keep_marked_lines(local->ADOConnection_m(), *ADOQuery, &error)) {
-        seam::warning(this, error.text);
+        warn_db_failure(this, {}, error.text);
         return false;
     }
     return true;

@@ -686,9 +686,11 @@ void Tc_import_simpForm::upload_rows(bool ask)
         return;
     }
     if (!result.local_error.isEmpty()) {
-        seam::error(this, QStringLiteral("保存數據失敗，請重新保存一次！！！\n") + result.local_error);
+        show_db_failure(this, QStringLiteral("保存數據失敗，請重新保存一次！！！"), result.local_error);
     } else if (result.failed > 0) {
-        seam::error(this, QStringLiteral("%1條數據上傳失敗：%2").arg(result.failed).arg(result.first_error));
+        const QString message = db_error_message(result.first_error);
+        seam::error(this, QStringLiteral("%1條數據上傳失敗：%2").arg(result.failed).arg(message),
+                    message == result.first_error ? QString() : result.first_error);
     }
     if (ADOQuery->is_empty())
         seam::information(this, QStringLiteral("數據上傳成功！！！"));

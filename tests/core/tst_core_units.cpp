@@ -6,6 +6,7 @@
 #include "apppath.h"
 #include "big5.h"
 #include "datamodule1.h"
+#include "dberror.h"
 #include "decimal.h"
 #include "inifile.h"
 #include "mycommon.h"
@@ -293,6 +294,8 @@ constexpr ComponentProc uncalled_components[] = {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(DbError)
+
 class tst_core_units : public QObject {
     Q_OBJECT
 
@@ -311,6 +314,54 @@ private slots:
         set_scramble_key(default_scramble_key());
         set_upgrade_pending(false);
         set_app_dir(saved_app_dir_);
+    }
+
+    // ------------------------------------------------------- failed calls
+
+    // The box of a failed call is Chinese; the server's and the driver's own
+    // words are only its detail.
+    void failed_call_box_data()
+    {
+        QTest::addColumn<DbError>("error");
+        QTest::addColumn<QString>("lead");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("raw_detail");
+        const QString save = QStringLiteral("保存過程中現錯誤，請重新保存！！！");
+        QTest::newRow("another station saved the code first")
+            << DbError::from_sqlstate("23505", "ERROR:  duplicate key value violates unique constraint \"stat_pkey\"", false)
+            << save << save + "\n記錄重複（代號或名稱已存在）" << true;
+        QTest::newRow("server's English")
+            << DbError::from_sqlstate("42P01", "ERROR:  relation \"stat\" does not exist", false) << save << save
+            << true;
+        QTest::newRow("our procedure's own words")
+            << DbError::from_sqlstate("P0001", "ERROR:  此站點仍有客戶使用", false) << save
+            << save + "\n此站點仍有客戶使用" << true;
+        QTest::newRow("right refused")
+            << DbError::from_sqlstate("42501", "ERROR:  permission denied for function f", false) << save
+            << save + "\n沒有權限執行此操作（登錄已失效或用戶沒有此權限），請重新登錄" << true;
+        QTest::newRow("lost link") << DbError::from_sqlstate("08006", "server closed the connection", true)
+                                   << QString() << "與服務器的連接失敗" << true;
+        QTest::newRow("English, no lead") << DbError::other("no server link") << QString() << "數據庫處理失敗" << true;
+        QTest::newRow("the program's own words") << DbError::other("沒有服務器連接") << QString() << "沒有服務器連接"
+                                                 << false;
+    }
+
+    void failed_call_box()
+    {
+        QFETCH(DbError, error);
+        QFETCH(QString, lead);
+        QFETCH(QString, text);
+        QFETCH(bool, raw_detail);
+        ScriptedSeam seam;
+        warn_db_failure(nullptr, lead, error.text);
+        show_db_failure(nullptr, lead, error.text);
+        QCOMPARE(seam.messages().size(), 2);
+        QCOMPARE(seam.messages().at(0).icon, seam::Icon::Warning);
+        QCOMPARE(seam.messages().at(1).icon, seam::Icon::Critical);
+        for (const ShownMessage& m : seam.messages()) {
+            QCOMPARE(m.text, text);
+            QCOMPARE(m.detail, raw_detail ? error.text : QString());
+        }
     }
 
     // ------------------------------------------------------------ scramblers

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtEndian>
 
@@ -268,6 +269,8 @@ private slots:
     void rows_of_a_blank_sheet_and_of_no_sheet();
     void refuses_damaged_input_data();
     void refuses_damaged_input();
+    void tells_a_refusal_in_chinese_data();
+    void tells_a_refusal_in_chinese();
     void reads_legacy_xls_data();
     void reads_legacy_xls();
     void reads_legacy_formula_results_data();
@@ -561,7 +564,7 @@ QList<StreamedRow> stream_rows(WorkbookReader& reader, int sheet, QString* error
     QList<StreamedRow> out;
     WorkbookReader::Row row;
     if (!reader.begin_rows(sheet)) {
-        *error = reader.error_text();
+        *error = reader.error_detail().isEmpty() ? reader.error_text() : reader.error_detail();
         return out;
     }
     while (reader.next_row(&row)) {
@@ -573,7 +576,8 @@ QList<StreamedRow> stream_rows(WorkbookReader& reader, int sheet, QString* error
         }
         out.append(r);
     }
-    *error = reader.error_text();
+    // The technical reason, where the user's text is a general one.
+    *error = reader.error_detail().isEmpty() ? reader.error_text() : reader.error_detail();
     return out;
 }
 
@@ -736,7 +740,8 @@ void TestXlsx::rows_stop_at_a_damaged_sheet()
     // Once failed, it stays ended with its reason.
     WorkbookReader::Row row;
     QVERIFY(!reader.next_row(&row));
-    QCOMPARE(reader.error_text(), error);
+    QCOMPARE(reader.error_detail(), error);
+    QCOMPARE(reader.error_text(), QStringLiteral("無法讀取Excel文件：文件已損壞或超過大小上限"));
 }
 
 void TestXlsx::rows_of_a_blank_sheet_and_of_no_sheet()
@@ -753,11 +758,45 @@ void TestXlsx::rows_of_a_blank_sheet_and_of_no_sheet()
     QCOMPARE(reader.error_text(), QString());
 
     QVERIFY(!reader.begin_rows(2));
-    QVERIFY(reader.error_text().contains(QLatin1String("no sheet 2")));
+    QCOMPARE(reader.error_text(), QStringLiteral("Excel文件沒有工作表2！！！"));
     QVERIFY(!reader.next_row(&row));
     WorkbookReader closed;
     QVERIFY(!closed.begin_rows(1));
     QVERIFY(!closed.next_row(&row));
+}
+
+void TestXlsx::tells_a_refusal_in_chinese_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("detail");
+
+    const QString text_file = path(QStringLiteral("notes.xlsx"));
+    write_file(text_file, "jobno,date\n1,2\n");
+    QByteArray zip;
+    QString why;
+    QVERIFY(xlsx::write_zip({{QStringLiteral("readme.txt"), "hello"}}, &zip, &why));
+    const QString no_workbook = path(QStringLiteral("readme.xlsx"));
+    write_file(no_workbook, zip);
+
+    QTest::newRow("missing") << path(QStringLiteral("nowhere.xls")) << "Excel文件不存在！！！" << "";
+    QTest::newRow("neither kind") << text_file << "此文件不是Excel文件（.xlsx或.xls）！！！" << "";
+    QTest::newRow("a zip without a workbook")
+        << no_workbook << "無法讀取Excel文件：文件已損壞或超過大小上限" << "not a workbook";
+}
+
+void TestXlsx::tells_a_refusal_in_chinese()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+    QFETCH(QString, detail);
+    WorkbookReader reader;
+    QVERIFY(!reader.open(file));
+    QCOMPARE(reader.error_text(), text);
+    if (detail.isEmpty())
+        QCOMPARE(reader.error_detail(), QString());
+    else
+        QVERIFY2(reader.error_detail().contains(detail), qPrintable(reader.error_detail()));
 }
 
 void TestXlsx::refuses_damaged_input_data()
@@ -838,7 +877,11 @@ void TestXlsx::refuses_damaged_input()
     limits.max_cells = cell_limit;
     WorkbookReader reader;
     QVERIFY(!reader.open(file, limits));
+    // Told in Chinese, whatever the layer that found the fault.
     QVERIFY(!reader.error_text().isEmpty());
+    // (An English reason has two Latin words in a row.)
+    QVERIFY2(!reader.error_text().contains(QRegularExpression(QStringLiteral("[A-Za-z]+ [A-Za-z]+"))),
+             qPrintable(reader.error_text()));
     QVERIFY(!reader.is_open());
     QCOMPARE(reader.cell_text(1, 1), QString());
 }

@@ -27,6 +27,7 @@ public:
         shown.text = r.text;
         shown.buttons = r.buttons;
         shown.default_button = r.default_button;
+        shown.detail = r.detail;
         shown.answer = !state_->answers.isEmpty()
             ? state_->answers.dequeue()
             : (r.default_button != seam::NoButton ? r.default_button : seam::Ok);

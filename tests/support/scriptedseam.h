@@ -22,6 +22,7 @@ struct ShownMessage {
     seam::Buttons buttons;
     seam::Button default_button = seam::NoButton;
     seam::Button answer = seam::NoButton;
+    QString detail;
 };
 
 struct PlayedSound {

@@ -378,7 +378,7 @@ bool is_hour_minute(const QString& text)
 
 QString short_date_text(const QDate& date)
 {
-    return date.toString(u"yyyy/MM/dd");
+    return date.toString(date_format);
 }
 
 QString long_time_text(const QTime& time)

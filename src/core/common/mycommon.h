@@ -98,7 +98,13 @@ bool is_hour_minute(const QString& text);
 // The program's own forms, never the system locale's. A "time text" is four
 // digits: the hour, then the minutes, two digits each.
 
-// "yyyy/MM/dd"; empty for an invalid date.
+// The one form of every date and date-time the user sees (lists, edits,
+// pickers), Taiwan's year-first order; a window whose own form is given
+// keeps it.
+inline const QString date_format = QStringLiteral("yyyy/MM/dd");
+inline const QString date_time_format = QStringLiteral("yyyy/MM/dd HH:mm:ss");
+
+// date_format; empty for an invalid date.
 QString short_date_text(const QDate& date);
 // "HH:mm:ss" on the 24-hour clock; empty for an invalid time.
 QString long_time_text(const QTime& time);

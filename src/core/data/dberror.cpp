@@ -1,9 +1,11 @@
 #include "dberror.h"
 
 #include "pgcall.h"
+#include "seam.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QVariant>
 
@@ -87,4 +89,73 @@ bool connection_is_lost(const QSqlDatabase& db)
         return false;
     PGconn* conn = pgcall::native_connection(db);
     return !conn || PQstatus(conn) == CONNECTION_BAD;
+}
+
+const QString db_error_plain = QStringLiteral("數據庫處理失敗");
+
+QString db_error_words(const QString& error_text)
+{
+    QString text = error_text.trimmed().section(QLatin1Char('\n'), 0, 0);
+    // Whatever stands before the severity (a driver's words) goes with it.
+    static const QRegularExpression severity(QStringLiteral("(ERROR|FATAL|錯誤)[:：]\\s*"));
+    const QRegularExpressionMatch mark = severity.match(text);
+    if (mark.hasMatch())
+        text = text.mid(mark.capturedEnd());
+    return text.trimmed();
+}
+
+bool written_in_chinese(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    const char32_t c = text.at(0).unicode();
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+QString db_error_message(const QString& error_text)
+{
+    // The words DbError puts first say the kind; what follows them is the
+    // driver's.
+    static const QList<QPair<QString, QString>> kinds{
+        {word_link, QStringLiteral("與服務器的連接失敗")},
+        {word_timeout, QStringLiteral("服務器處理超時")},
+        {word_duplicate, QStringLiteral("記錄重複（代號或名稱已存在）")},
+        {word_denied, word_denied},
+    };
+    const QString text = error_text.trimmed();
+    for (const auto& [word, message] : kinds)
+        if (text.startsWith(word))
+            return message;
+    const QString words = db_error_words(text);
+    return written_in_chinese(words) ? words : db_error_plain;
+}
+
+namespace {
+
+QString failure_text(const QString& lead, const QString& error_text)
+{
+    const QString message = db_error_message(error_text);
+    if (lead.isEmpty())
+        return message;
+    return message == db_error_plain ? lead : lead + QLatin1Char('\n') + message;
+}
+
+QString failure_detail(const QString& shown, const QString& error_text)
+{
+    const QString raw = error_text.trimmed();
+    return shown.contains(raw) ? QString() : raw;
+}
+
+}  // namespace
+
+void warn_db_failure(QObject* owner, const QString& lead, const QString& error_text)
+{
+    const QString text = failure_text(lead, error_text);
+    seam::warning(owner, text, failure_detail(text, error_text));
+}
+
+void show_db_failure(QObject* owner, const QString& lead, const QString& error_text)
+{
+    const QString text = failure_text(lead, error_text);
+    seam::error(owner, text, failure_detail(text, error_text));
 }

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+class QObject;
 class QSqlDatabase;
 class QSqlError;
 
@@ -29,3 +30,24 @@ struct DbError {
 
 // True when the connection's socket is closed or broken.
 bool connection_is_lost(const QSqlDatabase& db);
+
+// The words of a failed call's text (DbError::text, or a result that carries
+// it): its first line, without the severity PostgreSQL puts before them.
+QString db_error_words(const QString& error_text);
+// True when the text begins with a Chinese character: words our procedures
+// and the program wrote for the user (PostgreSQL's own are English here).
+bool written_in_chinese(const QString& text);
+
+// What the user reads of a failed call: the words written for the user, or
+// Chinese words by the kind of failure. The server's and the driver's own
+// text never reaches the user; it is the detail (the box's 詳細資料 and the
+// program's log).
+QString db_error_message(const QString& error_text);
+// What an unexplained failure reads.
+extern const QString db_error_plain;
+
+// A box of `lead` followed by db_error_message (left out when it only says
+// that the database failed), with the raw text as its detail: a warning, or
+// an error box.
+void warn_db_failure(QObject* owner, const QString& lead, const QString& error_text);
+void show_db_failure(QObject* owner, const QString& lead, const QString& error_text);

@@ -31,7 +31,7 @@ bool confirm_delete_row(RecordSet* record_set, QObject* owner)
         return false;
     DbError error;
     if (!record_set->remove(&error)) {
-        seam::error(owner, error.text.isEmpty() ? QStringLiteral("刪除記錄失敗！！！") : error.text);
+        show_db_failure(owner, QStringLiteral("刪除記錄失敗！！！"), error.text);
         return false;
     }
     return true;

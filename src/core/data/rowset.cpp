@@ -1,4 +1,5 @@
 #include "rowset.h"
+#include "mycommon.h"
 
 #include "decimal.h"
 
@@ -181,9 +182,9 @@ QString shown_text(const QVariant& value, const FieldDef& field)
     case FieldKind::Float:
         return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     case FieldKind::Date:
-        return value.toDate().toString(QStringLiteral("yyyy/MM/dd"));
+        return value.toDate().toString(date_format);
     case FieldKind::DateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+        return value.toDateTime().toString(date_time_format);
     case FieldKind::Time:
         return value.toTime().toString(QStringLiteral("HH:mm:ss"));
     case FieldKind::Boolean:

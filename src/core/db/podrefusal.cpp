@@ -1,21 +1,8 @@
 #include "podrefusal.h"
 
-#include <QRegularExpression>
-
 const QString pod_refused_plain = QStringLiteral("服務器拒收此記錄");
 
 namespace {
-
-// The server wrote its message for the clerk when it begins with a Chinese
-// character (our procedures and triggers raise Chinese messages; PostgreSQL's
-// own ones are English here).
-bool written_in_chinese(const QString& text)
-{
-    if (text.isEmpty())
-        return false;
-    const char32_t c = text.at(0).unicode();
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
-}
 
 // Fixed words for the data exceptions (class 22) and a key held twice: what
 // the server says there is about types and constraints, not about parcels.
@@ -51,13 +38,7 @@ QString reason_of_state(const QString& state)
 
 QString pod_refusal_detail(const DbError& error)
 {
-    QString text = error.text.trimmed().section(QLatin1Char('\n'), 0, 0);
-    // Whatever stands before the severity (a driver's words) goes with it.
-    static const QRegularExpression severity(QStringLiteral("(ERROR|FATAL|錯誤)[:：]\\s*"));
-    const QRegularExpressionMatch mark = severity.match(text);
-    if (mark.hasMatch())
-        text = text.mid(mark.capturedEnd());
-    return text.trimmed();
+    return db_error_words(error.text);
 }
 
 QString pod_refusal_reason(const DbError& error)

@@ -1,4 +1,5 @@
 #include "dbcontrols.h"
+#include "mycommon.h"
 
 #include "decimal.h"
 #include "recordset.h"
@@ -211,11 +212,11 @@ std::optional<QVariant> field_value_from_text(const QString& text, const FieldDe
         return ok ? std::optional<QVariant>(QVariant(v)) : std::nullopt;
     }
     case FieldKind::Date: {
-        const QDate d = QDate::fromString(t, QStringLiteral("yyyy/MM/dd"));
+        const QDate d = QDate::fromString(t, date_format);
         return d.isValid() ? std::optional<QVariant>(QVariant(d)) : std::nullopt;
     }
     case FieldKind::DateTime: {
-        const QDateTime d = QDateTime::fromString(t, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+        const QDateTime d = QDateTime::fromString(t, date_time_format);
         return d.isValid() ? std::optional<QVariant>(QVariant(d)) : std::nullopt;
     }
     case FieldKind::Time: {
@@ -610,7 +611,7 @@ DbDateEdit::DbDateEdit(QWidget* parent) : QDateTimeEdit(parent), link_([this] { 
 {
     setMinimumDateTime(null_stand_in);
     setSpecialValueText(QStringLiteral(" "));
-    setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    setDisplayFormat(date_format);
     setCalendarPopup(true);
     connect(this, &QDateTimeEdit::dateTimeChanged, this, &DbDateEdit::on_changed);
 }
@@ -638,9 +639,9 @@ void DbDateEdit::refresh()
         return;
     }
     const FieldKind kind = link_.field_def().kind;
-    const QString format = kind == FieldKind::DateTime ? QStringLiteral("yyyy/MM/dd HH:mm:ss")
+    const QString format = kind == FieldKind::DateTime ? date_time_format
                            : kind == FieldKind::Time   ? QStringLiteral("HH:mm:ss")
-                                                       : QStringLiteral("yyyy/MM/dd");
+                                                       : date_format;
     showing_ = true;
     if (displayFormat() != format)
         setDisplayFormat(format);

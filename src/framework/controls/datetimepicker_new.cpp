@@ -1,10 +1,11 @@
 #include "datetimepicker_new.h"
+#include "mycommon.h"
 
 #include "appclock.h"
 
 tdateTimePicker_new::tdateTimePicker_new(QWidget* parent) : FieldFocus(parent)
 {
-    setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+    setDisplayFormat(date_format);
     setCalendarPopup(true);
     // After the format, which would drop the time of a value set before it.
     setDateTime(app_now());

@@ -61,6 +61,17 @@ bool SearchGroup::focus_box(const QWidget* window) const
     return true;
 }
 
+void SearchGroup::set_titles(const QStringList& titles)
+{
+    for (int i = 0; i < radios.size(); ++i) {
+        radios.at(i)->setVisible(i < titles.size());
+        if (i < titles.size())
+            radios.at(i)->setText(titles.at(i));
+    }
+    if (!radios.isEmpty())
+        radios.first()->setChecked(true);
+}
+
 void SearchGroup::hand_radios_to(std::initializer_list<QRadioButton**> members) const
 {
     int i = 0;

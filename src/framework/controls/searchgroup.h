@@ -35,6 +35,10 @@ public:
     QString field(const QStringList& fields) const;
     // Shown when the group and its box are: the box takes the focus.
     bool focus_box(const QWidget* window) const;
+    // The first radio buttons captioned with `titles` and shown, the rest
+    // hidden (a radio without a field to search is no choice); the first
+    // checked.
+    void set_titles(const QStringList& titles);
     // Hands the radio buttons, in order, to a form's members of their names.
     void hand_radios_to(std::initializer_list<QRadioButton**> members) const;
 

@@ -1,4 +1,5 @@
 #include "monitorparts.h"
+#include "mycommon.h"
 
 #include "bitbtn.h"
 #include "datagrid.h"
@@ -66,7 +67,7 @@ void PeriodPickers::make(QWidget* parent, const Names& names, bool seconds)
     time_to = statform::time_picker(parent, names.time_to);
     const QString time_format = seconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm");
     for (tdateTimePicker_new* date : {date_from, date_to})
-        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        date->setDisplayFormat(date_format);
     for (tdateTimePicker_new* time : {time_from, time_to})
         time->setDisplayFormat(time_format);
     for (tdateTimePicker_new* p : {date_from, time_from, date_to, time_to})

@@ -47,7 +47,7 @@ Period today_until(const QDateTime& now, const QTime& end);
 Period days_to_now(const QDateTime& now, int days);
 
 // The start date and time and the end date and time of a monitor. The date
-// pickers show the day ("yyyy-MM-dd"), the time pickers hours and minutes
+// pickers show the day (date_format), the time pickers hours and minutes
 // ("HH:mm", or with seconds); Enter in any of them moves to the next control.
 struct PeriodPickers {
     tdateTimePicker_new* date_from = nullptr;

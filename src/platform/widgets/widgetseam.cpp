@@ -29,6 +29,8 @@ public:
         QMessageBox box(to_qt(r.icon), r.title, r.text, buttons, qobject_cast<QWidget*>(r.owner));
         if (default_button != QMessageBox::NoButton)
             box.setDefaultButton(default_button);
+        if (!r.detail.isEmpty())
+            box.setDetailedText(r.detail);
         // Esc backs out of a question whatever its default: a question that
         // defaults to OK must not be confirmed by a key meant to cancel.
         if (const seam::Button escape = seam::escape_button(r.buttons); escape != seam::NoButton)

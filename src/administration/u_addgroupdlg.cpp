@@ -67,12 +67,15 @@ void Tu_addgroupdialog::FormShow()
         Label1->setText(QStringLiteral("添加用戶組："));
         Edit_usergroup->show();
         Edit_usergroup->setFocus();
+        // The hint "添加用戶組|添加用戶組": its short part and its long part.
         setToolTip(QStringLiteral("添加用戶組"));
+        setStatusTip(QStringLiteral("添加用戶組"));
     } else {
         setWindowTitle(QStringLiteral("修改用戶組"));
         Label1->setText(QStringLiteral("你正在修改的用戶組是：") + group());
         Edit_usergroup->hide();
         setToolTip(QStringLiteral("修改用戶組"));
+        setStatusTip(QStringLiteral("修改用戶組"));
     }
     TreeView1->clear();
     nodes_.clear();

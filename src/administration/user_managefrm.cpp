@@ -135,6 +135,9 @@ void Tuser_manageForm::FormShow()
     }
     build_rows_tree();
     build_menu_tree();
+    // Ready now, so that 保存修改 is one round trip; a failure here is
+    // met again, and told, at the save.
+    update_item_.prepare();
 }
 
 void Tuser_manageForm::build_rows_tree()
@@ -151,9 +154,12 @@ void Tuser_manageForm::build_menu_tree()
 {
     menu_ = item_rights::menu_tree(menu_outline::entries());
     TreeFiller filler(treeview_all);
-    QList<TCheckTreeNode*> nodes;
-    for (const item_rights::MenuNode& node : menu_)
-        nodes << filler.add(node.caption, node.level);
+    for (const item_rights::MenuNode& node : menu_) {
+        TCheckTreeNode* added = filler.add(node.caption, node.level);
+        // Greyed: it cannot be ticked (see OnCheckChanging).
+        if (item_rights::item_number(node.component).isEmpty())
+            added->setFlags(added->flags() & ~Qt::ItemIsEnabled);
+    }
     treeview_all->expandAll();
     BitBtn2Click();
 }
@@ -211,7 +217,7 @@ void Tuser_manageForm::set_matrix_columns()
     // matrix could not be seen or changed here.
     if (ADOQuery1->is_active()) {
         for (const QString& group : group_rights::group_columns(*ADOQuery1))
-            columns.append({group, group, true, 80});
+            columns.append({group, group, true, std::max(60, DBEh->fontMetrics().horizontalAdvance(group) + 24)});
     }
     DBEh->set_columns(columns);
 }

@@ -277,6 +277,8 @@ private slots:
         QCOMPARE(menu->node(node_of("t1"))->text(0), QStringLiteral("提單檢核A"));
         click_box(form.get(), "t1");
         QVERIFY(!menu->get_checked(node_of("t1")));
+        menu->set_checked(node_of("t1"), true);
+        QVERIFY(!menu->get_checked(node_of("t1")));
         QCOMPARE(seam.texts(), QStringList());
     }
 

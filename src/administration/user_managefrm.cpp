@@ -3,6 +3,7 @@
 #include "bitbtn.h"
 #include "checktreeview.h"
 #include "editgrid.h"
+#include "leveltree.h"
 #include "linkstate.h"
 #include "namedcontrol.h"
 #include "recordset.h"
@@ -24,30 +25,6 @@ namespace {
 const QString item_id_field = QStringLiteral("ITEM_ID");
 const QString item_num_field = QStringLiteral("ITEM_NUM");
 const QString item_name_field = QStringLiteral("ITEM_NAME");
-
-// Adds the nodes level by level: a node hangs from the last node of the
-// level above, a level-1 node (or one whose level above has none) from the
-// nearest open level, so the tree's walk meets the nodes in list order.
-class TreeFiller {
-public:
-    explicit TreeFiller(TCheckTreeView* tree) : tree_(tree) {}
-
-    TCheckTreeNode* add(const QString& text, int level)
-    {
-        level = std::max(1, level);
-        TCheckTreeNode* parent = nullptr;
-        for (int k = std::min<int>(level - 1, open_.size()); k >= 1 && !parent; --k)
-            parent = open_.at(k - 1);
-        TCheckTreeNode* node = tree_->add_node(parent, text);
-        open_.resize(level);
-        open_[level - 1] = node;
-        return node;
-    }
-
-private:
-    TCheckTreeView* tree_;
-    QList<TCheckTreeNode*> open_;
-};
 
 }  // namespace
 
@@ -142,7 +119,7 @@ void Tuser_manageForm::FormShow()
 
 void Tuser_manageForm::build_rows_tree()
 {
-    TreeFiller filler(TreeView1);
+    LevelTreeFiller filler(TreeView1);
     for (const item_rights::ItemRow& row : item_rights::item_rows(*ADOQuery)) {
         filler.add(row.item_name + QLatin1Char('(') + row.item_id + QLatin1Char(')'), row.item_num);
         kept_.insert(row.item_id.trimmed());
@@ -153,7 +130,7 @@ void Tuser_manageForm::build_rows_tree()
 void Tuser_manageForm::build_menu_tree()
 {
     menu_ = item_rights::menu_tree(menu_outline::entries());
-    TreeFiller filler(treeview_all);
+    LevelTreeFiller filler(treeview_all);
     for (const item_rights::MenuNode& node : menu_) {
         TCheckTreeNode* added = filler.add(node.caption, node.level);
         // Greyed: it cannot be ticked (see OnCheckChanging).

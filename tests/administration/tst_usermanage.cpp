@@ -20,8 +20,6 @@
 #include "recordset.h"
 #include "scriptedseam.h"
 #include "serverlink.h"
-#include "shutdown.h"
-#include "startup.h"
 #include "teststation.h"
 #include "testserver.h"
 #include "trywait.h"
@@ -401,23 +399,15 @@ private slots:
     void the_menu_opens_it()
     {
         module_.reset();  // the program makes its own
-        TestStation station(testserver::socket_servername(), db_->name());
-        QVERIFY(station.ok());
-        QVERIFY(IniFile(station.file(QStringLiteral("kestrova.ini")), IniFile::Access::OwnerOnly)
-                    .write_string(QStringLiteral("MENU"), QStringLiteral("SETTINGS_USERS"), QStringLiteral("ADM")));
         ScriptedSeam seam;
-        LoginOptions options;
+        ProgramSession program;
+        ProgramSession::Options options;
         options.update = false;
-        seam.on_dialog([&](QDialog* d) {
-            LoginRun run;
-            drive_login_dialog(d, {{"ADM", "adm1"}}, options, run);
-            return d->result();
-        });
-        Startup startup;
-        QCOMPARE(startup.start(), -1);
-        auto window = std::make_unique<Tmainform>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(program.start(*db_, seam, {QStringLiteral("ADM"), QStringLiteral("adm1")}, options));
+        QVERIFY(IniFile(program.station->file(QStringLiteral("kestrova.ini")), IniFile::Access::OwnerOnly)
+                    .write_string(QStringLiteral("MENU"), QStringLiteral("SETTINGS_USERS"), QStringLiteral("ADM")));
+        Tmainform* window = program.window.get();
+        QVERIFY(window->menu->apply_permissions());
         QVERIFY(window->menu->item_visible(QStringLiteral("N997")));
         QVERIFY(window->menu->item_enabled(QStringLiteral("N997")));
         window->menu->item(QStringLiteral("N997"))->trigger();
@@ -425,9 +415,6 @@ private slots:
         QVERIFY(form);
         QVERIFY(form->parentWidget()->inherits("QMdiSubWindow"));
         QTRY_VERIFY_WITH_TIMEOUT(menu_tree(form)->node_count() > 0, 30000);
-        set_upgrade_pending(true);  // closes without the exit question
-        window->close();
-        set_upgrade_pending(false);
     }
 
     // The table cannot be read: the message, and neither tree is built; the

@@ -307,6 +307,24 @@ private slots:
                                               "8097777 窗口 1", "9 關于系統 1"}));
     }
 
+    // Two windows opened before either saves: the second adds an item the
+    // first added already and removes one it removed already; both are told
+    // of success and each item keeps one row.
+    void two_windows_at_once()
+    {
+        ScriptedSeam seam;
+        auto first = open_form();
+        auto second = open_form();
+        for (QWidget* form : {static_cast<QWidget*>(first.get()), static_cast<QWidget*>(second.get())}) {
+            click_box(form, "N3");
+            click_box(form, "N21");
+            click(form, "BitBtn1");
+        }
+        QCOMPARE(seam.texts(), (QStringList{Tuser_manageForm::text_saved, Tuser_manageForm::text_saved}));
+        QCOMPARE(server_items(), (QStringList{"1 基本資料設定 1", "2 提單系統 1", "211 國內提單檢核 3", "3 運務系統 1",
+                                              "9 關于系統 1"}));
+    }
+
     // 還原修改 ticks again what had a row; what was ticked since stays.
     void undo()
     {

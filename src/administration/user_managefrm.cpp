@@ -13,7 +13,6 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -105,7 +104,12 @@ void Tuser_manageForm::FormShow()
     menu_.clear();
     kept_.clear();
     DbError error;
-    if (!group_rights::read_table(*ADOQuery, &error)) {
+    const bool read = group_rights::read_table(*ADOQuery, &error);
+    // Without the rows there is nothing to compare a tick with: a save would
+    // tell of a success that never was.
+    BitBtn1->setEnabled(read);
+    BitBtn2->setEnabled(read);
+    if (!read) {
         if (handle_db_error(this, error.text))
             seam::error(this, text_open_failed);
         return;

@@ -435,8 +435,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(menu_tree(form)->node_count() > 0, 30000);
     }
 
-    // The table cannot be read: the message, and neither tree is built; the
-    // matrix page stays silent.
+    // The table cannot be read: the message, neither tree is built and
+    // nothing can be saved; the matrix page stays silent.
     void table_unreadable()
     {
         QVERIFY(db_->exec(QStringLiteral("ALTER TABLE stagg_kestrova RENAME TO stagg_gone")));
@@ -446,6 +446,8 @@ private slots:
         QCOMPARE(seam.messages().at(0).title, title_error);
         QCOMPARE(menu_tree(form.get())->node_count(), 0);
         QCOMPARE(form->findChild<TCheckTreeView*>("TreeView1")->node_count(), 0);
+        QVERIFY(!form->findChild<QPushButton*>("BitBtn1")->isEnabled());
+        QVERIFY(!form->findChild<QPushButton*>("BitBtn2")->isEnabled());
         form->findChild<QTabWidget*>("PageControl1")->setCurrentIndex(1);
         QCOMPARE(seam.texts().size(), 1);
     }

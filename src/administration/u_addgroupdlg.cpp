@@ -2,6 +2,7 @@
 
 #include "bitbtn.h"
 #include "checktreeview.h"
+#include "leveltree.h"
 #include "linkstate.h"
 #include "namedcontrol.h"
 #include "recordset.h"
@@ -12,8 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 Tu_addgroupdialog::Tu_addgroupdialog(Tu_groupform* group_form, bool add)
     : TdialogForm(group_form), add_mode(add), group_form_(group_form)
@@ -67,12 +66,15 @@ void Tu_addgroupdialog::FormShow()
         Label1->setText(QStringLiteral("添加用戶組："));
         Edit_usergroup->show();
         Edit_usergroup->setFocus();
+        // The hint "添加用戶組|添加用戶組": its short part and its long part.
         setToolTip(QStringLiteral("添加用戶組"));
+        setStatusTip(QStringLiteral("添加用戶組"));
     } else {
         setWindowTitle(QStringLiteral("修改用戶組"));
         Label1->setText(QStringLiteral("你正在修改的用戶組是：") + group());
         Edit_usergroup->hide();
         setToolTip(QStringLiteral("修改用戶組"));
+        setStatusTip(QStringLiteral("修改用戶組"));
     }
     TreeView1->clear();
     nodes_.clear();
@@ -86,18 +88,9 @@ void Tu_addgroupdialog::build_tree()
     TreeView1->clear();
     nodes_.clear();
     rows_ = group_rights::item_rows(*group_form_->table(), add_mode ? QString() : group());
-    // The last node of each level still open; a row whose level above has
-    // no open node hangs from the nearest one that has, so the walk of the
-    // tree meets the nodes in row order.
-    QList<TCheckTreeNode*> open;
+    LevelTreeFiller filler(TreeView1);
     for (const group_rights::ItemRow& row : rows_) {
-        const int level = std::max(1, row.item_num);
-        TCheckTreeNode* parent = nullptr;
-        for (int k = std::min<int>(level - 1, open.size()); k >= 1 && !parent; --k)
-            parent = open.at(k - 1);
-        TCheckTreeNode* node = TreeView1->add_node(parent, row.item_name);
-        open.resize(level);
-        open[level - 1] = node;
+        TCheckTreeNode* node = filler.add(row.item_name, row.item_num);
         if (row.allowed)
             TreeView1->set_node_checked(node, true);
         nodes_ << node;

@@ -1,7 +1,6 @@
 #include "u_groupfrm.h"
 
 #include "bitbtn.h"
-#include "datamodule1.h"
 #include "linkstate.h"
 #include "loginvalues.h"
 #include "namedcontrol.h"
@@ -64,15 +63,7 @@ void Tu_groupform::FormShow()
 bool Tu_groupform::open_table(QObject* owner, const QString& failure_text)
 {
     DbError error;
-    ServerLink* link = TDataModule1::server_link();
-    if (!link)
-        error = DbError::other(QStringLiteral("沒有服務器連接"));
-    else {
-        const QSqlDatabase db = link->database(&error);
-        if (!error.is_error())
-            ADOQuery->open_query(db, group_rights::table_sql, {}, &error);
-    }
-    if (!error.is_error())
+    if (group_rights::read_table(*ADOQuery, &error))
         return true;
     if (handle_db_error(owner, error.text))
         seam::error(owner, failure_text);

@@ -1,7 +1,9 @@
 #include "u_grouprights.h"
 
+#include "datamodule1.h"
 #include "loginvalues.h"
 #include "recordset.h"
+#include "serverlink.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -66,6 +68,17 @@ bool is_protected(const QString& group)
 bool is_listed(const QString& group, const QString& login_group)
 {
     return login_group == QLatin1String("ADMIN") || group.left(5).compare(QLatin1String("ADMIN"), Qt::CaseInsensitive) != 0;
+}
+
+bool read_table(RecordSet& table, DbError* error)
+{
+    ServerLink* link = TDataModule1::server_link();
+    if (!link) {
+        *error = DbError::other(QStringLiteral("沒有服務器連接"));
+        return false;
+    }
+    const QSqlDatabase db = link->database(error);
+    return !error->is_error() && table.open_query(db, table_sql, {}, error);
 }
 
 QStringList all_columns(const RecordSet& table)

@@ -51,6 +51,10 @@ bool is_protected(const QString& group);
 // groups beginning with "ADMIN" (in any case) only to the group ADMIN.
 bool is_listed(const QString& group, const QString& login_group);
 
+// Opens table_sql into `table` on the server data module's connection; on
+// failure the table stays as it was and `error` says why.
+bool read_table(RecordSet& table, DbError* error);
+
 // Every column name of the table, and those from the fourth on.
 QStringList all_columns(const RecordSet& table);
 QStringList group_columns(const RecordSet& table);

@@ -728,6 +728,32 @@ private slots:
         QCOMPARE(peek_->allowed("CENTER"), center);
     }
 
+    // The hints: the group window's, and the dialog's short and long parts
+    // ("添加用戶組|添加用戶組", "修改用戶組|修改用戶組") by its mode.
+    void hints_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("add") << "BitBtn_add" << "添加用戶組";
+        QTest::newRow("change") << "BitBtn_update" << "修改用戶組";
+    }
+
+    void hints()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, hint);
+        ScriptedSeam seam;
+        auto form = open_group_form();
+        QCOMPARE(form->toolTip(), QStringLiteral("用戶組管理"));
+        select_group(form.get(), "CLERK");
+        QString shown;
+        with_dialog(seam, form.get(), qPrintable(button), [&](QDialog* d) {
+            shown = d->toolTip() + QLatin1Char('|') + d->statusTip();
+            d->reject();
+        });
+        QCOMPARE(shown, hint + QLatin1Char('|') + hint);
+    }
+
     void change_without_selection()
     {
         ScriptedSeam seam;

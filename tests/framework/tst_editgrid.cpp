@@ -71,28 +71,34 @@ private slots:
     void cell_edits_data()
     {
         QTest::addColumn<bool>("editable");
+        QTest::addColumn<QString>("read_only_field");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("mark");
-        QTest::newRow("a price") << true << "price" << QVariant("2.25") << true << "2.25" << "1";
-        QTest::newRow("read-only") << false << "price" << QVariant("2.25") << false << "1.50" << "0";
-        QTest::newRow("not a number") << true << "price" << QVariant("abc") << false << "1.50" << "0";
-        QTest::newRow("the same value") << true << "price" << QVariant("1.5") << true << "1.50" << "0";
-        QTest::newRow("no such column") << true << "other" << QVariant("1") << false << "1.50" << "0";
-        QTest::newRow("a flag") << true << "capped" << QVariant(true) << true << "1.50" << "1";
+        QTest::newRow("a price") << true << "" << "price" << QVariant("2.25") << true << "2.25" << "1";
+        QTest::newRow("read-only") << false << "" << "price"
+            << QVariant("2.25") << false << "1.50" << "0";
+        QTest::newRow("a read-only field") << true << "PRICE" << "price" << QVariant("2.25") << false << "1.50" << "0";
+        QTest::newRow("not a number") << true << "" << "price" << QVariant("abc") << false << "1.50" << "0";
+        QTest::newRow("the same value") << true << "" << "price" << QVariant("1.5") << true << "1.50" << "0";
+        QTest::newRow("no such column") << true << "" << "other" << QVariant("1") << false << "1.50" << "0";
+        QTest::newRow("a flag") << true << "" << "capped" << QVariant(true) << true << "1.50" << "1";
     }
 
     void cell_edits()
     {
         QFETCH(bool, editable);
+        QFETCH(QString, read_only_field);
         QFETCH(QString, field);
         QFETCH(QVariant, value);
         QFETCH(bool, accepted);
         QFETCH(QString, price);
         QFETCH(QString, mark);
         grid_->set_read_only(!editable);
+        if (!read_only_field.isEmpty())
+            grid_->set_field_read_only(read_only_field, true);
         QCOMPARE(grid_->edit_cell(1, field, value), accepted);
         QCOMPARE(set_->state(), RecordSet::State::Browse);
         QCOMPARE(set_->value(1, QStringLiteral("price")).value<Decimal>().to_string(2), price);
@@ -111,6 +117,9 @@ private slots:
         QVERIFY(m->flags(m->index(0, 2)) & Qt::ItemIsEditable);
         QVERIFY(m->flags(m->index(0, 3)) & Qt::ItemIsUserCheckable);
         QVERIFY(!(m->flags(m->index(0, 3)) & Qt::ItemIsEditable));
+        grid_->set_field_read_only(QStringLiteral("capped"), true);
+        QVERIFY(!(m->flags(m->index(0, 3)) & Qt::ItemIsUserCheckable));
+        grid_->set_field_read_only(QStringLiteral("capped"), false);
         QVERIFY(m->setData(m->index(0, 3), Qt::Checked, Qt::CheckStateRole));
         QCOMPARE(set_->value(0, QStringLiteral("capped")).toBool(), true);
 

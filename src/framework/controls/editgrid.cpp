@@ -28,7 +28,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
         Qt::ItemFlags f = RecordSetModel::flags(index);
-        if (grid_->read_only_ || !index.isValid() || !record_set() || field_index(index.column()) < 0)
+        if (grid_->read_only_ || !index.isValid() || !record_set() || field_index(index.column()) < 0
+            || grid_->is_field_read_only(column_field(index.column())))
             return f;
         const bool flag = record_set()->fields().at(field_index(index.column())).kind == FieldKind::Boolean;
         return f | (flag ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
@@ -115,6 +116,15 @@ void EditGrid::set_read_only(bool read_only)
     viewport()->update();
 }
 
+void EditGrid::set_field_read_only(const QString& field, bool read_only)
+{
+    if (read_only)
+        read_only_fields_.insert(field.toLower());
+    else
+        read_only_fields_.remove(field.toLower());
+    viewport()->update();
+}
+
 void EditGrid::set_row_colour(std::function<QColor(const RecordSet&, int)> colour)
 {
     row_colour_ = std::move(colour);
@@ -141,7 +151,8 @@ bool EditGrid::write_cell(int row, int column, const QVariant& value)
 {
     RecordSet* rs = record_set();
     const int field = record_model()->field_index(column);
-    if (read_only_ || !rs || field < 0 || row < 0 || row >= rs->record_count())
+    if (read_only_ || !rs || field < 0 || row < 0 || row >= rs->record_count()
+        || is_field_read_only(record_model()->column_field(column)))
         return false;
     if (rs->state() != RecordSet::State::Browse && !rs->post())
         rs->cancel();

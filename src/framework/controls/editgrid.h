@@ -1,7 +1,7 @@
 #pragma once
 
 // A data grid whose cells are edited in place while it is not read-only
-// (it starts read-only). Every accepted cell is one edit and post of the
+// (it starts read-only), except the fields kept read-only. Every accepted cell is one edit and post of the
 // record set's row; a value the field cannot take is refused and the cell
 // keeps what it had. Flags are check boxes, a field with a pick list gets a
 // drop-down of its items (typing stays free). Enter moves to the next
@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -26,6 +27,9 @@ public:
 
     void set_read_only(bool read_only);
     bool is_read_only() const { return read_only_; }
+    // A field whose cells stay read-only while the grid is editable.
+    void set_field_read_only(const QString& field, bool read_only);
+    bool is_field_read_only(const QString& field) const { return read_only_fields_.contains(field.toLower()); }
 
     // Runs between the user's value and the post of every cell edit (not
     // for edits made on the record set directly).
@@ -64,4 +68,5 @@ private:
     std::function<void(RecordSet&)> before_post_;
     std::function<QColor(const RecordSet&, int)> row_colour_;
     QHash<QString, QStringList> pick_lists_;  // by lower-case field name
+    QSet<QString> read_only_fields_;          // lower-case
 };

@@ -313,8 +313,6 @@ private slots:
         QFETCH(QString, shown);
         QVERIFY(db_->exec("UPDATE manifest SET recountry = 'CHK01', iskm = " + iskm + " WHERE jobno = 'TRK500'"));
         QVERIFY(search(QStringLiteral("TRK500")));
-        QCOMPARE(header("recountry"), QStringLiteral("CHK01"));
-        QCOMPARE(header("iskm"), shown);
 
         DataGrid* grid = form()->DBGridEh1;
         int time = -1;
@@ -328,6 +326,8 @@ private slots:
         for (const QString& t : {text, QStringLiteral("2026/12/17 19:18:08"), QStringLiteral("2088/08/28 08:48:58")})
             QVERIFY2(grid->fontMetrics().horizontalAdvance(t) + 8 <= width,
                      qPrintable(QStringLiteral("%1 px for %2").arg(width).arg(t)));
+        QCOMPARE(header("recountry"), QStringLiteral("CHK01"));
+        QCOMPARE(header("iskm"), shown);
     }
 
     // Numbers of every kind: what the grid lists and which header comes.

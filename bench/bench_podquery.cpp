@@ -4,7 +4,9 @@
 // hand-written SQL for the same rows through bare libpq on the same indexes,
 // and the same hand-written SQL through the record set (the statement alone).
 // Cases: one station for a day, a month and a year; every station for a day
-// and for a month (the longest period the window allows without a station).
+// and for a month (the longest period the window allows when neither a
+// station nor a counterpart narrows it); every station's shipments to the
+// busiest next station over a year (a counterpart narrows it).
 // Before measuring, the plan of each case and of a one-waybill lookup is
 // printed to stderr (EXPLAIN ANALYZE).
 //
@@ -40,6 +42,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -64,24 +67,31 @@ qint64 read_as_strings(PGresult* r)
     return qint64(values.size());
 }
 
+// The next station most shipments go to (upper case), found in main().
+QString busiest_next;
+
 struct Case {
     const char* name;
     bool one_station;
     int days;
+    bool to_busiest_next = false;  // 出貨 to it, else 收件
 };
 const Case cases[] = {
     {"station_day", true, 1},  {"station_month", true, 31}, {"station_year", true, 365},
-    {"all_day", false, 1},     {"all_month", false, 31},
+    {"all_day", false, 1},     {"all_month", false, 31},    {"all_next_year", false, 365, true},
 };
+constexpr int case_count = int(std::size(cases));
 
 podquery::ByTime criteria(const Case& c)
 {
     podquery::ByTime t;
-    t.operation = QStringLiteral("收件");
+    t.operation = c.to_busiest_next ? QStringLiteral("出貨") : QStringLiteral("收件");
     t.to = last_scan;
     t.from = last_scan.addDays(-c.days);
     if (c.one_station)
         t.station = station;
+    if (c.to_busiest_next)
+        t.counterpart = busiest_next;
     return t;
 }
 
@@ -89,7 +99,10 @@ podquery::ByTime criteria(const Case& c)
 // binds the fixed ones, the period bound.
 QByteArray hand_sql(const Case& c)
 {
-    QByteArray sql = "SELECT * FROM pod WHERE stat_code = 'PU' AND \"date\" BETWEEN $1 AND $2";
+    QByteArray sql = c.to_busiest_next ? "SELECT * FROM pod WHERE stat_code = 'DF' AND \"date\" BETWEEN $1 AND $2"
+                                       : "SELECT * FROM pod WHERE stat_code = 'PU' AND \"date\" BETWEEN $1 AND $2";
+    if (c.to_busiest_next)
+        sql += " AND upper(ctrno) = '" + busiest_next.toUtf8() + "'";
     if (c.one_station)
         sql += " AND upper(loc_code) = '" + station.toUtf8() + "'";
     return sql;
@@ -494,10 +507,10 @@ bool same_rows(const ScanCase& c)
 
 }  // namespace
 
-BENCHMARK(BM_podquery_program)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_podquery_bare_baseline)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_podquery_hand_recordset)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_podquery_bare_strings)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_podquery_program)->DenseRange(0, case_count - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_podquery_bare_baseline)->DenseRange(0, case_count - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_podquery_hand_recordset)->DenseRange(0, case_count - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_podquery_bare_strings)->DenseRange(0, case_count - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_scanquery_program)->DenseRange(0, scan_case_count - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_scanquery_bare_baseline)->DenseRange(0, scan_case_count - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_scanquery_hand_recordset)->DenseRange(0, scan_case_count - 1)->Unit(benchmark::kMillisecond);
@@ -514,6 +527,8 @@ int main(int argc, char** argv)
     if (!volumebench::connect("bench_podquery", server, &bare, &last_scan))
         return 1;
     server_link = &server;
+    busiest_next = QString::fromUtf8(
+        one_value("SELECT upper(ctrno) FROM pod WHERE stat_code = 'DF' GROUP BY 1 ORDER BY count(*) DESC LIMIT 1"));
 
     // The program's own statement (as podquery builds it) and the waybill
     // lookups the scan-record windows make.

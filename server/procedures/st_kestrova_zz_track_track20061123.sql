@@ -4,7 +4,8 @@ DROP FUNCTION IF EXISTS st_kestrova_zz_track_track20061123;
 -- is a problem shipment (kestrova_problem_shipment, the rule the sign-off
 -- monitor shows too); by the waybill number, and for jobno_type 2
 -- by the transfer number when no waybill has that number.
--- table_type 2: the scan events of the number in time order:
+-- table_type 2: the scan events of the number in time order, the road's
+-- order where time cannot tell (below):
 --   1 the waybill's events;
 --   2 the events carrying the transfer number, and every event of the
 --     waybills that carry it;
@@ -26,6 +27,7 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     v_no   varchar := upper(btrim(coalesce(st_kestrova_zz_track_track20061123.jobno, '')));
     v_kind integer := coalesce(st_kestrova_zz_track_track20061123.jobno_type, 1);
+    v_ids  bigint[];
 BEGIN
     return_value := 0;
     rs1 := 'rs1';
@@ -50,18 +52,8 @@ BEGIN
     -- A waybill number, the usual search, reads its own rows by index; the
     -- other kinds gather their rows first.
     IF v_kind NOT IN (2, 3) THEN
-        OPEN rs1 FOR
-            SELECT p.jobno, p."date", p.stat_name, p.loc_name, p.ctrname, p.pcs, p.refno, p.operator,
-                   p.mani_id, p.stat_date, p.stat_time, (upper(p.stat_code) = 'OK') AS sign, p.manino,
-                   p.stat_code, p.remark, p.ctrno, p.loc_code, p.n1, p.c2, p.childjobno,
-                   coalesce(nullif(p.refno, ''), p.childjobno) AS refchild
-              FROM pod p
-             WHERE v_no <> '' AND upper(p.jobno) = v_no
-             ORDER BY p."date", p.id;
-        RETURN;
-    END IF;
-
-    OPEN rs1 FOR
+        SELECT array_agg(p.id) INTO v_ids FROM pod p WHERE v_no <> '' AND upper(p.jobno) = v_no;
+    ELSE
         WITH parents AS (
             SELECT upper(q.jobno) AS jobno
               FROM pod q
@@ -83,12 +75,31 @@ BEGIN
               JOIN pod p ON upper(p.jobno) = r.jobno
              WHERE v_kind = 2 OR coalesce(p.childjobno, '') = ''
         )
-        SELECT p.jobno, p."date", p.stat_name, p.loc_name, p.ctrname, p.pcs, p.refno, p.operator,
-               p.mani_id, p.stat_date, p.stat_time, (upper(p.stat_code) = 'OK') AS sign, p.manino,
-               p.stat_code, p.remark, p.ctrno, p.loc_code, p.n1, p.c2, p.childjobno,
-               coalesce(nullif(p.refno, ''), p.childjobno) AS refchild
-          FROM found f
-          JOIN pod p ON p.id = f.id
-         ORDER BY p."date", p.id;
+        SELECT array_agg(f.id) INTO v_ids FROM found f;
+    END IF;
+
+    -- The road's order where time cannot tell: events of one time follow
+    -- the road (kestrova_road_step); an event timed to the whole minute
+    -- (the sign-off is typed as hours and minutes) lists after the events
+    -- of that minute that come before it on the road, so a sign-off never
+    -- lists above the delivery it ends.
+    OPEN rs1 FOR
+        SELECT e.jobno, e."date", e.stat_name, e.loc_name, e.ctrname, e.pcs, e.refno, e.operator,
+               e.mani_id, e.stat_date, e.stat_time, e.sign, e.manino,
+               e.stat_code, e.remark, e.ctrno, e.loc_code, e.n1, e.c2, e.childjobno, e.refchild
+          FROM (SELECT p.jobno, p."date", p.stat_name, p.loc_name, p.ctrname, p.pcs, p.refno, p.operator,
+                       p.mani_id, p.stat_date, p.stat_time, (upper(p.stat_code) = 'OK') AS sign, p.manino,
+                       p.stat_code, p.remark, p.ctrno, p.loc_code, p.n1, p.c2, p.childjobno,
+                       coalesce(nullif(p.refno, ''), p.childjobno) AS refchild, p.id,
+                       kestrova_road_step(p.stat_code) AS step,
+                       CASE WHEN p."date" = date_trunc('minute', p."date")
+                            THEN max(p."date") OVER (PARTITION BY upper(p.jobno), date_trunc('minute', p."date")
+                                                     ORDER BY kestrova_road_step(p.stat_code)
+                                                     RANGE BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW)
+                            ELSE p."date"
+                       END AS placed
+                  FROM pod p
+                 WHERE p.id = ANY (coalesce(v_ids, '{}'))) e
+         ORDER BY e.placed, e.step, e."date", e.id;
 END
 $$;

@@ -20,6 +20,24 @@ QString status_code(const QString& operation)
     return {};
 }
 
+namespace {
+
+// Only the four operations with a counterpart have one to narrow by.
+bool narrows_by_counterpart(const ByTime& c, const QString& status)
+{
+    return !c.counterpart.isEmpty() && !status.isEmpty() && status != QLatin1String("BI")
+        && status != QLatin1String("OK");
+}
+
+}  // namespace
+
+bool too_broad(const ByTime& c)
+{
+    if (!c.station.isEmpty() || narrows_by_counterpart(c, status_code(c.operation)))
+        return false;
+    return c.from.addDays(longest_unnarrowed_days) < c.to;
+}
+
 Statement by_time(const ByTime& c)
 {
     Statement s;
@@ -36,8 +54,7 @@ Statement by_time(const ByTime& c)
     const QString status = status_code(c.operation);
     if (!status.isEmpty())
         where(QStringLiteral("stat_code = ?"), status);
-    // Only the four operations with a counterpart have one to narrow by.
-    if (!c.counterpart.isEmpty() && status != QLatin1String("BI") && status != QLatin1String("OK") && !status.isEmpty())
+    if (narrows_by_counterpart(c, status))
         where(QStringLiteral("upper(ctrno) = upper(?)"), c.counterpart);
     if (!c.station.isEmpty())
         where(QStringLiteral("upper(loc_code) = upper(?)"), c.station);

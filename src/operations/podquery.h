@@ -32,6 +32,15 @@ struct ByTime {
     QString operator_id;  // the chosen operator
 };
 
+// The longest period the server is asked for when neither the station nor
+// the operation's counterpart narrows the query: every station's scans of
+// one operation over a year are a million rows (measured on the network-sized
+// data set), while the indexes by station and by counterpart keep a year of
+// either to a few thousand. The operator has no index and narrows nothing.
+constexpr int longest_unnarrowed_days = 31;
+// The server query would list more than a window can hold in bounded time.
+bool too_broad(const ByTime& criteria);
+
 struct Statement {
     QString sql;
     QVariantList values;

@@ -21,9 +21,8 @@
 namespace {
 
 const QString text_query_failed = QStringLiteral("查詢數據失敗！！！");
-const QString text_end_before_start = QStringLiteral("終止時間不能早於起始時間！！！");
 const QString text_period_too_long =
-    QStringLiteral("查詢所有站點時，查詢時間段不能超過%1天！！！").arg(Ts_podsearchForm::longest_all_stations_days);
+    QStringLiteral("查詢所有站點時，查詢時間段不能超過%1天！！！").arg(podquery::longest_unnarrowed_days);
 
 }  // namespace
 
@@ -112,15 +111,10 @@ void Ts_podsearchForm::BitBtn_searchClick()
 
 void Ts_podsearchForm::run_query(bool server)
 {
+    // An end before the start is a period without scans, not an error.
     const podquery::ByTime c = criteria();
-    if (c.to < c.from) {
-        seam::warning(this, text_end_before_start);
-        focus_field(DateTime_2);
-        return;
-    }
-    // Every station's scans of a long period are more rows than a list can
-    // hold in reasonable time; one station's year is a few thousand.
-    if (server && c.station.isEmpty() && c.from.addDays(longest_all_stations_days) < c.to) {
+    // The buffer holds a few days of one station: no bound there.
+    if (server && podquery::too_broad(c)) {
         seam::warning(this, text_period_too_long);
         focus_field(DateTime_1);
         return;

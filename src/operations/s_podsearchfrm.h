@@ -29,10 +29,6 @@ public:
     static inline const QString form_name = QStringLiteral("s_podsearchForm");
     static inline const QString caption = QStringLiteral("POD查詢");
 
-    // The longest period a query of every station covers; longer ones are
-    // refused, since the list would hold a large part of the year's scans.
-    static constexpr int longest_all_stations_days = 31;
-
     void BitBtn1Click();
     void BitBtn_searchClick();
     void BitBtn3Click();

@@ -20,6 +20,11 @@ QString resolve_jobno(const RowSet& events, int kind, const QString& text)
     return text;
 }
 
+QString check_state_text(const QVariant& iskm)
+{
+    return iskm.toBool() ? QStringLiteral("已檢核") : QStringLiteral("未檢核");
+}
+
 QString issue_text(const IssueAnswer& a)
 {
     struct Line {

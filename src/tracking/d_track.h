@@ -13,6 +13,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QVariant>
 
 class QObject;
 
@@ -27,6 +28,10 @@ enum TableType { header_table = 1, events_table = 2 };
 // refno (childjobno) equals the text without regard to case; the text itself
 // when none does.
 QString resolve_jobno(const RowSet& events, int kind, const QString& text);
+
+// The check flag (iskm) beside the checker: "已檢核" once the check was
+// submitted, "未檢核" before (an empty flag counts as not checked).
+QString check_state_text(const QVariant& iskm);
 
 // What the number-issue call answered.
 struct IssueAnswer {

@@ -41,6 +41,8 @@ GridColumn hidden(const char* field)
     return c;
 }
 
+const QString text_publish_failed = QStringLiteral("發布失敗，請重新發布！！！");
+
 bool online()
 {
     return login().login_online.load();
@@ -219,7 +221,7 @@ void Tleave_wordForm::BitBtn_addClick()
         return;
     }
     if (changing()
-        && seam::ask(this, QStringLiteral("是否保存修改？"), seam::Yes | seam::No, seam::Yes) != seam::Yes) {
+        && seam::ask(this, QStringLiteral("是否保存修改？"), seam::Yes | seam::No, seam::No) != seam::Yes) {
         end_input();
         return;
     }
@@ -315,7 +317,7 @@ bool Tleave_wordForm::publish()
         // also leaves the program offline.
         if (Tlinkserver_status::classify_error(error.text) != Tlinkserver_status::other_error)
             LinkState::instance().set_online(false);
-        seam::error(this, QStringLiteral("發布失敗，請重新發布！！！"));
+        seam::error(this, text_publish_failed);
         return false;
     }
     seam::information(this, QStringLiteral("發布成功！！！"));
@@ -337,10 +339,14 @@ bool Tleave_wordForm::BitBtn5Click()
 void Tleave_wordForm::FormClose(QCloseEvent* event)
 {
     if (list_has_rows()
-        && seam::ask(this, QStringLiteral("是否發布留言？"), seam::Yes | seam::No, seam::Yes) == seam::Yes) {
+        && seam::ask(this, QStringLiteral("是否發布留言？"), seam::Yes | seam::No, seam::No) == seam::Yes) {
         // Offline nothing can be published: the drafts stay, and so does
         // the board.
-        const bool published = online() ? publish() : (ask_reconnect(this), false);
+        bool published = false;
+        if (online())
+            published = publish();
+        else
+            seam::error(this, text_publish_failed);
         if (!published) {
             event->ignore();
             return;

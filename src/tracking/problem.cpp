@@ -49,35 +49,56 @@ bool unrestricted(const QString& group, const QString& station_code, const QStri
         || (!station_code.isEmpty() && station_code == center_stano);
 }
 
-Statement period(const QDate& from, const QDate& to, const QString& station_code, const QString& station_name,
-                 const QString& status)
+List period(const QDate& from, const QDate& to, const QString& station_code, const QString& station_name,
+            const QString& status)
 {
-    Statement s;
-    s.sql = list_select + QStringLiteral(" WHERE isproblem = '1' AND \"date\" >= ? AND \"date\" < ?");
-    s.values << QDateTime(from, QTime(0, 0)) << QDateTime(to.addDays(1), QTime(0, 0));
+    List l;
+    l.where = QStringLiteral("isproblem = '1' AND \"date\" >= ? AND \"date\" < ?");
+    l.values << QDateTime(from, QTime(0, 0)) << QDateTime(to.addDays(1), QTime(0, 0));
     if (!station_code.isEmpty() || !station_name.isEmpty()) {
         // Containment by position: a typed % or _ is a character, not a pattern.
-        s.sql += QStringLiteral(
+        l.where += QStringLiteral(
             " AND (upper(loc_code) = upper(?) OR (? <> '' AND position(upper(?) IN upper(coalesce(ctrname, ''))) > 0))");
-        s.values << station_code << station_name << station_name;
+        l.values << station_code << station_name << station_name;
     }
     if (!status.isEmpty()) {
-        s.sql += QStringLiteral(" AND status = ?");
-        s.values << status;
+        l.where += QStringLiteral(" AND status = ?");
+        l.values << status;
     }
-    s.sql += QStringLiteral(" ORDER BY \"date\", loc_code, id");
+    l.order = QStringLiteral("\"date\", loc_code, id");
+    return l;
+}
+
+List of_waybill(const QString& jobno)
+{
+    return {QStringLiteral("upper(jobno) = upper(?) AND isproblem = '1'"), {jobno.trimmed()},
+            QStringLiteral("\"date\", loc_code, id")};
+}
+
+List all_of_waybill(const QString& jobno)
+{
+    return {QStringLiteral("upper(jobno) = upper(?)"), {jobno.trimmed()}, QStringLiteral("\"date\", id")};
+}
+
+Statement statement(const List& list, const QList<int>& entered)
+{
+    Statement s{list_select + QStringLiteral(" WHERE (") + list.where + QLatin1Char(')'), list.values};
+    if (!entered.isEmpty()) {
+        QStringList ids;
+        for (int id : entered)
+            ids << QString::number(id);
+        s.sql += QStringLiteral(" OR id = ANY (string_to_array(?, ',')::integer[])");
+        s.values << ids.join(QLatin1Char(','));
+    }
+    s.sql += QStringLiteral(" ORDER BY ") + list.order;
     return s;
 }
 
-Statement of_waybill(const QString& jobno)
+Statement newest_entry(const QString& jobno)
 {
-    return {list_select + QStringLiteral(" WHERE upper(jobno) = upper(?) AND isproblem = '1' ORDER BY \"date\", loc_code, id"),
+    return {QStringLiteral("SELECT max(id) AS id FROM mark WHERE isproblem = '1' AND upper(jobno) = upper(?)"
+                           " AND upper(userid) = upper(kestrova_acting_user(NULL))"),
             {jobno.trimmed()}};
-}
-
-Statement all_of_waybill(const QString& jobno)
-{
-    return {list_select + QStringLiteral(" WHERE upper(jobno) = upper(?) ORDER BY \"date\", id"), {jobno.trimmed()}};
 }
 
 Statement categories()

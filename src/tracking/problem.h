@@ -49,15 +49,27 @@ struct Statement {
     QString sql;
     QVariantList values;
 };
+// The rows a list shows: a condition on mark and its order.
+struct List {
+    QString where;
+    QVariantList values;
+    QString order;
+};
 // Problem rows entered from `from` up to the day after `to`; an empty
 // station code and name add no condition (else loc_code = the code or
 // ctrname containing the name); an empty status adds none.
-Statement period(const QDate& from, const QDate& to, const QString& station_code, const QString& station_name,
-                 const QString& status);
+List period(const QDate& from, const QDate& to, const QString& station_code, const QString& station_name,
+            const QString& status);
 // Problem rows of one waybill.
-Statement of_waybill(const QString& jobno);
+List of_waybill(const QString& jobno);
 // Every notes row of one waybill, any kind.
-Statement all_of_waybill(const QString& jobno);
+List all_of_waybill(const QString& jobno);
+// The list's statement; the rows of `entered` (ids of rows this window
+// added) are listed too, whatever the list's condition.
+Statement statement(const List& list, const QList<int>& entered = {});
+// The newest problem row of the waybill entered by the session's user: its
+// id, in column "id" (NULL when there is none).
+Statement newest_entry(const QString& jobno);
 // id and reason of every problem category, as code and name.
 Statement categories();
 

@@ -317,13 +317,23 @@ QString Ts_problem_manageForm::status() const
     return ComboBox_status1->currentText().trimmed();
 }
 
-bool Ts_problem_manageForm::run_list(const problem::Statement& statement)
+bool Ts_problem_manageForm::run_list(const problem::List& list)
+{
+    if (!show_list(list, {}))
+        return false;
+    last_list_ = list;
+    has_list_ = true;
+    entered_.clear();
+    return true;
+}
+
+bool Ts_problem_manageForm::show_list(const problem::List& list, const QList<int>& entered)
 {
     DbError error;
     bool opened = false;
     if (link_) {
         const QSqlDatabase db = link_->database(&error);
-        opened = !error.is_error() && problem::open(ADOQuery, db, statement, &error);
+        opened = !error.is_error() && problem::open(ADOQuery, db, problem::statement(list, entered), &error);
     }
     if (!opened) {
         ADOQuery->close();
@@ -331,18 +341,28 @@ bool Ts_problem_manageForm::run_list(const problem::Statement& statement)
             warn_table_open_failed(this, QStringLiteral("mark"));
         return false;
     }
-    last_sql_ = statement.sql;
-    last_values_ = statement.values;
     ADOQuery->first();
     return true;
 }
 
 void Ts_problem_manageForm::refresh_keeping(int id)
 {
-    if (last_sql_.isEmpty() || !run_list({last_sql_, last_values_}))
+    if (!has_list_ || !show_list(last_list_, entered_))
         return;
     if (id > 0)
         ADOQuery->locate(QStringLiteral("id"), id);
+}
+
+int Ts_problem_manageForm::newest_entry(const QString& jobno)
+{
+    DbError error;
+    if (!link_)
+        return 0;
+    const QSqlDatabase db = link_->database(&error);
+    RecordSet found;
+    if (error.is_error() || !problem::open(&found, db, problem::newest_entry(jobno), &error) || found.is_empty())
+        return 0;
+    return found.value(0, QStringLiteral("id")).toInt();
 }
 
 void Ts_problem_manageForm::BitBtn_searchClick()
@@ -540,8 +560,14 @@ void Ts_problem_manageForm::save_new()
         focus_field(Edit_jobno1);
         return;
     }
-    refresh_keeping(0);
-    ADOQuery->last();
+    // The row joins the list the user sees, whatever the list was searched
+    // for, and stays in it until the next search.
+    const int id = newest_entry(jobno);
+    if (id > 0 && !entered_.contains(id))
+        entered_ << id;
+    refresh_keeping(id);
+    if (id <= 0)
+        ADOQuery->last();
     set_mode(mode_add);
     BitBtn_batch->setEnabled(false);
 }

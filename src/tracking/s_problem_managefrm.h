@@ -15,9 +15,11 @@
 // BitBtn_cancel "取消F5", BitBtn_search "查找F6", BitBtn_batch "批量錄入",
 // BitBtn_excel "EXCEL", BitBtn_close "關閉ESC".
 
+#include "problem.h"
 #include "toolcommonfrm.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVariantList>
 
@@ -32,9 +34,6 @@ class QTimer;
 class ServerLink;
 class TEdit_new;
 class tdblookupcomboboxeh_code;
-namespace problem {
-struct Statement;
-}
 
 class Ts_problem_manageForm : public TtoolcommonForm {
     Q_OBJECT
@@ -127,8 +126,13 @@ protected:
 private:
     class ColourModel;
 
-    bool run_list(const problem::Statement& statement);
+    // A new search: its rows replace the list's.
+    bool run_list(const problem::List& list);
+    bool show_list(const problem::List& list, const QList<int>& entered);
+    // The list's search again, with the rows entered since; `id` current.
     void refresh_keeping(int id);
+    // The id of the row just entered for `jobno`; 0 when not found.
+    int newest_entry(const QString& jobno);
     void show_current_row();
     void clear_entry();
     void save_new();
@@ -147,9 +151,11 @@ private:
     QString prob_code_;
     QString prob_name_;
     QString excel_file_;
-    // The search the list shows, run again after a save.
-    QString last_sql_;
-    QVariantList last_values_;
+    // The search the list shows, run again after a save, with the rows
+    // entered since.
+    problem::List last_list_;
+    bool has_list_ = false;
+    QList<int> entered_;
     // The row being handled, as read.
     int handled_id_ = 0;
     int handled_version_ = 0;

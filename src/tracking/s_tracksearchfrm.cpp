@@ -144,6 +144,7 @@ Ts_tracksearchForm::Ts_tracksearchForm(QWidget* parent) : TtoolcommonForm(parent
         grid_column("c2", QStringLiteral("帳單號碼"), 80, false),
     });
     form_layout()->addWidget(DBGridEh1, 1);
+    fit_time_column();
 
     Timer_num = new QTimer(this);
     Timer_num->setObjectName(QStringLiteral("Timer_num"));
@@ -229,9 +230,30 @@ QLineEdit* Ts_tracksearchForm::header_edit(const QString& field) const
     return edits_.value(field.toLower());
 }
 
+void Ts_tracksearchForm::fit_time_column()
+{
+    // Wide enough for the whole date and time in the grid's font, whatever
+    // its digits measure.
+    int widest = 0;
+    for (QChar digit = u'0'; digit <= u'9'; digit = QChar(digit.unicode() + 1)) {
+        QString sample = QStringLiteral("0000/00/00 00:00:00");
+        for (QChar& c : sample)
+            if (c == u'0')
+                c = digit;
+        widest = qMax(widest, DBGridEh1->fontMetrics().horizontalAdvance(sample));
+    }
+    for (int i = 0; i < DBGridEh1->column_count(); ++i) {
+        if (DBGridEh1->column(i).field == QLatin1String("date")) {
+            DBGridEh1->set_column_width(i, widest + time_column_padding);
+            break;
+        }
+    }
+}
+
 void Ts_tracksearchForm::FormShow()
 {
     TtoolcommonForm::FormShow();
+    fit_time_column();
     BitBtn_problem->setEnabled(form_registry::has(problem_form, 1));
     BitBtn_mark->setEnabled(form_registry::has(mark_form));
     Edit_search->setFocus(Qt::OtherFocusReason);
@@ -386,7 +408,7 @@ void Ts_tracksearchForm::show_header()
             if (is_date_field(it.key()))
                 text = v.isNull() ? QString() : v.toDateTime().toString(QStringLiteral("MM/dd/yyyy"));
             else if (it.key() == QLatin1String("iskm"))
-                text = v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+                text = track::check_state_text(v);
             else
                 text = shown_text(v, ADOStored_manifest->fields().value(ADOStored_manifest->field_index(it.key())));
         }

@@ -72,6 +72,8 @@ public:
     QLineEdit* header_edit(const QString& field) const;
 
     static constexpr int status_column_margin = 595;
+    // Room around the time column's text: the cell's margins and the grid line.
+    static constexpr int time_column_padding = 16;
 
 protected:
     void FormShow() override;
@@ -82,6 +84,7 @@ protected:
 
 private:
     void build_header();
+    void fit_time_column();
     void on_track_result(int code);
     void show_header();
     void Timer_numTimer();

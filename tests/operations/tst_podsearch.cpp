@@ -303,57 +303,95 @@ private slots:
 
     // ------------------------------------------------------ refused and failed
 
-    void end_before_start_is_refused()
+    // An end before the start is a period without scans: nothing listed,
+    // nothing refused, on the server and in the buffer.
+    void end_before_start_lists_nothing()
     {
         ScriptedSeam seam;
         Window w{open_window()};
         set_period(w, QDateTime(QDate(2031, 3, 10), QTime(7, 0)), QDateTime(QDate(2031, 3, 10), QTime(6, 59)));
-        for (const char* button : {"BitBtn1", "BitBtn_search"}) {
-            seam.clear();
-            click(w, button);
-            QCOMPARE(seam.texts(), QStringList{"終止時間不能早於起始時間！！！"});
-            QCOMPARE(seam.messages().first().icon, seam::Icon::Warning);
-            QVERIFY(!w.form()->ADOQuery->is_active());
-            QCOMPARE(w->windowTitle(), QStringLiteral("POD查詢"));
-        }
+        click(w, "BitBtn1");
+        QVERIFY(seam.texts().isEmpty());
+        QVERIFY(w.form()->ADOQuery->is_active());
+        QCOMPARE(w->windowTitle(), QStringLiteral("POD查詢----服務器共查到0條記錄"));
+        click(w, "BitBtn_search");
+        QVERIFY(seam.texts().isEmpty());
+        QCOMPARE(w->windowTitle(), QStringLiteral("POD查詢----本地共查到0條記錄"));
         // The same minute at both ends is a period.
         set_period(w, QDateTime(QDate(2031, 3, 10), QTime(7, 0)), QDateTime(QDate(2031, 3, 10), QTime(7, 0)));
-        seam.clear();
         click(w, "BitBtn1");
         QVERIFY(seam.texts().isEmpty());
         QCOMPARE(jobnos(w.form()->ADOQuery), QStringList{"S02"});
     }
 
-    // Every station over more than a month is refused; one station's year
-    // is not.
+    // A server query longer than a month is refused only where nothing
+    // that an index serves narrows it: every station, no counterpart (an
+    // operator alone does not count). One station's year, or one
+    // counterpart's, is answered; the buffer has no bound.
+    void long_periods_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("station");        // the user's station kept
+        QTest::addColumn<int>("counterpart");     // a Field, or -1
+        QTest::addColumn<QString>("counterpart_code");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QStringList>("rows");    // empty with `refused`
+        QTest::addColumn<bool>("refused");
+        const QStringList all_pu{"S01", "S02", "S03", "S05", "S06", "S12", "S13"};
+        QTest::newRow("one station, a year") << "收件" << true << -1 << "" << "" << 365
+                                            << QStringList{"S01", "S02", "S03", "S05"} << false;
+        QTest::newRow("every station, a year") << "收件" << false << -1 << "" << "" << 365 << QStringList{} << true;
+        QTest::newRow("every station, 31 days") << "收件" << false << -1 << "" << "" << 31 << all_pu << false;
+        QTest::newRow("every station, 32 days") << "收件" << false << -1 << "" << "" << 32 << QStringList{} << true;
+        QTest::newRow("every station, one courier's year")
+            << "收件" << false << int(Field::Sector) << "PC1" << "" << 365
+            << QStringList{"S01", "S03", "S05", "S12", "S13"} << false;
+        QTest::newRow("every station, one next station's year")
+            << "出貨" << false << int(Field::Next) << "PQB" << "" << 365 << QStringList{"S07"} << false;
+        QTest::newRow("every station, one operator's year")
+            << "收件" << false << -1 << "" << "pqa1" << 365 << QStringList{} << true;
+    }
+
     void long_periods()
     {
+        QFETCH(QString, operation);
+        QFETCH(bool, station);
+        QFETCH(int, counterpart);
+        QFETCH(QString, counterpart_code);
+        QFETCH(QString, op);
+        QFETCH(int, days);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, refused);
         login_clerk(QStringLiteral("ADMIN"));
         ScriptedSeam seam;
         Window w{open_window()};
+        child<QComboBox>(w, "ComboBox_code")->setCurrentText(operation);
         const QDateTime end(QDate(2031, 3, 10), QTime(7, 0));
-        set_period(w, end.addYears(-1), end);
+        // A first query whose rows a refused one leaves in place.
         click(w, "BitBtn1");
-        QVERIFY(seam.texts().isEmpty());
-        QCOMPARE(jobnos(w.form()->ADOQuery), (QStringList{"S01", "S02", "S03", "S05"}));
-
-        w.form()->choose(Field::Loc, QString(), QString());
-        click(w, "BitBtn1");
-        QCOMPARE(seam.texts(), QStringList{"查詢所有站點時，查詢時間段不能超過31天！！！"});
-        // The rows of the last query stay.
-        QCOMPARE(jobnos(w.form()->ADOQuery), (QStringList{"S01", "S02", "S03", "S05"}));
-
+        const QStringList before = jobnos(w.form()->ADOQuery);
+        if (!station)
+            w.form()->choose(Field::Loc, QString(), QString());
+        if (counterpart >= 0)
+            w.form()->choose(Field(counterpart), counterpart_code, QStringLiteral("某某"));
+        if (!op.isEmpty())
+            w.form()->choose(Field::Oper, op, QStringLiteral("某人"));
+        set_period(w, end.addDays(-days), end);
         seam.clear();
-        set_period(w, end.addDays(-31), end);
         click(w, "BitBtn1");
-        QVERIFY(seam.texts().isEmpty());
-        QCOMPARE(jobnos(w.form()->ADOQuery), (QStringList{"S01", "S02", "S03", "S05", "S06", "S12", "S13"}));
-        // The buffer is small: no bound there.
-        seam.clear();
-        set_period(w, end.addYears(-1), end);
-        click(w, "BitBtn_search");
-        QVERIFY(seam.texts().isEmpty());
-        QCOMPARE(w->windowTitle(), QStringLiteral("POD查詢----本地共查到0條記錄"));
+        if (refused) {
+            QCOMPARE(seam.texts(), QStringList{"查詢所有站點時，查詢時間段不能超過31天！！！"});
+            QCOMPARE(jobnos(w.form()->ADOQuery), before);
+            // The buffer is small: no bound there.
+            seam.clear();
+            click(w, "BitBtn_search");
+            QVERIFY(seam.texts().isEmpty());
+            QCOMPARE(w->windowTitle(), QStringLiteral("POD查詢----本地共查到0條記錄"));
+            return;
+        }
+        QVERIFY2(seam.texts().isEmpty(), qPrintable(seam.texts().join(',')));
+        QCOMPARE(jobnos(w.form()->ADOQuery), rows);
     }
 
     void failures_data()

@@ -10,6 +10,7 @@
 #include "datagrid.h"
 #include "formregistry.h"
 #include "l_newleavedlg.h"
+#include "linkstate.h"
 #include "loginvalues.h"
 #include "logindriver.h"
 #include "mycommon.h"
@@ -388,6 +389,7 @@ private slots:
         click(board.get(), "BitBtn_add");
         QCOMPARE(seam.texts(), QStringList{"是否保存修改？"});
         QCOMPARE(seam.messages().first().title, QStringLiteral("提示"));
+        QCOMPARE(seam.messages().first().default_button, seam::No);
         QCOMPARE(add->text(), QStringLiteral("添加"));
         QVERIFY(group->isEnabled());
         QCOMPARE(control<QLineEdit>(board.get(), "Edit_subject")->text(), QString());
@@ -521,26 +523,35 @@ private slots:
         QCOMPARE(rows_of(*db_, "UPDATE mark SET isproblem = '2'", {}, true), QStringList{"ERROR 42501"});
     }
 
-    // Closing with drafts asks to publish them: No closes and keeps them,
-    // Yes publishes and closes; a failed publish keeps the board open.
+    // Closing with drafts asks to publish them (No by default): No closes
+    // and keeps them, Yes publishes and closes; a failed publish keeps the
+    // board open, and so does one offline, with the same message and no
+    // question to reconnect.
     void closing_the_board_data()
     {
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("offline");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<bool>("open");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("No") << int(seam::No) << false << QStringList{"是否發布留言？"} << false << "9";
-        QTest::newRow("Yes") << int(seam::Yes) << false << QStringList{"是否發布留言？", "發布成功！！！"} << false
-                             << "2";
-        QTest::newRow("Yes, the server refuses")
-            << int(seam::Yes) << true << QStringList{"是否發布留言？", "發布失敗，請重新發布！！！"} << true << "9";
+        QTest::newRow("No") << int(seam::No) << false << false << QStringList{"是否發布留言？"} << false << "9";
+        QTest::newRow("Yes") << int(seam::Yes) << false << false << QStringList{"是否發布留言？", "發布成功！！！"}
+                             << false << "2";
+        QTest::newRow("Yes, the server refuses") << int(seam::Yes) << true << false
+                                                 << QStringList{"是否發布留言？", "發布失敗，請重新發布！！！"} << true
+                                                 << "9";
+        QTest::newRow("Yes, offline") << int(seam::Yes) << false << true
+                                      << QStringList{"是否發布留言？", "發布失敗，請重新發布！！！"} << true << "9";
+        QTest::newRow("No, offline") << int(seam::No) << false << true << QStringList{"是否發布留言？"} << false
+                                     << "9";
     }
 
     void closing_the_board()
     {
         QFETCH(int, answer);
         QFETCH(bool, refused);
+        QFETCH(bool, offline);
         QFETCH(QStringList, texts);
         QFETCH(bool, open);
         QFETCH(QString, kind);
@@ -555,14 +566,18 @@ private slots:
             QVERIFY(db_->exec(QStringLiteral(
                 "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'refused'; "
                 "END$$; CREATE TRIGGER refuse BEFORE UPDATE ON mark FOR EACH ROW EXECUTE FUNCTION refuse()")));
+        if (offline)
+            LinkState::instance().set_online(false);
         seam.answer(seam::Button(answer));
         board->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        LinkState::instance().set_online(true);
         if (refused)
             QVERIFY(db_->exec(QStringLiteral("DROP TRIGGER refuse ON mark; DROP FUNCTION refuse()")));
         QCOMPARE(seam.texts(), texts);
+        QCOMPARE(seam.messages().first().default_button, seam::No);
         if (texts.size() > 1)
-            QCOMPARE(seam.messages().at(1).title, refused ? QStringLiteral("錯誤") : QStringLiteral("提示"));
+            QCOMPARE(seam.messages().at(1).title, (refused || offline) ? QStringLiteral("錯誤") : QStringLiteral("提示"));
         QCOMPARE(bool(alive) && alive->isVisible(), open);
         QCOMPARE(rows_of(*db_, "SELECT isproblem FROM mark"), QStringList{kind});
         delete alive.data();

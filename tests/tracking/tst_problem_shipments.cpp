@@ -412,6 +412,71 @@ private slots:
         }
     }
 
+    // A problem just entered joins the list whatever the list was searched
+    // for, stays through a handling save, and leaves with the next search
+    // that does not find it.
+    void entry_joins_the_list_data()
+    {
+        QTest::addColumn<QString>("opened_for");  // the waybill from track search; empty: the menu
+        QTest::addColumn<QString>("jobno");       // searched by number first
+        QTest::addColumn<QString>("status");      // searched by status first
+        QTest::newRow("list of another waybill") << "" << "PJ10003" << "";
+        QTest::newRow("list of finished problems") << "" << "" << problem::status_finished;
+        QTest::newRow("opened for another waybill") << "PJ10003" << "" << "";
+    }
+
+    void entry_joins_the_list()
+    {
+        QFETCH(QString, opened_for);
+        QFETCH(QString, jobno);
+        QFETCH(QString, status);
+        TestDatabase db;
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        QVERIFY(db.exec(fixture));
+        const QString other = put_row(db, "NA0", "甲站", problem::status_open);
+        QVERIFY(db.exec("UPDATE mark SET jobno = 'PJ10003' WHERE id = " + other));
+        ScriptedSeam seam;
+        Session s;
+        QVERIFY(s.start(db, seam, clerk));
+        auto form = open_form(opened_for.isEmpty() ? 0 : 1, opened_for);
+        QVERIFY(form);
+        QWidget* f = form.get();
+        auto* rows = form->findChild<RecordSet*>("ADOQuery");
+        if (!jobno.isEmpty() || !status.isEmpty()) {
+            child<QLineEdit>(f, "Edit_jobno")->setText(jobno);
+            if (!status.isEmpty())
+                child<QComboBox>(f, "ComboBox_status")->setCurrentText(status);
+            click(f, "BitBtn_search");
+        }
+        const QStringList before = column(rows, "id");
+        QVERIFY(!column(rows, "jobno").contains(QStringLiteral("PJ10002")));
+
+        click(f, "BitBtn_add");
+        child<QLineEdit>(f, "Edit_jobno1")->setText("pj10002");
+        child<QPlainTextEdit>(f, "Memo_dialog")->setPlainText("外箱破損");
+        seam.clear();
+        click(f, "BitBtn_save");
+        QCOMPARE(seam.texts(), QStringList());
+        const QString entered = one(db, "SELECT id FROM mark WHERE jobno = 'PJ10002'");
+        QCOMPARE(column(rows, "id"), before + QStringList{entered});
+        QCOMPARE(rows->field(QStringLiteral("id")).toString(), entered);
+        QCOMPARE(form->mode(), 1);
+
+        // Handled from the list: still listed, with its new status.
+        child<QTabWidget>(f, "PageControl1")->setCurrentIndex(0);
+        QVERIFY(rows->locate(QStringLiteral("id"), entered.toInt()));
+        click(f, "BitBtn_edit");
+        click(f, "BitBtn_save");
+        QCOMPARE(seam.texts(), QStringList());
+        QCOMPARE(column(rows, "id"), before + QStringList{entered});
+        QCOMPARE(rows->field(QStringLiteral("status")).toString(), problem::status_in_hand);
+
+        // The next search lists what it finds, no more.
+        click(f, "BitBtn_search");
+        QVERIFY(!column(rows, "id").contains(entered));
+        QVERIFY(column(rows, "id").contains(other) != (status == problem::status_finished));
+    }
+
     // Opened from track search for one waybill: every notes row of it,
     // contact log included; a search by the number then lists only the
     // problem rows. The administrator's station box offers every station.

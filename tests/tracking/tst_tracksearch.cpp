@@ -256,6 +256,80 @@ private slots:
         QCOMPARE(header("jobno"), QStringLiteral("TRK100"));
     }
 
+    // Where time cannot tell, the road's order: events of one time, and a
+    // sign-off typed to the minute against the delivery scan of that
+    // minute. Where seconds tell, time rules (a hub arrives, then ships).
+    // The events go in last to first, so the stored order proves nothing.
+    void road_order_where_time_cannot_tell_data()
+    {
+        QTest::addColumn<QString>("events");  // code@time, in the road's order as expected
+        QTest::newRow("one time") << "PU@10:00:00 BI@10:00:00 DF@10:00:00 AF@10:00:00 OD@10:00:00 OK@10:00:00";
+        QTest::newRow("sign-off to the minute") << "AF@11:10:05 OD@11:30:45 OK@11:30:00";
+        QTest::newRow("sign-off to the minute, next minute") << "OD@11:30:45 OK@11:31:00";
+        QTest::newRow("problem event at the sign-off's time") << "OD@12:00:00 P01@12:00:00 OK@12:00:00";
+        QTest::newRow("seconds tell at a hub") << "AF@09:30:10 DF@09:30:50";
+        QTest::newRow("receiving to the minute before a bagging") << "PU@09:00:00 BI@09:00:30 DF@09:00:40";
+        QTest::newRow("delivery to the minute after an arrival") << "AF@09:00:40 OD@09:00:00";
+    }
+
+    void road_order_where_time_cannot_tell()
+    {
+        QFETCH(QString, events);
+        static int waybills = 0;
+        const QString jobno = QStringLiteral("ROAD%1").arg(++waybills);
+        QStringList expected, values;
+        const QStringList list = events.split(' ');
+        for (int i = list.size() - 1; i >= 0; --i) {
+            const QStringList part = list.at(i).split('@');
+            values << QStringLiteral("('%1-%2', '%1', '%3', '%3事件', 'TPE', '2026-12-05 %4', 1)")
+                          .arg(jobno, QString::number(i), part.at(0), part.at(1));
+        }
+        for (const QString& e : list)
+            expected << e.section('@', 0, 0);
+        QVERIFY(db_->exec("INSERT INTO pod (mani_id, jobno, stat_code, stat_name, loc_code, \"date\", pcs) VALUES "
+                          + values.join(',')));
+        QVERIFY(search(jobno));
+        QCOMPARE(this->events("stat_code"), expected);
+        // The same order through a transfer number.
+        QVERIFY(db_->exec("UPDATE pod SET refno = 'R-" + jobno + "' WHERE jobno = '" + jobno + "'"));
+        QVERIFY(search("r-" + jobno, track::transfer));
+        QCOMPARE(this->events("stat_code"), expected);
+    }
+
+    // The time column shows date and time whole; beside the checker his
+    // check's state, in words.
+    void header_check_state_and_time_column_data()
+    {
+        QTest::addColumn<QString>("iskm");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("submitted") << "true" << "已檢核";
+        QTest::newRow("checked, not submitted") << "false" << "未檢核";
+        QTest::newRow("never checked") << "NULL" << "未檢核";
+    }
+
+    void header_check_state_and_time_column()
+    {
+        QFETCH(QString, iskm);
+        QFETCH(QString, shown);
+        QVERIFY(db_->exec("UPDATE manifest SET recountry = 'CHK01', iskm = " + iskm + " WHERE jobno = 'TRK500'"));
+        QVERIFY(search(QStringLiteral("TRK500")));
+
+        DataGrid* grid = form()->DBGridEh1;
+        int time = -1;
+        for (int i = 0; i < grid->column_count(); ++i)
+            if (grid->column(i).field == QLatin1String("date"))
+                time = i;
+        QVERIFY(time >= 0);
+        const QString text = grid->model()->index(0, time).data().toString();
+        QCOMPARE(text, QStringLiteral("2026/12/01 00:01:00"));
+        const int width = grid->columnWidth(time);
+        for (const QString& t : {text, QStringLiteral("2026/12/17 19:18:08"), QStringLiteral("2088/08/28 08:48:58")})
+            QVERIFY2(grid->fontMetrics().horizontalAdvance(t) + 8 <= width,
+                     qPrintable(QStringLiteral("%1 px for %2").arg(width).arg(t)));
+        QCOMPARE(header("recountry"), QStringLiteral("CHK01"));
+        QCOMPARE(header("iskm"), shown);
+    }
+
     // Numbers of every kind: what the grid lists and which header comes.
     void numbers_data()
     {

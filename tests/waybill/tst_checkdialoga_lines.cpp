@@ -534,9 +534,13 @@ private slots:
         held.reset();
         QCOMPARE(cut.load(), 1);
 
+        // Told once, after the lost link's own question, and no line is
+        // counted as refused.
         const QStringList texts = seam_->texts();
-        QVERIFY2(!texts.isEmpty() && texts.last() == QStringLiteral("保存品名資料異常！！！"), qPrintable(texts.join('/')));
-        QCOMPARE(seam_->messages().last().title, QStringLiteral("警告"));
+        const qsizetype told = texts.indexOf(QStringLiteral("保存品名資料異常！！！"));
+        QVERIFY2(told > 0 && texts.count(texts.at(told)) == 1, qPrintable(texts.join('/')));
+        QCOMPARE(texts.at(told - 1), QStringLiteral("伺服器已中斷連接，是否重新連接？"));
+        QCOMPARE(seam_->messages().at(told).title, QStringLiteral("警告"));
         QCOMPARE(texts.filter(QStringLiteral("保存失敗")), QStringList());
         QVERIFY(d->is_loaded());
         QCOMPARE(window_lines(d->item_lines()),

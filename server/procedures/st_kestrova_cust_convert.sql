@@ -13,7 +13,8 @@ DROP FUNCTION IF EXISTS st_kestrova_cust_convert;
 -- first and then finds the row gone.
 --
 -- return_value: 0 converted; 1 the code is taken in cust (the temporary row
--- stays); 2 the temporary row is no longer there (nothing stored).
+-- stays); 2 the temporary row is no longer there (nothing stored); 3
+-- loc_code names no station (the temporary row stays).
 CREATE FUNCTION st_kestrova_cust_convert(
     OUT return_value integer,
     IN  addorupdate boolean,
@@ -140,8 +141,8 @@ BEGIN
         st_kestrova_cust_convert.n4,
         st_kestrova_cust_convert.b1,
         st_kestrova_cust_convert.b2);
-    IF v_done = 1 THEN
-        return_value := 1;
+    IF v_done <> 0 THEN
+        return_value := v_done;
         RETURN;
     END IF;
 

@@ -17,7 +17,13 @@ DROP FUNCTION IF EXISTS st_kestrova_insertcust20070706;
 -- ename2, the last writer, is the operator.  balance1 and remark5 are kept
 -- by others.
 --
--- return_value: 0 stored; 1 the code is taken.
+-- The customer's station (loc_code) must be a station: a customer no station
+-- can see would be lost to every clerk.  It is stored in the station's own
+-- spelling and locked for the rest of the call, so a station deleted at the
+-- same moment cannot leave the customer behind.
+--
+-- return_value: 0 stored; 1 the code is taken; 3 loc_code names no station
+-- (nothing stored).
 CREATE FUNCTION st_kestrova_insertcust20070706(
     OUT return_value integer,
     IN  addorupdate boolean,
@@ -78,6 +84,7 @@ DECLARE
     v_clno  varchar := left(btrim(coalesce(st_kestrova_insertcust20070706.clno, '')), 20);
     v_added integer;
     v_acting varchar;
+    v_station varchar;
 BEGIN
     -- Stations log in under one role: the user the program names as acting
     -- must be one, since the change is stamped with it.
@@ -90,6 +97,14 @@ BEGIN
     return_value := 0;
     IF v_clno = '' THEN
         RAISE EXCEPTION 'a customer needs a code' USING ERRCODE = '22023';
+    END IF;
+    SELECT t.stano INTO v_station
+      FROM stat t
+     WHERE upper(t.stano) = upper(btrim(coalesce(st_kestrova_insertcust20070706.loc_code, '')))
+       FOR KEY SHARE;
+    IF NOT FOUND THEN
+        return_value := 3;
+        RETURN;
     END IF;
 
     INSERT INTO cust AS t (clno, cname, chname, ename1, caddr, enaddr1, sector, loc_code, city, state, country,
@@ -104,7 +119,7 @@ BEGIN
             left(nullif(btrim(st_kestrova_insertcust20070706.caddr), ''), 60),
             left(nullif(btrim(st_kestrova_insertcust20070706.enaddr1), ''), 60),
             left(nullif(btrim(st_kestrova_insertcust20070706.sector), ''), 20),
-            left(nullif(btrim(st_kestrova_insertcust20070706.loc_code), ''), 20),
+            v_station,
             left(nullif(btrim(st_kestrova_insertcust20070706.city), ''), 30),
             left(nullif(btrim(st_kestrova_insertcust20070706.state), ''), 30),
             left(nullif(btrim(st_kestrova_insertcust20070706.country), ''), 30),

@@ -170,6 +170,9 @@ void Ta_update_basedialog::status_message(int step, int kind)
         ProgressBar1->setValue(0);
         GroupBox1->setTitle(QStringLiteral("正在獲取服務器") + name_of(kind));
         break;
+    case tbase_updatethread::clearing:
+        GroupBox1->setTitle(QStringLiteral("正在清除本地") + name_of(kind));
+        break;
     case tbase_updatethread::writing:
         GroupBox1->setTitle(QStringLiteral("正在更新本地") + name_of(kind));
         break;

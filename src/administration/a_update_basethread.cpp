@@ -162,6 +162,9 @@ void tbase_updatethread::run()
                 return;
             continue;
         }
+        // The old file goes only when the new one is renamed over it, so
+        // nothing is lost should the write fail.
+        report(clearing, number);
         const int rows = fetched.front().rows.row_count();
         post(msg_base_update_position, position_maximum, rows);
         if (!pause_point())

@@ -63,6 +63,7 @@ public:
         fetch_failed = 1,  // waits
         write_failed = 3,  // waits
         fetching = 4,
+        clearing = 5,      // the kind's local copy is replaced next
         writing = 7,
         run_failed = 9,    // the thread ends
         run_done = 10,     // the thread ends

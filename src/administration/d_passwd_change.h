@@ -13,7 +13,9 @@ public:
     explicit Tpasswd_change(ServerLink* link = nullptr);
 
     // The server's answers.
-    enum Result { changed = 0, old_password_wrong = 1, new_password_empty = 2 };
+    // A failed call is the check failing; not_stored: the check passed and
+    // the store failed.
+    enum Result { changed = 0, old_password_wrong = 1, new_password_empty = 2, not_stored = 3 };
 
     QString userid;     // compared trimmed and without regard to case
     QString oldpasswd;  // scrambled (scramble_login_password)

@@ -95,9 +95,11 @@ void Tu_passworddialog::BitBtn_okClick()
     // The scrambled texts are not kept longer than the call.
     change_->oldpasswd.clear();
     change_->newpasswd.clear();
+    // The call fails where the old password is looked up; once it is found,
+    // a store that fails comes back as an answer of its own.
     if (!answer) {
         if (handle_db_error(this, error.text))
-            seam::error(this, QStringLiteral("密碼修改失敗！！！"));
+            seam::error(this, QStringLiteral("修改密碼失敗！！！"));
         return;
     }
     switch (*answer) {

@@ -25,7 +25,9 @@ public:
 
     // 確定: the confirmation must equal the new password, which must not be
     // empty; the server then checks the old password and stores the new
-    // one. Changed: "密碼修改成功！！！" and the dialog closes (accepted).
+    // one. Changed: "密碼修改成功！！！" and the dialog closes (accepted). The
+    // check failing: "修改密碼失敗！！！"; the store failing after it:
+    // "密碼修改失敗！！！"; either way the dialog stays open.
     void BitBtn_okClick();
 
 protected:

@@ -422,4 +422,11 @@ bool write_change(RecordSet* list, const Customer& c, const QString& userid, DbE
     return false;
 }
 
+bool is_no_such_station(const DbError& error)
+{
+    // The customer tables' one check of a written value against another
+    // table: the station.
+    return error.sqlstate == QLatin1String("23503");
+}
+
 }  // namespace custfile

@@ -150,6 +150,8 @@ inline const QString text_no_station = QStringLiteral("所屬站點不能為空�
 inline const QString text_no_credit_limit = QStringLiteral("信用額度不能小於0！！！");
 inline const QString text_save_failed = QStringLiteral("無法保存客戶資料！！！");
 inline const QString text_code_taken = QStringLiteral("客戶代號已存在！！！");
+// The server's answer to a customer whose station is no station.
+inline const QString text_no_such_station = QStringLiteral("所屬站點不存在！！！");
 inline const QString text_converted = QStringLiteral("轉換成功！！！");
 inline const QString text_copied = QStringLiteral("復制成功！！！");
 inline const QString text_temp_gone = QStringLiteral("此臨時客戶已不存在，請重新查找！！！");
@@ -160,8 +162,12 @@ inline const QString text_ask_delete = QStringLiteral("你真的要刪除這條�
 // writes the file's row on the server: every column the editor holds (never
 // clno), ename2 := `userid`, lano := lano + 1. Texts are stored trimmed
 // (dayofweek as it is), empty as NULL, cut to their column by characters.
-// On failure (the row changed or deleted meanwhile, a lost link) nothing is
-// stored, the row is back as it was, and `error` says why.
+// On failure (the row changed or deleted meanwhile, a station that is no
+// station, a lost link) nothing is stored, the row is back as it was, and
+// `error` says why (is_no_such_station() tells the station's refusal).
 bool write_change(RecordSet* list, const Customer& c, const QString& userid, DbError* error);
+// The server refused a change of a customer's station to a code that is no
+// station.
+bool is_no_such_station(const DbError& error);
 
 }  // namespace custfile

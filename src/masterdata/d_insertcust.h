@@ -4,13 +4,15 @@
 //
 // - Tinsertcust, st_kestrova_insertcust20070706: adds a customer to the
 //   standard file (add and copy). Return value 1: the code is taken (by any
-//   spelling of it); anything else: stored.
+//   spelling of it); 3: the customer's station is no station; anything
+//   else: stored.
 // - Tcust_convert, st_kestrova_cust_convert: takes a customer of the
 //   temporary file into the standard file under the code typed, and removes
 //   the temporary row, in one transaction: either both happen or neither.
 //   Its parameters are those of the add, then @clno_temp, the code of the
 //   temporary row. Return value 1: the code is taken (the temporary row
-//   stays); 2: the temporary row is no longer there (nothing stored).
+//   stays); 2: the temporary row is no longer there (nothing stored); 3:
+//   as the add's.
 //
 // Whether a code is free is decided by the server's unique key on
 // upper(clno) at the moment of the call: of two workstations adding the same
@@ -30,7 +32,7 @@ class Tinsertcust : public DataClass {
 public:
     explicit Tinsertcust(ServerLink* link = nullptr);
 
-    enum Answer { saved = 0, code_taken = 1 };
+    enum Answer { saved = 0, code_taken = 1, no_such_station = 3 };
 
     // The parameters, in the procedure's order.
     bool addorupdate = true;

@@ -40,7 +40,10 @@ To_addconsin_dialog::To_addconsin_dialog(bool add, RecordSet* list, QWidget* par
     setObjectName(QStringLiteral("o_addconsin_dialog"));
     const QString caption = add_mode ? caption_add : caption_change;
     setWindowTitle(caption);
+    // The hint's short part shows over the dialog, its long part in a
+    // status bar.
     setToolTip(caption);
+    setStatusTip(caption);
 
     auto* grid = new QGridLayout(Panel1);
     int row = 0;

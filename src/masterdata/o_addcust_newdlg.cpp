@@ -465,6 +465,8 @@ void To_addcust_newdialog::save_new()
     }
     if (*answer == Tinsertcust::code_taken)
         return void(refuse(Edit_clno, custfile::text_code_taken));
+    if (*answer == Tinsertcust::no_such_station)
+        return void(refuse(edit_stat, custfile::text_no_such_station));
 
     RecordSet* list = window_->ADOQuery;
     // The server has removed the temporary row already: the list follows.
@@ -501,7 +503,9 @@ void To_addcust_newdialog::save_change()
 {
     DbError error;
     if (!custfile::write_change(window_->ADOQuery, customer(), login().login_userid, &error)) {
-        if (handle_db_error(this, error.text))
+        if (custfile::is_no_such_station(error))
+            refuse(edit_stat, custfile::text_no_such_station);
+        else if (handle_db_error(this, error.text))
             show_db_failure(this, {}, error.text);
         return;
     }

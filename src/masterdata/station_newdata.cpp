@@ -69,8 +69,7 @@ const QStringList& send_time_items()
 
 QString long_text(const QString& typed)
 {
-    const QString text = typed.trimmed();
-    return text.isEmpty() ? QString() : QStringLiteral("  ") + text;
+    return QStringLiteral("  ") + typed.trimmed();
 }
 
 int long_text_limit(int column_size)

@@ -72,8 +72,7 @@ struct StationValues {
 
 // A long text (派件區域, 不派件區域, 非當天件區域) as it is stored: two blanks
 // and the text trimmed, so the delivery-area picker finds every place after
-// a blank. An empty text stays empty: blanks alone would mark an area that
-// has none.
+// a blank; an empty text is the two blanks alone.
 QString long_text(const QString& typed);
 // How many characters a long text box takes for a column of `size`: the
 // two blanks in front must still fit.

@@ -3,7 +3,7 @@
 // The receiving list's print: s_address.frf (s_address_3.frf in network kx,
 // which shows the freight into the centre). Printed "by party", the rows
 // come ordered by hand-over party so that each party's parcels stand
-// together.
+// together, under a head naming the party.
 
 #include <QPair>
 #include <QString>

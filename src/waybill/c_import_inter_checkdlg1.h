@@ -98,7 +98,9 @@ public:
     int apply_item_line(int mode, const QString& bagno, const Decimal& nw, const Decimal& gw, const Decimal& qan,
                         const QString& class_, const QString& descrno, const QString& descr,
                         const QString& inoucode, int item);
-    // Sends every line: 1 all sent (or none to send), 2 some stay.
+    // Sends every line: 1 all sent (or none to send), 2 some stay. A line
+    // lost with the link ends the sending ("保存品名資料異常！！！"), every
+    // line not sent staying.
     int save_item_lines();
     void enable_item_buttons();
     void BitBtn_addClick();

@@ -226,13 +226,21 @@ int Tc_import_inter_checkdialog1::save_item_lines()
         const int status = lines.field(QStringLiteral("id")).toInt() > 0 ? TImport_AddDescr::status_change
                                                                          : TImport_AddDescr::status_add;
         const int row = lines.current();
-        if (send_item_line(status) == TImport_AddDescr::done) {
+        const int answer = send_item_line(status);
+        if (answer == TImport_AddDescr::done) {
             lines.remove();
             // The next line is now at this row.
             if (row >= lines.record_count())
                 break;
             lines.set_current(row);
             continue;
+        }
+        // The link went down under this line: the lines after it cannot go
+        // either, and each would wait for the link in vain. They all stay for
+        // the next save.
+        if (answer == TImport_AddDescr::failed && !login().login_online) {
+            seam::warning(this, QStringLiteral("保存品名資料異常！！！"));
+            return 2;
         }
         ++left;
         if (!lines.next())

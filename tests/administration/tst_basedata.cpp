@@ -253,8 +253,9 @@ private slots:
     }
 
     // Each chosen table is written into its cache file, in the order of the
-    // boxes; every table gets its own progress (the bar's maximum is its row
-    // count, full when it is written) and its result line.
+    // boxes, through its steps (fetching, clearing, writing); every table
+    // gets its own progress (the bar's maximum is its row count, full when
+    // it is written) and its result line.
     void chosen_tables_are_written_with_progress_data()
     {
         QTest::addColumn<Attempt>("who");
@@ -301,7 +302,8 @@ private slots:
             QVERIFY2(rows >= 0, qPrintable(kind->table));
             if (known_rows.contains(kind->table))
                 QCOMPARE(rows, known_rows.value(kind->table));
-            expected << QStringLiteral("2025:4:%1").arg(k) << QStringLiteral("2026:1:%1").arg(rows)
+            expected << QStringLiteral("2025:4:%1").arg(k) << QStringLiteral("2025:5:%1").arg(k)
+                     << QStringLiteral("2026:1:%1").arg(rows)
                      << QStringLiteral("2025:7:%1").arg(k) << QStringLiteral("2027:%1:%2").arg(rows).arg(k);
             // Seen as the next message arrives: the table's bar full.
             bars_after << QStringLiteral("%1/%1").arg(qMax(rows, 1));
@@ -310,7 +312,7 @@ private slots:
         expected << QStringLiteral("2025:10:0");
         QCOMPARE(recorder.messages, expected);
         for (int i = 0; i < kinds.size(); ++i)
-            QCOMPARE(recorder.bars.at(4 * i + 4), bars_after.at(i));
+            QCOMPARE(recorder.bars.at(5 * i + 5), bars_after.at(i));
         for (int k = 1; k <= 15; ++k) {
             if (!kinds.contains(k))
                 QCOMPARE(result_line(d.get(), k), QString());
@@ -475,8 +477,8 @@ private slots:
         QCOMPARE(button(d, "BitBtn_pause")->text(), QStringLiteral("繼續下載"));
         QVERIFY(held->release(QStringLiteral("INSERT INTO product (no, descr) VALUES ('P9', '暫停時')")));
         held.reset();
-        // Fetched, and held before it is written.
-        QTRY_COMPARE(step_caption(d), QStringLiteral("正在獲取服務器產品資料"));
+        // Fetched, and held before its local copy is replaced.
+        QTRY_COMPARE(step_caption(d), QStringLiteral("正在清除本地產品資料"));
         QTest::qWait(500);
         QCOMPARE(result_line(d, 7), QString());
         QVERIFY(!QFile::exists(s.cache(QStringLiteral("product"))));

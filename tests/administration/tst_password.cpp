@@ -278,7 +278,7 @@ private slots:
         d->show();
         fill_in(d, {old_password, QStringLiteral("n3w"), QStringLiteral("n3w")});
         QTest::mouseClick(child<QPushButton>(d, "BitBtn_ok"), Qt::LeftButton);
-        QCOMPARE(seam.texts(), QStringList{changed_user.isEmpty() ? QStringLiteral("密碼修改失敗！！！")
+        QCOMPARE(seam.texts(), QStringList{changed_user.isEmpty() ? QStringLiteral("修改密碼失敗！！！")
                                                                    : QStringLiteral("密碼修改成功！！！")});
         const QList<std::pair<QString, QString>> users = {{"CLK", "clk1"}, {"C_K", "ck1"}, {"CXK", "ck1"}};
         for (const auto& [user, password] : users) {
@@ -353,20 +353,44 @@ private slots:
         QVERIFY(!logs_in(QStringLiteral("CLK"), QStringLiteral("second")));
     }
 
-    // A failed call: "密碼修改失敗！！！", the dialog stays open, nothing changed.
-    void failed_call()
+    // The old password cannot be checked: "修改密碼失敗！！！"; checked, the
+    // new one cannot be stored: "密碼修改失敗！！！". Either way the dialog
+    // stays open and nothing changed.
+    void failures_data()
     {
+        QTest::addColumn<QString>("break_sql");
+        QTest::addColumn<QString>("mend_sql");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the check fails")
+            << "ALTER FUNCTION kestrova_passwd_matches(varchar, varchar) RENAME TO kpm_away"
+            << "ALTER FUNCTION kpm_away(varchar, varchar) RENAME TO kestrova_passwd_matches"
+            << "修改密碼失敗！！！";
+        QTest::newRow("the store fails")
+            << "CREATE FUNCTION tst_refuse_staff() RETURNS trigger LANGUAGE plpgsql AS "
+               "$$BEGIN RAISE EXCEPTION 'refused'; END$$;"
+               "CREATE TRIGGER tst_refuse_staff BEFORE UPDATE ON staff "
+               "FOR EACH ROW EXECUTE FUNCTION tst_refuse_staff()"
+            << "DROP TRIGGER tst_refuse_staff ON staff; DROP FUNCTION tst_refuse_staff()"
+            << "密碼修改失敗！！！";
+    }
+
+    void failures()
+    {
+        QFETCH(QString, break_sql);
+        QFETCH(QString, mend_sql);
+        QFETCH(QString, message);
         ScriptedSeam seam;
         Dialog d(QStringLiteral("u_passworddialog"));
         d->show();
         fill_in(d, {QStringLiteral("clk1"), QStringLiteral("n3w"), QStringLiteral("n3w")});
-        QVERIFY(exec(QStringLiteral("ALTER FUNCTION kestrova_passwd_matches(varchar, varchar) RENAME TO kpm_away")));
+        QVERIFY(exec(break_sql));
         QTest::mouseClick(child<QPushButton>(d, "BitBtn_ok"), Qt::LeftButton);
-        QVERIFY(exec(QStringLiteral("ALTER FUNCTION kpm_away(varchar, varchar) RENAME TO kestrova_passwd_matches")));
-        QCOMPARE(seam.texts(), QStringList{"密碼修改失敗！！！"});
+        QVERIFY(exec(mend_sql));
+        QCOMPARE(seam.texts(), QStringList{message});
         QCOMPARE(seam.messages().first().title, QStringLiteral("錯誤"));
         QVERIFY(d->isVisible());
         QVERIFY(logs_in(QStringLiteral("CLK"), QStringLiteral("clk1")));
+        QVERIFY(!logs_in(QStringLiteral("CLK"), QStringLiteral("n3w")));
     }
 
     // The whole way: 密碼修改 from the menu, a wrong old password first;

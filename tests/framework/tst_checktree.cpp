@@ -142,7 +142,8 @@ private slots:
 
     // A click on a node's box, or on its caption, with no veto, a veto that
     // allows and a veto that refuses. A click on a box leaves the current
-    // node where it was; a refused one changes nothing at all.
+    // node where it was; a refused one changes nothing at all. Without a
+    // veto the box toggles and no change is reported.
     void clicks_data()
     {
         QTest::addColumn<QString>("veto");  // none, allow, refuse
@@ -182,7 +183,8 @@ private slots:
         click_at(*tree, point);
         QCOMPARE(tree->get_checked(6), toggled);
         QCOMPARE(v.asked.size(), asked);
-        QCOMPARE(names(changed), toggled ? QStringList{"庚"} : QStringList{});
+        const bool reported = toggled && veto != "none";
+        QCOMPARE(names(changed), reported ? QStringList{"庚"} : QStringList{});
         QCOMPARE(tree->currentItem() == target, selection_moved);
         if (!toggled)
             return;
@@ -190,26 +192,30 @@ private slots:
         click_at(*tree, point);
         QVERIFY(!tree->get_checked(6));
         QCOMPARE(v.asked.size(), 2 * asked);
-        QCOMPARE(names(changed), (QStringList{"庚", "庚"}));
+        QCOMPARE(names(changed), reported ? (QStringList{"庚", "庚"}) : QStringList{});
         QCOMPARE(ticks(*tree), ticked_at({}));
     }
 
     // Space on the current node, set_checked and the item's own check state
     // all go through the veto; can_check is true when the handler starts.
+    // Without a veto each is carried out and none is reported.
     void every_way_goes_through_the_veto_data()
     {
-        QTest::addColumn<bool>("refuse");
-        QTest::newRow("allowed") << false;
-        QTest::newRow("refused") << true;
+        QTest::addColumn<QString>("veto");  // none, allow, refuse
+        QTest::newRow("allowed") << "allow";
+        QTest::newRow("refused") << "refuse";
+        QTest::newRow("no veto") << "none";
     }
 
     void every_way_goes_through_the_veto()
     {
-        QFETCH(bool, refuse);
+        QFETCH(QString, veto);
+        const bool refuse = veto == "refuse";
         auto tree = make_tree();
         Veto v;
         v.refuse_all = refuse;
-        v.install(*tree);
+        if (veto != "none")
+            v.install(*tree);
         QSignalSpy changed(tree.get(), &TCheckTreeView::OnCheckChanged);
 
         tree->setFocus();
@@ -219,9 +225,14 @@ private slots:
         tree->node(8)->setCheckState(0, Qt::Checked);
         QVERIFY(!tree->set_node_checked(tree->node(5), false));  // already unticked: not asked
 
+        QCOMPARE(ticks(*tree), refuse ? ticked_at({}) : ticked_at({1, 3, 8}));
+        if (veto == "none") {
+            QVERIFY(v.asked.isEmpty());
+            QCOMPARE(changed.size(), 0);
+            return;
+        }
         QCOMPARE(v.asked, (QStringList{"乙", "丁", "壬"}));
         QCOMPARE(v.initial, (QList<bool>{true, true, true}));
-        QCOMPARE(ticks(*tree), refuse ? ticked_at({}) : ticked_at({1, 3, 8}));
         QCOMPARE(names(changed), refuse ? QStringList{} : (QStringList{"乙", "丁", "壬"}));
     }
 

@@ -249,6 +249,7 @@ FindRun find(ScriptedSeam& seam, QWidget* book, const QString& radio, const Type
 struct EntryRun {
     bool shown = false;
     QString caption;
+    QString hint;  // short (tool tip) | long (status tip)
     QString focus_at_show;
     QStringList shown_texts;   // the ten boxes at the show
     QStringList read_only;     // boxes that could not be typed into
@@ -273,6 +274,7 @@ EntryRun run_entry(ScriptedSeam& seam, QWidget* book, bool add, const QList<Type
         if (!activate(d))
             qWarning("the entry dialog did not become active");
         run.caption = d->windowTitle();
+        run.hint = d->toolTip() + QLatin1Char('|') + d->statusTip();
         run.focus_at_show = focus_name();
         for (const QString& name : entry_boxes) {
             auto* box = control<QLineEdit>(d, name);
@@ -769,6 +771,7 @@ private slots:
         QVERIFY(run.shown);
         QCOMPARE(seam.texts(), QStringList());
         QCOMPARE(run.caption, QStringLiteral("添加收件人資料"));
+        QCOMPARE(run.hint, QStringLiteral("添加收件人資料|添加收件人資料"));
         QCOMPARE(run.focus_at_show, QStringLiteral("DBEdit_UNIFYNO"));
         QCOMPARE(run.read_only, QStringList());
         QVERIFY(run.open_after);
@@ -961,6 +964,7 @@ private slots:
         QVERIFY(run.shown);
         QCOMPARE(seam.texts(), QStringList());
         QCOMPARE(run.caption, QStringLiteral("修改收件人資料"));
+        QCOMPARE(run.hint, QStringLiteral("修改收件人資料|修改收件人資料"));
         QCOMPARE(run.focus_at_show, QStringLiteral("dbEdit_consin"));
         QCOMPARE(run.read_only, (QStringList{"DBEdit_UNIFYNO", "dbedit_clno"}));
         QCOMPARE(run.shown_texts, (QStringList{"U2", "CA1", "收件公司二", "收件人二", "02-3333-0002",

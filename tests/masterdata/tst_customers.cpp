@@ -882,6 +882,9 @@ private slots:
         QTest::newRow("no names") << with({{"Edit_cname", " "}, {"Edit_chname", ""}}) << custfile::text_no_name
                                   << "Edit_cname";
         QTest::newRow("no station") << with({{"edit_stat", " "}}) << custfile::text_no_station << "edit_stat";
+        // The server's refusal: a customer of no station no clerk would see.
+        QTest::newRow("a station that is no station")
+            << with({{"edit_stat", "NOSUCH"}}) << custfile::text_no_such_station << "edit_stat";
         QTest::newRow("credit limit 0") << with({{"CheckBox_QUOTYPE", "1"}, {"Edit_balance", "0"}})
                                         << custfile::text_no_credit_limit << "Edit_balance";
         QTest::newRow("code taken") << with({{"Edit_clno", "CA1"}}) << custfile::text_code_taken << "Edit_clno";
@@ -1192,6 +1195,53 @@ private slots:
         QCOMPARE(form->ADOQuery->field(QStringLiteral("cname")).toString(), QStringLiteral("甲客戶"));
     }
 
+    // 修改 of the station: to a station (in any case) it is stored; to a
+    // code that is no station the server refuses it, the editor says so and
+    // nothing changes. A customer stored with no station before keeps it
+    // through a change of something else.
+    void change_of_the_station_data()
+    {
+        QTest::addColumn<QString>("clno");
+        QTest::addColumn<Typing>("typing");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("row_after");  // cname|loc_code|lano
+        QTest::newRow("to another station") << "CA1" << Typing{{"edit_stat", "NA2"}} << QStringList{}
+                                            << "甲客戶|NA2|1";
+        QTest::newRow("to no station") << "CA1" << Typing{{"edit_stat", "NOSUCH"}, {"Edit_cname", "改名"}}
+                                       << QStringList{custfile::text_no_such_station} << "甲客戶|NA0|0";
+        QTest::newRow("an old customer of no station, renamed")
+            << "BAD1" << Typing{{"Edit_cname", "改名"}} << QStringList{} << "改名|NOSUCH|1";
+        QTest::newRow("an old customer of no station, still none")
+            << "BAD1" << Typing{{"edit_stat", "NOSUCH2"}} << QStringList{custfile::text_no_such_station}
+            << "孤兒|NOSUCH|0";
+    }
+
+    void change_of_the_station()
+    {
+        QFETCH(QString, clno);
+        QFETCH(Typing, typing);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, row_after);
+        TestDatabase db;
+        QVERIFY(db.ok());
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO cust (clno, cname, loc_code, lano) VALUES ('BAD1', '孤兒', 'NOSUCH', 0)")));
+        ScriptedSeam seam;
+        Session s(db);
+        QVERIFY(s.start(seam, admin));
+        auto form = open_form(1);
+        QVERIFY(form);
+        QVERIFY(search(seam, form.get(), "Radio_2", {{"Edit_clno", clno}}).list_active);
+        const EditorRun run = run_editor(seam, form.get(), "BitBtn_edit", typing);
+        QCOMPARE(run.texts, texts);
+        QCOMPARE(run.titles, QStringList(texts.size(), title_warning));
+        QCOMPARE(run.open_after, !texts.isEmpty());
+        if (!texts.isEmpty())
+            QCOMPARE(run.focus_after, QStringLiteral("edit_stat"));
+        QCOMPARE(stored(db, "cust", clno, "t.cname, t.loc_code, t.lano"), row_after);
+        QCOMPARE(form->ADOQuery->state(), RecordSet::State::Browse);
+        QCOMPARE(form->ADOQuery->field(QStringLiteral("loc_code")).toString(), row_after.section(QLatin1Char('|'), 1, 1));
+    }
+
     // 复制: the row's values under a code the user types; the same code is
     // refused; the copy is stored, the original and the list unchanged.
     void copy_a_customer()
@@ -1245,6 +1295,9 @@ private slots:
         QTest::newRow("gone meanwhile") << "T2" << Typing{} << "DELETE FROM cust_temp WHERE clno = 'T2'"
                                         << QStringList{custfile::text_temp_gone} << "" << false
                                         << QStringList{"CA1", "T1"} << 11;
+        QTest::newRow("a station that is no station")
+            << "T1" << Typing{{"edit_stat", "NOSUCH"}} << "" << QStringList{custfile::text_no_such_station} << ""
+            << true << QStringList{"CA1", "T1", "T2"} << 12;
     }
 
     void convert_a_customer()
@@ -1497,6 +1550,19 @@ private slots:
         QCOMPARE(save.run(&error).value_or(-1), int(Tinsertcust::code_taken));
         QCOMPARE(rows_of_sql(db, QStringLiteral("SELECT count(*) FROM cust t WHERE upper(t.clno) = 'P1'")),
                  QStringList{"1"});
+
+        // The customer's station: one that is no station (or none) stores
+        // nothing; one in another case is stored in the station's spelling.
+        const QList<std::pair<QString, int>> stations = {{QStringLiteral("NOSUCH"), Tinsertcust::no_such_station},
+                                                         {QString(), Tinsertcust::no_such_station},
+                                                         {QStringLiteral(" na2 "), Tinsertcust::saved}};
+        for (const auto& [station, answer] : stations) {
+            c.clno = QStringLiteral("P2");
+            c.loc_code = station;
+            save.take(c, QStringLiteral("na"), QStringLiteral("CLK"));
+            QCOMPARE(save.run(&error).value_or(-1), answer);
+        }
+        QCOMPARE(stored(db, "cust", "P2", "t.loc_code"), QStringLiteral("NA2"));
     }
 
     // The convert is one transaction: when removing the temporary row fails,

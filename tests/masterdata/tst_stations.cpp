@@ -571,7 +571,8 @@ private slots:
         QCOMPARE(stations::long_text(QStringLiteral("  甲區")), QStringLiteral("  甲區"));
         // Saved again unchanged, it stays the same.
         QCOMPARE(stations::long_text(stations::long_text(QStringLiteral(" x "))), QStringLiteral("  x"));
-        QCOMPARE(stations::long_text(QStringLiteral("   ")), QString());
+        QCOMPARE(stations::long_text(QStringLiteral("   ")), QStringLiteral("  "));
+        QCOMPARE(stations::long_text(QString()), QStringLiteral("  "));
         QCOMPARE(stations::long_text_limit(4000), 3998);
         QCOMPARE(stations::cost_file_number(QStringLiteral("    12")), 12);
         QCOMPARE(stations::cost_file_number(QStringLiteral("12    ")), 12);
@@ -1016,7 +1017,8 @@ private slots:
                            {"remark", "新站"},
                            {"list", "  乙區"},
                            {"send_area", "  甲一區、甲三區"},
-                           {"send_area_no", ""},
+                           // Left empty: the two blanks alone.
+                           {"send_area_no", "  "},
                            {"cur1", "USD"},
                            {"operator", "ADM"}};
         QCOMPARE(row, expected);
@@ -1029,6 +1031,7 @@ private slots:
         QCOMPARE(form->ADOQuery->field(QStringLiteral("balance")).toString(), QStringLiteral("na"));
         QCOMPARE(form->ADOQuery->field(QStringLiteral("cur1")).toString(), QStringLiteral("USD"));
         QCOMPARE(form->ADOQuery->field(QStringLiteral("send_area")).toString(), QStringLiteral("  甲一區、甲三區"));
+        QCOMPARE(form->ADOQuery->field(QStringLiteral("send_area_no")).toString(), QStringLiteral("  "));
         QVERIFY(form->ADOQuery->field(QStringLiteral("update_date")).toDateTime().isValid());
 
         // Ready for the next: cleared, the area and the currency kept.

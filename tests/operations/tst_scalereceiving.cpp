@@ -17,6 +17,7 @@
 #include "loginvalues.h"
 #include "mainfrm.h"
 #include "mdihost.h"
+#include "pdftext.h"
 #include "rawsqlite.h"
 #include "recordset.h"
 #include "s_address_weigdlg.h"
@@ -31,6 +32,7 @@
 #include "typetext.h"
 
 #include <QCheckBox>
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -41,6 +43,8 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -860,6 +864,54 @@ private slots:
         form_->BitBtn_deleteClick();
         QCOMPARE(local_jobnos().size(), 1);
         QCOMPARE(status(form_).first(), QStringLiteral("1"));
+    }
+
+    // Printed by party, each party's parcels stand on pages of their own
+    // under the party's name and code, with their own subtotal.
+    void printed_by_party_names_each_party()
+    {
+        form_ = open_form();
+        QVERIFY(form_);
+        prepare_typing(form_);
+        choose(form_, "dblookup_stano", QStringLiteral("SA2"));
+        set_weight(form_, QStringLiteral("1.00"));
+        enter_number(form_, good_number(900000011));
+        choose(form_, "dblookup_stano", QStringLiteral("SA1"));
+        set_weight(form_, QStringLiteral("2.00"));
+        enter_number(form_, good_number(900000012));
+        choose(form_, "dblookup_stano", QStringLiteral("SA2"));
+        set_weight(form_, QStringLiteral("3.00"));
+        enter_number(form_, good_number(900000013));
+        QCOMPARE(local_jobnos().size(), 3);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("address.pdf"));
+        seam_->clear();
+        seam_->answer(seam::Yes);  // print the two parties apart
+        seam_->on_dialog([this, pdf](QDialog* dialog) {
+            if (auto* save = dialog->findChild<QAction*>(QStringLiteral("action_save_pdf"))) {
+                seam_->choose_file(pdf);
+                save->trigger();
+            }
+            return int(QDialog::Rejected);
+        });
+        form_->BitBtn_printClick();
+        QCOMPARE(seam_->texts(), QStringList{address_weig::text_two_parties});
+        QVERIFY(QFile::exists(pdf));
+        QCOMPARE(pdf_page_count(pdf), 2);
+        const auto page = [&pdf](int n) { return pdf_text(pdf, n, n).remove(QRegularExpression(QStringLiteral("\\s"))); };
+        const QString first = page(1);
+        const QString second = page(2);
+        QVERIFY2(first.contains(QStringLiteral("交貨方：甲外務（SA1）")), qPrintable(first));
+        QVERIFY2(!first.contains(QStringLiteral("SA2")) && !first.contains(QStringLiteral("甲業務")), qPrintable(first));
+        QVERIFY(first.contains(good_number(900000012)));
+        QVERIFY2(first.contains(QStringLiteral("小計1票")), qPrintable(first));
+        QVERIFY2(second.contains(QStringLiteral("交貨方：甲業務（SA2）")), qPrintable(second));
+        QVERIFY2(!second.contains(QStringLiteral("SA1")) && !second.contains(QStringLiteral("甲外務")), qPrintable(second));
+        QVERIFY(second.contains(good_number(900000011)) && second.contains(good_number(900000013)));
+        QVERIFY2(second.contains(QStringLiteral("小計2票")), qPrintable(second));
+        QVERIFY2(second.contains(QStringLiteral("合計3票")), qPrintable(second));
     }
 
     // The routing columns by destination mode: 0 the destination, 1 the

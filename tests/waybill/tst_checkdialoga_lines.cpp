@@ -10,6 +10,7 @@
 #include "datagrid.h"
 #include "decimal.h"
 #include "formregistry.h"
+#include "heldtable.h"
 #include "linkstate.h"
 #include "logindriver.h"
 #include "loginvalues.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,9 +33,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace checkkit;
 
@@ -47,7 +52,7 @@ const QString seed_waybills = QStringLiteral(
     "loc_code, cc, pcs, weig, actual, product, tran_code, tran_name, cnaddr, tel, remark, operator) "
     "SELECT j, false, '', '2026-01-02', '2026-01-03 10:20:30', 'CA1', '甲客戶有限公司', 'NA0', '甲站', 'D1', '甲地', "
     "'H1', 'NA0', 'PP', 2, 1.50, 1.20, 'SPX', 'NA1', '甲分撥', '', '02-1', '', 'CLK' "
-    "FROM (VALUES ('L-READ'), ('L-DLG'), ('L-SAVE'), ('L-BAR'), ('L-RIVAL'), ('L-DEL'), ('L-NAME')) v(j);"
+    "FROM (VALUES ('L-READ'), ('L-DLG'), ('L-SAVE'), ('L-BAR'), ('L-RIVAL'), ('L-DEL'), ('L-NAME'), ('L-LOST')) v(j);"
     "INSERT INTO cocustom_subo (jobno, item, bagno, inoucode, descrno, descr, class, qan, gw, nw) VALUES "
     "('L-READ', 1, 'B1', 'IC1', 'P1', '茶葉', 'A', 2, 1.50, 1.60),"
     "('L-READ', 3, 'B1', 'IC1', 'P3', '咖啡', 'A', 1, 0.50, 0.50),"
@@ -481,6 +486,72 @@ private slots:
         const QStringList stored =
             rows_of_sql(*db_, QStringLiteral("SELECT descr FROM cocustom_subo WHERE jobno = 'L-NAME' ORDER BY item"));
         QCOMPARE(stored, (QStringList{names.at(0), names.at(1), names.at(2), long_name.left(60)}));
+    }
+
+    // The link lost under the first line: the sending stops there with
+    // "保存品名資料異常！！！" instead of trying every line, and each line stays
+    // with its waybill on the screen. Runs last: the session is offline
+    // afterwards and is started again.
+    void a_link_lost_under_the_lines_stops_them()
+    {
+        auto d = open();
+        QVERIFY(d);
+        QVERIFY(read(d.get(), QStringLiteral("L-LOST")));
+        d->apply_item_line(1, QStringLiteral("B2"), dec("1"), dec("1"), dec("1"), QStringLiteral("B"),
+                           QStringLiteral("P5"), QStringLiteral("書"), QStringLiteral("IC1"), 1);
+        d->apply_item_line(1, QStringLiteral("B2"), dec("1"), dec("1"), dec("1"), QStringLiteral("B"),
+                           QStringLiteral("P6"), QStringLiteral("筆"), QStringLiteral("IC1"), 2);
+
+        // The lines' table held; whatever waits for it loses its connection.
+        auto held = std::make_unique<HeldTable>(*db_, QStringLiteral("cocustom_subo"));
+        QVERIFY(held->ok());
+        std::atomic<int> cut{0};
+        const ConnectionSpec spec = db_->superuser_spec();
+        std::thread cutter([&cut, spec] {
+            const QString name = QStringLiteral("tst.cutter");
+            {
+                QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+                if (ServerLink::open(c, spec, nullptr)) {
+                    QDeadlineTimer deadline(60000);
+                    while (cut == 0 && !deadline.hasExpired()) {
+                        QSqlQuery q(c);
+                        if (q.exec(QStringLiteral("SELECT count(pg_terminate_backend(a.pid)) FROM pg_stat_activity a "
+                                                  "WHERE a.datname = current_database() AND a.wait_event_type = 'Lock' "
+                                                  "AND a.pid <> pg_backend_pid()"))
+                            && q.next())
+                            cut = q.value(0).toInt();
+                        if (cut == 0)
+                            QThread::msleep(20);
+                    }
+                }
+                c.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        seam_->answer(seam::No);  // no reconnect
+        save_waybill(d.get());
+        cutter.join();
+        held.reset();
+        QCOMPARE(cut.load(), 1);
+
+        // Told once, after the lost link's own question, and no line is
+        // counted as refused.
+        const QStringList texts = seam_->texts();
+        const qsizetype told = texts.indexOf(QStringLiteral("保存品名資料異常！！！"));
+        QVERIFY2(told > 0 && texts.count(texts.at(told)) == 1, qPrintable(texts.join('/')));
+        QCOMPARE(texts.at(told - 1), QStringLiteral("伺服器已中斷連接，是否重新連接？"));
+        QCOMPARE(seam_->messages().at(told).title, QStringLiteral("警告"));
+        QCOMPARE(texts.filter(QStringLiteral("保存失敗")), QStringList());
+        QVERIFY(d->is_loaded());
+        QCOMPARE(window_lines(d->item_lines()),
+                 (QStringList{"1|P5|書|1.00|1.00|1.00", "2|P6|筆|1.00|1.00|1.00"}));
+        QCOMPARE(server_lines(QStringLiteral("L-LOST")), QStringList());
+
+        d.reset();
+        session_.reset();
+        reset_login_state();
+        session_ = std::make_unique<ProgramSession>();
+        QVERIFY(session_->start(*db_, *seam_, clerk, {}));
     }
 };
 

@@ -173,7 +173,9 @@ bool TCheckTreeView::request_check(TCheckTreeNode* n, bool checked)
     if (!approved && !allows(n))
         return false;
     n->store(checked);
-    emit OnCheckChanged(n);
+    // The notice belongs to the veto: a tree nobody guards reports nothing.
+    if (OnCheckChanging)
+        emit OnCheckChanged(n);
     return true;
 }
 

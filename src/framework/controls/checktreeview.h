@@ -11,9 +11,11 @@
 // - A tick changes only through the node's check state (a click on its box,
 //   Space on the current node, set_checked(), or QTreeWidgetItem::
 //   setCheckState()); each of these first asks OnCheckChanging, which may
-//   refuse, and then emits OnCheckChanged. A request that would not change
-//   the tick asks nothing and reports nothing. A refused click on a box is
-//   dropped whole: the selection stays where it was.
+//   refuse, and then emits OnCheckChanged. Without OnCheckChanging every
+//   change is carried out and OnCheckChanged is not emitted. A request
+//   that would not change the tick asks nothing and reports nothing. A
+//   refused click on a box is dropped whole: the selection stays where it
+//   was.
 // - Ticks live in the nodes, not in the view's native window, so they
 //   survive anything that re-creates that window (a change of window flags,
 //   a new parent).
@@ -90,7 +92,7 @@ public:
     QRect check_box_rect(const QTreeWidgetItem* node) const;
 
 signals:
-    // After a tick changed.
+    // After a tick changed, while OnCheckChanging is set.
     void OnCheckChanged(QTreeWidgetItem* node);
 
 protected:

@@ -698,7 +698,7 @@ private slots:
         rival->join();
         QVERIFY(rival->waited_on());
         QCOMPARE(run.texts.size(), 1);
-        QVERIFY2(run.texts.first().contains(QStringLiteral("重復鍵")), qPrintable(run.texts.first()));
+        QVERIFY2(run.texts.first().contains(QStringLiteral("記錄重複")), qPrintable(run.texts.first()));
         QVERIFY(run.open_after_save);
         QCOMPARE(rows_of_sql(db, QStringLiteral("SELECT s.userid, s.name FROM staff s WHERE upper(s.userid) = 'RACE'")),
                  QStringList{"RACE|對手"});

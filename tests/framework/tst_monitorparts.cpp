@@ -153,7 +153,7 @@ private slots:
         w->period.set(p);
         QCOMPARE(w->period.from(), p.from);
         QCOMPARE(w->period.to(), p.to);
-        QCOMPARE(w->period.date_from->displayFormat(), QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(w->period.date_from->displayFormat(), QStringLiteral("yyyy/MM/dd"));
         QCOMPARE(w->period.time_from->displayFormat(), QStringLiteral("HH:mm"));
         QVERIFY(w->period.check(w.get()));
         w->period.set({p.to, p.to});

@@ -528,7 +528,7 @@ private slots:
         QVERIFY(other->waited_on());
         QCOMPARE(run.texts.size(), 1);
         QVERIFY2(run.texts.first().startsWith(Tjb_base_addareadialog::text_save_failed), qPrintable(run.texts.first()));
-        QVERIFY2(run.texts.first().contains(QStringLiteral("重復鍵")), qPrintable(run.texts.first()));
+        QVERIFY2(run.texts.first().contains(QStringLiteral("記錄重複")), qPrintable(run.texts.first()));
         QVERIFY(run.open_after);
         QCOMPARE(run.fields_after, QStringLiteral("ar5|同名區"));
         QCOMPARE(all_areas(db), (QStringList{"AR1|甲區域", "AR2|乙區域", stored}));

@@ -660,7 +660,7 @@ private slots:
         QVERIFY(other->waited_on());
         QCOMPARE(run.texts.size(), 1);
         QVERIFY2(run.texts.first().startsWith(Tjb_base_sectorform::text_save_failed), qPrintable(run.texts.first()));
-        QVERIFY2(run.texts.first().contains(QStringLiteral("重復鍵")), qPrintable(run.texts.first()));
+        QVERIFY2(run.texts.first().contains(QStringLiteral("記錄重複")), qPrintable(run.texts.first()));
         QVERIFY(run.open_after);
         QCOMPARE(run.fields_after.section(QLatin1Char('|'), 0, 1), QStringLiteral("sa6|同名外務"));
         QCOMPARE(rows_of_sql(db, QStringLiteral("SELECT s.member, s.name FROM sector s WHERE upper(s.member) IN ('SA6', 'SR1')")),

@@ -565,7 +565,7 @@ private slots:
         // The period: yesterday to today at the time now.
         QCOMPARE(w.form()->start_time(), period_from);
         QCOMPARE(w.form()->end_time(), period_to);
-        QCOMPARE(child<tdateTimePicker_new>(w, "DateTime_1")->displayFormat(), QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(child<tdateTimePicker_new>(w, "DateTime_1")->displayFormat(), QStringLiteral("yyyy/MM/dd"));
         QCOMPARE(child<tdateTimePicker_new>(w, "Time1")->displayFormat(), QStringLiteral("HH:mm"));
         // The user's station, and the routes of the cache.
         QCOMPARE(child<QLineEdit>(w, "Edit_loc")->text(), QStringLiteral("甲站"));

@@ -527,7 +527,7 @@ private slots:
         QCOMPARE(form->period_start(), QDateTime(QDate(2031, 3, 10), QTime(0, 0)));
         QCOMPARE(form->period_end(), QDateTime(QDate(2031, 3, 10), QTime(23, 59, 59, 999)));
         QCOMPARE(child<QDateTimeEdit>(w, "time_22")->text(), QStringLiteral("23:59"));
-        QCOMPARE(child<QDateTimeEdit>(w, "DateTime_11")->text(), QStringLiteral("2031-03-10"));
+        QCOMPARE(child<QDateTimeEdit>(w, "DateTime_11")->text(), QStringLiteral("2031/03/10"));
         QStringList items;
         auto* type = child<QComboBox>(w, "ComboBox_type");
         for (int i = 0; i < type->count(); ++i)

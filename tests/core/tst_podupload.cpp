@@ -28,6 +28,7 @@
 
 #include <atomic>
 #include <signal.h>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -888,14 +889,32 @@ private slots:
             QSqlDatabase::removeDatabase(name);
             first_done = true;
         });
-        QTRY_VERIFY(db_->rows("SELECT count(*) > 0 FROM pg_stat_activity "
-                              "WHERE datname = current_database() AND wait_event = 'PgSleep'")
-                    == QStringList{"true"});
+        // Whatever happens below, the first upload is let through and its
+        // thread ends before the test does.
+        bool gate_open = false;
+        auto open_gate = [&] {
+            if (gate_open)
+                return;
+            gate_open = true;
+            db_->exec("INSERT INTO upload_gate VALUES (true)");
+            collector.join();
+        };
+        struct Finally {
+            std::function<void()> run;
+            ~Finally() { run(); }
+        } finally{open_gate};
+        // A busy machine may take long to start the first upload: wait for
+        // it to hold the gate, or to have ended (which fails below).
+        QTRY_VERIFY_WITH_TIMEOUT(first_done
+                                     || db_->rows("SELECT count(*) > 0 FROM pg_stat_activity "
+                                                  "WHERE datname = current_database() AND wait_event = 'PgSleep'")
+                                            == QStringList{"true"},
+                                 300000);
+        QVERIFY2(!first_done, qPrintable(first.error));
 
         const PodUploadResult second = upload_pod_rows(nullptr, list_.get());
         const bool first_running = !first_done;
-        QVERIFY(db_->exec("INSERT INTO upload_gate VALUES (true)"));
-        collector.join();
+        open_gate();
 
         QVERIFY(first_running);
         QCOMPARE(second.outcome, PodUploadResult::Outcome::Busy);

@@ -194,8 +194,10 @@ void DataGrid::fit_columns(int first, int last, bool from_scratch)
                 fitted_[i] = text_width(sample);
         }
     }
+    // Only rows a screen holds are read: a list of any length costs the same.
+    const int on_screen = viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()) + 1;
     first = std::max(first, 0);
-    last = std::min({last, model_->rowCount() - 1, first + measured_rows - 1});
+    last = std::min({last, model_->rowCount() - 1, first + std::min(on_screen, measured_rows) - 1});
     for (int i = 0; i < columns; ++i) {
         // A hidden section has no size hint: its title is measured once shown.
         if (isColumnHidden(i))

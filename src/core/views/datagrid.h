@@ -6,8 +6,8 @@
 // so a list of any length scrolls at the cost of the rows on screen.
 //
 // A shown column is never narrower than its title (with room for the sort
-// marker), a date or time whole, and the values of the first
-// `measured_rows` rows and of rows added or changed later (a value's share
+// marker), a date or time whole, and the values of the rows a screen holds
+// (at most `measured_rows`) at a reset and of rows added or changed later (a value's share
 // at most `widest_value_width` pixels); a declared width only widens it.
 // The grid's size hint is as wide as its shown columns, so a window laid out
 // around it opens wide enough for them.

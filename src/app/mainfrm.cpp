@@ -80,9 +80,10 @@ Tmainform::Tmainform(QWidget* parent) : QMainWindow(parent)
     setStatusBar(bar);
     StatusBar1_panel[0] = panel(bar, 0, QString(), 120, true);
     StatusBar1_panel[1] = panel(bar, 1, QStringLiteral("服務器狀態："), 103, false);
-    StatusBar1_panel[2] = panel(bar, 2, QStringLiteral("用戶名:"), 110, true);
-    StatusBar1_panel[3] = panel(bar, 3, QStringLiteral("站點:"), 90, false);
-    StatusBar1_panel[4] = panel(bar, 4, QStringLiteral("登陸時間:"), 180, true);
+    StatusBar1_panel[2] = panel(bar, 2, QString(), 110, true);
+    StatusBar1_panel[3] = panel(bar, 3, QString(), 90, false);
+    StatusBar1_panel[4] = panel(bar, 4, QString(), 180, true);
+    clear_user_panels();
     StatusBar1_panel[5] = panel(bar, 5, QString(), 180, false);
 
     Timer_sys = new QTimer(this);
@@ -196,6 +197,17 @@ void Tmainform::set_user_panels(const QString& station_label)
     set_panel_text(StatusBar1_panel[4], QStringLiteral("登陸時間：") + now_text(), 180);
 }
 
+void Tmainform::clear_user_panels()
+{
+    const auto reset = [](QLabel* label, const QString& text, int width) {
+        label->setText(text);
+        label->setFixedWidth(width);
+    };
+    reset(StatusBar1_panel[2], QStringLiteral("用戶名:"), 110);
+    reset(StatusBar1_panel[3], QStringLiteral("站點:"), 90);
+    reset(StatusBar1_panel[4], QStringLiteral("登陸時間:"), 180);
+}
+
 bool Tmainform::event(QEvent* event)
 {
     // Menu hints go to the first panel, not over the whole bar.
@@ -292,8 +304,18 @@ bool Tmainform::close_children()
 
 void Tmainform::minimise_all()
 {
-    for (QMdiSubWindow* sub : MdiArea->subWindowList())
+    const QList<QMdiSubWindow*> subs = MdiArea->subWindowList();
+    // While one child is maximised the area keeps the active one maximised:
+    // a child minimised then only takes the place of another.
+    for (QMdiSubWindow* sub : subs)
+        if (sub->isMaximized())
+            sub->showNormal();
+    for (QMdiSubWindow* sub : subs) {
+        // Minimised without a frame a child would be nothing to click on.
+        if (sub->windowFlags() & Qt::FramelessWindowHint)
+            sub->setWindowFlags(sub->windowFlags() & ~Qt::FramelessWindowHint);
         sub->showMinimized();
+    }
 }
 
 // ------------------------------------------------------------- log off/on
@@ -350,6 +372,8 @@ void Tmainform::logged_out()
     // user the panel still reads offline and no heartbeat runs.
     link_monitor->end_session();
     set_link_panel(server_status_text(0));
+    // Nobody is logged in: the bar must not name the user who left.
+    clear_user_panels();
 }
 
 void Tmainform::logged_in(const QString& station_label)

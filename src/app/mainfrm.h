@@ -91,6 +91,8 @@ private:
     // Before a new login: no user, no station.
     static void forget_user();
     void set_user_panels(const QString& station_label);
+    // The user, station and login time panels as before any login.
+    void clear_user_panels();
     // After a login: the notice of the rows set aside, once the window has
     // shown.
     void notice_refused_rows();

@@ -1,5 +1,7 @@
 #include "mainmenu.h"
 
+#include "mdihost.h"
+
 #include "apppath.h"
 #include "company.h"
 #include "formregistry.h"
@@ -437,6 +439,12 @@ void MainMenu::open_form(const MenuItemDef& def)
     }
     case MenuItemDef::Way::Window:
         if (QWidget* widget = form_registry::create(form, args)) {
+            // A module window is a child of the main window however it is
+            // opened; only the duplicate check is skipped.
+            if (is_mdi_form(widget)) {
+                host_.add_child(widget);
+                return;
+            }
             widget->setAttribute(Qt::WA_DeleteOnClose);
             widget->show();
         }

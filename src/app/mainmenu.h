@@ -49,7 +49,7 @@ struct MenuItemDef {
         Child,         // MDI child after may_open_child(form)
         ChildCaption,  // MDI child after may_open_child_caption(form, form_caption)
         Modal,         // run modally through the seam, then released
-        Window,        // its own window, no duplicate check
+        Window,        // created and shown without the duplicate check (a module window in the MDI area)
         Command,       // a command of the menu or the main window (special)
     };
     enum class Special {

@@ -1,4 +1,5 @@
 #include "startup.h"
+#include "programicon.h"
 
 #include "apppath.h"
 #include "datamodule1.h"
@@ -106,6 +107,7 @@ int Startup::start()
         return 0;
     }
     QApplication::setApplicationDisplayName(application_title);
+    install_program_icon();
     register_modules();
 
     dm1_ = std::make_unique<TDataModule1>();

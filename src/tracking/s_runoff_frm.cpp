@@ -29,6 +29,7 @@ Ts_runoff_Form::Ts_runoff_Form(QWidget* parent) : TcommonForm(parent)
     Label2 = make_control<QLabel>(this, "Label2", QStringLiteral("至"));
     period.make(this, {"DateTime1", "Time1", "DateTime2", "Time2"});
     BitBtn1 = make_button<TBitBtn>(this, "BitBtn1", QStringLiteral("查詢"));
+    BitBtn_close = make_button<TBitBtn>(this, "BitBtn_close", QStringLiteral("關閉"));
     top->addWidget(Label1, 0, 0);
     top->addWidget(period.date_from, 0, 1);
     top->addWidget(period.time_from, 0, 2);
@@ -36,7 +37,8 @@ Ts_runoff_Form::Ts_runoff_Form(QWidget* parent) : TcommonForm(parent)
     top->addWidget(period.date_to, 1, 1);
     top->addWidget(period.time_to, 1, 2);
     top->addWidget(BitBtn1, 0, 3, 2, 1);
-    top->setColumnStretch(4, 1);
+    top->addWidget(BitBtn_close, 0, 4, 2, 1);
+    top->setColumnStretch(5, 1);
 
     ADOQuery = make_control<RecordSet>(this, "ADOQuery");
     ADOQuery_all = make_control<RecordSet>(this, "ADOQuery_all");
@@ -62,6 +64,7 @@ Ts_runoff_Form::Ts_runoff_Form(QWidget* parent) : TcommonForm(parent)
     form_layout()->addLayout(footer);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn_close, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(DBEh, &DataGrid::title_clicked, this, [this](int column) {
         if (ADOQuery->is_active())
             toggle_column_sort(DBEh, column);

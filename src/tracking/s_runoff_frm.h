@@ -5,7 +5,7 @@
 // in any state, without a station choice.
 //
 // Controls (objectNames): Label1 "時間" DateTime1 Time1, Label2 "至" DateTime2
-// Time2, BitBtn1 "查詢"; DBEh over ADOQuery (loc_code, station, cou); the
+// Time2, BitBtn1 "查詢", BitBtn_close "關閉"; DBEh over ADOQuery (loc_code, station, cou); the
 // footer Label3 "網絡流量總計：", Label4 (the total, "0" at first), Label5 "票".
 
 #include "commonfrm.h"
@@ -37,6 +37,8 @@ protected:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     TBitBtn* BitBtn1 = nullptr;
+    // A full-size child has no frame to close it by.
+    TBitBtn* BitBtn_close = nullptr;
     RecordSet* ADOQuery = nullptr;
     RecordSet* ADOQuery_all = nullptr;
     DataGrid* DBEh = nullptr;

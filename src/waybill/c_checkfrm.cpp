@@ -73,6 +73,7 @@ bool Tc_checkForm::load_list()
         }
     }
     ADOQuery->close();
+    show_totals();
     if (handle_db_error(this, error.text))
         seam::error(this, text_load_failed);
     return false;
@@ -97,8 +98,9 @@ void Tc_checkForm::BitBtn_submitClick()
             seam::information(this, text_submit_failed);
         return;
     }
-    // The totals keep the values of the list that was submitted.
+    // The list is gone: totals of rows no longer shown would mislead.
     ADOQuery->close();
+    show_totals();
     // Fewer than the list showed: another press or another workstation
     // submitted them first, and they stay as that one left them.
     if (submitted < shown)

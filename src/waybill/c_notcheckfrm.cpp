@@ -125,6 +125,7 @@ void Tc_notcheckForm::BitBtn_searchClick()
         }
     }
     ADOQuery->close();
+    checklist::show_totals(StatusBar2, check_lists::totals_of(*ADOQuery));
     if (handle_db_error(this, error.text))
         seam::error(this, text_load_failed);
 }

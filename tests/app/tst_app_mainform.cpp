@@ -501,6 +501,10 @@ private slots:
         QVERIFY(!login().login_ok);
         QVERIFY(login().login_userid.isEmpty());
         QCOMPARE(w->StatusBar1_panel[1]->text(), QStringLiteral("服務器狀態：斷線"));
+        // Nobody is logged in: no user, station or login time is named.
+        QCOMPARE(w->StatusBar1_panel[2]->text(), QStringLiteral("用戶名:"));
+        QCOMPARE(w->StatusBar1_panel[3]->text(), QStringLiteral("站點:"));
+        QCOMPARE(w->StatusBar1_panel[4]->text(), QStringLiteral("登陸時間:"));
         QVERIFY(!w->link_monitor->Timer_link->isActive());
         QVERIFY(!w->menu->full_menu_shown());
 

@@ -583,8 +583,9 @@ private slots:
             QCOMPARE(DBEh->isColumnHidden(i), e.title == nullptr);
             if (e.title)
                 QCOMPARE(c.title, QString(e.title));
+            // A declared width is the least; the title decides beyond it.
             if (e.width >= 0)
-                QCOMPARE(DBEh->columnWidth(i), e.width);
+                QVERIFY(DBEh->columnWidth(i) >= e.width);
         }
         QVERIFY(DBEh->editTriggers() == QAbstractItemView::NoEditTriggers);
         QCOMPARE(DBEh->selectionBehavior(), QAbstractItemView::SelectRows);

@@ -247,7 +247,7 @@ private slots:
     }
 
     // No: nothing is submitted. Yes: the list's waybills are submitted, the
-    // list empties and the totals stay; checks outside the list stay open.
+    // list empties and its totals with it; checks outside the list stay open.
     void submit_asks_then_submits()
     {
         ScriptedSeam seam;
@@ -271,7 +271,8 @@ private slots:
         for (const char* open : {"C3", "C4"})
             QVERIFY2(state(QString::fromLatin1(open)).startsWith(QStringLiteral("false|")), open);
         QVERIFY(!child<RecordSet>(w, "ADOQuery")->is_active());
-        QCOMPARE(bar(w).at(1), QStringLiteral("2"));
+        QCOMPARE(bar(w), QStringList({"票數", "0", "件數", "0", "重量", "0.00", "實重", "0.00", "PP款", "0.00",
+                                      "到付款", "0.00", "代收款", "0.00", "保險費", "0.00", "其它", "0.00"}));
 
         // An empty list neither asks nor calls.
         seam.clear();
@@ -302,6 +303,8 @@ private slots:
         QCOMPARE(seam.texts(), QStringList({Tc_checkForm::text_load_failed}));
         QCOMPARE(seam.messages().at(0).title, QStringLiteral("錯誤"));
         QVERIFY(!child<RecordSet>(w, "ADOQuery")->is_active());
+        QCOMPARE(bar(w).at(1), QStringLiteral("0"));
+        QCOMPARE(bar(w).at(3), QStringLiteral("0"));
     }
 
     void unchecked_list_data()
@@ -347,6 +350,27 @@ private slots:
         QCOMPARE(bar(w).at(1), QString::number(rows.size()));
         QCOMPARE(bar(w).at(3), pieces);
         QVERIFY(seam.texts().isEmpty());
+    }
+
+    // A read that fails empties the list and its totals.
+    void unchecked_read_failure_clears_totals()
+    {
+        ScriptedSeam seam;
+        Window w{open(Tc_notcheckForm::form_name)};
+        statform::set_period_value(child<QDateTimeEdit>(w, "DateTime1"), child<QDateTimeEdit>(w, "Time1"),
+                                   QDate(2026, 3, 1), QTime(8, 0));
+        statform::set_period_value(child<QDateTimeEdit>(w, "DateTime2"), child<QDateTimeEdit>(w, "time2"),
+                                   QDate(2026, 3, 2), QTime(8, 0));
+        QTest::mouseClick(child<QPushButton>(w, "BitBtn1"), Qt::LeftButton);
+        QCOMPARE(bar(w).at(1), QStringLiteral("2"));
+        QString error;
+        QVERIFY(session_->db.exec(QStringLiteral("ALTER TABLE manifest RENAME COLUMN iskm TO iskm_gone"), &error));
+        QTest::mouseClick(child<QPushButton>(w, "BitBtn1"), Qt::LeftButton);
+        QVERIFY(session_->db.exec(QStringLiteral("ALTER TABLE manifest RENAME COLUMN iskm_gone TO iskm"), &error));
+        QCOMPARE(seam.texts(), QStringList({Tc_notcheckForm::text_load_failed}));
+        QVERIFY(numbers(w).isEmpty());
+        QCOMPARE(bar(w).at(1), QStringLiteral("0"));
+        QCOMPARE(bar(w).at(3), QStringLiteral("0"));
     }
 
     // The search 派件站 finds the delivery station, which the unchecked

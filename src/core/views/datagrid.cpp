@@ -3,8 +3,13 @@
 #include "recordset.h"
 #include "recordsetmodel.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
 {
@@ -24,6 +29,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
     titles->setSectionsMovable(false);
     titles->setHighlightSections(false);
     titles->setSectionResizeMode(QHeaderView::Interactive);
+    connect(titles, &QHeaderView::sectionResized, this, [this] { updateGeometry(); });
     connect(titles, &QHeaderView::sectionClicked, this, [this](int column) {
         emit title_clicked(column);
         // A click flips the header's own indicator; the markers decide it.
@@ -56,8 +62,13 @@ void DataGrid::attach_model()
         apply_columns();
         show_current();
     });
-    connect(model_, &QAbstractItemModel::rowsInserted, this, &DataGrid::show_current);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        fit_columns(first, last, false);
+        show_current();
+    });
     connect(model_, &QAbstractItemModel::rowsRemoved, this, &DataGrid::show_current);
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) { fit_columns(from.row(), to.row(), false); });
     sync_auto_columns();
     apply_columns();
     show_current();
@@ -152,6 +163,79 @@ void DataGrid::apply_columns()
         setColumnHidden(i, !c.visible);
     }
     apply_sort_indicator();
+    fit_columns(0, model_->rowCount() - 1, true);
+}
+
+int DataGrid::text_width(const QString& text) const
+{
+    // The item view's text margin on either side, and the grid line.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return fontMetrics().horizontalAdvance(text) + 2 * margin + (showGrid() ? 1 : 0);
+}
+
+int DataGrid::title_width(int i) const
+{
+    const QHeaderView* header = horizontalHeader();
+    int width = header->sectionSizeHint(i);
+    // A click on a title shows the sort marker beside it later.
+    if (!header->isSortIndicatorShown())
+        width += header->sizeHint().height() + style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    return width;
+}
+
+void DataGrid::fit_columns(int first, int last, bool from_scratch)
+{
+    const int columns = std::min(int(columns_.size()), model_->columnCount());
+    if (from_scratch || fitted_.size() != columns) {
+        fitted_.fill(0, columns);
+        for (int i = 0; i < columns; ++i) {
+            const QString sample = model_->widest_sample_text(i);
+            if (!sample.isEmpty())
+                fitted_[i] = text_width(sample);
+        }
+    }
+    // Only rows a screen holds are read: a list of any length costs the same.
+    const int on_screen = viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()) + 1;
+    first = std::max(first, 0);
+    last = std::min({last, model_->rowCount() - 1, first + std::min(on_screen, measured_rows) - 1});
+    for (int i = 0; i < columns; ++i) {
+        // A hidden section has no size hint: its title is measured once shown.
+        if (isColumnHidden(i))
+            continue;
+        int values = 0;
+        for (int row = first; row <= last; ++row)
+            values = std::max(values, text_width(model_->index(row, i).data().toString()));
+        fitted_[i] = std::max({fitted_[i], title_width(i), std::min(values, widest_value_width)});
+        if (columnWidth(i) < fitted_[i])
+            setColumnWidth(i, fitted_[i]);
+    }
+}
+
+int DataGrid::fitting_width(int i) const
+{
+    return i >= 0 && i < fitted_.size() ? fitted_.at(i) : 0;
+}
+
+QSize DataGrid::sizeHint() const
+{
+    QSize hint = QTableView::sizeHint();
+    int width = 2 * frameWidth();
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        width += verticalScrollBar()->sizeHint().width();
+    if (!verticalHeader()->isHidden())
+        width += verticalHeader()->sizeHint().width();
+    for (int i = 0; i < horizontalHeader()->count(); ++i)
+        if (!isColumnHidden(i))
+            width += columnWidth(i);
+    hint.setWidth(std::max(hint.width(), width));
+    return hint;
+}
+
+void DataGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fit_columns(0, model_->rowCount() - 1, true);
 }
 
 void DataGrid::apply_sort_indicator()
@@ -190,6 +274,8 @@ void DataGrid::set_column_visible(int i, bool visible)
         return;
     columns_[i].visible = visible;
     setColumnHidden(i, !visible);
+    if (visible)
+        fit_columns(0, model_->rowCount() - 1, false);
 }
 
 void DataGrid::set_column_title(int i, const QString& title)
@@ -198,6 +284,7 @@ void DataGrid::set_column_title(int i, const QString& title)
         return;
     columns_[i].title = title.isEmpty() ? columns_[i].field : title;
     model_->set_title(i, title);
+    fit_columns(0, model_->rowCount() - 1, true);
 }
 
 void DataGrid::set_column_width(int i, int width)
@@ -206,7 +293,7 @@ void DataGrid::set_column_width(int i, int width)
         return;
     columns_[i].width = width;
     if (width >= 0)
-        setColumnWidth(i, width);
+        setColumnWidth(i, std::max(width, fitting_width(i)));
 }
 
 void DataGrid::set_sort_marker(int i, SortMarker marker)

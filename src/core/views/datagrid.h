@@ -2,9 +2,15 @@
 
 // The program's data grid: a read-only table view of a RecordSet with named
 // columns (field, title, visibility, width, sort marker). The grid's current
-// row is the record set's current row, both ways. Rows have one fixed height
-// and nothing is sized to its contents, so a list of any length scrolls at
-// the cost of the rows on screen.
+// row is the record set's current row, both ways. Rows have one fixed height,
+// so a list of any length scrolls at the cost of the rows on screen.
+//
+// A shown column is never narrower than its title (with room for the sort
+// marker), a date or time whole, and the values of the rows a screen holds
+// (at most `measured_rows`) at a reset and of rows added or changed later (a value's share
+// at most `widest_value_width` pixels); a declared width only widens it.
+// The grid's size hint is as wide as its shown columns, so a window laid out
+// around it opens wide enough for them.
 //
 // The sort marker is only a mark on the column title: sorting the record set
 // is the caller's business (the sort helpers of gridcolumns.h do both). One column at a
@@ -24,7 +30,7 @@ struct GridColumn {
     QString field;
     QString title;  // empty: the field name
     bool visible = true;
-    int width = -1;  // pixels; -1 keeps the header's default width
+    int width = -1;  // pixels, at least; -1 keeps the header's default width
     SortMarker marker = SortMarker::None;
 };
 
@@ -33,6 +39,13 @@ class DataGrid : public QTableView {
 public:
     explicit DataGrid(QWidget* parent = nullptr);
     ~DataGrid() override;
+
+    static constexpr int measured_rows = 200;
+    static constexpr int widest_value_width = 320;
+
+    // The width column `i` needs for its title and the values measured.
+    int fitting_width(int i) const;
+    QSize sizeHint() const override;
 
     // Not owned. Without columns set, the grid shows every field of the
     // record set under its name (and follows its fields when they change).
@@ -62,9 +75,18 @@ signals:
     // A click on a column title.
     void title_clicked(int column);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void attach_model();
     void apply_columns();
+    // Widens the shown columns to what rows first..last (at most
+    // measured_rows of them) need; with `from_scratch` the measure starts
+    // again from the titles.
+    void fit_columns(int first, int last, bool from_scratch);
+    int title_width(int i) const;
+    int text_width(const QString& text) const;
     void apply_sort_indicator();
     void sync_auto_columns();
     // Record set → view.
@@ -74,6 +96,8 @@ private:
 
     RecordSetModel* model_ = nullptr;
     QList<GridColumn> columns_;
+    // Per column: the widest of title, sample and measured values so far.
+    QList<int> fitted_;
     bool auto_columns_ = true;
     bool syncing_ = false;
     bool replacing_columns_ = false;

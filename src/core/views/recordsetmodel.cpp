@@ -261,7 +261,32 @@ QVariant RecordSetModel::data(const QModelIndex& index, int role) const
     const QVariant value = rs->value(row, c.index);
     if (role == Qt::CheckStateRole)
         return value.toBool() ? Qt::Checked : Qt::Unchecked;
-    return shown_text(value, c.def);
+    return cell_text(value, c.def);
+}
+
+QString RecordSetModel::cell_text(const QVariant& value, const FieldDef& def)
+{
+    return shown_text(value, def);
+}
+
+QString RecordSetModel::widest_sample_text(int column) const
+{
+    if (column < 0 || column >= columns_.size())
+        return {};
+    const FieldDef& def = columns_.at(column).def;
+    // Two-digit parts at their widest; the format is whatever cell_text makes.
+    const QDate day(2000, 12, 28);
+    const QTime time(23, 58, 58);
+    switch (def.kind) {
+    case FieldKind::Date:
+        return cell_text(day, def);
+    case FieldKind::DateTime:
+        return cell_text(QDateTime(day, time), def);
+    case FieldKind::Time:
+        return cell_text(time, def);
+    default:
+        return {};
+    }
 }
 
 QVariant RecordSetModel::headerData(int section, Qt::Orientation orientation, int role) const

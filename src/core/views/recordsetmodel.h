@@ -52,6 +52,10 @@ public:
     void set_title(int column, const QString& title);
     // The record set's field index of a column; -1 when it has no such field.
     int field_index(int column) const;
+    // For a column of dates, times or date-times: its cell text of the widest
+    // such value, as data() shows it; empty for other columns. A grid sizes
+    // the column by it before any row arrives.
+    QString widest_sample_text(int column) const;
 
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -61,6 +65,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    // The text of a cell: the one place a value becomes what the grid shows.
+    static QString cell_text(const QVariant& value, const FieldDef& def);
     void connect_record_set();
     void full_reset();
     // Resolves the column list against the record set's fields.

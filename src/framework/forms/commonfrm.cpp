@@ -4,9 +4,11 @@
 #include "imereset.h"
 #include "namedcontrol.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QShowEvent>
@@ -17,6 +19,15 @@ namespace {
 // The border colour of an active window on the classic desktop.
 const QColor active_border(180, 180, 180);
 
+// The active child without a focused control takes the focus itself.
+void take_focus_when_outside(QWidget* form)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    if (sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub
+        && !form->isAncestorOf(QApplication::focusWidget()))
+        form->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 }  // namespace
 
 TcommonForm::TcommonForm(QWidget* parent) : QWidget(parent)
@@ -24,6 +35,8 @@ TcommonForm::TcommonForm(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("commonForm"));
     setWindowTitle(QStringLiteral("common"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Takes the focus itself when none of its controls has it.
+    setFocusPolicy(Qt::ClickFocus);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, p.color(QPalette::Light));
@@ -79,6 +92,14 @@ void TcommonForm::fit_sub_window()
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowFlags(Qt::FramelessWindowHint);
     sub->showMaximized();
+    // Keys reach the window through the control that has the focus. When the
+    // sub-window comes forward without one of them focused (none can take it,
+    // or the focus stayed outside), the window takes it, so that Esc closes it.
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
+        if (now & Qt::WindowActive)
+            QMetaObject::invokeMethod(this, [this] { take_focus_when_outside(this); }, Qt::QueuedConnection);
+    });
+    QMetaObject::invokeMethod(this, [this] { take_focus_when_outside(this); }, Qt::QueuedConnection);
 }
 
 bool TcommonForm::event(QEvent* event)

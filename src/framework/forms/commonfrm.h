@@ -10,7 +10,9 @@
 // the top; heirs add their panels below it. Button1 is a zero-size button
 // outside the layout.
 //
-// Keys: Esc that no control of the window takes presses Button1. Every key
+// Keys: Esc that no control of the window takes presses Button1; a child
+// that comes forward with none of its controls focused takes the focus
+// itself, so Esc reaches it wherever the focus was. Every key
 // press inside the window is offered to FormShortCut() first, before the
 // control that has the focus sees it (the window's shortcut hook).
 

@@ -110,6 +110,7 @@ void TdialogForm::centre_on_screen()
 
 void TdialogForm::showEvent(QShowEvent* event)
 {
+    bool centred = false;
     if (isWindow()) {
         QDialog::showEvent(event);
         // The dialog's own place is the middle of the screen; an heir that
@@ -117,6 +118,7 @@ void TdialogForm::showEvent(QShowEvent* event)
         if (!event->spontaneous() && !testAttribute(Qt::WA_Moved)) {
             centre_on_screen();
             setAttribute(Qt::WA_Moved, false);
+            centred = true;
         }
     } else {
         // Inside a sub-window the sub-window places it, and hides and shows it
@@ -126,8 +128,20 @@ void TdialogForm::showEvent(QShowEvent* event)
             return;
         shown_as_child_ = true;
     }
-    if (!event->spontaneous())
-        FormShow();
+    if (event->spontaneous())
+        return;
+    const QPoint placed = pos();
+    FormShow();
+    // Once, after the heir's show has filled its grids.
+    if (fitted_)
+        return;
+    fitted_ = true;
+    const QSize before = size();
+    fit_to_contents(this);
+    if (centred && pos() == placed && size() != before) {
+        centre_on_screen();
+        setAttribute(Qt::WA_Moved, false);
+    }
 }
 
 void TdialogForm::keyPressEvent(QKeyEvent* event)

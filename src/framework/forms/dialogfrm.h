@@ -9,6 +9,9 @@
 // area, without a layout: heirs give it theirs) and Panel6 (bottom strip).
 // BitBtn1 is a zero-size button outside the layout.
 //
+// At its first show the dialog grows to what its controls and its grids'
+// columns need, within the screen or the MDI area (fit_to_contents).
+//
 // Keys: Esc that no control of the dialog takes presses BitBtn1 (while it is
 // enabled and not hidden; an heir that disables it turns Esc off). Enter is
 // left to Qt: it presses the dialog's default push button. The base's own
@@ -96,4 +99,6 @@ private:
 
     QVBoxLayout* form_layout_ = nullptr;
     bool shown_as_child_ = false;
+    // Sized to its contents at the first show; the user's size stays after.
+    bool fitted_ = false;
 };

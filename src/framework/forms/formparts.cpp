@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -35,6 +36,28 @@ void close_window(QWidget* window)
         sub->close();
     else
         window->close();
+}
+
+void fit_to_contents(QWidget* window)
+{
+    QSize want = window->sizeHint().expandedTo(window->size());
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        if (sub->isMaximized() || !sub->parentWidget())
+            return;
+        const QSize frame = sub->size() - window->size();
+        want = want.boundedTo(sub->parentWidget()->size() - frame);
+        if (want != window->size())
+            sub->resize(want + frame);
+        return;
+    }
+    if (!window->isWindow())
+        return;
+    if (QScreen* screen = window->screen()) {
+        const QSize frame = window->frameGeometry().size() - window->size();
+        want = want.boundedTo(screen->availableGeometry().size() - frame);
+    }
+    if (want != window->size())
+        window->resize(want);
 }
 
 bool escape_presses(QKeyEvent* key, QPushButton* button)

@@ -29,6 +29,10 @@ QTimer* make_timer(QObject* owner, const char* name, int interval_ms, bool singl
 QPushButton* make_close_button(QWidget* window, const char* name);
 // Closes the window; as an MDI child the sub-window it lives in.
 void close_window(QWidget* window);
+// Grows a window that is about to show to its size hint (its grids' columns,
+// its controls), never beyond the room it has: the MDI area for a child,
+// else the screen. A fixed or larger size stays.
+void fit_to_contents(QWidget* window);
 // Esc without modifiers presses `button` while it is enabled and not hidden,
 // and is taken either way. False for any other key.
 bool escape_presses(QKeyEvent* key, QPushButton* button);

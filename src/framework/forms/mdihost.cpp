@@ -1,5 +1,7 @@
 #include "mdihost.h"
 
+#include "commonfrm.h"
+
 #include <QWidget>
 
 namespace {
@@ -25,4 +27,9 @@ void show_mdi_child(QWidget* child)
         host()(child);
     else
         child->show();
+}
+
+bool is_mdi_form(const QWidget* widget)
+{
+    return qobject_cast<const TcommonForm*>(widget) != nullptr;
 }

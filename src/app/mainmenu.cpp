@@ -440,9 +440,11 @@ void MainMenu::open_form(const MenuItemDef& def)
     case MenuItemDef::Way::Window:
         if (QWidget* widget = form_registry::create(form, args)) {
             // A module window is a child of the main window however it is
-            // opened; only the duplicate check is skipped.
+            // opened; only the duplicate check is skipped. One that placed
+            // itself there when it was made stays where it is.
             if (is_mdi_form(widget)) {
-                host_.add_child(widget);
+                if (!widget->parentWidget())
+                    host_.add_child(widget);
                 return;
             }
             widget->setAttribute(Qt::WA_DeleteOnClose);

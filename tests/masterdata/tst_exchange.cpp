@@ -34,6 +34,8 @@
 #include <QDateTimeEdit>
 #include <QFrame>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -330,10 +332,11 @@ private slots:
         QVERIFY(w->menu->item_visible(QStringLiteral("N117")));
         QVERIFY(w->menu->item_enabled(QStringLiteral("N117")));
         w->menu->item(QStringLiteral("N117"))->trigger();
-        const auto shown_form = [] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->objectName() == Tjb_base_exchform::form_name && top->isVisible())
-                    return qobject_cast<Tjb_base_exchform*>(top);
+        // A child of the main window's MDI area, not a window of its own.
+        const auto shown_form = [w] {
+            for (QMdiSubWindow* sub : w->MdiArea->subWindowList())
+                if (sub->widget() && sub->widget()->objectName() == Tjb_base_exchform::form_name && sub->isVisible())
+                    return qobject_cast<Tjb_base_exchform*>(sub->widget());
             return static_cast<Tjb_base_exchform*>(nullptr);
         };
         QTRY_VERIFY(shown_form());

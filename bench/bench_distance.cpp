@@ -1,9 +1,16 @@
 // The program's server paths at a distance: each runs through a DelayProxy
-// that holds every byte KESTROVA_BENCH_DELAY_MS (default 25 ms) each way, and
+// that holds every byte KESTROVA_BENCH_DELAY_MS (default 25 ms) each way,
+// carries 10 Mbit/s each way and holds a connect for its TCP handshake, and
 // once directly on loopback. For each path it prints the time (median of its
 // runs), the round trips and bytes the proxy counted, and the ratio to the
-// path's floor: its fewest round trips times the round trip, plus the bytes
-// it moved at 10 Mbit/s.
+// path's floor: the round trips the work truly needs times the round trip,
+// plus the bytes it moved at 10 Mbit/s.
+//
+// The round trips each path needs: opening a connection, its handshake (see
+// connect_round_trips); a procedure call or a query, one; a login, two (the
+// user row; the company worker's one request), its connections opened ahead
+// while the user types; the track search, two (the events, then the header
+// of the waybill they name), on a connection opened ahead; an upload, one.
 //
 // Paths: opening one connection; a procedure with its row set on first use
 // and prepared; a query into a record set; one master
@@ -13,16 +20,23 @@
 // with the GUI connection opening at the click as it does after the
 // connection thread configured the link; the same ticked login of a station
 // with 100,000 customers (made in the database the first time), without a
-// cache and on a later day with 50 of them changed; the upload of buffered
-// scans.
+// cache and on a later day with 50 of them changed; the track search as its
+// window runs it (t_track_thread on the program's link, a connection opened
+// ahead as after the login, searches following one another); the upload of
+// buffered scans, beside the best plain way of storing the same rows over
+// the same link (bare libpq: COPY, and one INSERT of all rows, each one
+// transaction).
 //
 // Needs the program's schema with the demo network loaded, reachable on TCP
 // with a password: KESTROVA_BENCH_TCP_PORT (on 127.0.0.1),
 // KESTROVA_BENCH_TCP_USER, KESTROVA_BENCH_TCP_PASSWORD,
-// KESTROVA_BENCH_DATABASE. KESTROVA_BENCH_UPLOAD_ROWS lists the upload sizes
-// (default "1000,10000"; empty for none). KESTROVA_BENCH_REPEATS overrides the
-// runs of every path but the uploads (which run once). A word given on the
-// command line runs only the paths whose names contain it.
+// KESTROVA_BENCH_DATABASE. With KESTROVA_BENCH_SSL_ROOT_CERT (the server's
+// authority) every connection uses TLS and checks the server as a station
+// does (verify-full); without it, none does. KESTROVA_BENCH_UPLOAD_ROWS lists
+// the upload sizes (default "1000,10000"; empty for none).
+// KESTROVA_BENCH_REPEATS overrides the runs of every path but the uploads
+// (which run once). A word given on the command line runs only the paths
+// whose names contain it.
 
 #include "admin_station.h"
 #include "apppath.h"
@@ -41,6 +55,8 @@
 #include "seam.h"
 #include "serverlink.h"
 #include "storedproc.h"
+#include "t_track_thread.h"
+#include "d_track.h"
 #include "t_companythread.h"
 #include "userlogin.h"
 #include "workerthread.h"
@@ -60,11 +76,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <libpq-fe.h>
+#include <map>
 #include <memory>
 
 namespace {
 
-constexpr double link_bits_per_second = 10e6;
+constexpr double link_bits_per_second = DelayProxy::default_bits_per_second;
 
 // No window may open while measuring; whatever a path would show is printed.
 class SilentSeam : public seam::Backend {
@@ -79,6 +97,8 @@ public:
     void play_sound(const QString&, int) override {}
 };
 
+const QString ssl_root_cert = qEnvironmentVariable("KESTROVA_BENCH_SSL_ROOT_CERT");
+
 ConnectionSpec tcp_spec(quint16 port)
 {
     ConnectionSpec spec;
@@ -87,7 +107,21 @@ ConnectionSpec tcp_spec(quint16 port)
     spec.database = qEnvironmentVariable("KESTROVA_BENCH_DATABASE", QStringLiteral("kestrova"));
     spec.user = qEnvironmentVariable("KESTROVA_BENCH_TCP_USER");
     spec.password = qEnvironmentVariable("KESTROVA_BENCH_TCP_PASSWORD");
+    spec.ssl_mode = ssl_root_cert.isEmpty() ? QStringLiteral("disable") : QStringLiteral("verify-full");
+    spec.ssl_root_cert = ssl_root_cert;
     return spec;
+}
+
+// The fewest round trips of opening a connection with these settings
+// (PostgreSQL 15, SCRAM-SHA-256, TLS 1.3): the TCP handshake; with TLS the
+// SSLRequest and its answer, and TLS 1.3's one round trip (ClientHello, then
+// the server's whole flight; the client's Finished leaves with the startup
+// message); the startup message, answered by the SASL request; the SCRAM
+// exchange's two messages (client-first, client-final), the second answered
+// with the session's parameters and ReadyForQuery.
+int connect_round_trips()
+{
+    return 1 + (ssl_root_cert.isEmpty() ? 0 : 2) + 1 + 2;
 }
 
 // One run of a path: set up untimed, then `timed` is what is measured; it
@@ -425,6 +459,67 @@ Setup big_station_login(bool cache_kept, quint16 direct_port)
     };
 }
 
+// --- the track search ------------------------------------------------------
+
+// Stands in for the track search window: waits for the worker's last report.
+class TrackWindow : public QObject {
+public:
+    QEventLoop loop;
+    QList<int> failures;  // codes other than the end
+
+protected:
+    void customEvent(QEvent* event) override
+    {
+        if (event->type() != ThreadMessageEvent::event_type())
+            return;
+        const auto* m = static_cast<ThreadMessageEvent*>(event);
+        if (m->message() != t_track_thread::msg_track_result)
+            return;
+        if (m->wparam() == t_track_thread::finished)
+            loop.quit();
+        else
+            failures << m->wparam();
+    }
+};
+
+// A waybill of the demo network with its receiving, shipping and child scans.
+const QString tracked_waybill = QStringLiteral("KTW300000002");
+
+// One link per server address, as the program has one: after the login it
+// has a connection opened ahead; each search follows the one before, the
+// time a user takes between two numbers (a few seconds) given to whatever
+// the link opens ahead meanwhile.
+Run track_search(const ConnectionSpec& spec)
+{
+    static std::map<int, std::shared_ptr<ServerLink>> links;
+    std::shared_ptr<ServerLink>& link = links[spec.port];
+    if (!link) {
+        link = std::make_shared<ServerLink>(QStringLiteral("bench.track.%1").arg(spec.port));
+        link->configure(spec);
+        link->open_ahead(1);
+    }
+    QDeadlineTimer pause(3000);
+    while (link->ready_ahead() < 1 && !pause.hasExpired())
+        QThread::msleep(10);
+    auto window = std::make_shared<TrackWindow>();
+    auto worker = std::make_shared<WorkerPtr<t_track_thread>>();
+    return {[link, window, worker] {
+                worker->reset(new t_track_thread(window.get(), *link, tracked_waybill, 1, track::waybill,
+                                                 QStringLiteral("tpe01")));
+                window->loop.exec();
+                t_track_thread& done = **worker;
+                done.wait();
+                if (!window->failures.isEmpty() || !done.events_open() || !done.header_open()
+                    || done.events().row_count() == 0 || done.header().row_count() != 1) {
+                    std::fprintf(stderr, "bench_distance: the track search failed (code %d): %s\n",
+                                 window->failures.value(0), qPrintable(done.error().text));
+                    return false;
+                }
+                return true;
+            },
+            [worker] { worker->reset(); }};
+}
+
 // --- the upload --------------------------------------------------------------
 
 const QString local_name = QStringLiteral("bench.local");
@@ -496,6 +591,148 @@ Setup upload(int rows, quint16 direct_port)
     };
 }
 
+// The best plain way of storing the same rows: bare libpq over the same
+// link, on a connection opened beforehand with the same settings.
+
+PGconn* connect_bare(const ConnectionSpec& spec)
+{
+    const QByteArray host = spec.host.toUtf8();
+    const QByteArray port = QByteArray::number(spec.port);
+    const QByteArray database = spec.database.toUtf8();
+    const QByteArray user = spec.user.toUtf8();
+    const QByteArray password = spec.password.toUtf8();
+    const QByteArray sslmode = spec.ssl_mode.toUtf8();
+    const QByteArray sslrootcert = spec.ssl_root_cert.toUtf8();
+    const char* keys[] = {"host", "port", "dbname", "user", "password", "sslmode", "sslrootcert", nullptr};
+    const char* values[] = {host.constData(),     port.constData(),    database.constData(),    user.constData(),
+                            password.constData(), sslmode.constData(), sslrootcert.constData(), nullptr};
+    PGconn* conn = PQconnectdbParams(keys, values, 0);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        std::fprintf(stderr, "bench_distance: bare libpq: %s", PQerrorMessage(conn));
+        PQfinish(conn);
+        return nullptr;
+    }
+    return conn;
+}
+
+// The server's scan columns the upload fills from the buffer.
+const QStringList baseline_columns{
+    QStringLiteral("mani_id"),  QStringLiteral("jobno"),    QStringLiteral("refno"),     QStringLiteral("bagno"),
+    QStringLiteral("stat_code"), QStringLiteral("stat_name"), QStringLiteral("stat_date"), QStringLiteral("stat_time"),
+    QStringLiteral("\"date\""), QStringLiteral("loc_code"), QStringLiteral("loc_name"),  QStringLiteral("ctrno"),
+    QStringLiteral("ctrname"),  QStringLiteral("pcs"),      QStringLiteral("n1"),        QStringLiteral("n2"),
+    QStringLiteral("operator"), QStringLiteral("manino"),   QStringLiteral("remark")};
+// Their types, for the arrays of the one INSERT.
+const QStringList baseline_types{
+    QStringLiteral("varchar"), QStringLiteral("varchar"), QStringLiteral("varchar"), QStringLiteral("varchar"),
+    QStringLiteral("varchar"), QStringLiteral("varchar"), QStringLiteral("timestamp"), QStringLiteral("varchar"),
+    QStringLiteral("timestamp"), QStringLiteral("varchar"), QStringLiteral("varchar"), QStringLiteral("varchar"),
+    QStringLiteral("varchar"), QStringLiteral("integer"), QStringLiteral("integer"), QStringLiteral("numeric"),
+    QStringLiteral("varchar"), QStringLiteral("varchar"), QStringLiteral("varchar")};
+
+// The buffered rows, as text, in the columns above.
+QList<QStringList> buffered_rows()
+{
+    QList<QStringList> rows;
+    QSqlQuery q(QSqlDatabase::database(local_name, false));
+    QStringList names = baseline_columns;
+    if (!q.exec(QStringLiteral("SELECT %1 FROM pod ORDER BY id").arg(names.join(QStringLiteral(", ")))))
+        return rows;
+    while (q.next()) {
+        QStringList row;
+        for (int c = 0; c < baseline_columns.size(); ++c)
+            row << q.value(c).toString();
+        rows << row;
+    }
+    return rows;
+}
+
+bool bare_ok(PGresult* r, ExecStatusType wanted, const char* what)
+{
+    const bool ok = PQresultStatus(r) == wanted;
+    if (!ok)
+        std::fprintf(stderr, "bench_distance: %s: %s", what, PQresultErrorMessage(r));
+    PQclear(r);
+    return ok;
+}
+
+enum class Plain { Copy, OneInsert };
+
+Setup plain_upload(int rows, quint16 direct_port, Plain way)
+{
+    return [rows, direct_port, way](const ConnectionSpec& spec) -> Run {
+        if (!empty_server_pod(tcp_spec(direct_port)) || !fill_buffer(rows)) {
+            std::fprintf(stderr, "bench_distance: cannot set up the plain upload\n");
+            return {};
+        }
+        auto buffered = std::make_shared<QList<QStringList>>(buffered_rows());
+        if (buffered->size() != rows)
+            return {};
+        std::shared_ptr<PGconn> conn(connect_bare(spec), [](PGconn* c) {
+            if (c)
+                PQfinish(c);
+        });
+        if (!conn)
+            return {};
+        const QString columns = baseline_columns.join(QStringLiteral(", "));
+        if (way == Plain::Copy) {
+            return {[conn, buffered, columns] {
+                // COPY's text form: tabs between values, a line per row.
+                QByteArray data;
+                for (const QStringList& row : *buffered) {
+                    for (int c = 0; c < row.size(); ++c) {
+                        QString value = row.at(c);
+                        value.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+                            .replace(QLatin1Char('\t'), QLatin1String("\\t"))
+                            .replace(QLatin1Char('\n'), QLatin1String("\\n"))
+                            .replace(QLatin1Char('\r'), QLatin1String("\\r"));
+                        if (c > 0)
+                            data += '\t';
+                        data += value.toUtf8();
+                    }
+                    data += '\n';
+                }
+                const QByteArray sql = QStringLiteral("COPY pod (%1) FROM STDIN").arg(columns).toUtf8();
+                if (!bare_ok(PQexec(conn.get(), sql.constData()), PGRES_COPY_IN, "COPY"))
+                    return false;
+                if (PQputCopyData(conn.get(), data.constData(), int(data.size())) != 1
+                    || PQputCopyEnd(conn.get(), nullptr) != 1)
+                    return false;
+                bool ok = true;
+                while (PGresult* r = PQgetResult(conn.get()))
+                    ok = bare_ok(r, PGRES_COMMAND_OK, "COPY") && ok;
+                return ok;
+            }, {}};
+        }
+        return {[conn, buffered, columns] {
+            // One statement (one transaction) with one array per column.
+            const int count = int(baseline_columns.size());
+            QList<QByteArray> arrays(count, QByteArray("{"));
+            for (const QStringList& row : *buffered) {
+                for (int c = 0; c < count; ++c) {
+                    QString value = row.at(c);
+                    value.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+                    if (arrays[c].size() > 1)
+                        arrays[c] += ',';
+                    arrays[c] += '"' + value.toUtf8() + '"';
+                }
+            }
+            QStringList unnest;
+            std::vector<const char*> values;
+            for (int c = 0; c < count; ++c) {
+                arrays[c] += '}';
+                unnest << QStringLiteral("$%1::%2[]").arg(c + 1).arg(baseline_types.at(c));
+                values.push_back(arrays[c].constData());
+            }
+            const QByteArray sql = QStringLiteral("INSERT INTO pod (%1) SELECT * FROM unnest(%2)")
+                                       .arg(columns, unnest.join(QStringLiteral(", ")))
+                                       .toUtf8();
+            return bare_ok(PQexecParams(conn.get(), sql.constData(), count, nullptr, values.data(), nullptr, nullptr, 0),
+                           PGRES_COMMAND_OK, "INSERT");
+        }, {}};
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -545,34 +782,46 @@ int main(int argc, char** argv)
     }
 
     QList<Path> paths{
-        {QStringLiteral("opening one connection"), 5, runs(7), open_connection},
+        {QStringLiteral("opening one connection"), connect_round_trips(), runs(7), open_connection},
         {QStringLiteral("a procedure call with its row set, first use"), 1, runs(7), call_first_use},
         {QStringLiteral("a procedure call with its row set, prepared"), 1, runs(7), call_prepared},
         {QStringLiteral("a query into a record set (RecordSet::open_query)"), 1, runs(7), query_into_record_set},
         {QStringLiteral("one master table downloaded (customers)"), 1, runs(7), download_one_table},
-        {QStringLiteral("login from the click, 是否更新基本資料 ticked"), 7, runs(3), login_path(true)},
-        {QStringLiteral("login from the click, not ticked"), 7, runs(3), login_path(false)},
+        {QStringLiteral("login from the click, 是否更新基本資料 ticked"), 2, runs(3), login_path(true)},
+        {QStringLiteral("login from the click, not ticked"), 2, runs(3), login_path(false)},
         // The daily login's master data on a station with many customers:
         // the first login downloads them whole, the next ones only what
         // changed.
-        {QStringLiteral("login, ticked, station with 100,000 customers, no cache (whole download)"), 7, runs(3),
+        {QStringLiteral("login, ticked, station with 100,000 customers, no cache (whole download)"), 2, runs(3),
          big_station_login(false, server_port)},
-        {QStringLiteral("login, ticked, station with 100,000 customers, 50 changed since the last (delta)"), 7,
+        {QStringLiteral("login, ticked, station with 100,000 customers, 50 changed since the last (delta)"), 2,
          runs(3), big_station_login(true, server_port)},
+        {QStringLiteral("track search as its window runs it (one waybill, its events and header)"), 2, runs(7),
+         track_search},
     };
     const QStringList sizes =
         qEnvironmentVariable("KESTROVA_BENCH_UPLOAD_ROWS", QStringLiteral("1000,10000")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString& size : sizes) {
         const int rows = size.trimmed().toInt();
-        if (rows > 0)
-            paths.append({QStringLiteral("upload of %1 buffered scans").arg(rows), 1, 1, upload(rows, server_port)});
+        if (rows <= 0)
+            continue;
+        paths.append({QStringLiteral("upload of %1 buffered scans").arg(rows), 1, 1, upload(rows, server_port)});
+        paths.append({QStringLiteral("upload of %1 buffered scans, plain: COPY through bare libpq").arg(rows), 1, 1,
+                      plain_upload(rows, server_port, Plain::Copy)});
+        paths.append({QStringLiteral("upload of %1 buffered scans, plain: one INSERT of all rows through bare libpq")
+                          .arg(rows),
+                      1, 1, plain_upload(rows, server_port, Plain::OneInsert)});
     }
 
-    std::printf("distance: %.0f ms round trips through a delaying proxy (%lld ms each way); floor = fewest round trips "
-                "x %.0f ms + bytes at 10 Mbit/s\n",
-                round_trip_ms, qint64(one_way.count()), round_trip_ms);
+    std::printf("distance: %.0f ms round trips through a delaying proxy (%lld ms and %.0f Mbit/s each way, a connect "
+                "held for its TCP handshake), %s; floor = round trips needed x %.0f ms + bytes at %.0f Mbit/s; "
+                "opening a connection needs %d round trips\n",
+                round_trip_ms, qint64(one_way.count()), proxy.bits_per_second() / 1e6,
+                ssl_root_cert.isEmpty() ? "no TLS" : "TLS checked as a station does (verify-full)", round_trip_ms,
+                link_bits_per_second / 1e6, connect_round_trips());
     std::fflush(stdout);
     int failed = 0;
+    QHash<QString, double> taken;  // at the distance, by path
     // A word on the command line keeps only the paths whose name has it.
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     for (const Path& path : paths) {
@@ -597,6 +846,7 @@ int main(int argc, char** argv)
         }
         const Sample at_distance = median(far);
         const Sample loopback = median(near);
+        taken.insert(path.name, at_distance.ms);
         const DelayProxy::Counters& c = at_distance.counted;
         const double floor_ms = path.floor_round_trips * round_trip_ms + c.bytes() * 8.0 / link_bits_per_second * 1000;
         std::printf("distance, %s: %s (loopback %s), %lld round trips, %s (%s up, %s down), %lld connections opened; "
@@ -607,6 +857,20 @@ int main(int argc, char** argv)
                     qPrintable(time_text(floor_ms)), at_distance.ms / floor_ms);
         std::fflush(stdout);
     }
+    // Each upload beside the best plain way of storing the same rows.
+    for (const QString& size : sizes) {
+        const QString ours = QStringLiteral("upload of %1 buffered scans").arg(size.trimmed().toInt());
+        const double copy = taken.value(ours + QStringLiteral(", plain: COPY through bare libpq"));
+        const double insert =
+            taken.value(ours + QStringLiteral(", plain: one INSERT of all rows through bare libpq"));
+        if (!taken.contains(ours) || copy <= 0 || insert <= 0)
+            continue;
+        const double best = std::min(copy, insert);
+        std::printf("distance, %s: %s through upload_pod_rows, the best plain way (%s) %s, ratio %.2f\n",
+                    qPrintable(ours), qPrintable(time_text(taken.value(ours))),
+                    copy <= insert ? "COPY" : "one INSERT", qPrintable(time_text(best)), taken.value(ours) / best);
+    }
+    std::fflush(stdout);
     QSqlDatabase::database(local_name, false).close();
     QSqlDatabase::removeDatabase(local_name);
     proxy.stop();

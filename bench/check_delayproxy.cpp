@@ -1,14 +1,16 @@
 // The delaying proxy of the distance benchmarks, checked before they trust
 // it: bytes arrive unchanged and in order, each direction is held for the
-// set time (not much longer), a long stream is not slowed beyond the delay,
-// a closed side reaches the other end, and bytes and round trips are counted
-// as its header defines them. Run by scripts/bench, not by the test suite:
-// it measures time.
+// set time (not much longer), opening a connection costs its handshake, each
+// direction carries its rate and no more (and without a rate a long stream is
+// not slowed beyond the delay), a closed side reaches the other end, and
+// bytes and round trips are counted as its header defines them. Run by
+// scripts/bench, not by the test suite: it measures time.
 
 #include "delayproxy.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QtTest>
 
 #include <algorithm>
@@ -130,7 +132,7 @@ private slots:
         QTest::newRow("one byte, no delay") << 0 << 1;
         QTest::newRow("one byte, 25 ms") << 25 << 1;
         QTest::newRow("64 KiB, 25 ms") << 25 << (64 << 10);
-        QTest::newRow("8 MiB, 25 ms") << 25 << (8 << 20);
+        QTest::newRow("1 MiB, 25 ms") << 25 << (1 << 20);
     }
     void passes_bytes_unchanged()
     {
@@ -159,7 +161,7 @@ private slots:
         const DelayProxy::Counters c = proxy.counters();
         QCOMPARE(c.bytes_up, size);
         QCOMPARE(c.bytes_down, size);
-        QCOMPARE(c.round_trips, 1);
+        QCOMPARE(c.round_trips, 2);  // the handshake, the question
         QCOMPARE(c.connections, 1);
     }
 
@@ -207,16 +209,129 @@ private slots:
             QVERIFY2(t.at(3) < delay_ns + slack_ns,
                      qPrintable(QStringLiteral("%1 way took %2 ms (median)").arg(way).arg(t.at(3) / 1e6, 0, 'f', 2)));
         }
-        QCOMPARE(proxy.counters().round_trips, 7);
+        QCOMPARE(proxy.counters().round_trips, 1 + 7);  // the handshake, the exchanges
     }
 
-    // A long stream costs the delay once, not once per chunk: 64 MiB through
-    // a 25 ms proxy takes about as long as without it, plus the delay.
-    void does_not_limit_throughput()
+    // A connect costs a round trip before the client's first bytes can
+    // leave: they reach the server three one-way delays after the connect,
+    // its answer is back after four; a server that speaks first is heard
+    // after four as well.
+    void delays_the_handshake_data()
+    {
+        QTest::addColumn<int>("delay_ms");
+        QTest::addColumn<bool>("server_first");
+        QTest::newRow("25 ms, the client asks") << 25 << false;
+        QTest::newRow("100 ms, the client asks") << 100 << false;
+        QTest::newRow("25 ms, the server speaks first") << 25 << true;
+    }
+    void delays_the_handshake()
+    {
+        QFETCH(int, delay_ms);
+        QFETCH(bool, server_first);
+        Target target;
+        DelayProxy proxy(QStringLiteral("127.0.0.1"), target.port(), std::chrono::milliseconds(delay_ms));
+        QString error;
+        QVERIFY2(proxy.start(&error), qPrintable(error));
+        const qint64 d_ns = qint64(delay_ms) * 1000000;
+        const qint64 slack_ns = 5 * 1000000;
+        // The median of five connections: a busy machine may hold one back.
+        QList<qint64> there;
+        QList<qint64> back;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            Pair pair(proxy, target);
+            QVERIFY(pair.ok());
+            if (!server_first) {
+                QVERIFY(write_all(pair.client, "ping", 4));
+                QCOMPARE(read_exactly(pair.server, 4), QByteArray("ping"));
+                there << clock.nsecsElapsed();
+            }
+            QVERIFY(write_all(pair.server, "pong", 4));
+            QCOMPARE(read_exactly(pair.client, 4), QByteArray("pong"));
+            back << clock.nsecsElapsed();
+        }
+        std::sort(there.begin(), there.end());
+        std::sort(back.begin(), back.end());
+        const auto ms = [](qint64 ns) { return QString::number(ns / 1e6, 'f', 2); };
+        if (!server_first) {
+            QVERIFY2(there.first() >= 3 * d_ns, qPrintable(QStringLiteral("first bytes after %1 ms").arg(ms(there.first()))));
+            QVERIFY2(there.at(2) < 3 * d_ns + slack_ns,
+                     qPrintable(QStringLiteral("first bytes after %1 ms (median)").arg(ms(there.at(2)))));
+        }
+        QVERIFY2(back.first() >= 4 * d_ns, qPrintable(QStringLiteral("answer after %1 ms").arg(ms(back.first()))));
+        QVERIFY2(back.at(2) < 4 * d_ns + slack_ns,
+                 qPrintable(QStringLiteral("answer after %1 ms (median)").arg(ms(back.at(2)))));
+        // Each connection: its handshake and, when the client asked, its question.
+        QCOMPARE(proxy.counters().round_trips, server_first ? 5 : 10);
+        QCOMPARE(proxy.counters().connections, 5);
+    }
+
+    // Each direction carries its rate: a stream takes its size over the rate
+    // plus the delay, not less and not much more, also while the other
+    // direction is full at the same time.
+    void caps_each_direction_data()
+    {
+        QTest::addColumn<double>("bits_per_second");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("both_ways");
+        QTest::newRow("10 Mbit/s, 1.25 MB up and down in turn") << 10e6 << 1250000 << false;
+        QTest::newRow("10 Mbit/s, 1.25 MB both ways at once") << 10e6 << 1250000 << true;
+        QTest::newRow("2 Mbit/s, 250 kB up and down in turn") << 2e6 << 250000 << false;
+    }
+    void caps_each_direction()
+    {
+        QFETCH(double, bits_per_second);
+        QFETCH(int, size);
+        QFETCH(bool, both_ways);
+        Target target;
+        const int delay_ms = 25;
+        DelayProxy proxy(QStringLiteral("127.0.0.1"), target.port(), std::chrono::milliseconds(delay_ms),
+                         bits_per_second);
+        QString error;
+        QVERIFY2(proxy.start(&error), qPrintable(error));
+        Pair pair(proxy, target);
+        QVERIFY(pair.ok());
+        // Past the handshake's hold.
+        QThread::msleep(5 * delay_ms);
+        const QByteArray bytes = random_bytes(size);
+        const auto send_through = [&](int from, int to) {
+            QElapsedTimer clock;
+            clock.start();
+            std::thread writer([&] { write_all(from, bytes.constData(), size); });
+            const QByteArray got = read_exactly(to, size);
+            writer.join();
+            return got == bytes ? clock.nsecsElapsed() : qint64(-1);
+        };
+        qint64 took[2] = {0, 0};  // up, down
+        if (both_ways) {
+            std::thread down([&] { took[1] = send_through(pair.server, pair.client); });
+            took[0] = send_through(pair.client, pair.server);
+            down.join();
+        } else {
+            took[0] = send_through(pair.client, pair.server);
+            took[1] = send_through(pair.server, pair.client);
+        }
+        const qint64 expected_ns = qint64(size * 8.0 / bits_per_second * 1e9) + qint64(delay_ms) * 1000000;
+        for (int way = 0; way < 2; ++way) {
+            const QString text = QStringLiteral("%1: %2 ms, expected %3 ms")
+                                     .arg(way == 0 ? QStringLiteral("up") : QStringLiteral("down"))
+                                     .arg(took[way] / 1e6, 0, 'f', 1)
+                                     .arg(expected_ns / 1e6, 0, 'f', 1);
+            qInfo("%s", qPrintable(text));
+            QVERIFY2(took[way] >= expected_ns, qPrintable(text));
+            QVERIFY2(took[way] < expected_ns * 11 / 10 + 20000000, qPrintable(text));
+        }
+    }
+
+    // Without a rate, a long stream costs the delay once, not once per chunk:
+    // 64 MiB through a 25 ms proxy takes about as long as without it, plus
+    // the delay.
+    void does_not_limit_throughput_without_a_rate()
     {
         Target target;
         const int delay_ms = 25;
-        DelayProxy proxy(QStringLiteral("127.0.0.1"), target.port(), std::chrono::milliseconds(delay_ms));
+        DelayProxy proxy(QStringLiteral("127.0.0.1"), target.port(), std::chrono::milliseconds(delay_ms), 0);
         QString error;
         QVERIFY2(proxy.start(&error), qPrintable(error));
         const qsizetype size = qsizetype(64) << 20;
@@ -243,6 +358,7 @@ private slots:
         QVERIFY(direct_ms >= 0 && proxied_ms >= 0);
         qInfo("64 MiB: %lld ms direct, %lld ms through a %d ms proxy", direct_ms, proxied_ms, delay_ms);
         QVERIFY2(proxied_ms >= delay_ms, "the stream was not held");
+        // (The handshake's hold is part of the proxied time.)
         QVERIFY2(proxied_ms <= 3 * direct_ms + delay_ms + 300, "the proxy slows a long stream");
     }
 
@@ -268,18 +384,19 @@ private slots:
 
     // Round trips by the header's rule; steps are taken one at a time
     // (each side reads what was sent before the next step), "c" client
-    // bytes, "s" server bytes. Two connections count together.
+    // bytes, "s" server bytes. Two connections count together; each one's
+    // handshake is one of its round trips.
     void counts_round_trips_data()
     {
         QTest::addColumn<QString>("steps");
         QTest::addColumn<int>("round_trips");
-        QTest::newRow("nothing sent") << "" << 0;
-        QTest::newRow("one question, one answer") << "cs" << 1;
-        QTest::newRow("a question never answered") << "c" << 1;
-        QTest::newRow("three exchanges") << "cscscs" << 3;
-        QTest::newRow("a pipeline of three is one") << "cccsss" << 1;
-        QTest::newRow("the server speaks first") << "scs" << 1;
-        QTest::newRow("answers in pieces") << "csssc" << 2;
+        QTest::newRow("nothing sent") << "" << 1;
+        QTest::newRow("one question, one answer") << "cs" << 2;
+        QTest::newRow("a question never answered") << "c" << 2;
+        QTest::newRow("three exchanges") << "cscscs" << 4;
+        QTest::newRow("a pipeline of three is one") << "cccsss" << 2;
+        QTest::newRow("the server speaks first") << "scs" << 2;
+        QTest::newRow("answers in pieces") << "csssc" << 3;
     }
     void counts_round_trips()
     {

@@ -1,5 +1,6 @@
 #include "delayproxy.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -31,6 +32,11 @@ struct Direction {
     int from = -1;
     int to = -1;
     bool up = false;
+    // The first moment the sender could put a byte on the link (after the
+    // handshake), and when the link is free again of what went before;
+    // both the reader's alone.
+    Clock::time_point ready;
+    Clock::time_point link_free;
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<Chunk> queue;
@@ -45,6 +51,18 @@ struct Direction {
             queue.push_back(std::move(chunk));
         }
         wake.notify_one();
+    }
+
+    // When `size` bytes read now have crossed the link: they leave once the
+    // sender may send and the bytes before them have left, take their size
+    // over the rate, and arrive one delay later.
+    Clock::time_point arrival(std::size_t size, double bits_per_second, std::chrono::microseconds delay)
+    {
+        Clock::time_point start = std::max({Clock::now(), ready, link_free});
+        if (bits_per_second > 0)
+            start += std::chrono::nanoseconds(std::int64_t(double(size) * 8e9 / bits_per_second));
+        link_free = start;
+        return start + delay;
     }
     void stop()
     {
@@ -142,8 +160,10 @@ DelayProxy::Counters DelayProxy::Counters::operator-(const Counters& earlier) co
             connections - earlier.connections};
 }
 
-DelayProxy::DelayProxy(QString target_host, quint16 target_port, std::chrono::microseconds one_way_delay)
-    : target_host_(std::move(target_host)), target_port_(target_port), delay_(one_way_delay)
+DelayProxy::DelayProxy(QString target_host, quint16 target_port, std::chrono::microseconds one_way_delay,
+                       double bits_per_second)
+    : target_host_(std::move(target_host)), target_port_(target_port), delay_(one_way_delay),
+      bits_per_second_(bits_per_second)
 {
 }
 
@@ -244,6 +264,9 @@ void DelayProxy::accept_loop()
         const int client = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             continue;
+        // On loopback the client's connect has returned already: what it
+        // would have waited for is put on its bytes instead.
+        const Clock::time_point connected = Clock::now();
         reap_finished();
         no_delay(client);
         const int server = connect_to(target_host_, target_port_);
@@ -260,9 +283,14 @@ void DelayProxy::accept_loop()
         c->up.up = true;
         c->down.from = server;
         c->down.to = client;
+        // SYN, SYN-ACK: the client sends after one round trip; the server
+        // accepts when the client's ACK arrives, one way later.
+        c->up.ready = connected + 2 * delay_;
+        c->down.ready = connected + 3 * delay_;
         {
             std::lock_guard lock(counters_mutex_);
             ++counters_.connections;
+            ++counters_.round_trips;
         }
         c->running = 4;
         for (Direction* d : {&c->up, &c->down}) {
@@ -272,9 +300,8 @@ void DelayProxy::accept_loop()
                     const ssize_t n = ::recv(d->from, buffer.data(), buffer.size(), 0);
                     if (n < 0 && errno == EINTR)
                         continue;
-                    const auto due = Clock::now() + delay_;
                     if (n <= 0) {
-                        d->push({due, {}});
+                        d->push({d->arrival(0, bits_per_second_, delay_), {}});
                         break;
                     }
                     {
@@ -289,7 +316,13 @@ void DelayProxy::accept_loop()
                             c->last = 2;
                         }
                     }
-                    d->push({due, buffer.substr(0, std::size_t(n))});
+                    // Under a rate, in segments as TCP sends them: the
+                    // first bytes of a long answer arrive before its last.
+                    const std::size_t segment = bits_per_second_ > 0 ? 1448 : std::size_t(n);
+                    for (std::size_t at = 0; at < std::size_t(n); at += segment) {
+                        const std::size_t size = std::min(segment, std::size_t(n) - at);
+                        d->push({d->arrival(size, bits_per_second_, delay_), buffer.substr(at, size)});
+                    }
                 }
                 --c->running;
             });
@@ -304,6 +337,13 @@ void DelayProxy::accept_loop()
                         break;
                     Chunk chunk = std::move(d->queue.front());
                     d->queue.pop_front();
+                    // Segments already due go in one send.
+                    const Clock::time_point now = Clock::now();
+                    while (!chunk.bytes.empty() && !d->queue.empty() && !d->queue.front().bytes.empty()
+                           && d->queue.front().due <= now) {
+                        chunk.bytes += d->queue.front().bytes;
+                        d->queue.pop_front();
+                    }
                     lock.unlock();
                     const bool closed = chunk.bytes.empty();
                     if (closed)

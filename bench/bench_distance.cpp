@@ -579,6 +579,14 @@ Setup upload(int rows, quint16 direct_port)
         auto link = open_link(spec);
         if (!link)
             return {};
+        // The server takes scans only from a logged-in station.
+        const UserLogin::SessionAnswer session = UserLogin::open_session(
+            *link, QStringLiteral("tpe01"), scramble_login_password(QStringLiteral("Tpe#0101")));
+        if (session.session_key.isEmpty()) {
+            std::fprintf(stderr, "bench_distance: the upload's login: %s\n", qPrintable(session.error.text));
+            return {};
+        }
+        link->bind_session(session.session_key, ServerLink::LoginRanHere::Yes);
         return {[rows, list, link] {
             const PodUploadResult result = upload_pod_rows(nullptr, list.get(), *link, QStringLiteral("臺北中山站"));
             if (!result.ok() || result.taken != rows) {

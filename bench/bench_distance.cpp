@@ -118,7 +118,10 @@ ConnectionSpec tcp_spec(quint16 port)
 // the server's whole flight; the client's Finished leaves with the startup
 // message); the startup message, answered by the SASL request; the SCRAM
 // exchange's two messages (client-first, client-final), the second answered
-// with the session's parameters and ReadyForQuery.
+// with the session's parameters and ReadyForQuery. A client whose first
+// ClientHello offers only a key share for X25519 (OpenSSL's default) pays one
+// more: PostgreSQL 15 takes one named curve (ssl_ecdh_curve, prime256v1) and
+// answers with a HelloRetryRequest; a client that offers P-256 first does not.
 int connect_round_trips()
 {
     return 1 + (ssl_root_cert.isEmpty() ? 0 : 2) + 1 + 2;

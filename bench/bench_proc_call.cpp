@@ -37,8 +37,11 @@ void BM_bare_libpq_call(benchmark::State& state)
             break;
         }
         const int answer = std::atoi(PQgetvalue(r, 0, 0));
-        const QDateTime clock = QDateTime::fromString(QString::fromLatin1(PQgetvalue(r, 0, 1)),
-                                                     QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        // The clock as the server writes it (ISO, to the second), read by hand:
+        // QDateTime::fromString with a format costs more than the call.
+        int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+        std::sscanf(PQgetvalue(r, 0, 1), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &sec);
+        const QDateTime clock(QDate(y, mo, d), QTime(h, mi, sec));
         PQclear(r);
         benchmark::DoNotOptimize(answer);
         benchmark::DoNotOptimize(clock);

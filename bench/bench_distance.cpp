@@ -76,6 +76,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <libpq-fe.h>
 #include <map>
 #include <memory>
@@ -626,32 +627,38 @@ PGconn* connect_bare(const ConnectionSpec& spec)
     return conn;
 }
 
-// The server's scan columns the upload fills from the buffer.
-const QStringList baseline_columns{
-    QStringLiteral("mani_id"),  QStringLiteral("jobno"),    QStringLiteral("refno"),     QStringLiteral("bagno"),
-    QStringLiteral("stat_code"), QStringLiteral("stat_name"), QStringLiteral("stat_date"), QStringLiteral("stat_time"),
-    QStringLiteral("\"date\""), QStringLiteral("loc_code"), QStringLiteral("loc_name"),  QStringLiteral("ctrno"),
-    QStringLiteral("ctrname"),  QStringLiteral("pcs"),      QStringLiteral("n1"),        QStringLiteral("n2"),
-    QStringLiteral("operator"), QStringLiteral("manino"),   QStringLiteral("remark")};
-// Their types, for the arrays of the one INSERT.
-const QStringList baseline_types{
-    QStringLiteral("varchar"), QStringLiteral("varchar"), QStringLiteral("varchar"), QStringLiteral("varchar"),
-    QStringLiteral("varchar"), QStringLiteral("varchar"), QStringLiteral("timestamp"), QStringLiteral("varchar"),
-    QStringLiteral("timestamp"), QStringLiteral("varchar"), QStringLiteral("varchar"), QStringLiteral("varchar"),
-    QStringLiteral("varchar"), QStringLiteral("integer"), QStringLiteral("integer"), QStringLiteral("numeric"),
-    QStringLiteral("varchar"), QStringLiteral("varchar"), QStringLiteral("varchar")};
+// The server's scan columns the upload fills from the buffer, with their
+// types for the arrays of the one INSERT.
+struct BaselineColumn {
+    const char* name;
+    const char* type;
+};
+constexpr BaselineColumn baseline_columns[] = {
+    {"mani_id", "varchar"},   {"jobno", "varchar"},     {"refno", "varchar"},   {"bagno", "varchar"},
+    {"stat_code", "varchar"}, {"stat_name", "varchar"}, {"stat_date", "timestamp"}, {"stat_time", "varchar"},
+    {"\"date\"", "timestamp"}, {"loc_code", "varchar"},  {"loc_name", "varchar"}, {"ctrno", "varchar"},
+    {"ctrname", "varchar"},   {"pcs", "integer"},       {"n1", "integer"},      {"n2", "numeric"},
+    {"operator", "varchar"},  {"manino", "varchar"},    {"remark", "varchar"}};
+constexpr int baseline_column_count = int(std::size(baseline_columns));
+
+QString baseline_column_list()
+{
+    QStringList names;
+    for (const BaselineColumn& c : baseline_columns)
+        names << QLatin1String(c.name);
+    return names.join(QStringLiteral(", "));
+}
 
 // The buffered rows, as text, in the columns above.
 QList<QStringList> buffered_rows()
 {
     QList<QStringList> rows;
     QSqlQuery q(QSqlDatabase::database(local_name, false));
-    QStringList names = baseline_columns;
-    if (!q.exec(QStringLiteral("SELECT %1 FROM pod ORDER BY id").arg(names.join(QStringLiteral(", ")))))
+    if (!q.exec(QStringLiteral("SELECT %1 FROM pod ORDER BY id").arg(baseline_column_list())))
         return rows;
     while (q.next()) {
         QStringList row;
-        for (int c = 0; c < baseline_columns.size(); ++c)
+        for (int c = 0; c < baseline_column_count; ++c)
             row << q.value(c).toString();
         rows << row;
     }
@@ -685,7 +692,7 @@ Setup plain_upload(int rows, quint16 direct_port, Plain way)
         });
         if (!conn)
             return {};
-        const QString columns = baseline_columns.join(QStringLiteral(", "));
+        const QString columns = baseline_column_list();
         if (way == Plain::Copy) {
             return {[conn, buffered, columns] {
                 // COPY's text form: tabs between values, a line per row.
@@ -717,7 +724,7 @@ Setup plain_upload(int rows, quint16 direct_port, Plain way)
         }
         return {[conn, buffered, columns] {
             // One statement (one transaction) with one array per column.
-            const int count = int(baseline_columns.size());
+            const int count = baseline_column_count;
             QList<QByteArray> arrays(count, QByteArray("{"));
             for (const QStringList& row : *buffered) {
                 for (int c = 0; c < count; ++c) {
@@ -732,7 +739,7 @@ Setup plain_upload(int rows, quint16 direct_port, Plain way)
             std::vector<const char*> values;
             for (int c = 0; c < count; ++c) {
                 arrays[c] += '}';
-                unnest << QStringLiteral("$%1::%2[]").arg(c + 1).arg(baseline_types.at(c));
+                unnest << QStringLiteral("$%1::%2[]").arg(c + 1).arg(QLatin1String(baseline_columns[c].type));
                 values.push_back(arrays[c].constData());
             }
             const QByteArray sql = QStringLiteral("INSERT INTO pod (%1) SELECT * FROM unnest(%2)")

@@ -202,6 +202,13 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bench_upload: %s\n", qPrintable(q.lastError().text()));
             return 1;
         }
+        // The server takes scans only from a logged-in user: a session of
+        // that user, as the login leaves on the link.
+        if (!q.exec(QStringLiteral("SELECT kestrova_session_open('ADM', '')")) || !q.next()) {
+            std::fprintf(stderr, "bench_upload: %s\n", qPrintable(q.lastError().text()));
+            return 1;
+        }
+        server.bind_session(q.value(0).toString(), ServerLink::LoginRanHere::No);
     }
 
     QTemporaryDir dir;

@@ -328,27 +328,13 @@ private slots:
     // is refused and nothing is stored.
     void batch_procedure_answers_each_record()
     {
-        auto record = [](const QString& jobno, const QString& stat_date) {
-            QJsonArray r;
-            for (int i = 0; i < 30; ++i)
-                r.append(QJsonValue());
-            r[0] = jobno;
-            r[4] = new_record_id(jobno);
-            r[5] = "NA2";
-            r[9] = "DF";
-            r[12] = "ADM";
-            r[13] = "1";
-            r[19] = stat_date;
-            r[21] = stat_date;
-            return r;
-        };
         const QJsonArray records{record("J001", "2024-03-05 09:30:00"), record("J002", "2024-02-30 00:00:00"),
                                  QJsonArray{"J003", "short"}, QString("J004"), record("J005", "2024-03-05 09:31:00")};
-        const QString json = QString::fromUtf8(QJsonDocument(records).toJson(QJsonDocument::Compact));
         const QString call = "SELECT coalesce(return_value::text, error_state) FROM st_kestrova_insertpod_rows(?::jsonb)";
         pgcall::Reply reply;
         DbError error;
-        QVERIFY2(pgcall::exec(module_->ADOConnection.database(), call, {json}, &reply, &error), qPrintable(error.text));
+        QVERIFY2(pgcall::exec(module_->ADOConnection.database(), call, {json(records)}, &reply, &error),
+                 qPrintable(error.text));
         QStringList answers;
         for (int i = 0; i < reply.row_count(); ++i)
             answers << reply.value(i, 0).toString();
@@ -356,12 +342,62 @@ private slots:
         QCOMPARE(server_list(db_->spec(), "SELECT jobno FROM pod"), (QStringList{"J001", "J005"}));
 
         module_->ADOConnection.end_session();
-        QVERIFY(!pgcall::exec(module_->ADOConnection.database(), call,
-                              {QString::fromUtf8(QJsonDocument(QJsonArray{record("J006", "2024-03-05 09:32:00")})
-                                                     .toJson(QJsonDocument::Compact))},
-                              &reply, &error));
+        QVERIFY(!pgcall::exec(module_->ADOConnection.database(), call, {json(QJsonArray{record("J006")})}, &reply,
+                              &error));
         QCOMPARE(error.sqlstate, QString("42501"));
         QCOMPARE(server_list(db_->spec(), "SELECT jobno FROM pod"), (QStringList{"J001", "J005"}));
+    }
+
+    // Two workstations upload the same waybills at once, in opposite
+    // orders, each in one batch: neither locks the other out (a deadlock
+    // would refuse a row), and each waybill's one piece leaves the station
+    // once, whichever batch shipped it.
+    void two_batches_of_the_same_waybills_at_once()
+    {
+        constexpr int waybills = 20;
+        QJsonArray forward;
+        QJsonArray backward;
+        for (int i = 0; i < waybills; ++i) {
+            const QString jobno = QString("SW%1").arg(i, 3, 10, QLatin1Char('0'));
+            QVERIFY(db_->exec("INSERT INTO manifest (jobno, pcs) VALUES ('" + jobno + "', 1)"));
+            forward.append(record(jobno));
+            backward.prepend(record(jobno));
+        }
+        // Slow enough that the two batches overlap on a busy machine.
+        QVERIFY(db_->exec("CREATE FUNCTION slow() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "PERFORM pg_sleep(0.02); RETURN NEW; END $$"));
+        QVERIFY(db_->exec("CREATE TRIGGER slow AFTER INSERT ON pod FOR EACH ROW EXECUTE FUNCTION slow()"));
+        auto upload_batch = [this](const QJsonArray& records, QStringList* answers) {
+            ThreadConnection connection(module_->ADOConnection);
+            DbError error;
+            pgcall::Reply reply;
+            if (!connection.open(&error)
+                || !pgcall::exec(connection.database(),
+                                 "SELECT coalesce(return_value::text, error_state) FROM st_kestrova_insertpod_rows(?::jsonb)",
+                                 {json(records)}, &reply, &error)) {
+                *answers << error.text;
+                return;
+            }
+            for (int i = 0; i < reply.row_count(); ++i)
+                *answers << reply.value(i, 0).toString();
+        };
+        QStringList first;
+        QStringList second;
+        std::thread one([&] { upload_batch(forward, &first); });
+        std::thread other([&] { upload_batch(backward, &second); });
+        one.join();
+        other.join();
+
+        QCOMPARE(first.size(), waybills);
+        QCOMPARE(second.size(), waybills);
+        const QStringList answers = first + second;
+        QCOMPARE(answers.count("0"), waybills);
+        QCOMPARE(answers.count("1"), waybills);
+        QCOMPARE(server_value(db_->spec(), "SELECT count(*) FROM (SELECT jobno FROM pod WHERE stat_code = 'DF' "
+                                           "GROUP BY jobno HAVING count(*) = 1) s")
+                     .toInt(),
+                 waybills);
+        QCOMPARE(server_value(db_->spec(), "SELECT count(*) FROM pod").toInt(), waybills);
     }
 
     // A failure stops the upload after its batch with one error box: the
@@ -737,11 +773,12 @@ private slots:
     // once the server runs again nothing is lost or stored twice.
     void server_stalled_mid_upload()
     {
-        // Past the first 20 rows each batch takes about a second (within the
-        // deadline), so the staller finds the upload mid-call even on a busy
+        // Past the first 20 rows each batch takes about half a second (well
+        // within the deadline: the server says nothing until the batch is
+        // done), so the staller finds the upload mid-call even on a busy
         // machine.
         QVERIFY(db_->exec("CREATE FUNCTION slow() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                          "PERFORM pg_sleep(CASE WHEN (SELECT count(*) FROM pod) > 20 THEN 0.1 ELSE 0.02 END); "
+                          "PERFORM pg_sleep(CASE WHEN (SELECT count(*) FROM pod) >= 20 THEN 0.05 ELSE 0.02 END); "
                           "RETURN NEW; END $$"));
         QVERIFY(db_->exec("CREATE TRIGGER slow AFTER INSERT ON pod FOR EACH ROW EXECUTE FUNCTION slow()"));
         constexpr int rows = 60;
@@ -1144,6 +1181,25 @@ private:
     }
     QStringList local_ids() const { return local_column("mani_id"); }
     int local_count() const { return int(local_column("id").size()); }
+
+    static QString json(const QJsonArray& a) { return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)); }
+
+    // A record of the batch procedure: a shipping scan of one piece at NA2.
+    static QJsonArray record(const QString& jobno, const QString& stat_date = "2024-03-05 09:30:00")
+    {
+        QJsonArray r;
+        for (int i = 0; i < 30; ++i)
+            r.append(QJsonValue());
+        r[0] = jobno;
+        r[4] = new_record_id(jobno);
+        r[5] = "NA2";
+        r[9] = "DF";
+        r[12] = "ADM";
+        r[13] = "1";
+        r[19] = stat_date;
+        r[21] = stat_date;
+        return r;
+    }
 
     static QStringList none() { return {"", "", "", ""}; }
 

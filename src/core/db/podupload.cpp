@@ -675,8 +675,10 @@ bool send_batch(const QSqlDatabase& db, const QJsonArray& records, std::vector<R
     for (int i = 0; i < reply.row_count(); ++i) {
         RowAnswer& a = (*answers)[size_t(i)];
         const QVariant state = reply.value(i, 1);
+        // Worded as the server words an error of a call of its own.
         if (!state.isNull())
-            a.error = DbError::from_sqlstate(state.toString(), reply.value(i, 2).toString(), false);
+            a.error = DbError::from_sqlstate(state.toString(), QStringLiteral("ERROR:  ") + reply.value(i, 2).toString(),
+                                             false);
         else if (reply.value(i, 0).isNull())
             a.error = DbError::other(QStringLiteral("存儲過程沒有返回結果"));
         else

@@ -1,8 +1,11 @@
 // The upload of 10,000 buffered scan records through upload_pod_rows (in
-// batches from a worker: each row checked in the buffer, sent, and taken
-// out of it) against the same rows sent as pipelined calls of the same
-// procedure with nothing else done. Filling the buffer, opening the list
-// and emptying the server table are not timed.
+// batches from a worker: each row checked in the buffer, sent, answered on
+// its own by the server's checks, and taken out of the buffer) against the
+// best plain way of storing the same rows: one COPY in one transaction
+// through bare libpq, nothing checked, nothing answered, no buffer. Filling
+// the buffer, opening the list and emptying the server table are not timed.
+// Both commit as the server's durability says; measured on a server with
+// fsync and synchronous_commit on (it says so when they are off).
 //
 // Needs a database with the program's schema: KESTROVA_BENCH_SERVER (as
 // kestrova.ini's SERVERNAME), KESTROVA_BENCH_DATABASE, KESTROVA_BENCH_USER.
@@ -22,6 +25,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include <libpq-fe.h>
 
 #include <benchmark/benchmark.h>
 
@@ -125,16 +130,46 @@ void BM_upload_pod_rows(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * row_count);
 }
 
-// The fastest plain way to send the same rows with an answer per row: the
-// same procedure, pipelined in batches of the upload's size, each call in a
-// transaction of its own; no buffer is read or written.
-void BM_pipelined_call_baseline(benchmark::State& state)
+// A COPY row of text values: a tab between, "\N" for NULL. The rows hold
+// no tab, newline or backslash.
+QByteArray copy_line(const QStringList& values)
 {
-    // Every argument bound, in the procedure's order, as the upload sends them.
-    QStringList marks(30, QStringLiteral("?"));
-    const QString call = QStringLiteral("SELECT return_value FROM st_kestrova_insertpod20060119(%1)")
-                             .arg(marks.join(QStringLiteral(", ")));
-    const int batch = PodUploadOptions().batch_rows;
+    QByteArray line;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            line += '\t';
+        line += values.at(i).isNull() ? QByteArrayLiteral("\\N") : values.at(i).toUtf8();
+    }
+    return line + '\n';
+}
+
+bool bare_exec(PGconn* conn, const char* sql, ExecStatusType wanted)
+{
+    PGresult* res = PQexec(conn, sql);
+    const bool ok = PQresultStatus(res) == wanted;
+    if (!ok)
+        std::fprintf(stderr, "bench_upload: %s", PQerrorMessage(conn));
+    PQclear(res);
+    return ok;
+}
+
+// The best plain way to store the same rows: one COPY in one transaction
+// (one commit), on the bench's own libpq connection.
+void BM_copy_in_one_transaction_baseline(benchmark::State& state)
+{
+    PGconn* conn = pgcall::native_connection(bench_link->database());
+    if (!conn) {
+        state.SkipWithError("no libpq connection");
+        return;
+    }
+    QByteArray data;
+    for (const Row& r : rows()) {
+        const QString n2 = QStringLiteral("%1.%2").arg(r.n2 / 100).arg(r.n2 % 100, 2, 10, QLatin1Char('0'));
+        data += copy_line({r.mani_id, r.jobno, QString(""), QString(""), QStringLiteral("DF"), r.stat_name, stat_date,
+                           r.stat_time, scan_time, QStringLiteral("NA2"), QStringLiteral("台北站"), r.ctrno, r.ctrname,
+                           QString::number(r.pcs), QString::number(r.pcs), n2, QString(""), QString(""),
+                           QStringLiteral("ADM"), QStringLiteral("kx"), QString(), QStringLiteral("f"), QString("")});
+    }
     for (auto _ : state) {
         state.PauseTiming();
         if (!empty_server_table()) {
@@ -142,31 +177,26 @@ void BM_pipelined_call_baseline(benchmark::State& state)
             break;
         }
         state.ResumeTiming();
-        const QSqlDatabase db = bench_link->database();
-        bool ok = true;
-        for (qsizetype first = 0; ok && first < rows().size(); first += batch) {
-            QList<pgcall::Statement> statements;
-            for (qsizetype i = first; i < qMin(first + batch, rows().size()); ++i) {
-                const Row& r = rows().at(i);
-                const QString empty;
-                const QString n2 = QStringLiteral("%1.%2").arg(r.n2 / 100).arg(r.n2 % 100, 2, 10, QLatin1Char('0'));
-                statements.append({call,
-                                   {r.jobno, empty, empty, QVariant(), r.mani_id, QStringLiteral("NA2"),
-                                    QStringLiteral("台北站"), r.ctrno, r.ctrname, QStringLiteral("DF"), r.stat_name,
-                                    empty, QStringLiteral("ADM"), r.pcs, r.pcs, n2, QVariant(), QVariant(), QVariant(),
-                                    stat_date, r.stat_time, scan_time, QStringLiteral("kx"), empty, empty, empty,
-                                    empty, empty, QVariant(), false}});
-            }
-            std::vector<pgcall::Reply> replies;
-            std::vector<DbError> errors;
-            DbError error;
-            ok = pgcall::exec_each(db, statements, &replies, &errors, &error)
-                && replies.size() == size_t(statements.size());
-            for (size_t i = 0; ok && i < replies.size(); ++i)
-                ok = !errors[i].is_error() && replies[i].value(0, 0).toInt() == 0;
+        bool ok = bare_exec(conn, "BEGIN", PGRES_COMMAND_OK)
+            && bare_exec(conn,
+                         "COPY pod (mani_id, jobno, refno, bagno, stat_code, stat_name, stat_date, stat_time, \"date\", "
+                         "loc_code, loc_name, ctrno, ctrname, pcs, n1, n2, c1, c2, operator, manino, visible, isserver, "
+                         "remark) FROM STDIN",
+                         PGRES_COPY_IN)
+            && PQputCopyData(conn, data.constData(), int(data.size())) == 1 && PQputCopyEnd(conn, nullptr) == 1;
+        if (ok) {
+            PGresult* res = PQgetResult(conn);
+            ok = PQresultStatus(res) == PGRES_COMMAND_OK;
+            if (!ok)
+                std::fprintf(stderr, "bench_upload: %s", PQerrorMessage(conn));
+            PQclear(res);
+            while ((res = PQgetResult(conn)))
+                PQclear(res);
         }
+        ok = ok && bare_exec(conn, "COMMIT", PGRES_COMMAND_OK);
         if (!ok) {
-            state.SkipWithError("a call failed");
+            bare_exec(conn, "ROLLBACK", PGRES_COMMAND_OK);
+            state.SkipWithError("the COPY failed");
             break;
         }
     }
@@ -174,7 +204,7 @@ void BM_pipelined_call_baseline(benchmark::State& state)
 }
 
 BENCHMARK(BM_upload_pod_rows)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_pipelined_call_baseline)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_copy_in_one_transaction_baseline)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -194,21 +224,22 @@ int main(int argc, char** argv)
         return 1;
     }
     bench_link = &server;
-    // The scanning user of the rows: the server takes scans of enabled users only.
+    // The scanning user of the rows, who uploads them too: the server takes
+    // rows under a login session only.
     {
         QSqlQuery q(server.database());
-        if (!q.exec(QStringLiteral("INSERT INTO staff (userid, name, level) VALUES ('ADM', '管理員', true) "
-                                   "ON CONFLICT DO NOTHING"))) {
-            std::fprintf(stderr, "bench_upload: %s\n", qPrintable(q.lastError().text()));
-            return 1;
-        }
-        // The server takes scans only from a logged-in user: a session of
-        // that user, as the login leaves on the link.
-        if (!q.exec(QStringLiteral("SELECT kestrova_session_open('ADM', '')")) || !q.next()) {
+        if (!q.exec(QStringLiteral("INSERT INTO staff (userid, name, ns_code, level) VALUES ('ADM', '管理員', 'NA2', true) "
+                                   "ON CONFLICT DO NOTHING"))
+            || !q.exec(QStringLiteral("SELECT kestrova_session_open('ADM', 'NA2')")) || !q.next()) {
             std::fprintf(stderr, "bench_upload: %s\n", qPrintable(q.lastError().text()));
             return 1;
         }
         server.bind_session(q.value(0).toString(), ServerLink::LoginRanHere::No);
+        // The measure means something only where a commit reaches the disk.
+        if (q.exec(QStringLiteral("SELECT current_setting('fsync') || '/' || current_setting('synchronous_commit')"))
+            && q.next() && q.value(0).toString() != QLatin1String("on/on"))
+            std::fprintf(stderr, "bench_upload: the server runs with fsync/synchronous_commit %s, not durable\n",
+                         qPrintable(q.value(0).toString()));
     }
 
     QTemporaryDir dir;

@@ -17,6 +17,7 @@
 #include "teststation.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -328,12 +329,24 @@ private slots:
         QVERIFY(seam.messages().isEmpty());
     }
 
-    // A workstation killed in the middle of its upload, between the
-    // server's commits and its own: every scan is on the server or still in
-    // the buffer file; started again, it sends the rest, and each scan (and
-    // each companion arrival) is on the server exactly once.
+    // A workstation killed in the middle of its upload: while the server
+    // runs a batch (which it then keeps none of), or between the server's
+    // commit of a batch and the buffer's (which then holds rows the server
+    // has). Every scan is on the server or still in the buffer file; started
+    // again, the workstation sends the rest, and each scan (and each
+    // companion arrival) is on the server exactly once.
+    void killed_workstation_sends_each_scan_once_data()
+    {
+        QTest::addColumn<bool>("in_server_batch");
+        QTest::addColumn<int>("both");  // scans on the server and in the buffer after the kill
+        QTest::newRow("killed while the server runs a batch") << true << 0;
+        QTest::newRow("killed between the server's commit and the buffer's") << false << 10;
+    }
+
     void killed_workstation_sends_each_scan_once()
     {
+        QFETCH(bool, in_server_batch);
+        QFETCH(int, both);
         constexpr int rows = 40;
         QStringList ids;
         for (int i = 0; i < rows; ++i) {
@@ -343,49 +356,77 @@ private slots:
             ids << row.value("mani_id").toString();
         }
         QSqlDatabase::database(local_name, false).close();
-        // The server holds the fifth row of the second batch until the test
-        // opens the gate, so the kill lands inside that batch whatever the
-        // machine's speed: its first four rows are committed on the server,
-        // and the buffer, written once per batch, still holds them.
+        // Whatever the machine's speed, the kill lands where it should. In a
+        // batch: the server holds the fifth row of the second batch until
+        // the test opens the gate; its first four rows are stored in the
+        // batch's transaction, not yet committed. Between the commits: the
+        // test holds the buffer's write lock, so the workstation, once the
+        // server has committed the first batch, waits to take its rows out
+        // of the buffer (or gives up, which leaves the same state).
         QVERIFY(db_->exec("CREATE TABLE kill_gate (opened boolean)"));
         QVERIFY(db_->exec("CREATE FUNCTION gate() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                           "IF NEW.jobno = 'KL014' THEN "
                           "LOOP EXIT WHEN EXISTS (SELECT 1 FROM kill_gate); PERFORM pg_sleep(0.01); END LOOP; "
                           "END IF; RETURN NEW; END $$"));
-        QVERIFY(db_->exec("CREATE TRIGGER gate AFTER INSERT ON pod FOR EACH ROW WHEN (NEW.stat_code = 'DF') "
-                          "EXECUTE FUNCTION gate()"));
+        if (in_server_batch) {
+            QVERIFY(db_->exec("CREATE TRIGGER gate AFTER INSERT ON pod FOR EACH ROW WHEN (NEW.stat_code = 'DF') "
+                              "EXECUTE FUNCTION gate()"));
+        }
+        const QString lock_name = QStringLiteral("tst_podrecord.buffer_lock");
+        QSqlDatabase lock = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), lock_name);
+        lock.setDatabaseName(buffer_file());
+        QVERIFY(lock.open());
+        auto release_lock = qScopeGuard([&] {
+            lock.close();
+            lock = QSqlDatabase();
+            QSqlDatabase::removeDatabase(lock_name);
+        });
+        if (!in_server_batch) {
+            QSqlQuery q(lock);
+            QVERIFY2(q.exec("BEGIN IMMEDIATE"), qPrintable(q.lastError().text()));
+        }
+        const QString station_sessions = QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() "
+                                                        "AND usename = '%1'").arg(testserver::station_user);
 
         QProcess child;
         child.start(QCoreApplication::applicationDirPath() + "/podrecord_uploader",
                     {buffer_file(), db_->name(), "10", db_->open_session("CLK")});
         QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
         const bool held = QTest::qWaitFor([&] {
-            return server_df_count() >= 14 || child.state() == QProcess::NotRunning;
+            if (child.state() == QProcess::NotRunning)
+                return true;
+            if (!in_server_batch)
+                return server_df_count() >= 10;
+            return db_->rows("SELECT count(*) " + station_sessions + " AND wait_event = 'PgSleep'")
+                == QStringList{"1"};
         }, 60000);
         child.kill();
         child.waitForFinished();
         QCOMPARE(child.state(), QProcess::NotRunning);
-        QVERIFY2(held && server_df_count() == 14, qPrintable(child.readAllStandardError()));
+        QVERIFY2(held, qPrintable(child.readAllStandardError()));
         // The dead workstation's server session would go on with the rows it
-        // had received; ended, it leaves its held row uncommitted.
-        const QString station_sessions = QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() "
-                                                        "AND usename = '%1'").arg(testserver::station_user);
+        // had received; ended, it leaves its held batch uncommitted.
         QVERIFY(db_->exec("SELECT pg_terminate_backend(pid) " + station_sessions));
         QVERIFY(QTest::qWaitFor([&] { return db_->rows("SELECT count(*) " + station_sessions) == QStringList{"0"}; },
                                 60000));
-        QCOMPARE(server_df_count(), 14);
+        // The first batch only: the second was one transaction, kept whole or not at all.
+        QCOMPARE(server_df_count(), 10);
         QVERIFY(db_->exec("INSERT INTO kill_gate VALUES (true)"));
+        if (!in_server_batch) {
+            QSqlQuery q(lock);
+            QVERIFY(q.exec("ROLLBACK"));
+        }
 
         QVERIFY(QSqlDatabase::database(local_name, false).open());
         const QStringList left = local_ids();
         const QStringList on_server = db_->rows("SELECT mani_id FROM pod WHERE stat_code = 'DF'");
-        int both = 0;
+        int on_both = 0;
         for (const QString& id : ids) {
             QVERIFY2(on_server.count(id) + (left.contains(id) ? 1 : 0) >= 1, qPrintable(id + " lost"));
             QVERIFY(on_server.count(id) <= 1);
-            both += on_server.contains(id) && left.contains(id) ? 1 : 0;
+            on_both += on_server.contains(id) && left.contains(id) ? 1 : 0;
         }
-        QVERIFY2(both >= 1, "the kill did not land between the server's commit and the buffer's");
+        QCOMPARE(on_both, both);
         QSqlDatabase::database(local_name, false).close();
 
         QProcess again;
@@ -402,13 +443,13 @@ private slots:
                  QStringList{QString("%1|%1").arg(rows / 4)});
     }
 
-    // Many rows go per round trip: 5,000 scans, at a station's distance, cost
-    // one connection and an exchange per batch. The program counts its
+    // Many rows go per round trip: 10,000 scans, at a station's distance,
+    // cost one connection and an exchange per batch. The program counts its
     // exchanges; the proxy's count of changes of direction on the wire
     // depends on how a busy machine splits the bytes, and is only shown.
     void thousands_of_scans_in_a_handful_of_round_trips()
     {
-        constexpr int rows = 5000;
+        constexpr int rows = 10000;
         QSqlDatabase local = QSqlDatabase::database(local_name, false);
         QVERIFY(local.transaction());
         for (int i = 0; i < rows; ++i) {
@@ -448,8 +489,8 @@ private slots:
               qlonglong(used.bytes()));
         QCOMPARE(asked.connections, qint64(1));
         QCOMPARE(used.connections, qint64(1));
-        // Two batches of 2,500 rows, and one exchange to spare.
-        QVERIFY2(asked.exchanges <= 3, qPrintable(QString::number(asked.exchanges)));
+        // Four batches of 2,500 rows, and one exchange to spare.
+        QVERIFY2(asked.exchanges <= 5, qPrintable(QString::number(asked.exchanges)));
     }
 
 private:

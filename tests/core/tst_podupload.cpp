@@ -19,6 +19,8 @@
 #include "teststation.h"
 #include "trywait.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLockFile>
 #include <QThread>
 #include <QTimer>
@@ -273,6 +275,131 @@ private slots:
         QVERIFY(seam.messages().isEmpty());
     }
 
+    // One batch, one transaction, an answer per row: among rows the server
+    // takes, a row it refuses (kept), one it had already (taken, not stored
+    // again) and one it refuses on its data (set aside) each get their own
+    // outcome, and none undoes the others. Sent again, nothing is doubled.
+    void one_batch_answers_each_row()
+    {
+        QVERIFY(db_->exec("CREATE TABLE calls (tx bigint)"));
+        QVERIFY(db_->exec("CREATE FUNCTION seen() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "INSERT INTO calls VALUES (txid_current()); RETURN NEW; END $$"));
+        QVERIFY(db_->exec("CREATE TRIGGER seen BEFORE INSERT ON pod FOR EACH ROW EXECUTE FUNCTION seen()"));
+        append({.jobno = "J001"});
+        append({.jobno = "J002", .mani_id = " "});  // no record id: answered 1
+        const QString stored_before = append({.jobno = "J003"});
+        QVERIFY(db_->exec("INSERT INTO pod (mani_id, jobno, stat_code) VALUES ('" + stored_before + "', 'J003', 'DF')"));
+        const QString not_a_user = append({.jobno = "J004"});
+        QVERIFY(exec_local("UPDATE pod SET operator = 'ZZ9' WHERE jobno = 'J004'"));
+        append({.jobno = "J005", .isserver = "1"});
+        QVERIFY(db_->exec("DELETE FROM calls"));
+        ScriptedSeam seam;
+        QVERIFY(open_list());
+
+        const PodUploadResult result = upload_pod_rows(nullptr, list_.get());
+
+        QCOMPARE(result.outcome, PodUploadResult::Outcome::Refused);
+        QCOMPARE(result.taken, 3);
+        QCOMPARE(result.refused, 1);
+        QCOMPARE(result.set_aside, 1);
+        QCOMPARE(local_jobnos(), QStringList{"J002"});
+        QCOMPARE(list_jobnos(), QStringList{"J002"});
+        QCOMPARE(refused_rows(), QStringList{not_a_user + ":掃描員「ZZ9」不是本網絡的用戶"});
+        const QStringList on_server{"AF:J005:1", "DF:J001:1", "DF:J003:1", "DF:J005:1"};
+        QCOMPARE(server_list(db_->spec(), "SELECT stat_code || ':' || jobno || ':' || count(*) FROM pod "
+                                          "GROUP BY stat_code, jobno"),
+                 on_server);
+        QCOMPARE(server_value(db_->spec(), "SELECT count(DISTINCT tx) FROM calls").toInt(), 1);
+
+        seam.clear();
+        const PodUploadResult again = upload_pod_rows(nullptr, list_.get());
+        QCOMPARE(again.outcome, PodUploadResult::Outcome::Refused);
+        QCOMPARE(again.taken, 0);
+        QCOMPARE(again.refused, 1);
+        QCOMPARE(local_jobnos(), QStringList{"J002"});
+        QCOMPARE(server_list(db_->spec(), "SELECT stat_code || ':' || jobno || ':' || count(*) FROM pod "
+                                          "GROUP BY stat_code, jobno"),
+                 on_server);
+    }
+
+    // The batch procedure itself: a record whose value is not of its
+    // parameter's type, or that is no record at all, is answered with its
+    // error and undoes only itself; without a login session the whole call
+    // is refused and nothing is stored.
+    void batch_procedure_answers_each_record()
+    {
+        const QJsonArray records{record("J001", "2024-03-05 09:30:00"), record("J002", "2024-02-30 00:00:00"),
+                                 QJsonArray{"J003", "short"}, QString("J004"), record("J005", "2024-03-05 09:31:00")};
+        const QString call = "SELECT coalesce(return_value::text, error_state) FROM st_kestrova_insertpod_rows(?::jsonb)";
+        pgcall::Reply reply;
+        DbError error;
+        QVERIFY2(pgcall::exec(module_->ADOConnection.database(), call, {json(records)}, &reply, &error),
+                 qPrintable(error.text));
+        QStringList answers;
+        for (int i = 0; i < reply.row_count(); ++i)
+            answers << reply.value(i, 0).toString();
+        QCOMPARE(answers, (QStringList{"0", "22008", "22023", "22023", "0"}));
+        QCOMPARE(server_list(db_->spec(), "SELECT jobno FROM pod"), (QStringList{"J001", "J005"}));
+
+        module_->ADOConnection.end_session();
+        QVERIFY(!pgcall::exec(module_->ADOConnection.database(), call, {json(QJsonArray{record("J006")})}, &reply,
+                              &error));
+        QCOMPARE(error.sqlstate, QString("42501"));
+        QCOMPARE(server_list(db_->spec(), "SELECT jobno FROM pod"), (QStringList{"J001", "J005"}));
+    }
+
+    // Two workstations upload the same waybills at once, in opposite
+    // orders, each in one batch: neither locks the other out (a deadlock
+    // would refuse a row), and each waybill's one piece leaves the station
+    // once, whichever batch shipped it.
+    void two_batches_of_the_same_waybills_at_once()
+    {
+        constexpr int waybills = 20;
+        QJsonArray forward;
+        QJsonArray backward;
+        for (int i = 0; i < waybills; ++i) {
+            const QString jobno = QString("SW%1").arg(i, 3, 10, QLatin1Char('0'));
+            QVERIFY(db_->exec("INSERT INTO manifest (jobno, pcs) VALUES ('" + jobno + "', 1)"));
+            forward.append(record(jobno));
+            backward.prepend(record(jobno));
+        }
+        // Slow enough that the two batches overlap on a busy machine.
+        QVERIFY(db_->exec("CREATE FUNCTION slow() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                          "PERFORM pg_sleep(0.02); RETURN NEW; END $$"));
+        QVERIFY(db_->exec("CREATE TRIGGER slow AFTER INSERT ON pod FOR EACH ROW EXECUTE FUNCTION slow()"));
+        auto upload_batch = [this](const QJsonArray& records, QStringList* answers) {
+            ThreadConnection connection(module_->ADOConnection);
+            DbError error;
+            pgcall::Reply reply;
+            if (!connection.open(&error)
+                || !pgcall::exec(connection.database(),
+                                 "SELECT coalesce(return_value::text, error_state) FROM st_kestrova_insertpod_rows(?::jsonb)",
+                                 {json(records)}, &reply, &error)) {
+                *answers << error.text;
+                return;
+            }
+            for (int i = 0; i < reply.row_count(); ++i)
+                *answers << reply.value(i, 0).toString();
+        };
+        QStringList first;
+        QStringList second;
+        std::thread one([&] { upload_batch(forward, &first); });
+        std::thread other([&] { upload_batch(backward, &second); });
+        one.join();
+        other.join();
+
+        QCOMPARE(first.size(), waybills);
+        QCOMPARE(second.size(), waybills);
+        const QStringList answers = first + second;
+        QCOMPARE(answers.count("0"), waybills);
+        QCOMPARE(answers.count("1"), waybills);
+        QCOMPARE(server_value(db_->spec(), "SELECT count(*) FROM (SELECT jobno FROM pod WHERE stat_code = 'DF' "
+                                           "GROUP BY jobno HAVING count(*) = 1) s")
+                     .toInt(),
+                 waybills);
+        QCOMPARE(server_value(db_->spec(), "SELECT count(*) FROM pod").toInt(), waybills);
+    }
+
     // A failure stops the upload after its batch with one error box: the
     // failing row and the batches not sent stay. Rows of two, so the failure
     // on J003 lands in the middle: J004, answered in the same batch, goes;
@@ -340,9 +467,10 @@ private slots:
     }
 
     // The rows go in batches, one round trip each, on a connection and a
-    // thread of the upload's own: every call runs in a transaction of its
-    // own, the caller hears after each batch how far it is, and the caller's
-    // thread serves its events meanwhile.
+    // thread of the upload's own: each batch is one transaction on the
+    // server (one commit, not one per row), the caller hears after each
+    // batch how far it is, and the caller's thread serves its events
+    // meanwhile.
     void batches_in_a_worker_with_progress()
     {
         QVERIFY(db_->exec("CREATE TABLE calls (pid int, tx bigint)"));
@@ -380,7 +508,7 @@ private slots:
         QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
         QCOMPARE(server_value(db_->spec(), "SELECT count(DISTINCT pid) FROM calls").toInt(), 1);
         QVERIFY(server_value(db_->spec(), "SELECT min(pid) FROM calls").toInt() != window_pid);
-        QCOMPARE(server_value(db_->spec(), "SELECT count(DISTINCT tx) FROM calls").toInt(), rows);
+        QCOMPARE(server_value(db_->spec(), "SELECT count(DISTINCT tx) FROM calls").toInt(), 3);
         QCOMPARE(list_->record_count(), 0);
         QCOMPARE(local_count(), 0);
     }
@@ -645,11 +773,12 @@ private slots:
     // once the server runs again nothing is lost or stored twice.
     void server_stalled_mid_upload()
     {
-        // Past the first 20 rows each batch takes about a second (within the
-        // deadline), so the staller finds the upload mid-call even on a busy
+        // Past the first 20 rows each batch takes about half a second (well
+        // within the deadline: the server says nothing until the batch is
+        // done), so the staller finds the upload mid-call even on a busy
         // machine.
         QVERIFY(db_->exec("CREATE FUNCTION slow() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-                          "PERFORM pg_sleep(CASE WHEN (SELECT count(*) FROM pod) > 20 THEN 0.1 ELSE 0.02 END); "
+                          "PERFORM pg_sleep(CASE WHEN (SELECT count(*) FROM pod) >= 20 THEN 0.05 ELSE 0.02 END); "
                           "RETURN NEW; END $$"));
         QVERIFY(db_->exec("CREATE TRIGGER slow AFTER INSERT ON pod FOR EACH ROW EXECUTE FUNCTION slow()"));
         constexpr int rows = 60;
@@ -668,7 +797,7 @@ private slots:
                 // other tests upload into their own databases on this cluster.
                 if (server_value(db_->spec(), "SELECT count(*) FROM pod").toInt() >= 20) {
                     pid = server_value(db_->spec(), "SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
-                                                    "AND query LIKE '%st_kestrova_insertpod20060119%' "
+                                                    "AND query LIKE '%st_kestrova_insertpod_rows%' "
                                                     "AND pid <> pg_backend_pid()")
                               .toInt();
                     stalled = pid > 0 && ::kill(pid, SIGSTOP) == 0;
@@ -771,31 +900,35 @@ private slots:
         QTest::addColumn<bool>("set_aside");
         QTest::addColumn<QString>("reason");  // of the row set aside
         QTest::addColumn<QStringList>("left");  // in the buffer afterwards
+        QTest::addColumn<int>("stored");  // rows on the server afterwards
         const QStringList stop{"J003", "J005"};
+        // The statement cancelled or the server going away undoes the whole
+        // batch, J004 with it.
+        const QStringList whole_batch{"J003", "J004", "J005"};
         const QString english = QStringLiteral("J003 is not wanted");
-        QTest::newRow("check violation") << "check_violation" << english << true << "資料不符合服務器的規則" << QStringList();
+        QTest::newRow("check violation") << "check_violation" << english << true << "資料不符合服務器的規則"
+                                         << QStringList() << 4;
         QTest::newRow("numeric out of range") << "numeric_value_out_of_range" << english << true << "數值超出範圍"
-                                              << QStringList();
+                                              << QStringList() << 4;
         QTest::newRow("invalid text") << "character_not_in_repertoire" << english << true << "文字含有無效字元"
-                                      << QStringList();
-        QTest::newRow("unique violation") << "unique_violation" << english << true << "記錄重複" << QStringList();
+                                      << QStringList() << 4;
+        QTest::newRow("unique violation") << "unique_violation" << english << true << "記錄重複" << QStringList() << 4;
         QTest::newRow("raised by the procedure") << "raise_exception" << english << true << "服務器拒收此記錄"
-                                                 << QStringList();
+                                                 << QStringList() << 4;
         QTest::newRow("raised in Chinese") << "raise_exception" << "此單已封存，不能掃描" << true << "此單已封存，不能掃描"
-                                           << QStringList();
+                                           << QStringList() << 4;
         QTest::newRow("scanner no user, in Chinese")
             << "foreign_key_violation" << "掃描員「ZZ9」不是本網絡的用戶" << true << "掃描員「ZZ9」不是本網絡的用戶"
-            << QStringList();
+            << QStringList() << 4;
         // A type check speaks of types whatever its language.
         QTest::newRow("text too long, in Chinese") << "string_data_right_truncation" << "值對於型別太長" << true
-                                                   << "文字太長" << QStringList();
-        QTest::newRow("disk full") << "disk_full" << english << false << "" << stop;
-        QTest::newRow("no right") << "insufficient_privilege" << english << false << "" << stop;
-        QTest::newRow("no such procedure") << "undefined_function" << english << false << "" << stop;
-        QTest::newRow("statement time-out") << "query_canceled" << english << false << "" << stop;
-        QTest::newRow("deadlock") << "deadlock_detected" << english << false << "" << stop;
-        QTest::newRow("server shutting down") << "admin_shutdown" << english << false << ""
-                                              << QStringList{"J003", "J004", "J005"};
+                                                   << "文字太長" << QStringList() << 4;
+        QTest::newRow("disk full") << "disk_full" << english << false << "" << stop << 3;
+        QTest::newRow("no right") << "insufficient_privilege" << english << false << "" << stop << 3;
+        QTest::newRow("no such procedure") << "undefined_function" << english << false << "" << stop << 3;
+        QTest::newRow("statement time-out") << "query_canceled" << english << false << "" << whole_batch << 2;
+        QTest::newRow("deadlock") << "deadlock_detected" << english << false << "" << stop << 3;
+        QTest::newRow("server shutting down") << "admin_shutdown" << english << false << "" << whole_batch << 2;
     }
 
     void server_failures()
@@ -805,6 +938,7 @@ private slots:
         QFETCH(bool, set_aside);
         QFETCH(QString, reason);
         QFETCH(QStringList, left);
+        QFETCH(int, stored);
         QString list_mani_id_of_j003;
         for (int i = 1; i <= 5; ++i) {
             const QString id = append({.jobno = QString("J00%1").arg(i)});
@@ -843,7 +977,7 @@ private slots:
             QCOMPARE(seam.texts().first(), failed_text);
         }
         // J005 never went when the upload stopped.
-        QCOMPARE(server_value(db_->spec(), "SELECT count(*) FROM pod").toInt(), set_aside ? 4 : 3);
+        QCOMPARE(server_value(db_->spec(), "SELECT count(*) FROM pod").toInt(), stored);
     }
 
     // Two uploads of one buffer at once (a window and the scanner-gun
@@ -1047,6 +1181,25 @@ private:
     }
     QStringList local_ids() const { return local_column("mani_id"); }
     int local_count() const { return int(local_column("id").size()); }
+
+    static QString json(const QJsonArray& a) { return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)); }
+
+    // A record of the batch procedure: a shipping scan of one piece at NA2.
+    static QJsonArray record(const QString& jobno, const QString& stat_date = "2024-03-05 09:30:00")
+    {
+        QJsonArray r;
+        for (int i = 0; i < 30; ++i)
+            r.append(QJsonValue());
+        r[0] = jobno;
+        r[4] = new_record_id(jobno);
+        r[5] = "NA2";
+        r[9] = "DF";
+        r[12] = "ADM";
+        r[13] = "1";
+        r[19] = stat_date;
+        r[21] = stat_date;
+        return r;
+    }
 
     static QStringList none() { return {"", "", "", ""}; }
 

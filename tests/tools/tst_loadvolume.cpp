@@ -210,6 +210,51 @@ private slots:
                  QStringLiteral("0"));
     }
 
+    // Each kind of query the program runs on pod has an index that serves
+    // it (pod's lean set keeps these and no more). The set here is small, so
+    // the planner is kept from reading the whole table: the index it takes
+    // instead is the one that matches the query.
+    void program_queries_use_their_indexes_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("index");
+        const QString day = QStringLiteral("\"date\" BETWEEN '2026-06-01' AND '2026-06-01 23:59:59'");
+        QTest::newRow("scans of a kind at a station") << "SELECT * FROM pod WHERE " + day
+                + " AND stat_code = 'DF' AND upper(loc_code) = upper('V0001')" << "pod_stat_loc_date";
+        QTest::newRow("scans of a kind from a counterpart") << "SELECT * FROM pod WHERE " + day
+                + " AND stat_code = 'DF' AND upper(ctrno) = upper('V0001')" << "pod_stat_ctrno_date";
+        QTest::newRow("scans of a kind, any station") << "SELECT * FROM pod WHERE " + day + " AND stat_code = 'DF'"
+                                                      << "pod_code_date";
+        QTest::newRow("every scan of a period") << "SELECT count(DISTINCT loc_code), count(DISTINCT jobno) FROM pod "
+                                                   "WHERE " + day << "pod_date_loc_jobno";
+        QTest::newRow("a waybill's scans (tracking)") << "SELECT * FROM pod p WHERE upper(p.jobno) = 'KV0000000001'"
+                                                      << "pod_jobno_code";
+        QTest::newRow("pieces scanned (upload)")
+            << "SELECT sum(p.pcs) FROM pod p WHERE upper(p.jobno) = 'KV0000000001' AND p.stat_code = 'DF' "
+               "AND upper(p.loc_code) = 'V0001'" << "pod_jobno_code";
+        QTest::newRow("a bag's waybills") << "SELECT x.jobno FROM pod x WHERE upper(x.bagno) = 'B1' AND x.stat_code = 'BI'"
+                                          << "pod_bagno_upper_all";
+        QTest::newRow("a whole bag's scans") << "SELECT * FROM pod p WHERE p.c1 = 'B1' AND p.stat_code = 'DF' "
+                                                "AND p.loc_code = 'V0001'" << "pod_c1";
+        QTest::newRow("a waybill as stored (settlement, manifest joins)")
+            << "SELECT * FROM pod p WHERE p.jobno = 'KV0000000001' AND upper(p.stat_code) = ANY (ARRAY['DF', 'AF'])"
+            << "pod_jobno";
+        QTest::newRow("tracking by reference") << "SELECT p.id FROM pod p WHERE p.refno <> '' AND upper(p.refno) = 'R1'"
+                                               << "pod_refno_upper";
+        QTest::newRow("tracking by child piece")
+            << "SELECT p.id FROM pod p WHERE p.childjobno <> '' AND upper(p.childjobno) = 'C1'" << "pod_childjobno_upper";
+        QTest::newRow("the upload's repeat check")
+            << "SELECT 1 FROM pod p WHERE p.mani_id = 'X' AND p.mani_id <> '' AND p.stat_code = 'DF'" << "pod_mani_id";
+    }
+
+    void program_queries_use_their_indexes()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, index);
+        const QString plan = db_->rows("SET enable_seqscan = off; EXPLAIN (FORMAT JSON) " + query).join('\n');
+        QVERIFY2(plan.contains("\"Index Name\": \"" + index + "\""), qPrintable(plan));
+    }
+
     void second_load_is_refused()
     {
         const QString before = one("SELECT count(*) FROM pod");

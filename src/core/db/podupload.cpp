@@ -20,6 +20,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLockFile>
 #include <QMutex>
 #include <QPointer>
@@ -96,10 +98,12 @@ struct ParamSource {
 };
 
 
-// The calls of one upload: the procedure's parameters (its data class's
-// signature) filled from the columns of the same names, weights from
-// hundredths, times from their stored text, isserver from "1", and the
-// companion arrival. A parameter no column carries goes empty (NULL).
+// The records of one upload as st_kestrova_insertpod_rows takes them: per
+// row the values of st_kestrova_insertpod20060119's parameters (its data
+// class's signature, in its order) filled from the columns of the same
+// names, weights from hundredths, times from their stored text, isserver
+// from "1", and the companion arrival. A parameter no column carries goes
+// empty (NULL).
 class CallMaker {
 public:
     CallMaker(const SharedRows& rows, const QString& station_name)
@@ -114,12 +118,10 @@ public:
         };
         static const QStringList companions{QStringLiteral("ctrno1"), QStringLiteral("ctrname1"),
                                             QStringLiteral("stat_code1"), QStringLiteral("stat_name1")};
-        QStringList args;
         for (int i = 0; i < signature_->params.size(); ++i) {
             const ProcParam& p = signature_->params.at(i);
             if (!p.is_sent())
                 continue;
-            args << QStringLiteral("?::") + sql_type_name(p.type);
             const QString name = p.name.mid(1).toLower();
             ParamSource source{i, ParamSource::Kind::Column, column(name), -1};
             if (name == QLatin1String("n2") || name == QLatin1String("scale_weig"))
@@ -135,19 +137,18 @@ public:
             sources_.push_back(source);
         }
         times_.resize(sources_.size());
-        sql_ = QStringLiteral("SELECT return_value FROM %1(%2)").arg(signature_->function, args.join(QStringLiteral(", ")));
         stat_code_ = column(QStringLiteral("stat_code"));
         c2_ = column(QStringLiteral("c2"));
         dest_ = column(QStringLiteral("dest"));
         isserver_ = column(QStringLiteral("isserver"));
     }
 
-    // The call of row `row`, or the error that sets it aside (a value that
-    // cannot be its parameter's type, as the server would refuse it).
-    // `bytes` grows by the size of the values.
-    // `fresh` (the buffer's values of `columns`, when read) take the place
-    // of the list's.
-    bool make(int row, pgcall::Statement* call, DbError* error, qsizetype* bytes, const QList<int>& columns = {},
+    // The record of row `row` (its values as texts, null for NULL), or the
+    // error that sets it aside (a value that cannot be its parameter's type,
+    // as the server would refuse it). `bytes` grows by the size of the
+    // values. `fresh` (the buffer's values of `columns`, when read) take the
+    // place of the list's.
+    bool make(int row, QJsonArray* record, DbError* error, qsizetype* bytes, const QList<int>& columns = {},
               const QVariantList* fresh = nullptr)
     {
         fresh_columns_ = fresh ? &columns : nullptr;
@@ -157,9 +158,7 @@ public:
                                                      value(row, dest_).toString(), text_of(isserver), station_name_);
         const QString* companion_values[] = {&companion.ctrno1, &companion.ctrname1, &companion.stat_code1,
                                              &companion.stat_name1};
-        call->sql = sql_;
-        call->values.clear();
-        call->values.reserve(qsizetype(sources_.size()));
+        *record = QJsonArray();
         for (size_t i = 0; i < sources_.size(); ++i) {
             const ParamSource& source = sources_[i];
             QVariant v;
@@ -183,8 +182,19 @@ public:
                                                 QStringLiteral("參數%1的值無效：%2").arg(p.name, problem), false);
                 return false;
             }
-            *bytes += sent.isNull() ? 0 : sent.toString().size();
-            call->values.append(sent);
+            if (sent.isNull()) {
+                record->append(QJsonValue());
+                continue;
+            }
+            const QString text = sent.toString();
+            // The server takes no NUL in a text; the rest of the batch goes.
+            if (text.contains(QChar(0))) {
+                *error = DbError::from_sqlstate(QStringLiteral("22021"),
+                                                QStringLiteral("參數%1含有空字符（0x00）").arg(p.name), false);
+                return false;
+            }
+            *bytes += text.size();
+            record->append(text);
         }
         return true;
     }
@@ -207,7 +217,6 @@ private:
     std::shared_ptr<const ProcSignature> signature_;
     std::vector<ParamSource> sources_;
     std::vector<TimeColumn> times_;
-    QString sql_;
     int stat_code_ = -1;
     int c2_ = -1;
     int dest_ = -1;
@@ -637,6 +646,54 @@ struct UploadDone {
     QList<int> let_go;    // rows of the job the list lets go of
 };
 
+// The server's answer to one record of a batch: its return value, or the
+// error that undid it.
+struct RowAnswer {
+    std::optional<int> answer;
+    DbError error;
+};
+
+// A batch in one call, one transaction and one round trip, with an answer
+// per record in their order. False when the call failed as a whole
+// (`error`): then no record is answered.
+bool send_batch(const QSqlDatabase& db, const QJsonArray& records, std::vector<RowAnswer>* answers, DbError* error)
+{
+    answers->clear();
+    if (records.isEmpty())
+        return true;
+    const QString json = QString::fromUtf8(QJsonDocument(records).toJson(QJsonDocument::Compact));
+    pgcall::Reply reply;
+    if (!pgcall::exec(db,
+                      QStringLiteral("SELECT return_value, error_state, error_text FROM st_kestrova_insertpod_rows(?::jsonb)"),
+                      {json}, &reply, error))
+        return false;
+    if (reply.row_count() != records.size()) {
+        *error = DbError::other(QStringLiteral("存儲過程沒有返回每條記錄的結果"));
+        return false;
+    }
+    answers->resize(size_t(records.size()));
+    for (int i = 0; i < reply.row_count(); ++i) {
+        RowAnswer& a = (*answers)[size_t(i)];
+        const QVariant state = reply.value(i, 1);
+        // Worded as the server words an error of a call of its own.
+        if (!state.isNull())
+            a.error = DbError::from_sqlstate(state.toString(), QStringLiteral("ERROR:  ") + reply.value(i, 2).toString(),
+                                             false);
+        else if (reply.value(i, 0).isNull())
+            a.error = DbError::other(QStringLiteral("存儲過程沒有返回結果"));
+        else
+            a.answer = reply.value(i, 0).toInt();
+    }
+    return true;
+}
+
+// The server's words of kestrova_acting_user; any other missing right is
+// not about the login.
+bool session_refused(const DbError& error)
+{
+    return error.sqlstate == QLatin1String("42501") && error.text.contains(QLatin1String("login session"));
+}
+
 // The upload itself, on the worker's thread. `progress` is called after
 // every batch.
 UploadDone run_upload(const UploadJob& job, const std::function<void(int, int)>& progress)
@@ -682,7 +739,7 @@ UploadDone run_upload(const UploadJob& job, const std::function<void(int, int)>&
     while (next < total) {
         QList<BufferWriter::Change> changes;
         QList<int> gone;
-        QList<pgcall::Statement> statements;
+        QJsonArray records;
         QList<int> sent_rows;
         qsizetype bytes = 0;
         QString stop;
@@ -697,7 +754,7 @@ UploadDone run_upload(const UploadJob& job, const std::function<void(int, int)>&
                 return fail(stop);
             }
         }
-        for (; next < total && statements.size() < batch_rows && bytes < job.options.batch_bytes; ++next) {
+        for (; next < total && records.size() < batch_rows && bytes < job.options.batch_bytes; ++next) {
             QString problem;
             QString check_error;
             const std::optional<BufferWriter::Row> row = buffer.check(key_of(next), &problem, &check_error);
@@ -714,42 +771,35 @@ UploadDone run_upload(const UploadJob& job, const std::function<void(int, int)>&
                 changes.append({next, true, problem, {}});
                 continue;
             }
-            pgcall::Statement call;
+            QJsonArray record;
             DbError refused;
-            if (!calls.make(next, &call, &refused, &bytes, buffer.value_columns(), buffer.values(key_of(next)))) {
+            if (!calls.make(next, &record, &refused, &bytes, buffer.value_columns(), buffer.values(key_of(next)))) {
                 const PodRowOutcome outcome = pod_row_outcome(std::nullopt, refused);
                 changes.append({next, true, outcome.reason, outcome.detail});
                 continue;
             }
-            statements.append(std::move(call));
+            records.append(record);
             sent_rows.append(next);
         }
         buffer.end_checks();
 
-        std::vector<pgcall::Reply> replies;
-        std::vector<DbError> errors;
-        DbError link_error;
-        const bool link_held = stop.isEmpty() && pgcall::exec_each(db, statements, &replies, &errors, &link_error);
+        std::vector<RowAnswer> answers;
+        DbError call_error;
+        if (stop.isEmpty() && !send_batch(db, records, &answers, &call_error)) {
+            // Nothing of the batch is answered: whether the server stored it
+            // or not, its rows stay, and a repeat is answered "already there".
+            stop = call_error.text;
+            done.session_refused = session_refused(call_error);
+        }
         int kept = 0;
-        for (size_t i = 0; i < errors.size(); ++i) {
-            std::optional<int> answer;
-            DbError call_error = errors[i];
-            if (!call_error.is_error()) {
-                if (replies[i].row_count() > 0)
-                    answer = replies[i].value(0, 0).toInt();
-                else
-                    call_error = DbError::other(QStringLiteral("存儲過程沒有返回結果"));
-            }
-            const PodRowOutcome outcome = pod_row_outcome(answer, call_error);
+        for (size_t i = 0; i < answers.size(); ++i) {
+            const PodRowOutcome outcome = pod_row_outcome(answers[i].answer, answers[i].error);
             const int row = sent_rows.at(qsizetype(i));
             switch (outcome.kind) {
             case PodRowOutcome::Kind::Stop:
                 if (stop.isEmpty()) {
                     stop = outcome.reason;
-                    // The server's words of kestrova_acting_user; any other
-                    // missing right is not about the login.
-                    done.session_refused = call_error.sqlstate == QLatin1String("42501")
-                        && call_error.text.contains(QLatin1String("login session"));
+                    done.session_refused = session_refused(answers[i].error);
                 }
                 break;
             case PodRowOutcome::Kind::Kept: ++kept; break;
@@ -758,8 +808,6 @@ UploadDone run_upload(const UploadJob& job, const std::function<void(int, int)>&
             case PodRowOutcome::Kind::AlreadyThere: changes.append({row, false, {}, {}}); break;
             }
         }
-        if (!link_held && stop.isEmpty())
-            stop = link_error.text;
 
         // The buffer follows the answers in row order, all of the batch or
         // none of it: should the write fail, the rows stay, and those the

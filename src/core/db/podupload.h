@@ -5,8 +5,11 @@
 // buffer once the server has it.
 //
 // Stations sit tens of milliseconds from the server, so the rows go in
-// batches, each batch in one round trip with an answer per row (each call in
-// a transaction of its own), and the buffer is written once per batch. The
+// batches, each batch in one round trip with an answer per row, and the
+// buffer is written once per batch. A batch is one call of
+// st_kestrova_insertpod_rows and one transaction on the server (one commit,
+// not one per row), each row in a savepoint of its own, so a row refused or
+// failing undoes only itself. The
 // work runs in a worker thread with its own server connection and its own
 // connection to the buffer file; the caller's thread keeps serving its
 // events meanwhile and hears the progress after every batch.
@@ -18,10 +21,11 @@
 // every row is on the server once, still in the buffer, or set aside in
 // pod_refused.
 //
-// A lost link stops the upload and keeps every row not yet answered. A call
-// that fails for a reason not in the row stops the upload after its batch:
-// that row stays, the rows of the batch answered after it are handled as
-// answered, the later batches are not sent. A row the server refuses on its
+// A lost link stops the upload and keeps every row not yet answered (the
+// server keeps all of the batch or none of it). A row that fails for a
+// reason not in the row stops the upload after its batch: that row stays,
+// the rows of the batch answered after it are handled as answered, the
+// later batches are not sent. A row the server refuses on its
 // data (or one that fails the buffer's own checks, which an old buffer can
 // still hold) is set aside in pod_refused with the reason, so that it never
 // holds up the rows after it nor a later upload.

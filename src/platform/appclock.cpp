@@ -24,6 +24,16 @@ QDateTime app_now()
     return QDateTime::currentDateTime().addMSecs(g_offset_ms.load(std::memory_order_relaxed));
 }
 
+qint64 app_now_msecs()
+{
+    if (g_frozen.load(std::memory_order_acquire)) {
+        QMutexLocker lock(&g_frozen_mutex);
+        if (g_frozen.load(std::memory_order_relaxed))
+            return g_frozen_at.toMSecsSinceEpoch();
+    }
+    return QDateTime::currentMSecsSinceEpoch() + g_offset_ms.load(std::memory_order_relaxed);
+}
+
 void set_app_clock_offset_ms(qint64 offset_ms)
 {
     g_offset_ms.store(offset_ms, std::memory_order_relaxed);

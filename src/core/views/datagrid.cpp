@@ -188,6 +188,7 @@ void DataGrid::fit_columns(int first, int last, bool from_scratch)
     const int columns = std::min(int(columns_.size()), model_->columnCount());
     if (from_scratch || fitted_.size() != columns) {
         fitted_.fill(0, columns);
+        title_widths_.fill(-1, columns);
         for (int i = 0; i < columns; ++i) {
             const QString sample = model_->widest_sample_text(i);
             if (!sample.isEmpty())
@@ -205,7 +206,11 @@ void DataGrid::fit_columns(int first, int last, bool from_scratch)
         int values = 0;
         for (int row = first; row <= last; ++row)
             values = std::max(values, text_width(model_->index(row, i).data().toString()));
-        fitted_[i] = std::max({fitted_[i], title_width(i), std::min(values, widest_value_width)});
+        // Titles change only with a new measure from scratch; measuring one
+        // costs more than the values of a row.
+        if (title_widths_.at(i) < 0)
+            title_widths_[i] = title_width(i);
+        fitted_[i] = std::max({fitted_[i], title_widths_.at(i), std::min(values, widest_value_width)});
         if (columnWidth(i) < fitted_[i])
             setColumnWidth(i, fitted_[i]);
     }

@@ -98,6 +98,9 @@ private:
     QList<GridColumn> columns_;
     // Per column: the widest of title, sample and measured values so far.
     QList<int> fitted_;
+    // Per column: its title's width, -1 until measured (a hidden column's
+    // once shown).
+    QList<int> title_widths_;
     bool auto_columns_ = true;
     bool syncing_ = false;
     bool replacing_columns_ = false;

@@ -396,7 +396,14 @@ Totals totals(const RecordSet& list)
     const auto amount = [&list](int row, int field) {
         if (field < 0)
             return Decimal(0, 2);
-        return Decimal::from_variant(list.value(row, field)).value_or(Decimal(0, 2));
+        const QVariant v = list.value(row, field);
+        // The list keeps its amounts as Decimal: read in place, as the window
+        // adds them up after every parcel.
+        if (v.metaType() == QMetaType::fromType<Decimal>()) {
+            const Decimal* d = static_cast<const Decimal*>(v.constData());
+            return d->is_overflow() ? Decimal(0, 2) : *d;
+        }
+        return Decimal::from_variant(v).value_or(Decimal(0, 2));
     };
     t.rows = list.record_count();
     for (int row = 0; row < t.rows; ++row) {

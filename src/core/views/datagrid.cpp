@@ -168,9 +168,17 @@ void DataGrid::apply_columns()
 
 int DataGrid::text_width(const QString& text) const
 {
+    // A list repeats its values (stations, states, dates): each is shaped
+    // once for as long as the font stays.
+    if (const auto it = text_widths_.constFind(text); it != text_widths_.cend())
+        return it.value();
     // The item view's text margin on either side, and the grid line.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    return fontMetrics().horizontalAdvance(text) + 2 * margin + (showGrid() ? 1 : 0);
+    const int width = fontMetrics().horizontalAdvance(text) + 2 * margin + (showGrid() ? 1 : 0);
+    if (text_widths_.size() >= 4096)
+        text_widths_.clear();
+    text_widths_.insert(text, width);
+    return width;
 }
 
 int DataGrid::title_width(int i) const
@@ -189,6 +197,7 @@ void DataGrid::fit_columns(int first, int last, bool from_scratch)
     if (from_scratch || fitted_.size() != columns) {
         fitted_.fill(0, columns);
         title_widths_.fill(-1, columns);
+        text_widths_.clear();
         for (int i = 0; i < columns; ++i) {
             const QString sample = model_->widest_sample_text(i);
             if (!sample.isEmpty())

@@ -299,7 +299,8 @@ int find_row(const RecordSet& list, const QString& jobno)
     if (field < 0)
         return -1;
     for (int row = 0; row < list.record_count(); ++row) {
-        if (list.value(row, field).toString().trimmed().compare(jobno, Qt::CaseInsensitive) == 0)
+        const QString listed = list.value(row, field).toString();
+        if (QStringView(listed).trimmed().compare(jobno, Qt::CaseInsensitive) == 0)
             return row;
     }
     return -1;
@@ -307,16 +308,19 @@ int find_row(const RecordSet& list, const QString& jobno)
 
 bool local_manifest_count(const QString& jobno, int* count, DbError* error)
 {
-    QSqlQuery q(local_db());
-    q.prepare(QStringLiteral("SELECT count(*) FROM manifest WHERE upper(jobno) = upper(?)"));
-    q.addBindValue(jobno);
-    if (!q.exec() || !q.next()) {
-        if (error)
-            *error = local_error(q.lastError());
-        return false;
-    }
-    *count = q.value(0).toInt();
-    return true;
+    TDataModule_m* local = TDataModule_m::instance();
+    QSqlError failure(QString(), QStringLiteral("本地數據庫沒有打開"));
+    QSqlQuery* q = local ? local->run_kept(QStringLiteral("SELECT count(*) FROM manifest WHERE upper(jobno) = upper(?)"),
+                                          {jobno}, &failure)
+                         : nullptr;
+    const bool ok = q && q->next();
+    if (ok)
+        *count = q->value(0).toInt();
+    else if (error)
+        *error = local_error(q ? q->lastError() : failure);
+    if (q)
+        q->finish();
+    return ok;
 }
 
 bool insert_row(const QVariantHash& values, qint64* id, DbError* error)
@@ -327,19 +331,21 @@ bool insert_row(const QVariantHash& values, qint64* id, DbError* error)
         names << QLatin1Char('"') + it.key() + QLatin1Char('"');
         bound << local_value(it.key().toLower(), it.value());
     }
-    QSqlQuery q(local_db());
-    q.prepare(QStringLiteral("INSERT INTO export (%1) VALUES (%2)")
-                  .arg(names.join(QStringLiteral(", ")),
-                       QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
-    for (const QVariant& v : bound)
-        q.addBindValue(v);
-    if (!q.exec()) {
+    TDataModule_m* local = TDataModule_m::instance();
+    QSqlError failure(QString(), QStringLiteral("本地數據庫沒有打開"));
+    QSqlQuery* q = local ? local->run_kept(QStringLiteral("INSERT INTO export (%1) VALUES (%2)")
+                                               .arg(names.join(QStringLiteral(", ")),
+                                                    QStringList(names.size(), QStringLiteral("?"))
+                                                        .join(QStringLiteral(", "))),
+                                           bound, &failure)
+                         : nullptr;
+    if (!q) {
         if (error)
-            *error = local_error(q.lastError());
+            *error = local_error(failure);
         return false;
     }
     if (id)
-        *id = q.lastInsertId().toLongLong();
+        *id = q->lastInsertId().toLongLong();
     return true;
 }
 
@@ -390,7 +396,14 @@ Totals totals(const RecordSet& list)
     const auto amount = [&list](int row, int field) {
         if (field < 0)
             return Decimal(0, 2);
-        return Decimal::from_variant(list.value(row, field)).value_or(Decimal(0, 2));
+        const QVariant v = list.value(row, field);
+        // The list keeps its amounts as Decimal: read in place, as the window
+        // adds them up after every parcel.
+        if (v.metaType() == QMetaType::fromType<Decimal>()) {
+            const Decimal* d = static_cast<const Decimal*>(v.constData());
+            return d->is_overflow() ? Decimal(0, 2) : *d;
+        }
+        return Decimal::from_variant(v).value_or(Decimal(0, 2));
     };
     t.rows = list.record_count();
     for (int row = 0; row < t.rows; ++row) {

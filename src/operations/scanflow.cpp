@@ -90,11 +90,12 @@ bool in_buffer(const QString& stat_code, const QString& number, const QString& c
     TDataModule_m* local = TDataModule_m::instance();
     if (!local)
         return false;
-    QSqlQuery q(local->ADOConnection_m());
-    q.prepare(QStringLiteral("SELECT 1 FROM pod WHERE stat_code = ? AND %1 = ? LIMIT 1").arg(column));
-    q.addBindValue(stat_code);
-    q.addBindValue(number);
-    return q.exec() && q.next();
+    QSqlQuery* q = local->run_kept(QStringLiteral("SELECT 1 FROM pod WHERE stat_code = ? AND %1 = ? LIMIT 1").arg(column),
+                                   {stat_code, number});
+    const bool found = q && q->next();
+    if (q)
+        q->finish();
+    return found;
 }
 
 bool may_top_up(qint64 pcs, qint64 n1)

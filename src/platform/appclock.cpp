@@ -21,7 +21,19 @@ QDateTime app_now()
         if (g_frozen.load(std::memory_order_relaxed))
             return g_frozen_at;
     }
-    return QDateTime::currentDateTime().addMSecs(g_offset_ms.load(std::memory_order_relaxed));
+    // One conversion to local time, not one for now and another for the sum.
+    return QDateTime::fromMSecsSinceEpoch(QDateTime::currentMSecsSinceEpoch()
+                                          + g_offset_ms.load(std::memory_order_relaxed));
+}
+
+qint64 app_now_msecs()
+{
+    if (g_frozen.load(std::memory_order_acquire)) {
+        QMutexLocker lock(&g_frozen_mutex);
+        if (g_frozen.load(std::memory_order_relaxed))
+            return g_frozen_at.toMSecsSinceEpoch();
+    }
+    return QDateTime::currentMSecsSinceEpoch() + g_offset_ms.load(std::memory_order_relaxed);
 }
 
 void set_app_clock_offset_ms(qint64 offset_ms)

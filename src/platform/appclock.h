@@ -10,6 +10,9 @@
 // Local current date-time plus the server offset; a frozen clock returns the
 // frozen value unchanged (the offset is not added).
 QDateTime app_now();
+// The same as milliseconds since the epoch, without the local-time
+// conversions of a QDateTime.
+qint64 app_now_msecs();
 
 void set_app_clock_offset_ms(qint64 offset_ms);
 qint64 app_clock_offset_ms();

@@ -294,6 +294,50 @@ private slots:
         QCOMPARE(after.readAll(), bytes);
     }
 
+    // A statement the data module keeps prepared serves row after row, a row
+    // the table refuses fails alone, and once the connection was closed and
+    // opened again (here on another file) the statement is prepared afresh
+    // on the new connection instead of failing or writing to the old file.
+    void kept_statement_follows_the_connection()
+    {
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("one/kestrova.db"));
+        const QString second = dir.filePath(QStringLiteral("two/kestrova.db"));
+        QVERIFY(make_database(first));
+        QVERIFY(make_database(second));
+        TDataModule_m module;
+        const QString insert = QStringLiteral("INSERT INTO export (jobno, mani_id, pcs, weig) VALUES (?, ?, 1, 100)");
+        const auto count_in = [] {
+            QSqlQuery q(TDataModule_m::instance()->ADOConnection_m());
+            return q.exec(QStringLiteral("SELECT count(*) FROM export")) && q.next() ? q.value(0).toInt() : -1;
+        };
+        for (const QString& path : {first, second}) {
+            {
+                QSqlDatabase db = QSqlDatabase::contains(TDataModule_m::connection_name())
+                    ? QSqlDatabase::database(TDataModule_m::connection_name(), false)
+                    : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), TDataModule_m::connection_name());
+                db.close();
+                QVERIFY(TDataModule_m::open_local(db, path));
+            }
+            QSqlError error;
+            QVERIFY2(module.run_kept(insert, {QStringLiteral("J1"), QStringLiteral("M1")}, &error),
+                     qPrintable(error.text()));
+            // The same number again: the unique number refuses it.
+            QVERIFY(!module.run_kept(insert, {QStringLiteral("j1"), QStringLiteral("M2")}, &error));
+            QVERIFY2(error.text().contains(QLatin1String("UNIQUE")), qPrintable(error.text()));
+            QVERIFY2(module.run_kept(insert, {QStringLiteral("J2"), QStringLiteral("M3")}, &error),
+                     qPrintable(error.text()));
+            QSqlQuery* read = module.run_kept(QStringLiteral("SELECT jobno FROM export ORDER BY jobno"), {}, &error);
+            QVERIFY2(read, qPrintable(error.text()));
+            QStringList numbers;
+            while (read->next())
+                numbers << read->value(0).toString();
+            read->finish();
+            QCOMPARE(numbers, QStringList({QStringLiteral("J1"), QStringLiteral("J2")}));
+            QCOMPARE(count_in(), 2);
+        }
+    }
+
     // On a disk without room for the compaction's copy and WAL, start-up
     // does not try it (VACUUM would fill the disk before failing); with
     // room it compacts.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -87,6 +88,7 @@ TDataModule_m::~TDataModule_m()
 {
     if (live_module == this)
         live_module = nullptr;
+    drop_kept();
     if (QSqlDatabase::contains(connection_name())) {
         {
             QSqlDatabase db = QSqlDatabase::database(connection_name(), false);
@@ -243,6 +245,7 @@ bool TDataModule_m::DataModuleCreate(QObject* owner)
         seam::show_plain(owner, QStringLiteral("數據庫文件不存在！"));
         return false;
     }
+    drop_kept();
     QSqlDatabase db = QSqlDatabase::contains(connection_name())
         ? QSqlDatabase::database(connection_name(), false)
         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_name());
@@ -264,6 +267,56 @@ bool TDataModule_m::DataModuleCreate(QObject* owner)
 QSqlDatabase TDataModule_m::ADOConnection_m() const
 {
     return QSqlDatabase::database(connection_name(), false);
+}
+
+QSqlQuery* TDataModule_m::run_kept(const QString& sql, const QVariantList& values, QSqlError* error)
+{
+    const QSqlDatabase db = ADOConnection_m();
+    const QVariant native = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    // The driver's handle is a sqlite3*.
+    const void* handle = native.isValid() ? *static_cast<void* const*>(native.constData()) : nullptr;
+    // Statements of a closed connection are finalised by the driver.
+    if (handle != kept_handle_) {
+        drop_kept();
+        kept_handle_ = handle;
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto it = kept_.find(sql);
+        const bool fresh = it == kept_.end();
+        if (fresh) {
+            // A few statements serve a window; more means texts built per
+            // row, which gain nothing from being kept.
+            if (kept_.size() >= 32)
+                drop_kept();
+            QSqlQuery query(db);
+            query.setForwardOnly(true);
+            if (!query.prepare(sql)) {
+                if (error)
+                    *error = query.lastError();
+                return nullptr;
+            }
+            it = kept_.insert(sql, query);
+        }
+        QSqlQuery& query = it.value();
+        for (qsizetype i = 0; i < values.size(); ++i)
+            query.bindValue(int(i), values.at(i));
+        if (query.exec())
+            return &query;
+        if (error)
+            *error = query.lastError();
+        kept_.erase(it);
+        // A kept statement can fail because the connection was opened
+        // again on the same handle: once more, prepared afresh.
+        if (fresh)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+void TDataModule_m::drop_kept()
+{
+    kept_.clear();
+    kept_handle_ = nullptr;
 }
 
 QList<RecordSet*> TDataModule_m::cache_queries()

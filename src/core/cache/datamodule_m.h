@@ -6,9 +6,11 @@
 
 #include "recordset.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 class QObject;
 
@@ -78,6 +80,15 @@ public:
     // The GUI thread's connection to the local database.
     QSqlDatabase ADOConnection_m() const;
 
+    // Runs `sql` with `values` bound in order on ADOConnection_m() through a
+    // statement prepared at its first use and kept while the connection
+    // stays open: a scan or an entry runs the same few statements for every
+    // row, and preparing them anew cost more than running them. The query
+    // that ran, or nullptr with the reason in `error`. A caller that reads
+    // rows calls finish() when done, so the statement holds no read lock
+    // until its next use.
+    QSqlQuery* run_kept(const QString& sql, const QVariantList& values, QSqlError* error = nullptr);
+
     // Opens a connection to the local database for a worker thread, with the
     // same settings; the caller removes it when done. A WAL database in a
     // folder this user cannot write (SQLite cannot create the shared-memory
@@ -131,5 +142,10 @@ public:
     void close_cache_queries();
 
 private:
+    void drop_kept();
+
     CompactResult last_compaction_;
+    QHash<QString, QSqlQuery> kept_;
+    // The SQLite handle the kept statements were prepared on.
+    const void* kept_handle_ = nullptr;
 };

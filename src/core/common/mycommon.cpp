@@ -441,7 +441,13 @@ QString edited_isserver_state(const QString& isserver)
 
 bool play_wav(QObject* owner, const QString& name, int count)
 {
-    const QString path = name.isEmpty() ? QString() : app_path(QStringLiteral("\\wav\\") + name);
+    // A sound plays on every scan: the file as spelt is looked at first, and
+    // only a folder or name of another case is searched for.
+    const bool plain = !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+                    && name != QLatin1String("..") && !name.contains(QChar(0));
+    QString path = name.isEmpty() || !plain ? QString() : app_dir() + QStringLiteral("/wav/") + name;
+    if (!name.isEmpty() && (path.isEmpty() || !QFileInfo(path).isFile()))
+        path = app_path(QStringLiteral("\\wav\\") + name);
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         seam::warning(owner, name + QStringLiteral("文件不存在！！！"));
         return false;

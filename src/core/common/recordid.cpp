@@ -20,7 +20,7 @@ std::atomic<qint64> last_tick{0};
 
 qint64 next_tick()
 {
-    const qint64 now = app_now().toMSecsSinceEpoch();
+    const qint64 now = app_now_msecs();
     qint64 last = last_tick.load();
     qint64 next = 0;
     do {

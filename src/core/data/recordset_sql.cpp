@@ -122,10 +122,11 @@ QStringList record_names(const QSqlRecord& record)
     return names;
 }
 
-QVariantList record_values(const QSqlQuery& query)
+QVariantList record_values(const QSqlQuery& query, int columns)
 {
     QVariantList values;
-    for (int c = 0; c < query.record().count(); ++c)
+    values.reserve(columns);
+    for (int c = 0; c < columns; ++c)
         values.append(query.value(c));
     return values;
 }
@@ -360,8 +361,11 @@ bool RecordSet::Impl::sql_insert(DbError* error)
         + QStringLiteral(" WHERE rowid = ?");
     DbError ignored;
     if (QSqlQuery* reread = exec_kept(db, sql_reread, {rowid}, &ignored)) {
-        if (reread->next())
-            take_back(record_names(reread->record()), record_values(*reread));
+        if (reread->next()) {
+            // The record is built anew on every call: once per row.
+            const QStringList names = record_names(reread->record());
+            take_back(names, record_values(*reread, int(names.size())));
+        }
         // Done with the row: the statement holds no read lock until its next use.
         reread->finish();
     }

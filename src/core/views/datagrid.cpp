@@ -168,9 +168,17 @@ void DataGrid::apply_columns()
 
 int DataGrid::text_width(const QString& text) const
 {
+    // A list repeats its values (stations, states, dates): each is shaped
+    // once for as long as the font stays.
+    if (const auto it = text_widths_.constFind(text); it != text_widths_.cend())
+        return it.value();
     // The item view's text margin on either side, and the grid line.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    return fontMetrics().horizontalAdvance(text) + 2 * margin + (showGrid() ? 1 : 0);
+    const int width = fontMetrics().horizontalAdvance(text) + 2 * margin + (showGrid() ? 1 : 0);
+    if (text_widths_.size() >= 4096)
+        text_widths_.clear();
+    text_widths_.insert(text, width);
+    return width;
 }
 
 int DataGrid::title_width(int i) const
@@ -188,6 +196,8 @@ void DataGrid::fit_columns(int first, int last, bool from_scratch)
     const int columns = std::min(int(columns_.size()), model_->columnCount());
     if (from_scratch || fitted_.size() != columns) {
         fitted_.fill(0, columns);
+        title_widths_.fill(-1, columns);
+        text_widths_.clear();
         for (int i = 0; i < columns; ++i) {
             const QString sample = model_->widest_sample_text(i);
             if (!sample.isEmpty())
@@ -205,7 +215,11 @@ void DataGrid::fit_columns(int first, int last, bool from_scratch)
         int values = 0;
         for (int row = first; row <= last; ++row)
             values = std::max(values, text_width(model_->index(row, i).data().toString()));
-        fitted_[i] = std::max({fitted_[i], title_width(i), std::min(values, widest_value_width)});
+        // Titles change only with a new measure from scratch; measuring one
+        // costs more than the values of a row.
+        if (title_widths_.at(i) < 0)
+            title_widths_[i] = title_width(i);
+        fitted_[i] = std::max({fitted_[i], title_widths_.at(i), std::min(values, widest_value_width)});
         if (columnWidth(i) < fitted_[i])
             setColumnWidth(i, fitted_[i]);
     }

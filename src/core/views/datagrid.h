@@ -17,6 +17,7 @@
 // time carries a marker, as the header has one sort indicator: marking a
 // column clears the others.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTableView>
@@ -98,6 +99,11 @@ private:
     QList<GridColumn> columns_;
     // Per column: the widest of title, sample and measured values so far.
     QList<int> fitted_;
+    // Per column: its title's width, -1 until measured (a hidden column's
+    // once shown).
+    QList<int> title_widths_;
+    // Widths of value texts measured since the last measure from scratch.
+    mutable QHash<QString, int> text_widths_;
     bool auto_columns_ = true;
     bool syncing_ = false;
     bool replacing_columns_ = false;

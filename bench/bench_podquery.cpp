@@ -139,6 +139,27 @@ void BM_podquery_program(benchmark::State& state)
     state.counters["rows"] = double(rows);
 }
 
+// The query as it was before it read only the list's columns: every column
+// of the records, through the record set. For the record.
+void BM_podquery_every_column(benchmark::State& state)
+{
+    const Case& c = cases[state.range(0)];
+    const podquery::Statement s = podquery::by_time(criteria(c));
+    DbError error;
+    const QSqlDatabase db = server_link->database(&error);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        RecordSet rs;
+        if (!rs.open_query(db, s.sql, s.values, &error)) {
+            state.SkipWithError(qPrintable(error.text));
+            return;
+        }
+        rows = rs.record_count();
+    }
+    state.SetLabel(c.name);
+    state.counters["rows"] = double(rows);
+}
+
 // Bare libpq; with `read_values` every value is also read into a QString.
 void podquery_bare(benchmark::State& state, bool read_values)
 {
@@ -534,6 +555,7 @@ BENCHMARK(BM_podquery_program)->DenseRange(0, case_count - 1)->Unit(benchmark::k
 BENCHMARK(BM_podquery_bare_baseline)->DenseRange(0, case_count - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_podquery_hand_recordset)->DenseRange(0, case_count - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_podquery_bare_unread)->DenseRange(0, case_count - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_podquery_every_column)->DenseRange(0, case_count - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_scanquery_program)->DenseRange(0, scan_case_count - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_scanquery_bare_baseline)->DenseRange(0, scan_case_count - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_scanquery_hand_recordset)->DenseRange(0, scan_case_count - 1)->Unit(benchmark::kMillisecond);

@@ -751,7 +751,7 @@ private slots:
             QVERIFY(f.write(QByteArray(4096, 'x')) == 4096);
         } else if (damage == QLatin1String("rows")) {
             // The marker counts one row more than the file holds.
-            QVERIFY(raw_exec(path, QStringLiteral("DELETE FROM cache_rows WHERE rowid = 1")));
+            QVERIFY(raw_exec(path, QStringLiteral("DELETE FROM cache_rows WHERE rowid = (SELECT min(rowid) FROM cache_rows)")));
         } else if (damage == QLatin1String("unstamped")) {
             QVERIFY(raw_exec(path, QStringLiteral("DROP TABLE cache_stamp")));
         } else if (damage == QLatin1String("station")) {

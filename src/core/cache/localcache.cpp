@@ -1160,6 +1160,19 @@ namespace {
 
 std::function<void(const QSqlDatabase&)> interrupt_hook;
 
+bool same_columns(const QList<FieldDef>& a, const QList<FieldDef>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const FieldDef& f = a.at(i);
+        const FieldDef& g = b.at(i);
+        if (f.name != g.name || f.kind != g.kind || f.size != g.size || f.scale != g.scale)
+            return false;
+    }
+    return true;
+}
+
 // A row of the file as a binary search sees it.
 struct KeyRow {
     qint64 rowid = 0;
@@ -1193,20 +1206,17 @@ bool update_in_place(const QString& path, const RowSet& changed, const QStringLi
     int version = format_version;
     if (!read_header(q, path, &fields, &row_count, &why, &foreign, &version))
         return false;
-    const QList<FieldDef>& incoming = changed.fields();
-    bool same = incoming.size() == fields.size();
-    for (qsizetype i = 0; same && i < fields.size(); ++i) {
-        const FieldDef& f = fields.at(i);
-        const FieldDef& g = incoming.at(i);
-        same = f.name == g.name && f.kind == g.kind && f.size == g.size && f.scale == g.scale;
-    }
     const int key = changed.field_index(stamp.key_field);
-    if (!same || key < 0 || fields.at(key).kind != FieldKind::Text)
+    if (!same_columns(fields, changed.fields()) || key < 0 || fields.at(key).kind != FieldKind::Text)
         return false;
     // Each key costs a few dozen lookups; past this a rewrite is cheaper.
     const qsizetype keys = changed.row_count() + deleted.size();
     if (keys > 4096 || keys > qMax<qlonglong>(64, row_count / 4))
         return false;
+    // A file that lost rows is not to be kept up to date but replaced.
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM cache_rows")) || !q.next() || q.value(0).toLongLong() != row_count)
+        return false;
+    q.finish();
 
     QList<Column> columns;
     for (const FieldDef& f : fields)
@@ -1423,14 +1433,7 @@ bool merge_cache_file(const QString& path, const RowSet& changed, const QStringL
         }
         // The changes must be rows of the same table: a server that changed
         // the columns needs a whole download.
-        const QList<FieldDef>& incoming = changed.fields();
-        bool same = incoming.size() == fields.size();
-        for (qsizetype i = 0; same && i < fields.size(); ++i) {
-            const FieldDef& f = fields.at(i);
-            const FieldDef& g = incoming.at(i);
-            same = f.name == g.name && f.kind == g.kind && f.size == g.size && f.scale == g.scale;
-        }
-        if (!same)
+        if (!same_columns(fields, changed.fields()))
             return corrupt(QStringLiteral("欄位與下載的記錄不符"));
         const int key = changed.field_index(stamp.key_field);
         if (key < 0 || fields.at(key).kind != FieldKind::Text)

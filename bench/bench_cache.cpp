@@ -53,12 +53,13 @@ constexpr int customer_count = 100000;
 ServerLink* bench_link = nullptr;
 QString bench_dir;  // the application folder; its datas/ holds the files
 
-// The rows of kind 9, the columns of the server's kestrova_cust_cache: the
-// alias columns and what the program reads of a customer.
+// The rows of kind 9: the alias columns and the customer columns the
+// client's customer list uses.
 const char* select_customers =
     "SELECT c.clno AS stano, c.cname AS station, c.clno, c.cname, c.chname, c.caddr, c.ename1, c.ename2, "
-    "c.enaddr1, c.enaddr2, c.city, c.country, c.phone, c.faxno, c.ctc_sale, c.quotype, c.balance, c.balance1, "
-    "c.isagent FROM kestrova_bench.cust c WHERE c.loc_code = ";
+    "c.enaddr1, c.enaddr2, c.state, c.post_dist, c.pickuparea, c.remark5, c.city, c.country, c.phone, c.faxno, "
+    "c.ctc_sale, c.quotype, c.invtitle, c.balance, c.balance1, c.invno, c.isagent "
+    "FROM kestrova_bench.cust c WHERE c.loc_code = ";
 
 QString setup_sql()
 {

@@ -1,18 +1,18 @@
 DROP FUNCTION IF EXISTS st_kestrova_getbase20060606;
 
 -- A customer row as the stations' cache holds it, for the whole download
--- and for st_kestrova_getbase_changes: what a station reads of its
--- customers and no more (a centre downloads every customer of the network).
--- The lookups' code and name (stano, station); isagent, which the agent
--- lookups filter on; the customer list and what it hands to the waybill
--- windows (names, addresses, telephone, fax, contact); the prepaid check of
--- the login (quotype, balance, balance1).
+-- and for st_kestrova_getbase_changes: the cache columns first, then isagent
+-- (the agent lookups filter on it) and the other columns the modules read.
 DROP VIEW IF EXISTS kestrova_cust_cache;
 CREATE VIEW kestrova_cust_cache AS
     SELECT c.clno AS stano, c.cname AS station,
            c.clno, c.cname, c.chname, c.caddr, c.ename1, c.ename2, c.enaddr1, c.enaddr2,
-           c.city, c.country, c.phone, c.faxno, c.ctc_sale, c.quotype, c.balance, c.balance1,
-           c.isagent
+           c.state, c.post_dist, c.pickuparea, c.remark5, c.city, c.country, c.phone,
+           c.faxno, c.ctc_sale, c.quotype, c.invtitle, c.balance, c.balance1, c.invno,
+           c.isagent, c.cname1, c.email, c.account, c.sector, c.loc_code, c.dayofweek,
+           c.redytime, c.invaddr, c.bill_cycle, c.ctc_acc, c.payterm, c.paydate,
+           c.discnt, c.discnt_out, c.susp_date, c.agree_date, c.iscommon, c.isinvoice,
+           c.remark, c.lano
       FROM cust c;
 
 -- Master-data download: rs1 holds the rows of one master table, chosen by the
@@ -110,13 +110,15 @@ BEGIN
              WHERE s.group1 = v_net
              ORDER BY s.userid;
 
-    WHEN 9 THEN   -- cust of the own station, of all for a centre, as
+    WHEN 9 THEN   -- cust of the own station, of all for a centre.  The cache
+                  -- columns first, then isagent (the agent lookups filter on
+                  -- it) and the other columns the modules read, as
                   -- kestrova_cust_cache shapes them for both downloads.  In
                   -- byte order of the codes, which a station merging changes
                   -- can keep.
         OPEN rs1 FOR
             SELECT r.* FROM kestrova_cust_cache r
-             WHERE v_all OR r.clno IN (SELECT c.clno FROM cust c WHERE upper(c.loc_code) = v_loc)
+             WHERE v_all OR upper(r.loc_code) = v_loc
              ORDER BY r.clno COLLATE "C";
 
     WHEN 10 THEN  -- hub (its own column station is the route's name)

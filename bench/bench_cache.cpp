@@ -9,6 +9,13 @@
 //     open_local_cache against a forward-only QSqlQuery over the file's rows
 //     table that reads every value; closing the loaded set (freeing its
 //     values) is timed separately.
+// (c) a delta login's changes (100 customers changed, 20 added, the 20
+//     added the time before deleted) merged into the 100,000-row file
+//     through merge_cache_file, which writes them into the file itself,
+//     against the same UPDATE/INSERT/DELETE statements on a plain SQLite
+//     table keyed by its code, in one transaction with the same journal and
+//     syncs; the whole rewrite that merging did before (and still does for a
+//     file without room between its rows) is reported beside it.
 // Both sides open and close their connections inside the timed loop.
 //
 // Needs a server database: KESTROVA_BENCH_SERVER (as kestrova.ini's
@@ -18,6 +25,7 @@
 // first on its search path and drops at the end.
 
 #include "apppath.h"
+#include "decimal.h"
 #include "d_jb_base_getbase.h"
 #include "localcache.h"
 #include "recordset.h"
@@ -35,6 +43,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -227,11 +236,207 @@ void BM_load_baseline(benchmark::State& state)
     }
 }
 
+// --- (c) the delta -----------------------------------------------------------
+
+const QString stamped_name = QStringLiteral("delta");  // delta.cache: stamped, in key order
+const QString rewrite_name = QStringLiteral("rewrite");  // rewrite.cache: no room between rows
+RowSet changed_base;  // 100 rows of the file, to be changed
+int clno_column = -1;
+
+QString file_in_datas(const QString& name)
+{
+    return datas() + QLatin1Char('/') + name + QStringLiteral(".cache");
+}
+
+// The changes of round `round`: the 100 rows renamed, 20 new codes added
+// (between existing ones), the previous round's 20 deleted.
+void changes_of(int round, RowSet* changed, QStringList* deleted)
+{
+    *changed = RowSet();
+    changed->set_fields(changed_base.fields());
+    for (const QVariantList& row : changed_base.rows()) {
+        QVariantList r = row;
+        r[3] = QStringLiteral("改%1").arg(round);
+        changed->append_row(r);
+    }
+    deleted->clear();
+    for (int i = 0; i < 20; ++i) {
+        QVariantList r = changed_base.rows().at(i);
+        r[clno_column] = r.at(clno_column).toString() + QStringLiteral("N%1").arg(round);
+        changed->append_row(r);
+        deleted->append(r.at(clno_column).toString().chopped(QString::number(round).size()) + QString::number(round - 1));
+    }
+}
+
+void merge_bench(benchmark::State& state, const QString& name)
+{
+    const QString path = file_in_datas(name);
+    int round = 0;
+    for (auto _ : state) {
+        RowSet changed;
+        QStringList deleted;
+        ++round;
+        state.PauseTiming();
+        changes_of(round, &changed, &deleted);
+        state.ResumeTiming();
+        QString error;
+        if (!merge_cache_file(path, changed, deleted,
+                              CacheStamp{QStringLiteral("w%1").arg(round), QStringLiteral("s"), QStringLiteral("clno")},
+                              &error)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+        if (name == rewrite_name) {
+            // Back to a file without room, as one written before rows were
+            // spaced: every merge rewrites it.
+            state.PauseTiming();
+            QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("unspace"));
+            file.setDatabaseName(path);
+            file.open();
+            QSqlQuery(file).exec(QStringLiteral("UPDATE cache_rows SET rowid = -rowid"));
+            QSqlQuery(file).exec(QStringLiteral("UPDATE cache_rows SET rowid = -rowid / 4294967296"));
+            file.close();
+            file = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("unspace"));
+            state.ResumeTiming();
+        }
+    }
+}
+
+void BM_merge_in_place(benchmark::State& state) { merge_bench(state, stamped_name); }
+void BM_merge_rewrite(benchmark::State& state) { merge_bench(state, rewrite_name); }
+
+void BM_merge_baseline(benchmark::State& state)
+{
+    const QString path = bench_dir + QStringLiteral("/baseline_delta.sqlite");
+    const int width = changed_base.fields().size();
+    int round = 0;
+    for (auto _ : state) {
+        RowSet changed;
+        QStringList deleted;
+        ++round;
+        state.PauseTiming();
+        changes_of(round, &changed, &deleted);
+        state.ResumeTiming();
+        bool ok = true;
+        {
+            QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("baseline.delta"));
+            file.setDatabaseName(path);
+            ok = file.open();
+            QSqlQuery q(file);
+            ok = ok && q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) && q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+            QStringList sets, marks;
+            for (int i = 0; i < width; ++i) {
+                sets << QStringLiteral("c%1 = ?").arg(i);
+                marks << QStringLiteral("?");
+            }
+            QSqlQuery update(file), insert(file), remove(file);
+            ok = ok && file.transaction()
+                 && update.prepare(QStringLiteral("UPDATE cache_rows SET %1 WHERE c%2 = ?")
+                                       .arg(sets.join(QLatin1Char(','))).arg(clno_column))
+                 && insert.prepare(QStringLiteral("INSERT INTO cache_rows VALUES (%1)").arg(marks.join(QLatin1Char(','))))
+                 && remove.prepare(QStringLiteral("DELETE FROM cache_rows WHERE c%1 = ?").arg(clno_column));
+            for (const QString& k : deleted) {
+                remove.bindValue(0, k);
+                ok = ok && remove.exec();
+            }
+            for (const QVariantList& row : changed.rows()) {
+                if (!ok)
+                    break;
+                for (int i = 0; i < width; ++i) {
+                    const QVariant& v = row.at(i);
+                    // The values as the cache stores them: decimals in cents, flags 1/0.
+                    if (v.metaType() == QMetaType::fromType<Decimal>())
+                        update.bindValue(i, v.value<Decimal>().to_string());
+                    else
+                        update.bindValue(i, v);
+                }
+                update.bindValue(width, row.at(clno_column));
+                ok = update.exec();
+                if (ok && update.numRowsAffected() == 0) {
+                    for (int i = 0; i < width; ++i)
+                        insert.bindValue(i, row.at(i).metaType() == QMetaType::fromType<Decimal>()
+                                                ? QVariant(row.at(i).value<Decimal>().to_string())
+                                                : row.at(i));
+                    ok = insert.exec();
+                }
+            }
+            update.finish();
+            insert.finish();
+            remove.finish();
+            ok = ok && file.commit();
+            file.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("baseline.delta"));
+        if (!ok) {
+            state.SkipWithError("baseline delta failed");
+            break;
+        }
+    }
+}
+
+// The cache file as a stamped download in key order, twice (one without room
+// between its rows), and the baseline's table with an index on the code.
+bool prepare_delta_files()
+{
+    RecordSet loaded;
+    QString error;
+    if (!read_cache_file(cache_file_path(QStringLiteral("cust")), &loaded, &error)) {
+        std::fprintf(stderr, "bench_cache: %s\n", qPrintable(error));
+        return false;
+    }
+    RowSet rows = loaded.snapshot();
+    clno_column = rows.field_index(QStringLiteral("clno"));
+    QList<QVariantList> sorted = rows.rows();
+    std::sort(sorted.begin(), sorted.end(), [](const QVariantList& a, const QVariantList& b) {
+        return code_point_less(a.at(clno_column).toString(), b.at(clno_column).toString());
+    });
+    RowSet ordered;
+    ordered.set_fields(rows.fields());
+    for (QVariantList& r : sorted)
+        ordered.append_row(std::move(r));
+    changed_base = RowSet();
+    changed_base.set_fields(rows.fields());
+    for (int i = 0; i < 100; ++i)
+        changed_base.append_row(ordered.rows().at(i * (ordered.row_count() / 100)));
+    const CacheStamp stamp{QStringLiteral("w0"), QStringLiteral("s"), QStringLiteral("clno")};
+    for (const QString& name : {stamped_name, rewrite_name}) {
+        if (!write_cache_file(file_in_datas(name), ordered, &stamp, &error)) {
+            std::fprintf(stderr, "bench_cache: %s\n", qPrintable(error));
+            return false;
+        }
+    }
+    QFile::remove(bench_dir + QStringLiteral("/baseline_delta.sqlite"));
+    if (!QFile::copy(file_in_datas(stamped_name), bench_dir + QStringLiteral("/baseline_delta.sqlite")))
+        return false;
+    bool ok = true;
+    for (const QString& name : {QStringLiteral("baseline"), QStringLiteral("unspace")}) {
+        QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        file.setDatabaseName(name == QLatin1String("baseline") ? bench_dir + QStringLiteral("/baseline_delta.sqlite")
+                                                                : file_in_datas(rewrite_name));
+        ok = ok && file.open();
+        QSqlQuery q(file);
+        if (name == QLatin1String("baseline"))
+            ok = ok && q.exec(QStringLiteral("CREATE UNIQUE INDEX rows_code ON cache_rows (c%1)").arg(clno_column));
+        else
+            ok = ok && q.exec(QStringLiteral("UPDATE cache_rows SET rowid = -rowid"))
+                 && q.exec(QStringLiteral("UPDATE cache_rows SET rowid = -rowid / 4294967296"));
+        q.finish();
+        file.close();
+        file = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    return ok;
+}
+
 BENCHMARK(BM_download_getbase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_download_baseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_load_open_local_cache)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_load_baseline)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_close_loaded_cache)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_merge_in_place)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_merge_baseline)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_merge_rewrite)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 bool run(QSqlDatabase db, const QString& sql)
 {
@@ -280,6 +485,9 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+
+    if (!prepare_delta_files())
+        return 1;
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

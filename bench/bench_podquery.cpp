@@ -18,9 +18,12 @@
 // through bare libpq (and through the record set, to tell the statement's
 // share from the client's); the row counts are compared before measuring.
 //
-// Bare libpq leaves the values in its reply. The *_bare_strings runs also
-// read every value into a QString, the least a Qt program does to show a
-// list: the fair yardstick for the client's own share.
+// The POD query's baseline reads every value of the reply into a QString,
+// the least a Qt program does to show a list (bare libpq alone leaves the
+// values in its reply, which no program can show: BM_podquery_bare_unread
+// is that, for the record). The other windows' *_bare_strings runs do the
+// same beside their bare baseline. Before measuring, the bytes each POD case
+// moves are printed, with the columns the list reads and with every column.
 //
 // Needs a server database holding the data set: KESTROVA_BENCH_SERVER (as
 // kestrova.ini's SERVERNAME), KESTROVA_BENCH_DATABASE, KESTROVA_BENCH_USER.
@@ -95,12 +98,13 @@ podquery::ByTime criteria(const Case& c)
     return t;
 }
 
-// The hand-written statement for the same rows: constants where the program
-// binds the fixed ones, the period bound.
-QByteArray hand_sql(const Case& c)
+// The hand-written statement for the same rows and columns (`columns`
+// joined, the list's by default): constants where the program binds the
+// fixed ones, the period bound.
+QByteArray hand_sql(const Case& c, const QByteArray& columns = podquery::listed_columns().join(", ").toUtf8())
 {
-    QByteArray sql = c.to_busiest_next ? "SELECT * FROM pod WHERE stat_code = 'DF' AND \"date\" BETWEEN $1 AND $2"
-                                       : "SELECT * FROM pod WHERE stat_code = 'PU' AND \"date\" BETWEEN $1 AND $2";
+    QByteArray sql = "SELECT " + columns + " FROM pod WHERE stat_code = '" + (c.to_busiest_next ? "DF" : "PU")
+                     + "' AND \"date\" BETWEEN $1 AND $2";
     if (c.to_busiest_next)
         sql += " AND upper(ctrno) = '" + busiest_next.toUtf8() + "'";
     if (c.one_station)
@@ -135,6 +139,27 @@ void BM_podquery_program(benchmark::State& state)
     state.counters["rows"] = double(rows);
 }
 
+// The query as it was before it read only the list's columns: every column
+// of the records, through the record set. For the record.
+void BM_podquery_every_column(benchmark::State& state)
+{
+    const Case& c = cases[state.range(0)];
+    const podquery::Statement s = podquery::by_time(criteria(c));
+    DbError error;
+    const QSqlDatabase db = server_link->database(&error);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        RecordSet rs;
+        if (!rs.open_query(db, s.sql, s.values, &error)) {
+            state.SkipWithError(qPrintable(error.text));
+            return;
+        }
+        rows = rs.record_count();
+    }
+    state.SetLabel(c.name);
+    state.counters["rows"] = double(rows);
+}
+
 // Bare libpq; with `read_values` every value is also read into a QString.
 void podquery_bare(benchmark::State& state, bool read_values)
 {
@@ -158,8 +183,27 @@ void podquery_bare(benchmark::State& state, bool read_values)
     state.counters["rows"] = double(rows);
 }
 
-void BM_podquery_bare_baseline(benchmark::State& state) { podquery_bare(state, false); }
-void BM_podquery_bare_strings(benchmark::State& state) { podquery_bare(state, true); }
+void BM_podquery_bare_baseline(benchmark::State& state) { podquery_bare(state, true); }
+void BM_podquery_bare_unread(benchmark::State& state) { podquery_bare(state, false); }
+
+// What a reply of the statement carries on the wire: each row's message
+// (type, length, column count) and each value's length and bytes.
+qint64 reply_bytes(const QByteArray& sql, const podquery::ByTime& t, int* rows)
+{
+    PGresult* r = run_bare(sql, t);
+    qint64 bytes = 0;
+    *rows = 0;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+        *rows = PQntuples(r);
+        for (int i = 0; i < *rows; ++i) {
+            bytes += 7;
+            for (int c = 0; c < PQnfields(r); ++c)
+                bytes += 4 + (PQgetisnull(r, i, c) ? 0 : PQgetlength(r, i, c));
+        }
+    }
+    PQclear(r);
+    return bytes;
+}
 
 // The hand-written statement through the same record set: what is left of
 // the difference is the statement's, not the client's.
@@ -510,7 +554,8 @@ bool same_rows(const ScanCase& c)
 BENCHMARK(BM_podquery_program)->DenseRange(0, case_count - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_podquery_bare_baseline)->DenseRange(0, case_count - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_podquery_hand_recordset)->DenseRange(0, case_count - 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_podquery_bare_strings)->DenseRange(0, case_count - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_podquery_bare_unread)->DenseRange(0, case_count - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_podquery_every_column)->DenseRange(0, case_count - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_scanquery_program)->DenseRange(0, scan_case_count - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_scanquery_bare_baseline)->DenseRange(0, scan_case_count - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_scanquery_hand_recordset)->DenseRange(0, scan_case_count - 1)->Unit(benchmark::kMillisecond);
@@ -533,12 +578,20 @@ int main(int argc, char** argv)
     // The program's own statement (as podquery builds it) and the waybill
     // lookups the scan-record windows make.
     for (const Case& c : cases) {
-        const podquery::Statement s = podquery::by_time(criteria(c));
+        const podquery::Statement s = podquery::by_time(criteria(c), podquery::listed_columns());
         QByteArray sql = s.sql.toUtf8();
         for (int i = 1; sql.contains('?'); ++i)
             sql.replace(sql.indexOf('?'), 1, i <= 2 ? "$" + QByteArray::number(i)
                                                     : "'" + s.values.at(i - 1).toString().toUtf8() + "'");
         explain(c.name, sql, criteria(c));
+    }
+    for (const Case& c : cases) {
+        int rows = 0;
+        const qint64 listed = reply_bytes(hand_sql(c), criteria(c), &rows);
+        const qint64 all = reply_bytes(hand_sql(c, "*"), criteria(c), &rows);
+        std::fprintf(stderr, "POD query bytes, %s (%d rows): %lld with the %d listed columns, %lld with every column\n",
+                     c.name, rows, static_cast<long long>(listed), int(podquery::listed_columns().size()),
+                     static_cast<long long>(all));
     }
     explain("one waybill (upper)", "SELECT * FROM pod WHERE upper(jobno) = upper('KV0000123457') AND $1::text <> $2::text",
             criteria(cases[0]));

@@ -38,14 +38,30 @@ bool too_broad(const ByTime& c)
     return c.from.addDays(longest_unnarrowed_days) < c.to;
 }
 
+const QStringList& listed_columns()
+{
+    static const QStringList columns = {
+        QStringLiteral("\"date\""),  QStringLiteral("jobno"),    QStringLiteral("refno"),   QStringLiteral("bagno"),
+        QStringLiteral("loc_code"), QStringLiteral("loc_name"), QStringLiteral("ctrno"),   QStringLiteral("ctrname"),
+        QStringLiteral("operator"), QStringLiteral("pcs"),      QStringLiteral("n2"),      QStringLiteral("scale_weig"),
+        QStringLiteral("remark")};
+    return columns;
+}
+
 Statement by_time(const ByTime& c)
+{
+    return by_time(c, {QStringLiteral("*")});
+}
+
+Statement by_time(const ByTime& c, const QStringList& columns)
 {
     Statement s;
     // The upload stores codes trimmed but in the case they were typed, and
     // codes match without regard to case; the server's indexes are on
     // upper() of the codes (pod_stat_loc_date, pod_stat_ctrno_date), and the
     // status code is stored upper-case, so it is compared as it is.
-    s.sql = QStringLiteral("SELECT * FROM pod WHERE \"date\" BETWEEN ? AND ?");
+    s.sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
+            + QStringLiteral(" FROM pod WHERE \"date\" BETWEEN ? AND ?");
     s.values << c.from << c.to;
     const auto where = [&s](const QString& condition, const QVariant& value) {
         s.sql += QStringLiteral(" AND ") + condition;
@@ -65,7 +81,7 @@ Statement by_time(const ByTime& c)
 
 bool open_by_time(RecordSet* rows, const QSqlDatabase& db, const ByTime& criteria, DbError* error)
 {
-    const Statement s = by_time(criteria);
+    const Statement s = by_time(criteria, listed_columns());
     return rows->open_query(db, s.sql, s.values, error);
 }
 

@@ -1,16 +1,18 @@
 #pragma once
 
 // The scan-record query by time that the POD query, the scan-record edit and
-// the scan-record delete share: every column of the scans of one operation in
-// a period, narrowed by the operation's counterpart, the operating station
-// and the operator. One statement serves the server and the local buffer;
-// every value is bound.
+// the scan-record delete share: the scans of one operation in a period,
+// narrowed by the operation's counterpart, the operating station and the
+// operator. The POD query reads only the columns its list shows; the edit
+// and delete windows read whole records, which they change. One statement
+// serves the server and the local buffer; every value is bound.
 
 #include "dberror.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 class RecordSet;
@@ -41,14 +43,23 @@ constexpr int longest_unnarrowed_days = 31;
 // The server query would list more than a window can hold in bounded time.
 bool too_broad(const ByTime& criteria);
 
+// What the POD query's list shows and exports, in the server's and the
+// buffer's names: a month of every station is some 85,000 rows, and the
+// other 19 columns of a record would triple what crosses the line.
+const QStringList& listed_columns();
+
 struct Statement {
     QString sql;
     QVariantList values;
 };
+// Every column of the records (for the windows that change them).
 Statement by_time(const ByTime& criteria);
+// Only `columns` (names of the table's own columns).
+Statement by_time(const ByTime& criteria, const QStringList& columns);
 
-// Runs the statement into `rows` on `db` (server or local buffer); on failure
-// `rows` stays as it was and `error` says why.
+// Runs the POD query's statement (listed_columns()) into `rows` on `db`
+// (server or local buffer); on failure `rows` stays as it was and `error`
+// says why.
 bool open_by_time(RecordSet* rows, const QSqlDatabase& db, const ByTime& criteria, DbError* error = nullptr);
 
 }  // namespace podquery

@@ -487,7 +487,8 @@ private slots:
             bytes.replace(bytes.size() - page, page, QByteArray(page, '\xA5'));
             QVERIFY(put_bytes(path, bytes));
         } else if (damage == "rows lost")
-            QVERIFY(raw_exec(path, QStringLiteral("DELETE FROM cache_rows WHERE rowid > 2990")));
+            QVERIFY(raw_exec(path, QStringLiteral("DELETE FROM cache_rows WHERE rowid > "
+                                                  "(SELECT rowid FROM cache_rows ORDER BY rowid LIMIT 1 OFFSET 2989)")));
         else if (damage == "extra definition")
             QVERIFY(raw_exec(path, QStringLiteral("INSERT INTO cache_columns VALUES (2, 'x', 'text', -1, -1)")));
         else if (damage == "extra column")
@@ -495,7 +496,8 @@ private slots:
         else if (damage == "kind")
             QVERIFY(raw_exec(path, QStringLiteral("UPDATE cache_columns SET kind = 'money' WHERE position = 1")));
         else if (damage == "value")
-            QVERIFY(raw_exec(path, QStringLiteral("UPDATE cache_rows SET c1 = 'abc' WHERE rowid = 2999")));
+            QVERIFY(raw_exec(path, QStringLiteral("UPDATE cache_rows SET c1 = 'abc' WHERE rowid = "
+                                                  "(SELECT rowid FROM cache_rows ORDER BY rowid LIMIT 1 OFFSET 2998)")));
         const QByteArray damaged = file_bytes(path);
 
         // A record set already showing rows keeps them: nothing is half-read.

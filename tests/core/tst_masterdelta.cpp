@@ -31,6 +31,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 const QString ok = QStringLiteral("1");
@@ -342,6 +346,213 @@ private slots:
         QCOMPARE(QDir(f.datas()).entryList(QDir::Files | QDir::Hidden).size(), file_missing ? 0 : 1);
     }
 
+    // A few changes are written into the file itself (the same file, not a
+    // new one renamed over it), in key order; many, or a file without room
+    // between its rows (one written before rows were spaced), rewrite it,
+    // and both give the same rows.
+    void merge_updates_in_place_when_it_can_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("unspaced");  // rowids 1..n, no room between
+        QTest::addColumn<int>("added");
+        QTest::addColumn<bool>("in_place");
+        QTest::newRow("a few changes") << 1000 << false << 3 << true;
+        QTest::newRow("a new row before, between and after every one") << 200 << false << 40 << true;
+        QTest::newRow("a row between rows without room") << 1000 << true << 3 << false;
+        QTest::newRow("changes as many as the rows") << 200 << false << 200 << false;
+    }
+
+    void merge_updates_in_place_when_it_can()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, unspaced);
+        QFETCH(int, added);
+        QFETCH(bool, in_place);
+        Folder f;
+        const QList<FieldDef> fields{field("clno", FieldKind::Text, 20), field("n", FieldKind::Integer),
+                                     field("amount", FieldKind::Decimal, 12, 2)};
+        // Codes K0000, K0002, ... leave room for the odd ones between them.
+        RowSet whole;
+        whole.set_fields(fields);
+        for (int i = 0; i < rows; ++i)
+            whole.append_row({QStringLiteral("K%1").arg(2 * i, 4, 10, QLatin1Char('0')), i, dec("1.25")});
+        const CacheStamp stamp{QStringLiteral("w1"), QStringLiteral("s"), QStringLiteral("clno")};
+        QVERIFY(write_cache_file(f.cust(), whole, &stamp, nullptr));
+        if (unspaced)
+            QVERIFY(raw_exec(f.cust(), QStringLiteral("UPDATE cache_rows SET rowid = rowid / 4294967296")));
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(f.cust()).constData(), &before), 0);
+
+        // Changed: K0002 and K0004; deleted: K0006 and a key not there;
+        // added: before the first, odd codes between, after the last.
+        RowSet changed;
+        changed.set_fields(fields);
+        changed.append_row({QStringLiteral("A"), -1, dec("0.01")});
+        changed.append_row({QStringLiteral("K0002"), 100, dec("2.50")});
+        changed.append_row({QStringLiteral("K0004"), 101, QVariant()});
+        for (int i = 0; i < added - 2; ++i)
+            changed.append_row({QStringLiteral("K%1").arg(2 * (i * rows / added) + 1, 4, 10, QLatin1Char('0')), 7,
+                                dec("3.00")});
+        changed.append_row({QStringLiteral("Z"), 9, dec("9.99")});
+        const QStringList deleted{QStringLiteral("K0006"), QStringLiteral("NONE")};
+        const CacheStamp next{QStringLiteral("w2"), QStringLiteral("s"), QStringLiteral("clno")};
+        QString error;
+        QVERIFY2(merge_cache_file(f.cust(), changed, deleted, next, &error), qPrintable(error));
+
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(f.cust()).constData(), &after), 0);
+        QCOMPARE(after.st_ino == before.st_ino, in_place);
+        QCOMPARE(QDir(f.datas()).entryList(QDir::Files | QDir::Hidden), QStringList{"cust.cache"});
+
+        // The same rows as the whole set written at once.
+        QMap<QString, QVariantList> expected;
+        for (const QVariantList& row : whole.rows())
+            expected.insert(row.at(0).toString(), row);
+        expected.remove(QStringLiteral("K0006"));
+        for (const QVariantList& row : changed.rows())
+            expected.insert(row.at(0).toString(), row);
+        QStringList keys = expected.keys();
+        std::sort(keys.begin(), keys.end(), code_point_less);
+        RowSet merged;
+        merged.set_fields(fields);
+        for (const QString& k : keys)
+            merged.append_row(expected.value(k));
+        Folder fresh;
+        QVERIFY(write_cache_file(fresh.cust(), merged, &next, nullptr));
+        QCOMPARE(file_rows(f.cust()), file_rows(fresh.cust()));
+        CacheStamp read;
+        QVERIFY(read_cache_stamp(f.cust(), &read));
+        QCOMPARE(read.watermark, QStringLiteral("w2"));
+        RecordSet set;
+        QVERIFY(read_cache_file(f.cust(), &set));
+        QCOMPARE(set.record_count(), keys.size());
+
+        // The merged file takes the next changes in place again.
+        RowSet again;
+        again.set_fields(fields);
+        again.append_row({QStringLiteral("K0001A"), 1, dec("1.00")});
+        QVERIFY(merge_cache_file(f.cust(), again, {}, CacheStamp{QStringLiteral("w3"), QStringLiteral("s"),
+                                                                  QStringLiteral("clno")}, &error));
+        struct stat third {};
+        QCOMPARE(::stat(QFile::encodeName(f.cust()).constData(), &third), 0);
+        QCOMPARE(third.st_ino, after.st_ino);
+        QStringList codes = file_codes(f.cust());
+        QVERIFY(codes.contains(QStringLiteral("K0001A")));
+        QStringList sorted = codes;
+        std::sort(sorted.begin(), sorted.end(), code_point_less);
+        QCOMPARE(codes, sorted);
+    }
+
+    // An update in place killed before it commits, after it has written
+    // pages of the file: the next reader finds the file as it was before,
+    // with its old stamp (so the next download asks again for the same
+    // changes), never half updated; a whole download then replaces it.
+    void update_killed_midway_leaves_the_old_file()
+    {
+        Folder f;
+        const QList<FieldDef> fields{field("clno", FieldKind::Text, 20), field("cname", FieldKind::Text, 60)};
+        RowSet whole;
+        whole.set_fields(fields);
+        for (int i = 0; i < 3000; ++i)
+            whole.append_row({QStringLiteral("K%1").arg(2 * i, 5, 10, QLatin1Char('0')), QStringLiteral("客戶%1").arg(i)});
+        const CacheStamp stamp{QStringLiteral("w1"), QStringLiteral("s"), QStringLiteral("clno")};
+        QVERIFY(write_cache_file(f.cust(), whole, &stamp, nullptr));
+        const QStringList before = file_rows(f.cust());
+        QFile plain(f.cust());
+        QVERIFY(plain.open(QIODevice::ReadOnly));
+        const QByteArray bytes_before = plain.readAll();
+        plain.close();
+
+        RowSet changed;
+        changed.set_fields(fields);
+        changed.append_row({QStringLiteral("K00002"), QStringLiteral("改名")});
+        changed.append_row({QStringLiteral("K00003"), QStringLiteral("新客戶")});
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            set_cache_update_interrupt([](const QSqlDatabase& db) {
+                // Pages go to the file before the commit once the cache is
+                // too small to hold them; then the process dies.
+                QSqlQuery q(db);
+                q.exec(QStringLiteral("PRAGMA cache_size=1"));
+                q.exec(QStringLiteral("UPDATE cache_rows SET c1 = 'HALF'"));
+                ::_exit(9);
+            });
+            merge_cache_file(f.cust(), changed, {QStringLiteral("K00004")},
+                             CacheStamp{QStringLiteral("w2"), QStringLiteral("s"), QStringLiteral("clno")});
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 9);
+        // Cut off with the file's pages changed and the journal beside it.
+        QVERIFY(QFileInfo::exists(f.cust() + QStringLiteral("-journal")));
+        QVERIFY(plain.open(QIODevice::ReadOnly));
+        QVERIFY(plain.readAll() != bytes_before);
+        plain.close();
+
+        CacheStamp read;
+        QVERIFY(read_cache_stamp(f.cust(), &read));
+        QCOMPARE(read.watermark, QStringLiteral("w1"));
+        RecordSet set;
+        QString error;
+        QVERIFY2(read_cache_file(f.cust(), &set, &error), qPrintable(error));
+        QCOMPARE(set.record_count(), 3000);
+        QCOMPARE(file_rows(f.cust()), before);
+        QVERIFY(!QFileInfo::exists(f.cust() + QStringLiteral("-journal")));
+
+        // The same changes again: now they are in.
+        QVERIFY(merge_cache_file(f.cust(), changed, {QStringLiteral("K00004")},
+                                 CacheStamp{QStringLiteral("w2"), QStringLiteral("s"), QStringLiteral("clno")}, &error));
+        QVERIFY(read_cache_file(f.cust(), &set));
+        QCOMPARE(set.record_count(), 3000);
+        QVERIFY(set.locate(QStringLiteral("clno"), QStringLiteral("K00003")));
+        QCOMPARE(set.field(QStringLiteral("cname")).toString(), QStringLiteral("新客戶"));
+    }
+
+    // A whole download over a file whose update was cut off: the old file's
+    // journal is never played back into the new one.
+    void whole_write_over_a_cut_off_update()
+    {
+        Folder f;
+        RowSet rows;
+        rows.set_fields({field("clno", FieldKind::Text, 20), field("n", FieldKind::Integer)});
+        for (int i = 0; i < 2000; ++i)
+            rows.append_row({QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')), i});
+        const CacheStamp stamp{QStringLiteral("w1"), QStringLiteral("s"), QStringLiteral("clno")};
+        QVERIFY(write_cache_file(f.cust(), rows, &stamp, nullptr));
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            set_cache_update_interrupt([](const QSqlDatabase& db) {
+                QSqlQuery q(db);
+                q.exec(QStringLiteral("PRAGMA cache_size=1"));
+                q.exec(QStringLiteral("UPDATE cache_rows SET c1 = -1"));
+                ::_exit(9);
+            });
+            RowSet one;
+            one.set_fields(rows.fields());
+            one.append_row({QStringLiteral("K00001"), 100});
+            merge_cache_file(f.cust(), one, {}, stamp);
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(QFileInfo::exists(f.cust() + QStringLiteral("-journal")));
+
+        RowSet other;
+        other.set_fields(rows.fields());
+        other.append_row({QStringLiteral("NEW"), 1});
+        QString error;
+        QVERIFY2(write_cache_file(f.cust(), other, &stamp, &error), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(f.cust() + QStringLiteral("-journal")));
+        RecordSet set;
+        QVERIFY2(read_cache_file(f.cust(), &set, &error), qPrintable(error));
+        QCOMPARE(set.record_count(), 1);
+        QCOMPARE(set.field(QStringLiteral("clno")).toString(), QStringLiteral("NEW"));
+    }
+
     // ------------------------------------------ delta equals a whole download
 
     void delta_equals_whole_download_data()
@@ -540,7 +751,7 @@ private slots:
             QVERIFY(f.write(QByteArray(4096, 'x')) == 4096);
         } else if (damage == QLatin1String("rows")) {
             // The marker counts one row more than the file holds.
-            QVERIFY(raw_exec(path, QStringLiteral("DELETE FROM cache_rows WHERE rowid = 1")));
+            QVERIFY(raw_exec(path, QStringLiteral("DELETE FROM cache_rows WHERE rowid = (SELECT min(rowid) FROM cache_rows)")));
         } else if (damage == QLatin1String("unstamped")) {
             QVERIFY(raw_exec(path, QStringLiteral("DROP TABLE cache_stamp")));
         } else if (damage == QLatin1String("station")) {

@@ -252,6 +252,56 @@ private slots:
         QCOMPARE(shown(w, 0, "CTRNAME"), QStringLiteral("乙站"));
     }
 
+    // Both lists carry exactly what the grid shows and the export writes (its
+    // visible columns), nothing more: a month of every station is tens of
+    // thousands of rows over a WAN.
+    void rows_carry_only_what_is_shown_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::newRow("server") << true;
+        QTest::newRow("buffer") << false;
+    }
+
+    void rows_carry_only_what_is_shown()
+    {
+        QFETCH(bool, server);
+        QVERIFY(local_exec(QStringLiteral(
+            "INSERT INTO pod (mani_id, jobno, refno, stat_code, stat_name, \"date\", loc_code, loc_name, ctrno, ctrname, "
+            "pcs, n1, n2, scale_weig, operator, remark) VALUES "
+            "('L01A', 'L01', 'L01-1', 'PU', '收件', '2031-03-09 08:00:00', 'PQA', '甲站', 'PC1', '外務一', 2, 1, 150, "
+            "275, 'pqa1', '備')")));
+        ScriptedSeam seam;
+        Window w{open_window()};
+        click(w, server ? "BitBtn1" : "BitBtn_search");
+        QVERIFY2(seam.texts().isEmpty(), qPrintable(seam.texts().join(',')));
+        const RecordSet* rows = w.form()->ADOQuery;
+        QVERIFY(rows->record_count() > 0);
+
+        auto* grid = child<DataGrid>(w, "DBEh");
+        QStringList shown_fields;
+        for (int c = 0; c < grid->column_count(); ++c)
+            if (grid->column(c).visible)
+                shown_fields << grid->column(c).field.toLower();
+        QStringList carried;
+        for (const FieldDef& f : rows->fields())
+            carried << f.name.toLower();
+        shown_fields.sort();
+        carried.sort();
+        QCOMPARE(carried, shown_fields);
+        QVERIFY(!podquery::by_time(w.form()->criteria(), podquery::listed_columns()).sql.contains(u'*'));
+
+        // Every shown column has its value in the grid.
+        QVERIFY(!shown(w, 0, "date").isEmpty());
+        for (const char* field : {"JOBNO", "LOC_CODE", "LOC_NAME", "CTRNO", "CTRNAME", "OPERATOR", "PCS"})
+            QVERIFY2(!shown(w, 0, QLatin1String(field)).isEmpty(), field);
+        if (!server) {
+            QCOMPARE(shown(w, 0, "REFNO"), QStringLiteral("L01-1"));
+            QCOMPARE(shown(w, 0, "N2"), QStringLiteral("1.50"));
+            QCOMPARE(shown(w, 0, "SCALE_WEIG"), QStringLiteral("2.75"));
+            QCOMPARE(shown(w, 0, "REMARK"), QStringLiteral("備"));
+        }
+    }
+
     // A user who may change the station and empties it gets every station's.
     void empty_station_gives_every_station()
     {

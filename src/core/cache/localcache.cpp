@@ -38,6 +38,11 @@ const QString format_id = QStringLiteral("kestrova-master-cache");
 constexpr int format_version = 1;
 const QString cache_suffix = QStringLiteral(".cache");
 
+// The rows of a file are stored in key order at rowids this far apart, so
+// that a row added by a later download takes a rowid between its
+// neighbours' and the file is updated in place (update_in_place()).
+constexpr qint64 row_spacing = qint64(1) << 32;
+
 const QString error_missing = QStringLiteral("緩存文件不存在：%1");
 const QString error_open = QStringLiteral("無法打開緩存文件：%1（%2）");
 const QString error_foreign = QStringLiteral("不是本程序的緩存文件：%1");
@@ -556,6 +561,24 @@ struct Sharing {
     }
 };
 
+// An update in place that was cut off (the program killed, the power gone)
+// leaves its journal beside the file; the file is whole again only once the
+// journal is played back, which a read-only connection refuses to do (the
+// file would read as damaged). Plays it back; false when a journal remains.
+bool settle_interrupted_update(const QString& path)
+{
+    if (!QFileInfo::exists(path + QStringLiteral("-journal")))
+        return true;
+    {
+        LocalFile file(path, false);
+        if (file.is_open()) {
+            QSqlQuery q(file.db());
+            q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        }
+    }
+    return !QFileInfo::exists(path + QStringLiteral("-journal"));
+}
+
 // Checks the marker, the column definitions and the rows table of an open
 // file; its fields and row count, or the reason it is not a cache file of
 // this program (foreign, another version) or is damaged.
@@ -644,6 +667,7 @@ bool read_header(QSqlQuery& q, const QString& path, QList<FieldDef>* fields, qlo
 bool read_file(const QString& path, QList<FieldDef>* fields, QList<QVariantList>* columns, QString* why,
                bool* foreign, int* version)
 {
+    settle_interrupted_update(path);
     LocalFile file(path, true);
     if (!file.is_open()) {
         *why = error_open.arg(QDir::toNativeSeparators(path), file.open_error());
@@ -766,42 +790,61 @@ QString row_definitions(const QList<Column>& columns)
     return definitions.join(QStringLiteral(", "));
 }
 
-// Appends the rows to `table` (a rows table of the fields), each value in its
-// column's local form.
-bool insert_rows(const QSqlDatabase& db, const QString& table, const QList<FieldDef>& fields,
-                 const QList<Column>& columns, const RowSet& rows, QString* why)
+// Binds a row's values from `offset` on, each in its column's local form.
+bool bind_row(QSqlQuery& q, int offset, const QVariantList& row, const QList<FieldDef>& fields,
+              const QList<Column>& columns, QString* why)
 {
+    const qsizetype width = fields.size();
+    for (qsizetype f = 0; f < width; ++f) {
+        const QVariant v = f < row.size() ? row.at(f) : QVariant();
+        if (is_null_value(v)) {
+            q.bindValue(offset + int(f), QVariant(QMetaType::fromType<QString>()));
+            continue;
+        }
+        // Texts, the most of every table, are bound as they are.
+        if (columns.at(f).store == Store::Text && peek<QString>(v)) {
+            q.bindValue(offset + int(f), v);
+            continue;
+        }
+        std::optional<QVariant> local = to_local(v, columns.at(f));
+        if (!local) {
+            *why = error_value.arg(fields.at(f).name, v.toString());
+            return false;
+        }
+        q.bindValue(offset + int(f), std::move(*local));
+    }
+    return true;
+}
+
+// Appends the rows to `table` (a rows table of the fields), each value in its
+// column's local form; `spaced`: at rowids row_spacing apart, so that later
+// rows can be put between them in place.
+bool insert_rows(const QSqlDatabase& db, const QString& table, const QList<FieldDef>& fields,
+                 const QList<Column>& columns, const RowSet& rows, QString* why, bool spaced = false)
+{
+    QStringList names;
     QStringList marks;
-    for (qsizetype i = 0; i < fields.size(); ++i)
+    if (spaced) {
+        names << QStringLiteral("rowid");
         marks << QStringLiteral("?");
+    }
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        names << row_column(i);
+        marks << QStringLiteral("?");
+    }
     QSqlQuery insert(db);
-    if (!insert.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, marks.join(QLatin1Char(','))))) {
+    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))))) {
         *why = sql_text(insert.lastError());
         return false;
     }
-    const qsizetype width = fields.size();
-    QVariantList nulls;
-    for (qsizetype f = 0; f < width; ++f)
-        nulls.append(QVariant(QMetaType::fromType<QString>()));
+    qint64 at = 0;
     for (const QVariantList& row : rows.rows()) {
-        for (qsizetype f = 0; f < width; ++f) {
-            const QVariant& v = f < row.size() ? row.at(f) : nulls.at(f);
-            if (is_null_value(v)) {
-                insert.bindValue(int(f), nulls.at(f));
-                continue;
-            }
-            // Texts, the most of every table, are bound as they are.
-            if (columns.at(f).store == Store::Text && peek<QString>(v)) {
-                insert.bindValue(int(f), v);
-                continue;
-            }
-            std::optional<QVariant> local = to_local(v, columns.at(f));
-            if (!local) {
-                *why = error_value.arg(fields.at(f).name, v.toString());
-                return false;
-            }
-            insert.bindValue(int(f), std::move(*local));
-        }
+        at += row_spacing;
+        if (spaced)
+            insert.bindValue(0, at);
+        if (!bind_row(insert, spaced ? 1 : 0, row, fields, columns, why))
+            return false;
         if (!insert.exec()) {
             *why = sql_text(insert.lastError());
             return false;
@@ -886,7 +929,7 @@ bool write_file(const QString& temp, const QString& table, const RowSet& rows, c
             return failed(q.lastError());
     }
 
-    if (!insert_rows(db, QStringLiteral("cache_rows"), fields, columns, rows, why))
+    if (!insert_rows(db, QStringLiteral("cache_rows"), fields, columns, rows, why, true))
         return false;
     q.finish();
     if (!db.commit())
@@ -894,6 +937,7 @@ bool write_file(const QString& temp, const QString& table, const RowSet& rows, c
     file.close();
     return true;
 }
+
 
 QString table_of_path(const QString& path)
 {
@@ -956,7 +1000,19 @@ static bool replace_file(const QString& path, const std::function<bool(const QSt
         set_error(error, error_write.arg(shown, why));
         return false;
     }
-    const bool ok = fill(temp, &why) && sync_path(temp, false, &why);
+    bool ok = fill(temp, &why) && sync_path(temp, false, &why);
+    // A journal left by a cut-off update in place belongs to the old file:
+    // played back into the new one it would damage it. Once the old file is
+    // settled there is none; a journal that cannot be played back goes with
+    // its file, the file first, so that no half-updated file stands alone.
+    if (ok && !settle_interrupted_update(target.absoluteFilePath())) {
+        const QByteArray old_file = QFile::encodeName(target.absoluteFilePath());
+        if ((::unlink(old_file.constData()) != 0 && errno != ENOENT)
+            || (::unlink((old_file + "-journal").constData()) != 0 && errno != ENOENT)) {
+            why = QString::fromLocal8Bit(std::strerror(errno));
+            ok = false;
+        }
+    }
     if (!ok || std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
                    != 0) {
         if (ok)
@@ -1051,6 +1107,7 @@ bool read_cache_stamp(const QString& path, CacheStamp* stamp)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile() || !stamp)
         return false;
+    settle_interrupted_update(path);
     LocalFile file(path, true);
     if (!file.is_open())
         return false;
@@ -1098,6 +1155,236 @@ bool code_point_less(const QString& a, const QString& b)
     return a.size() < b.size();
 }
 
+
+namespace {
+
+std::function<void(const QSqlDatabase&)> interrupt_hook;
+
+bool same_columns(const QList<FieldDef>& a, const QList<FieldDef>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const FieldDef& f = a.at(i);
+        const FieldDef& g = b.at(i);
+        if (f.name != g.name || f.kind != g.kind || f.size != g.size || f.scale != g.scale)
+            return false;
+    }
+    return true;
+}
+
+// A row of the file as a binary search sees it.
+struct KeyRow {
+    qint64 rowid = 0;
+    QString key;
+};
+
+// Puts the changes into the file itself, in one transaction with a rollback
+// journal: a download of a few changed customers writes a few pages, not the
+// whole table again, and a cut-off update is undone when the file is next
+// opened (settle_interrupted_update()). The rows are in key order by rowid,
+// so each key is found by a binary search over the rowids, and a new row
+// takes a rowid between its neighbours'. False, the file as it was, when
+// the file cannot take the changes this way (damaged, other columns, rowids
+// without room, changes too many to be worth it): the caller rewrites it.
+bool update_in_place(const QString& path, const RowSet& changed, const QStringList& deleted, const CacheStamp& stamp)
+{
+    LocalFile file(path, false);
+    if (!file.is_open())
+        return false;
+    QSqlDatabase db = file.db();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    for (const char* pragma : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL"}) {
+        if (!q.exec(QLatin1String(pragma)))
+            return false;
+    }
+    QList<FieldDef> fields;
+    qlonglong row_count = 0;
+    QString why;
+    bool foreign = false;
+    int version = format_version;
+    if (!read_header(q, path, &fields, &row_count, &why, &foreign, &version))
+        return false;
+    const int key = changed.field_index(stamp.key_field);
+    if (!same_columns(fields, changed.fields()) || key < 0 || fields.at(key).kind != FieldKind::Text)
+        return false;
+    // Each key costs a few dozen lookups; past this a rewrite is cheaper.
+    const qsizetype keys = changed.row_count() + deleted.size();
+    if (keys > 4096 || keys > qMax<qlonglong>(64, row_count / 4))
+        return false;
+    // A file that lost rows is not to be kept up to date but replaced.
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM cache_rows")) || !q.next() || q.value(0).toLongLong() != row_count)
+        return false;
+    q.finish();
+
+    QList<Column> columns;
+    for (const FieldDef& f : fields)
+        columns.append(column_of(f));
+    if (!db.transaction())
+        return false;
+    auto rollback = [&] {
+        q.finish();
+        db.rollback();
+        return false;
+    };
+    QSqlQuery probe(db);
+    probe.setForwardOnly(true);
+    QSqlQuery before(db);
+    before.setForwardOnly(true);
+    QSqlQuery edge(db);
+    edge.setForwardOnly(true);
+    if (!probe.prepare(QStringLiteral("SELECT rowid, %1 FROM cache_rows WHERE rowid >= ? ORDER BY rowid LIMIT 1")
+                           .arg(row_column(key)))
+        || !before.prepare(QStringLiteral("SELECT max(rowid) FROM cache_rows WHERE rowid < ?"))
+        || !edge.exec(QStringLiteral("SELECT min(rowid), max(rowid) FROM cache_rows")) || !edge.next())
+        return rollback();
+    const bool empty = edge.value(0).isNull();
+    const qint64 first = edge.value(0).toLongLong();
+    const qint64 last = edge.value(1).toLongLong();
+    edge.finish();
+    bool broken = false;
+    // The first row at or after `from`.
+    const auto row_from = [&](qint64 from, KeyRow* row) {
+        probe.bindValue(0, from);
+        if (!probe.exec()) {
+            broken = true;
+            return false;
+        }
+        const bool found = probe.next();
+        if (found)
+            *row = {probe.value(0).toLongLong(), probe.value(1).toString()};
+        probe.finish();
+        return found;
+    };
+    // The first row whose key is not before `k`; false when none is.
+    const auto lower_bound = [&](const QString& k, KeyRow* at) {
+        if (empty)
+            return false;
+        // The first row at or after hi, if any, is never before `k`.
+        qint64 lo = first;
+        qint64 hi = last + 1;
+        int walked = 0;
+        while (lo < hi && !broken) {
+            KeyRow row;
+            if (hi - lo <= 4 * row_spacing && walked < 8) {
+                // A few rows are left between (in a file whose rows are
+                // spaced): halving the empty rowids between them would take
+                // some thirty lookups more.
+                ++walked;
+                if (!row_from(lo, &row) || row.rowid >= hi || !code_point_less(row.key, k))
+                    break;
+                lo = row.rowid + 1;
+                continue;
+            }
+            const qint64 mid = lo + (hi - lo) / 2;
+            if (row_from(mid, &row) && code_point_less(row.key, k))
+                lo = row.rowid + 1;
+            else
+                hi = mid;
+        }
+        return !broken && row_from(lo, at);
+    };
+
+    QSqlQuery remove(db);
+    QSqlQuery update(db);
+    QSqlQuery insert(db);
+    QStringList sets;
+    QStringList names{QStringLiteral("rowid")};
+    QStringList marks{QStringLiteral("?")};
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        sets << row_column(i) + QStringLiteral(" = ?");
+        names << row_column(i);
+        marks << QStringLiteral("?");
+    }
+    if (!remove.prepare(QStringLiteral("DELETE FROM cache_rows WHERE rowid = ?"))
+        || !update.prepare(QStringLiteral("UPDATE cache_rows SET %1 WHERE rowid = ?").arg(sets.join(u',')))
+        || !insert.prepare(QStringLiteral("INSERT INTO cache_rows (%1) VALUES (%2)")
+                               .arg(names.join(u','), marks.join(u','))))
+        return rollback();
+
+    QSet<QString> changed_keys;
+    for (const QVariantList& row : changed.rows())
+        changed_keys.insert(row.value(key).toString());
+    qlonglong count = row_count;
+    for (const QString& k : QSet<QString>(deleted.cbegin(), deleted.cend())) {
+        if (changed_keys.contains(k))
+            continue;
+        KeyRow at;
+        if (lower_bound(k, &at) && at.key == k) {
+            remove.bindValue(0, at.rowid);
+            if (!remove.exec())
+                return rollback();
+            --count;
+        }
+        if (broken)
+            return rollback();
+    }
+    for (const QVariantList& row : changed.rows()) {
+        const QString k = row.value(key).toString();
+        KeyRow at;
+        const bool found = lower_bound(k, &at);
+        if (broken)
+            return rollback();
+        if (found && at.key == k) {
+            if (!bind_row(update, 0, row, fields, columns, &why))
+                return rollback();
+            update.bindValue(int(fields.size()), at.rowid);
+            if (!update.exec())
+                return rollback();
+            continue;
+        }
+        // Between the row before and the one found (or after the last).
+        qint64 low = 0;
+        before.bindValue(0, found ? at.rowid : std::numeric_limits<qint64>::max());
+        if (!before.exec() || !before.next())
+            return rollback();
+        if (!before.value(0).isNull())
+            low = before.value(0).toLongLong();
+        before.finish();
+        qint64 rowid = 0;
+        if (found)
+            rowid = low + (at.rowid - low) / 2;
+        else if (low <= std::numeric_limits<qint64>::max() - row_spacing)
+            rowid = low + row_spacing;
+        if (rowid <= low || (found && rowid >= at.rowid))
+            return rollback();  // no room: the file is rewritten, spaced anew
+        insert.bindValue(0, rowid);
+        if (!bind_row(insert, 1, row, fields, columns, &why) || !insert.exec())
+            return rollback();
+        ++count;
+    }
+    const QDateTime now = app_now();
+    if (!q.prepare(QStringLiteral("UPDATE kestrova_cache SET row_count = ?, written = ?")))
+        return rollback();
+    q.addBindValue(count);
+    q.addBindValue(date_time_text(now.date(), now.time()));
+    if (!q.exec() || !q.exec(QStringLiteral("DELETE FROM cache_stamp"))
+        || !q.prepare(QStringLiteral("INSERT INTO cache_stamp VALUES (?, ?, ?)")))
+        return rollback();
+    q.addBindValue(stamp.watermark);
+    q.addBindValue(stamp.source);
+    q.addBindValue(stamp.key_field);
+    if (!q.exec())
+        return rollback();
+    q.finish();
+    remove.finish();
+    update.finish();
+    insert.finish();
+    if (interrupt_hook)
+        interrupt_hook(db);
+    if (!db.commit())
+        return rollback();
+    return true;
+}
+
+}  // namespace
+
+void set_cache_update_interrupt(std::function<void(const QSqlDatabase&)> hook)
+{
+    interrupt_hook = std::move(hook);
+}
+
 bool merge_cache_file(const QString& path, const RowSet& changed, const QStringList& deleted, const CacheStamp& stamp,
                       QString* error)
 {
@@ -1106,12 +1393,16 @@ bool merge_cache_file(const QString& path, const RowSet& changed, const QStringL
         set_error(error, error_missing.arg(shown));
         return false;
     }
+    if (update_in_place(path, changed, deleted, stamp)) {
+        set_error(error, QString());
+        return true;
+    }
     auto corrupt = [&](const QString& detail) {
         set_error(error, error_corrupt.arg(shown, detail));
         return false;
     };
 
-    // The old file's columns and keys; its rows are copied by SQLite below,
+    // Rewritten whole: the old file's columns and keys; its rows are copied by SQLite below,
     // never read into the program (a large table takes seconds that way).
     QList<FieldDef> fields;
     struct Entry {
@@ -1142,14 +1433,7 @@ bool merge_cache_file(const QString& path, const RowSet& changed, const QStringL
         }
         // The changes must be rows of the same table: a server that changed
         // the columns needs a whole download.
-        const QList<FieldDef>& incoming = changed.fields();
-        bool same = incoming.size() == fields.size();
-        for (qsizetype i = 0; same && i < fields.size(); ++i) {
-            const FieldDef& f = fields.at(i);
-            const FieldDef& g = incoming.at(i);
-            same = f.name == g.name && f.kind == g.kind && f.size == g.size && f.scale == g.scale;
-        }
-        if (!same)
+        if (!same_columns(fields, changed.fields()))
             return corrupt(QStringLiteral("欄位與下載的記錄不符"));
         const int key = changed.field_index(stamp.key_field);
         if (key < 0 || fields.at(key).kind != FieldKind::Text)
@@ -1229,13 +1513,16 @@ bool merge_cache_file(const QString& path, const RowSet& changed, const QStringL
             }
             // In key order: each row looked up by its rowid in the old file or
             // in the changes.
-            QStringList picks;
-            for (qsizetype i = 0; i < fields.size(); ++i)
+            QStringList names{QStringLiteral("rowid")};
+            QStringList picks{QStringLiteral("o.pos * %1").arg(row_spacing)};
+            for (qsizetype i = 0; i < fields.size(); ++i) {
+                names << row_column(i);
                 picks << QStringLiteral("CASE o.src WHEN 0 THEN r.%1 ELSE i.%1 END").arg(row_column(i));
-            if (!q.exec(QStringLiteral("INSERT INTO main.cache_rows SELECT %1 FROM temp.ord o "
+            }
+            if (!q.exec(QStringLiteral("INSERT INTO main.cache_rows (%1) SELECT %2 FROM temp.ord o "
                                        "LEFT JOIN old.cache_rows r ON o.src = 0 AND r.rowid = o.rid "
                                        "LEFT JOIN temp.incoming i ON o.src = 1 AND i.rowid = o.rid ORDER BY o.pos")
-                            .arg(picks.join(QStringLiteral(", ")))))
+                            .arg(names.join(QStringLiteral(", ")), picks.join(QStringLiteral(", ")))))
                 return failed(q);
             if (q.numRowsAffected() != qsizetype(order.size())) {
                 *why = QStringLiteral("行數與標記不符");

@@ -33,6 +33,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class QSqlDatabase;
 class RecordSet;
 
 // The file of a cache name below the application folder, found without
@@ -63,11 +66,17 @@ bool read_cache_stamp(const QString& path, CacheStamp* stamp);
 // Merges changes into the file: removes the rows whose key (the stamp's
 // key_field) is in `deleted` or in `changed`, adds the rows of `changed`,
 // keeps the rows in byte order of their keys' UTF-8 (the order of the whole
-// download) and writes the file with the new stamp, the safe way
-// write_cache_file does. False, the file untouched, when it is missing,
-// damaged, has other columns than `changed` or no such key column.
+// download) and records the new stamp. A few changes are written into the
+// file itself, in one transaction whose journal undoes it when cut off
+// (the next reader plays the journal back, so a file is never read half
+// updated); many, or a file without room between its rows, rewrite the file
+// the safe way write_cache_file does. False, the file untouched, when it is
+// missing, damaged, has other columns than `changed` or no such key column.
 bool merge_cache_file(const QString& path, const RowSet& changed, const QStringList& deleted, const CacheStamp& stamp,
                       QString* error = nullptr);
+// For the tests that cut an update in place off: called in the update's
+// transaction just before it commits (empty: none).
+void set_cache_update_interrupt(std::function<void(const QSqlDatabase&)> hook);
 // Code-point order of two texts: the byte order of their UTF-8.
 bool code_point_less(const QString& a, const QString& b);
 // Loads a cache file into the record set (its rows and fields replaced);

@@ -131,7 +131,7 @@ QString Tjb_base_getbase::download(const QString& directory, int kind, const QSt
 }
 
 bool Tjb_base_getbase::fetch_all(const QString& directory, const QList<Kind>& kinds, std::vector<Fetched>* fetched,
-                                 DbError* error)
+                                 DbError* error, SentAhead* ahead)
 {
     fetched->clear();
     if (!proc) {
@@ -146,7 +146,7 @@ bool Tjb_base_getbase::fetch_all(const QString& directory, const QList<Kind>& ki
             tablename_ = k.table;
             runs.append(values_for_call());
         }
-        if (!proc->open_many(runs, &sets, error) || sets.size() != size_t(kinds.size()))
+        if (!proc->open_many(runs, &sets, error, ahead) || sets.size() != size_t(kinds.size()))
             return false;
         for (qsizetype i = 0; i < kinds.size(); ++i) {
             Fetched f;
@@ -167,7 +167,7 @@ bool Tjb_base_getbase::fetch_all(const QString& directory, const QList<Kind>& ki
         runs.append(changes_->values());
         sources.append(source);
     }
-    if (!changes_->proc->open_many(runs, &sets, error) || sets.size() != size_t(3 * kinds.size()))
+    if (!changes_->proc->open_many(runs, &sets, error, ahead) || sets.size() != size_t(3 * kinds.size()))
         return false;
     for (qsizetype i = 0; i < kinds.size(); ++i) {
         Fetched f;

@@ -266,6 +266,27 @@ bool DataClass::call(DbError* error)
     return true;
 }
 
+bool DataClass::call_statement(pgcall::Statement* statement, DbError* error)
+{
+    DbError local;
+    DbError& err = error ? *error : local;
+    err = DbError();
+    last_return_value_ = 0;
+    if (!proc && !prepare_here(&err))
+        return false;
+    bind_values();
+    return proc->call_statement(statement, &err);
+}
+
+bool DataClass::take_answer(const pgcall::Reply& reply, DbError* error)
+{
+    if (!proc || !proc->take_answer(reply, error))
+        return false;
+    last_return_value_ = proc->return_value();
+    take_answers();
+    return true;
+}
+
 bool DataClass::call(QObject* window, const QString& failure_text)
 {
     last_return_value_ = 0;

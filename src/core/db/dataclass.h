@@ -30,6 +30,7 @@
 // take_answers() themselves.
 
 #include "dberror.h"
+#include "pgcall.h"
 #include "procsignature.h"
 #include "rowset.h"
 
@@ -138,6 +139,11 @@ protected:
     bool call(QObject* window, const QString& failure_text);
     // The outputs of the last call into their fields.
     void take_answers();
+    // call() sent with other statements in one request (a procedure without
+    // row sets): the statement it would send now, then its answer read back
+    // into the output fields.
+    bool call_statement(pgcall::Statement* statement, DbError* error);
+    bool take_answer(const pgcall::Reply& reply, DbError* error);
     // What call() would send now, one value per parameter (for several runs
     // in one request, StoredProc::open_many). Needs a prepared procedure.
     QVariantList values_for_call();

@@ -119,10 +119,18 @@ void ServerLink::bind_session(const QString& key, LoginRanHere login_ran_here)
         spec_.session_key = key;
         const bool gui_current = gui_db_.isValid() && gui_db_.isOpen() && gui_generation_ == generation_.load();
         ++generation_;
-        if (login_ran_here == LoginRanHere::Yes && gui_current && is_gui_thread())
-            gui_generation_ = generation_.load();
+        if (login_ran_here == LoginRanHere::Yes && gui_current && is_gui_thread()) {
+            // The login's own connection, bound by the server there and
+            // then, is what the login's company worker needs at once: it is
+            // handed to the next open with the key, and the GUI thread's next
+            // use takes the one opened ahead for it below.
+            const QString info = conninfo_of(spec_);
+            if (info.isEmpty() || !pgdriver::hand_over(gui_db_, info))
+                gui_generation_ = generation_.load();
+        }
     }
-    // The next worker's connection, opened while the main window builds.
+    // The next worker's connection (or the GUI thread's), opened while the
+    // main window builds; a connection taken is replaced.
     open_ahead(1);
 }
 
@@ -172,7 +180,11 @@ QString ServerLink::conninfo_ahead() const
 {
     if (!is_configured())
         return {};
-    const ConnectionSpec spec = this->spec();
+    return conninfo_of(spec());
+}
+
+QString ServerLink::conninfo_of(const ConnectionSpec& spec)
+{
     QString problem;
     const QString options = spec.connect_options(&problem);
     if (!problem.isEmpty())
@@ -233,36 +245,6 @@ quint64 ServerLink::connection_serial() const
         return own->serial();
     QMutexLocker lock(&mutex_);
     return gui_serial_;
-}
-
-bool ServerLink::function_exists(const QSqlDatabase& db, const QString& function, bool* exists, DbError* error)
-{
-    const quint64 serial = connection_serial();
-    {
-        QMutexLocker lock(&mutex_);
-        const auto known = functions_.constFind(serial);
-        if (known != functions_.cend() && known->contains(function)) {
-            *exists = true;
-            return true;
-        }
-    }
-    const QString in_path = QStringLiteral(
-        "SELECT DISTINCT p.proname FROM pg_catalog.pg_proc p "
-        "JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
-        "WHERE n.nspname = ANY (current_schemas(false))");
-    pgcall::Reply names;
-    if (!pgcall::exec(db, in_path, {}, &names, error))
-        return false;
-    QSet<QString> found;
-    for (int r = 0; r < names.row_count(); ++r)
-        found.insert(names.value(r, 0).toString());
-    *exists = found.contains(function);
-    QMutexLocker lock(&mutex_);
-    // Only live connections matter: a thread's own and the GUI thread's.
-    if (functions_.size() > 16)
-        functions_.clear();
-    functions_.insert(serial, std::move(found));
-    return true;
 }
 
 bool ServerLink::open(QSqlDatabase& db, const ConnectionSpec& spec, DbError* error)

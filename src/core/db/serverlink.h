@@ -9,9 +9,7 @@
 #include "dberror.h"
 #include "serversettings.h"
 
-#include <QHash>
 #include <QMutex>
-#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -68,12 +66,6 @@ public:
     // it changes whenever that connection is (re)opened.
     quint64 connection_serial() const;
 
-    // Whether the server has `function` (a normalised procedure name) on the
-    // calling thread's connection. The names are read once per connection,
-    // so preparing many procedures costs one round trip; a name not among
-    // them is asked for again (it may be newer than the list).
-    bool function_exists(const QSqlDatabase& db, const QString& function, bool* exists, DbError* error);
-
     // Opens `db` (added with the program's own driver, pgdriver.h) with the
     // program's connection settings.
     static bool open(QSqlDatabase& db, const ConnectionSpec& spec, DbError* error);
@@ -86,6 +78,7 @@ private:
     // The connection string of connections opened ahead; empty when the link
     // is not configured.
     QString conninfo_ahead() const;
+    static QString conninfo_of(const ConnectionSpec& spec);
 
     const QString name_;
     mutable QMutex mutex_;
@@ -95,8 +88,6 @@ private:
     QSqlDatabase gui_db_;
     int gui_generation_ = -1;
     quint64 gui_serial_ = 0;
-    // Function names by connection serial.
-    QHash<quint64, QSet<QString>> functions_;
 };
 
 // A worker thread's own connection, for as long as the object lives. It is

@@ -197,9 +197,10 @@ bool StoredProc::ensure_prepared(DbError* error)
 bool StoredProc::missing_on_server(DbError* error) const
 {
     // undefined_function, for this function and not for one it calls: the
-    // server names the function with the types of the call.
+    // server's words name the function with the types of the call (the
+    // context after them names the caller).
     if (error->sqlstate != QLatin1String("42883")
-        || !error->text.contains(signature_->function + QLatin1Char('('), Qt::CaseInsensitive))
+        || !db_error_words(error->text).contains(signature_->function + QLatin1Char('('), Qt::CaseInsensitive))
         return false;
     *error = DbError::from_sqlstate(missing_state, missing_text.arg(procedure_), false);
     return true;

@@ -233,8 +233,9 @@ private slots:
     }
 
     // Connections opened while the user types are what the next opens take:
-    // the GUI thread's and a worker's, each set up like any other, and each
-    // taken is replaced in the background, up to the count asked for.
+    // the GUI thread's and a worker's, each set up like any other. Without a
+    // login session none taken is replaced (the session makes the next ones
+    // others).
     void connections_opened_ahead_are_taken_by_the_next_opens()
     {
         ServerLink ahead(QStringLiteral("test.ahead"));
@@ -246,7 +247,7 @@ private slots:
         ahead.database(&error);
         QVERIFY2(!error.is_error(), qPrintable(error.text));
         QCOMPARE(pgdriver::opens().taken_ahead - before.taken_ahead, qint64(1));
-        QTRY_COMPARE_WITH_TIMEOUT(ahead.ready_ahead(), 2, 30000);
+        QCOMPARE(ahead.ready_ahead(), 1);
         QCOMPARE(show(ahead, QStringLiteral("statement_timeout")), QStringLiteral("20s"));
         QCOMPARE(show(ahead, QStringLiteral("DateStyle")), QStringLiteral("ISO, MDY"));
         QString timeout;
@@ -261,11 +262,15 @@ private slots:
         QCOMPARE(timeout, QStringLiteral("20s"));
         QCOMPARE(pgdriver::opens().taken_ahead - before.taken_ahead, qint64(2));
         QCOMPARE(pgdriver::opens().connected, before.connected);
-        QTRY_COMPARE_WITH_TIMEOUT(ahead.ready_ahead(), 2, 30000);
-        // Asked for again, the count does not grow.
+        QCOMPARE(ahead.ready_ahead(), 0);
+        // Asked for again and again, the count does not grow.
         ahead.open_ahead(2);
+        ahead.open_ahead(2);
+        QTRY_COMPARE_WITH_TIMEOUT(ahead.ready_ahead(), 2, 30000);
+        ahead.open_ahead(1);
         QCOMPARE(ahead.ready_ahead(), 2);
         ahead.close();
+        ahead.open_ahead(1);
         QCOMPARE(ahead.ready_ahead(), 0);
     }
 

@@ -235,8 +235,8 @@ private slots:
         // As the connection thread leaves the link while the user types.
         link().close();
         link().configure(db_->spec());
-        link().open_ahead(2);
-        QTRY_COMPARE(link().ready_ahead(), 2);
+        link().open_ahead(1);
+        QTRY_COMPARE(link().ready_ahead(), 1);
         reset_company();
 
         const pgcall::Tally before = pgcall::tally();

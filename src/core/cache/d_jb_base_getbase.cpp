@@ -88,12 +88,12 @@ Tjb_base_getbase::~Tjb_base_getbase() = default;
 
 QString Tjb_base_getbase::connect(ServerLink& link)
 {
-    const QString answer = prepare_proc(link);
+    // Nothing is asked of the server: a download says what it lacks.
+    const QString answer = prepare_proc(link, false);
     changes_.reset();
     if (answer == QLatin1String("1")) {
-        // A server without it downloads every table whole, as before.
         auto changes = std::make_unique<Changes>();
-        if (changes->prepare_proc(link) == QLatin1String("1"))
+        if (changes->prepare_proc(link, false) == QLatin1String("1"))
             changes_ = std::move(changes);
     }
     return answer;

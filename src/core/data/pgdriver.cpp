@@ -89,7 +89,7 @@ public:
         drop();
     }
 
-    void warm(const std::string& info, int count)
+    void warm(const std::string& info, int count, bool replace_taken)
     {
         std::lock_guard lock(mutex_);
         if (stopping_ || count <= 0)
@@ -97,6 +97,8 @@ public:
         int& target = targets_[info];
         target = qMin(qMax(target, count), max_spares);
         top_up(info);
+        if (!replace_taken)
+            targets_.erase(info);
     }
 
     int ready(const std::string& info)
@@ -593,9 +595,9 @@ QString conninfo(const QString& host, int port, const QString& database, const Q
     return parts.join(QLatin1Char(' '));
 }
 
-void warm(const QString& conninfo, int count)
+void warm(const QString& conninfo, int count, bool replace_taken)
 {
-    Spares::instance().warm(conninfo.toStdString(), count);
+    Spares::instance().warm(conninfo.toStdString(), count, replace_taken);
 }
 
 int ready_count(const QString& conninfo)

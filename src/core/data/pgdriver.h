@@ -35,9 +35,11 @@ QString conninfo(const QString& host, int port, const QString& database, const Q
                  const QString& password, const QString& options);
 
 // Starts opening connections with `conninfo` in the background until
-// `count` are ready or under way; the next opens with the same string take
-// them. A connection kept unused for a while is closed.
-void warm(const QString& conninfo, int count);
+// `count` (at most a few) are ready or under way; the next opens with the
+// same string take them. With `replace_taken` a connection taken is
+// replaced at once, so that the count stays ready until drop_spares(). A
+// connection kept unused for a while is closed.
+void warm(const QString& conninfo, int count, bool replace_taken);
 
 // Connections opened ahead with `conninfo` and ready to be taken.
 int ready_count(const QString& conninfo);

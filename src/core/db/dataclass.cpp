@@ -202,17 +202,18 @@ bool DataClass::is_prepared() const
     return proc != nullptr;
 }
 
-QString DataClass::prepare_proc(ServerLink& link)
+QString DataClass::prepare_proc(ServerLink& link, bool look_up)
 {
     link_ = &link;
     proc.reset();
-    return prepare();
+    DbError error;
+    return prepare_here(&error, look_up) ? QStringLiteral("1") : error.text;
 }
 
 QString DataClass::prepare()
 {
     DbError error;
-    return prepare_here(&error) ? QStringLiteral("1") : error.text;
+    return prepare_here(&error, true) ? QStringLiteral("1") : error.text;
 }
 
 std::unique_ptr<StoredProc> DataClass::make_proc() const
@@ -221,14 +222,14 @@ std::unique_ptr<StoredProc> DataClass::make_proc() const
     return link ? std::make_unique<StoredProc>(*link, QString(), procedure_, signature_) : nullptr;
 }
 
-bool DataClass::prepare_here(DbError* error)
+bool DataClass::prepare_here(DbError* error, bool look_up)
 {
     std::unique_ptr<StoredProc> made = make_proc();
     if (!made) {
         *error = DbError::link(QStringLiteral("沒有服務器連接"));
         return false;
     }
-    if (!made->prepare(error))
+    if (!made->prepare(error, look_up))
         return false;
     proc = std::move(made);
     return true;

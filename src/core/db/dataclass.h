@@ -85,7 +85,8 @@ public:
     // Prepares the procedure on the calling thread's connection of `link`,
     // which the class then keeps: "1", or the error's text (and the class
     // stays unprepared).
-    QString prepare_proc(ServerLink& link);
+    // `look_up`: make sure the server has the function (StoredProc::prepare).
+    QString prepare_proc(ServerLink& link, bool look_up = true);
     // The same on the link given at construction, or the server data
     // module's.
     QString prepare();
@@ -173,7 +174,7 @@ private:
     // A procedure object on the link of the next call; nullptr without one.
     std::unique_ptr<StoredProc> make_proc() const;
     // Makes and prepares `proc` on that link.
-    bool prepare_here(DbError* error);
+    bool prepare_here(DbError* error, bool look_up = false);
     void bind_values();
     void mirror(int operation, RecordSet* list) const;
 

@@ -196,8 +196,11 @@ QString ServerLink::conninfo_of(const ConnectionSpec& spec)
 void ServerLink::open_ahead(int count)
 {
     const QString info = conninfo_ahead();
+    // Before the login they serve the login's own connection, and the
+    // session's key then makes every later connection another: none taken
+    // is replaced.
     if (!info.isEmpty())
-        pgdriver::warm(info, count);
+        pgdriver::warm(info, count, has_session());
 }
 
 int ServerLink::ready_ahead() const
@@ -245,6 +248,37 @@ quint64 ServerLink::connection_serial() const
         return own->serial();
     QMutexLocker lock(&mutex_);
     return gui_serial_;
+}
+
+
+bool ServerLink::function_exists(const QSqlDatabase& db, const QString& function, bool* exists, DbError* error)
+{
+    const quint64 serial = connection_serial();
+    {
+        QMutexLocker lock(&mutex_);
+        const auto known = functions_.constFind(serial);
+        if (known != functions_.cend() && known->contains(function)) {
+            *exists = true;
+            return true;
+        }
+    }
+    const QString in_path = QStringLiteral(
+        "SELECT DISTINCT p.proname FROM pg_catalog.pg_proc p "
+        "JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
+        "WHERE n.nspname = ANY (current_schemas(false))");
+    pgcall::Reply names;
+    if (!pgcall::exec(db, in_path, {}, &names, error))
+        return false;
+    QSet<QString> found;
+    for (int r = 0; r < names.row_count(); ++r)
+        found.insert(names.value(r, 0).toString());
+    *exists = found.contains(function);
+    QMutexLocker lock(&mutex_);
+    // Only live connections matter: a thread's own and the GUI thread's.
+    if (functions_.size() > 16)
+        functions_.clear();
+    functions_.insert(serial, std::move(found));
+    return true;
 }
 
 bool ServerLink::open(QSqlDatabase& db, const ConnectionSpec& spec, DbError* error)

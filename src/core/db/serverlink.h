@@ -9,7 +9,9 @@
 #include "dberror.h"
 #include "serversettings.h"
 
+#include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -52,8 +54,11 @@ public:
 
     // Starts opening `count` connections in the background, which the next
     // opens (of any thread) take instead of connecting: called while the user
-    // still types, so the click does not wait for the handshake. Nothing when
-    // the link is not configured.
+    // still types, so the click does not wait for the handshake. With a
+    // login session, a connection taken is replaced at once, so the next
+    // worker (a window's next search) finds one ready too. Nothing when the
+    // link is not configured; configure(), bind_session(), end_session()
+    // and close() close them.
     void open_ahead(int count);
     // Connections opened ahead for this link's settings, ready to be taken.
     int ready_ahead() const;
@@ -65,6 +70,12 @@ public:
     // A serial number of the calling thread's current physical connection;
     // it changes whenever that connection is (re)opened.
     quint64 connection_serial() const;
+
+    // Whether the server has `function` (a normalised procedure name) on the
+    // calling thread's connection, for a window's explicit preparation (calls
+    // ask nothing). The names are read once per connection; a name not
+    // among them is asked for again (it may be newer than the list).
+    bool function_exists(const QSqlDatabase& db, const QString& function, bool* exists, DbError* error);
 
     // Opens `db` (added with the program's own driver, pgdriver.h) with the
     // program's connection settings.
@@ -88,6 +99,8 @@ private:
     QSqlDatabase gui_db_;
     int gui_generation_ = -1;
     quint64 gui_serial_ = 0;
+    // Function names by connection serial.
+    QHash<quint64, QSet<QString>> functions_;
 };
 
 // A worker thread's own connection, for as long as the object lives. It is

@@ -163,14 +163,26 @@ void StoredProc::close()
     row_sets_.clear();
 }
 
-bool StoredProc::prepare(DbError* error)
+bool StoredProc::prepare(DbError* error, bool look_up)
 {
     DbError local;
     DbError& err = error ? *error : local;
-    link_.database(&err);
-    if (err.is_error())
+    QSqlDatabase db = link_.database(&err);
+    if (err.is_error() || !ensure_prepared(&err))
         return false;
-    return ensure_prepared(&err);
+    if (!look_up)
+        return true;
+    bool exists = false;
+    if (!link_.function_exists(db, signature_->function, &exists, &err)) {
+        prepared_serial_ = 0;
+        return false;
+    }
+    if (!exists) {
+        prepared_serial_ = 0;
+        err = DbError::from_sqlstate(missing_state, missing_text.arg(procedure_), false);
+        return false;
+    }
+    return true;
 }
 
 bool StoredProc::ensure_prepared(DbError* error)

@@ -46,9 +46,11 @@ public:
     std::shared_ptr<const ProcSignature> signature() const { return signature_; }
 
     // Opens the calling thread's connection and readies the call from the
-    // signature; asks the server nothing. A function the server lacks fails
-    // at its call: "服務器上沒有存儲過程…".
-    bool prepare(DbError* error = nullptr);
+    // signature. A call asks the server nothing before it runs (a function
+    // the server lacks fails there: "服務器上沒有存儲過程…"); a window's
+    // explicit preparation (`look_up`) also makes sure the server has the
+    // function, so that the window can report it before anything else.
+    bool prepare(DbError* error = nullptr, bool look_up = true);
     bool is_prepared() const;
     // Drops the result of the last call; the values set stay.
     void close();

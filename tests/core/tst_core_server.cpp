@@ -479,7 +479,7 @@ private slots:
         QVERIFY(!error.is_error());
         StoredProc proc = make_proc(*link_, procedure);
         const pgcall::Tally before = pgcall::tally();
-        QVERIFY(proc.prepare(&error));
+        QVERIFY(proc.prepare(&error, false));
         QCOMPARE((pgcall::tally() - before).exchanges, qint64(0));
         std::vector<pgcall::Reply> rows;
         const bool done = how == QLatin1String("many") ? proc.open_many({{QVariant(), true}}, &rows, &error)

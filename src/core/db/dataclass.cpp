@@ -261,8 +261,12 @@ bool DataClass::call(DbError* error)
     if (!proc && !prepare_here(&err))
         return false;
     bind_values();
-    if (!proc->exec_proc(&err))
+    if (!proc->exec_proc(&err)) {
+        // The server lacks it: the next call prepares again.
+        if (is_missing_procedure(err.text))
+            proc.reset();
         return false;
+    }
     last_return_value_ = proc->return_value();
     return true;
 }

@@ -1,10 +1,12 @@
 // One track search on the network-sized data set (kestrova-admin
-// load-volume), as the window's thread makes it: the events call and the
-// header call of st_kestrova_zz_track_track20061123 through the program's
-// data class over the server link, against the two indexed SELECTs they
-// stand for, hand-written, through bare libpq. Before measuring, the plans
-// of both sides are printed to stderr (EXPLAIN ANALYZE; the procedure's
-// statements through auto_explain of the session).
+// load-volume), as the window makes it: its worker (t_track_thread) started,
+// the events call and the header call of st_kestrova_zz_track_track20061123
+// on a connection the program opened ahead (taken from the link's spares,
+// which are replaced while the user types the next number, untimed), its
+// report awaited; against the two indexed SELECTs they stand for,
+// hand-written, through bare libpq on an open connection, every value read.
+// Before measuring, the plans of both sides are printed to stderr (EXPLAIN
+// ANALYZE; the procedure's statements through auto_explain of the session).
 //
 // Needs a server database holding the data set: KESTROVA_BENCH_SERVER (as
 // kestrova.ini's SERVERNAME), KESTROVA_BENCH_DATABASE, KESTROVA_BENCH_USER.
@@ -12,9 +14,14 @@
 #include "d_track.h"
 #include "serverlink.h"
 #include "serversettings.h"
+#include "t_track_thread.h"
 #include "volumebench.h"
+#include "workerthread.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -47,29 +54,49 @@ PGresult* run_bare(const char* sql)
     return PQexecParams(bare, sql, 1, nullptr, values, nullptr, nullptr, 0);
 }
 
+// Stands in for the window: waits for the worker's last report.
+class SearchWindow : public QObject {
+public:
+    QEventLoop loop;
+
+protected:
+    void customEvent(QEvent* event) override
+    {
+        if (event->type() == ThreadMessageEvent::event_type()
+            && static_cast<ThreadMessageEvent*>(event)->wparam() == t_track_thread::finished)
+            loop.quit();
+    }
+};
+
+// As the user types the next number: a connection is ready again.
+bool connection_ready()
+{
+    const QDeadlineTimer typing(30000);
+    while (server_link->ready_ahead() < 1 && !typing.hasExpired())
+        QThread::msleep(1);
+    return server_link->ready_ahead() >= 1;
+}
+
 void BM_track_program(benchmark::State& state)
 {
     qint64 rows = 0;
-    Tzz_track_track events(server_link);
-    Tzz_track_track header(server_link);
-    DbError error;
+    server_link->open_ahead(1);
     for (auto _ : state) {
-        events.jobno_type = track::waybill;
-        events.table_type = track::events_table;
-        events.jobno = QString::fromUtf8(waybill);
-        events.operator_ = QStringLiteral("bench");
-        if (!events.open(&error)) {
-            state.SkipWithError(qPrintable(error.text));
+        state.PauseTiming();
+        if (!connection_ready()) {
+            state.SkipWithError("no connection was opened ahead");
             return;
         }
-        header.jobno_type = track::waybill;
-        header.table_type = track::header_table;
-        header.jobno = track::resolve_jobno(events.result(), track::waybill, events.jobno);
-        if (!header.open(&error)) {
-            state.SkipWithError(qPrintable(error.text));
+        state.ResumeTiming();
+        SearchWindow window;
+        WorkerPtr<t_track_thread> worker(new t_track_thread(&window, *server_link, QString::fromUtf8(waybill), 1,
+                                                            track::waybill, QStringLiteral("bench")));
+        window.loop.exec();
+        if (!worker->events_open() || !worker->header_open()) {
+            state.SkipWithError(qPrintable(worker->error().text));
             return;
         }
-        rows = events.result().row_count() + header.result().row_count();
+        rows = worker->events().row_count() + worker->header().row_count();
     }
     state.counters["rows"] = double(rows);
 }
@@ -77,6 +104,7 @@ void BM_track_program(benchmark::State& state)
 void BM_track_bare_baseline(benchmark::State& state)
 {
     qint64 rows = 0;
+    qint64 bytes = 0;
     for (auto _ : state) {
         rows = 0;
         for (const char* sql : {events_sql, header_sql}) {
@@ -86,10 +114,20 @@ void BM_track_bare_baseline(benchmark::State& state)
                 PQclear(r);
                 return;
             }
-            rows += PQntuples(r);
+            // Every value read, as the program reads them into its rows.
+            const int n = PQntuples(r);
+            const int columns = PQnfields(r);
+            for (int row = 0; row < n; ++row) {
+                for (int c = 0; c < columns; ++c) {
+                    if (!PQgetisnull(r, row, c))
+                        bytes += QByteArray(PQgetvalue(r, row, c), PQgetlength(r, row, c)).size();
+                }
+            }
+            rows += n;
             PQclear(r);
         }
     }
+    benchmark::DoNotOptimize(bytes);
     state.counters["rows"] = double(rows);
 }
 

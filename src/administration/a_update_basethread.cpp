@@ -158,6 +158,12 @@ void tbase_updatethread::run()
                       && fetched.front().rows.column_count() > 0;
         if (!got) {
             qWarning().noquote() << "base-data update:" << k->table << error.text;
+            // The server lacks a function of the download (undefined_function):
+            // no other table would come either.
+            if (error.sqlstate == QLatin1String("42883")) {
+                report(run_failed, 0);
+                return;
+            }
             if (!report_and_wait(fetch_failed, number))
                 return;
             continue;

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -182,10 +183,14 @@ void Tl_newleave_dialog::BitBtn_detailClick()
 bool show_latest_messages(QWidget* owner)
 {
     const CompanyValues values = company();
+    // Brought by the login's request, or read now.
+    std::optional<RowSet> brought = take_login_notes();
     if (!values.show_login_messages || !login().login_online)
         return true;
     std::unique_ptr<Tl_newleave_dialog> dialog(new Tl_newleave_dialog(owner));
-    if (!dialog->open_messages(app_now(), values.message_days))
+    if (brought)
+        dialog->ADOQuery->load(std::move(*brought));
+    else if (!dialog->open_messages(app_now(), values.message_days))
         return false;
     if (!dialog->ADOQuery->is_empty())
         seam::run_dialog(dialog.get());

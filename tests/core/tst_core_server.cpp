@@ -9,6 +9,7 @@
 #include "heldtable.h"
 #include "mycommon.h"
 #include "pgcall.h"
+#include "pgdriver.h"
 #include "recordset.h"
 #include "serverlink.h"
 #include "storedproc.h"
@@ -72,6 +73,8 @@ CREATE TABLE test_keys (code varchar(10) PRIMARY KEY);
 CREATE FUNCTION st_test_insert(OUT return_value integer, IN code varchar)
 LANGUAGE plpgsql AS $$ BEGIN INSERT INTO test_keys VALUES (st_test_insert.code); return_value := 1; END $$;
 CREATE SEQUENCE test_calls;
+CREATE FUNCTION st_test_calls_missing(OUT return_value integer)
+LANGUAGE plpgsql AS $$ BEGIN return_value := st_test_not_there(1); END $$;
 CREATE TABLE test_rows (n integer);
 CREATE FUNCTION st_test_rows(OUT return_value integer, IN named boolean, OUT rs1 refcursor, OUT rs2 refcursor)
 LANGUAGE plpgsql SECURITY DEFINER AS $$
@@ -116,6 +119,8 @@ std::shared_ptr<const ProcSignature> signature_of(const QString& procedure)
          {ret(), decimal(QStringLiteral("@amount"), 9, 2, D::InputOutput), text(QStringLiteral("@note"), 20, D::Output)},
          2},
         {QStringLiteral("st_test_missing20990101"), {ret()}, 0},
+        {QStringLiteral("st_test_missing_rows"), {ret(), boolean(QStringLiteral("@named"))}, 2},
+        {QStringLiteral("st_test_calls_missing"), {ret()}, 0},
         {QStringLiteral("st_test_rows"), {ret(), boolean(QStringLiteral("@named"))}, 2},
     };
     for (const ProcSignature& s : tests) {
@@ -228,16 +233,20 @@ private slots:
     }
 
     // Connections opened while the user types are what the next opens take:
-    // the GUI thread's and a worker's, each set up like any other.
+    // the GUI thread's and a worker's, each set up like any other. Without a
+    // login session none taken is replaced (the session makes the next ones
+    // others).
     void connections_opened_ahead_are_taken_by_the_next_opens()
     {
         ServerLink ahead(QStringLiteral("test.ahead"));
         ahead.configure(db_->spec());
         ahead.open_ahead(2);
         QTRY_COMPARE_WITH_TIMEOUT(ahead.ready_ahead(), 2, 30000);
+        const pgdriver::Opens before = pgdriver::opens();
         DbError error;
         ahead.database(&error);
         QVERIFY2(!error.is_error(), qPrintable(error.text));
+        QCOMPARE(pgdriver::opens().taken_ahead - before.taken_ahead, qint64(1));
         QCOMPARE(ahead.ready_ahead(), 1);
         QCOMPARE(show(ahead, QStringLiteral("statement_timeout")), QStringLiteral("20s"));
         QCOMPARE(show(ahead, QStringLiteral("DateStyle")), QStringLiteral("ISO, MDY"));
@@ -251,6 +260,17 @@ private slots:
         QVERIFY(worker->wait(20000));
         delete worker;
         QCOMPARE(timeout, QStringLiteral("20s"));
+        QCOMPARE(pgdriver::opens().taken_ahead - before.taken_ahead, qint64(2));
+        QCOMPARE(pgdriver::opens().connected, before.connected);
+        QCOMPARE(ahead.ready_ahead(), 0);
+        // Asked for again and again, the count does not grow.
+        ahead.open_ahead(2);
+        ahead.open_ahead(2);
+        QTRY_COMPARE_WITH_TIMEOUT(ahead.ready_ahead(), 2, 30000);
+        ahead.open_ahead(1);
+        QCOMPARE(ahead.ready_ahead(), 2);
+        ahead.close();
+        ahead.open_ahead(1);
         QCOMPARE(ahead.ready_ahead(), 0);
     }
 
@@ -433,17 +453,57 @@ private slots:
         QCOMPARE(check.value(0, 0).toInt(), 3);
     }
 
-    void preparation_fails_for_a_missing_function()
+    // Preparing asks the server nothing: the signature is the program's. A
+    // function the server lacks fails at its call, in the program's words,
+    // however it is called; a function it calls that is missing is the
+    // server's own failure. A procedure the program has no signature for
+    // cannot be prepared.
+    void a_missing_function_fails_at_its_call_data()
     {
-        StoredProc missing = make_proc(*link_, QStringLiteral("st_test_missing20990101;1"));
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<QString>("how");  // "call", "rows" (exec_proc with row sets), "many" (open_many)
+        QTest::addColumn<bool>("ours");
+        QTest::newRow("outputs only") << "st_test_missing20990101;1" << "call" << true;
+        QTest::newRow("with row sets") << "st_test_missing_rows;1" << "rows" << true;
+        QTest::newRow("several runs at once") << "st_test_missing_rows;1" << "many" << true;
+        QTest::newRow("a function it calls is missing") << "st_test_calls_missing;1" << "call" << false;
+    }
+
+    void a_missing_function_fails_at_its_call()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(QString, how);
+        QFETCH(bool, ours);
         DbError error;
-        QVERIFY(!missing.prepare(&error));
+        link_->database(&error);
+        QVERIFY(!error.is_error());
+        StoredProc proc = make_proc(*link_, procedure);
+        const pgcall::Tally before = pgcall::tally();
+        QVERIFY(proc.prepare(&error, false));
+        QCOMPARE((pgcall::tally() - before).exchanges, qint64(0));
+        std::vector<pgcall::Reply> rows;
+        const bool done = how == QLatin1String("many") ? proc.open_many({{QVariant(), true}}, &rows, &error)
+                                                       : proc.exec_proc(&error);
+        QVERIFY(!done);
         QCOMPARE(error.kind, DbError::Kind::Other);
+        QCOMPARE(error.sqlstate, QStringLiteral("42883"));
+        QCOMPARE(is_missing_procedure(error.text), ours);
+        if (ours)
+            QCOMPARE(error.text, QStringLiteral("服務器上沒有存儲過程") + procedure);
+        else
+            QVERIFY2(error.text.contains(QStringLiteral("st_test_not_there")), qPrintable(error.text));
+        // The connection serves the next call.
+        StoredProc known = make_proc(*link_, QStringLiteral("st_kestrova_linkserver20051110;1"));
+        QVERIFY2(known.exec_proc(&error), qPrintable(error.text));
+    }
+
+    void a_procedure_without_a_signature_cannot_be_prepared()
+    {
         StoredProc unknown = make_proc(*link_, QStringLiteral("st_never_described;1"));
+        DbError error;
         QVERIFY(!unknown.prepare(&error));
         QCOMPARE(error.kind, DbError::Kind::Other);
-        StoredProc known = make_proc(*link_, QStringLiteral("st_kestrova_linkserver20051110;1"));
-        QVERIFY(known.prepare(&error));
+        QCOMPARE(error.text, QStringLiteral("程序不認識存儲過程st_never_described;1"));
     }
 
     void errors_are_classified_by_sqlstate()

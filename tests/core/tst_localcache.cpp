@@ -12,6 +12,7 @@
 #include "rawsqlite.h"
 #include "recordset.h"
 #include "serverlink.h"
+#include "storedproc.h"
 #include "testserver.h"
 
 #include <QDir>
@@ -618,7 +619,9 @@ private slots:
 
     // --------------------------------------------------------------- download
 
-    void connect_reports_a_missing_procedure()
+    // Preparing asks the server nothing; the download says the server lacks
+    // its procedure, in the program's words, and writes nothing.
+    void a_missing_procedure_shows_at_the_download()
     {
         QString why;
         QVERIFY2(testserver::available(&why), qPrintable(why));
@@ -630,11 +633,10 @@ private slots:
         link.configure(db.spec());
         AppFolder app;
         Tjb_base_getbase getbase;
-        const QString result = getbase.connect(link);
-        QVERIFY(result != QLatin1String("1"));
-        QVERIFY2(result.contains(QStringLiteral("st_kestrova_getbase20060606")), qPrintable(result));
-        // Nothing to download with.
-        QVERIFY(getbase.download(app.datas(), 4, QStringLiteral("stat")) != QLatin1String("1"));
+        QCOMPARE(getbase.connect(link), QStringLiteral("1"));
+        const QString result = getbase.download(app.datas(), 4, QStringLiteral("stat"));
+        QCOMPARE(result, QStringLiteral("服務器上沒有存儲過程st_kestrova_getbase20060606;1"));
+        QVERIFY(is_missing_procedure(result));
         QVERIFY(entries(app.datas()).isEmpty());
     }
 

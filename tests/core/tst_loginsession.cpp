@@ -5,17 +5,22 @@
 // requests.
 
 #include "apppath.h"
+#include "company.h"
 #include "datamodule1.h"
 #include "loginvalues.h"
+#include "notes.h"
 #include "pgcall.h"
 #include "pgdriver.h"
 #include "serverlink.h"
+#include "t_companythread.h"
 #include "teststation.h"
 #include "testserver.h"
 #include "trywait.h"
 #include "userlogin.h"
+#include "workerthread.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QThread>
 #include <QtTest>
@@ -78,6 +83,37 @@ private:
     bool ok_ = false;
 };
 
+// Stands in for the login dialog: runs the company worker, answers the
+// reports that wait and keeps the codes of its failures.
+class CompanyWindow : public QObject {
+public:
+    QList<int> failures;
+    bool finished = false;
+
+    void run(ServerLink& link, bool update)
+    {
+        worker_.reset(new tcompanythread(this, link, login().login_network, update));
+    }
+
+protected:
+    void customEvent(QEvent* event) override
+    {
+        if (event->type() != ThreadMessageEvent::event_type())
+            return;
+        const int code = static_cast<ThreadMessageEvent*>(event)->wparam();
+        if (code == tcompanythread::finished) {
+            finished = true;
+        } else if (code == tcompanythread::download_failed || code == tcompanythread::newer_version
+                   || code == tcompanythread::no_company) {
+            failures << code;
+            worker_->resume();
+        }
+    }
+
+private:
+    std::unique_ptr<tcompanythread> worker_;
+};
+
 }  // namespace
 
 class tst_loginsession : public QObject {
@@ -126,28 +162,35 @@ private slots:
     }
 
     // The login's own connection is bound by the server there and then (no
-    // second connect); workers, reconnects and the connections opened ahead
-    // carry the key in their request.
+    // second connect) and goes to the next open, the company worker's at
+    // once; workers, reconnects and the connections opened ahead carry the
+    // key in their request, and whatever is taken ahead is replaced.
     void accepted_login_binds_every_connection()
     {
         QCOMPARE(ask(link().database(), who), QStringLiteral("<no row>"));
+        const QString login_backend = ask(link().database(), QStringLiteral("SELECT pg_backend_pid()"));
         const quint64 before = link().connection_serial();
         QCOMPARE(log_in(QStringLiteral("clk"), QStringLiteral("clk1")), UserLogin::Outcome::Accepted);
         QVERIFY(link().has_session());
-        QCOMPARE(ask(link().database(), who), QStringLiteral("CLK"));
-        QCOMPARE(link().connection_serial(), before);
-
-        // The login opens one ahead for the next worker, bound as well; the
-        // one after connects on its own.
+        QCOMPARE(link().ready_ahead(), 1);
+        QCOMPARE(ask_in_worker(link(), QStringLiteral("SELECT pg_backend_pid() || ' ' || userid "
+                                                      "FROM kestrova_session_current()")),
+                 login_backend + QStringLiteral(" CLK"));
         QTRY_COMPARE(link().ready_ahead(), 1);
-        QCOMPARE(ask_in_worker(link(), who), QStringLiteral("CLK"));
-        QCOMPARE(link().ready_ahead(), 0);
-        QCOMPARE(ask_in_worker(link(), who), QStringLiteral("CLK"));
-
-        // A reconnect proves the server again; the session goes on.
-        link().configure(db_->spec());
         QCOMPARE(ask(link().database(), who), QStringLiteral("CLK"));
         QVERIFY(link().connection_serial() != before);
+        QTRY_COMPARE(link().ready_ahead(), 1);
+        QCOMPARE(ask_in_worker(link(), who), QStringLiteral("CLK"));
+        QTRY_COMPARE(link().ready_ahead(), 1);
+
+        // A reconnect proves the server again; the session goes on. The
+        // connections opened ahead before are closed and none is opened.
+        const quint64 serial = link().connection_serial();
+        link().configure(db_->spec());
+        QCOMPARE(link().ready_ahead(), 0);
+        QCOMPARE(ask(link().database(), who), QStringLiteral("CLK"));
+        QVERIFY(link().connection_serial() != serial);
+        QCOMPARE(link().ready_ahead(), 0);
 
         // Who acts is the session's user, whatever a call names.
         QCOMPARE(ask(link().database(), QStringLiteral("SELECT kestrova_acting_user(NULL)")), QStringLiteral("CLK"));
@@ -156,6 +199,64 @@ private slots:
         QCOMPARE(ask(link().database(), QStringLiteral("SELECT kestrova_operator_is_admin('ADM')")),
                  QStringLiteral("ERROR 42501"));
         QCOMPARE(ask(link().database(), QStringLiteral("SELECT kestrova_operator_is_admin('CLK')")), QStringLiteral("false"));
+    }
+
+    // The login asks the server twice: the user row on the login's
+    // connection, then the company worker's one request (the server's
+    // clock, the latest notes, the company row and, ticked, every master
+    // table, the customers only as far as they changed) on the login's own
+    // connection handed to it. Nothing waits for a connection to open.
+    void login_in_two_round_trips_data()
+    {
+        QTest::addColumn<bool>("update");
+        QTest::newRow("update not ticked") << false;
+        QTest::newRow("update ticked, caches present") << true;
+    }
+
+    void login_in_two_round_trips()
+    {
+        QFETCH(bool, update);
+        QVERIFY(db_->exec(QStringLiteral(
+            "UPDATE company SET n2 = 1, n3 = 2 WHERE network = 'na';"
+            " INSERT INTO mark (isproblem, \"date\", subject, ctrname) VALUES"
+            " ('2', localtimestamp - interval '1 hour', '新的', '所有站點'),"
+            " ('2', localtimestamp - interval '3 days', '舊的', '所有站點'),"
+            " ('2', localtimestamp - interval '1 hour', '別站的', '乙站;')")));
+        if (update) {
+            // An earlier login wrote the caches.
+            QCOMPARE(log_in(QStringLiteral("clk"), QStringLiteral("clk1")), UserLogin::Outcome::Accepted);
+            CompanyWindow earlier;
+            earlier.run(link(), true);
+            QTRY_VERIFY(earlier.finished);
+            QCOMPARE(earlier.failures, QList<int>());
+            QVERIFY(QFileInfo::exists(station_->file(QStringLiteral("datas/cust.cache"))));
+            link().end_session();
+        }
+        // As the connection thread leaves the link while the user types.
+        link().close();
+        link().configure(db_->spec());
+        link().open_ahead(1);
+        QTRY_COMPARE(link().ready_ahead(), 1);
+        reset_company();
+
+        const pgcall::Tally before = pgcall::tally();
+        const pgdriver::Opens opened_before = pgdriver::opens();
+        QCOMPARE(log_in(QStringLiteral("clk"), QStringLiteral("clk1")), UserLogin::Outcome::Accepted);
+        CompanyWindow window;
+        window.run(link(), update);
+        QTRY_VERIFY(window.finished);
+        const pgcall::Tally asked = pgcall::tally() - before;
+        const pgdriver::Opens opened = pgdriver::opens();
+
+        QCOMPARE(window.failures, QList<int>());
+        QCOMPARE(asked.exchanges, qint64(2));
+        QCOMPARE(opened.connected - opened_before.connected, qint64(0));
+        QCOMPARE(company().company_cname, QStringLiteral("甲網快遞"));
+        QVERIFY(company().show_login_messages);
+        const std::optional<RowSet> notes = take_login_notes();
+        QVERIFY(notes);
+        QCOMPARE(notes->row_count(), 1);
+        QCOMPARE(notes->value(0, QStringLiteral("subject")).toString(), QStringLiteral("新的"));
     }
 
     // The key lives in memory only: no file of the station holds it.

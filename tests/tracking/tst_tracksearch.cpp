@@ -10,18 +10,23 @@
 #include "d_insertpod.h"
 #include "d_signoff.h"
 #include "d_track.h"
+#include "datamodule1.h"
 #include "datagrid.h"
 #include "formregistry.h"
 #include "heldtable.h"
+#include "linkmonitor.h"
 #include "linkstate.h"
 #include "logindriver.h"
 #include "loginvalues.h"
 #include "mainfrm.h"
 #include "mainmenu.h"
 #include "pdftext.h"
+#include "pgcall.h"
+#include "pgdriver.h"
 #include "recordset.h"
 #include "s_tracksearchfrm.h"
 #include "seam.h"
+#include "serverlink.h"
 #include "testserver.h"
 #include "teststation.h"
 #include "trywait.h"
@@ -417,6 +422,33 @@ private slots:
         // The timer forgets the number by itself.
         QTRY_VERIFY_WITH_TIMEOUT(form()->last_search().isEmpty(), 30000);
         QVERIFY(db_->exec("UPDATE pod SET stat_name = '事件001' WHERE mani_id = 'TRK500-1'"));
+    }
+
+    // A search runs on a connection the program opened ahead, not on one it
+    // opens for the search: two round trips (the events, then the header),
+    // no handshake waited for. The connection taken is replaced in the
+    // background, so the next search of the window finds one ready too.
+    void search_on_a_connection_opened_ahead()
+    {
+        ServerLink& link = *TDataModule1::server_link();
+        // The heartbeat's calls are not the search's.
+        session_->window->link_monitor->stop_heartbeat();
+        link.open_ahead(1);
+        for (const char* number : {"TRK100", "TRK500", "TRK100"}) {
+            QTRY_COMPARE_WITH_TIMEOUT(link.ready_ahead(), 1, 30000);
+            const pgcall::Tally before = pgcall::tally();
+            const pgdriver::Opens opened_before = pgdriver::opens();
+            QVERIFY(search(QString::fromLatin1(number)));
+            const pgcall::Tally asked = pgcall::tally() - before;
+            const pgdriver::Opens opened = pgdriver::opens();
+            QVERIFY(form()->ADOStored_pod->record_count() > 0);
+            QCOMPARE(header("jobno"), QString::fromLatin1(number));
+            QCOMPARE(asked.exchanges, qint64(2));
+            QCOMPARE(opened.taken_ahead - opened_before.taken_ahead, qint64(1));
+            QCOMPARE(opened.connected - opened_before.connected, qint64(0));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(link.ready_ahead(), 1, 30000);
+        session_->window->link_monitor->start_heartbeat();
     }
 
     // Offline: nothing starts, and the number can be searched again at once.

@@ -88,12 +88,12 @@ Tjb_base_getbase::~Tjb_base_getbase() = default;
 
 QString Tjb_base_getbase::connect(ServerLink& link)
 {
-    const QString answer = prepare_proc(link);
+    // Nothing is asked of the server: a download says what it lacks.
+    const QString answer = prepare_proc(link, false);
     changes_.reset();
     if (answer == QLatin1String("1")) {
-        // A server without it downloads every table whole, as before.
         auto changes = std::make_unique<Changes>();
-        if (changes->prepare_proc(link) == QLatin1String("1"))
+        if (changes->prepare_proc(link, false) == QLatin1String("1"))
             changes_ = std::move(changes);
     }
     return answer;
@@ -131,7 +131,7 @@ QString Tjb_base_getbase::download(const QString& directory, int kind, const QSt
 }
 
 bool Tjb_base_getbase::fetch_all(const QString& directory, const QList<Kind>& kinds, std::vector<Fetched>* fetched,
-                                 DbError* error)
+                                 DbError* error, SentAhead* ahead)
 {
     fetched->clear();
     if (!proc) {
@@ -146,7 +146,7 @@ bool Tjb_base_getbase::fetch_all(const QString& directory, const QList<Kind>& ki
             tablename_ = k.table;
             runs.append(values_for_call());
         }
-        if (!proc->open_many(runs, &sets, error) || sets.size() != size_t(kinds.size()))
+        if (!proc->open_many(runs, &sets, error, ahead) || sets.size() != size_t(kinds.size()))
             return false;
         for (qsizetype i = 0; i < kinds.size(); ++i) {
             Fetched f;
@@ -167,7 +167,7 @@ bool Tjb_base_getbase::fetch_all(const QString& directory, const QList<Kind>& ki
         runs.append(changes_->values());
         sources.append(source);
     }
-    if (!changes_->proc->open_many(runs, &sets, error) || sets.size() != size_t(3 * kinds.size()))
+    if (!changes_->proc->open_many(runs, &sets, error, ahead) || sets.size() != size_t(3 * kinds.size()))
         return false;
     for (qsizetype i = 0; i < kinds.size(); ++i) {
         Fetched f;

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+struct SentAhead;
+
 class Tjb_base_getbase : public DataClass {
 public:
     Tjb_base_getbase();
@@ -54,9 +56,10 @@ public:
     // Fetches every kind in one request and one transaction, kinds[i] in
     // fetched[i] (to be written with store()), asking for the changes since
     // the cache files in `directory` were written. False when any kind
-    // fails: then they are downloaded one by one.
+    // fails: then they are downloaded one by one. `ahead` goes first in the
+    // same request (the login's clock and notes).
     bool fetch_all(const QString& directory, const QList<Kind>& kinds, std::vector<Fetched>* fetched,
-                   DbError* error);
+                   DbError* error, SentAhead* ahead = nullptr);
     // Writes fetched rows of one kind into its cache file(s): "1", or the
     // error's text (the old file kept).
     QString store(const QString& directory, const QString& table_name, const RowSet& rows);

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QTimeZone>
@@ -684,6 +685,8 @@ bool exec_pipeline(const QSqlDatabase& db, const QList<Statement>& statements, s
     std::vector<Reply> answers(statements.size());
     DbError first_error;
     int index = 0;
+    QElapsedTimer since_sent;
+    since_sent.start();
     for (;;) {
         bool timed = false;
         PGresult* res = x.next(&timed);
@@ -711,6 +714,7 @@ bool exec_pipeline(const QSqlDatabase& db, const QList<Statement>& statements, s
             PQclear(res);
         } else {
             answers[index].take(res);
+            answers[index].arrived_ms_ = since_sent.elapsed();
         }
         if (x.broken())
             break;

@@ -71,6 +71,9 @@ public:
     // the column's type.
     QVariant value(int row, int column) const;
     RowSet to_row_set() const;
+    // Milliseconds from the request going out to this answer's arrival, in
+    // a request of several statements (exec_pipeline); -1 otherwise.
+    qint64 arrived_after_ms() const { return arrived_ms_; }
 
 private:
     template <typename Send>
@@ -85,6 +88,7 @@ private:
     std::unique_ptr<pg_result, Free> result_;
     QList<FieldDef> fields_;
     QList<unsigned> types_;
+    qint64 arrived_ms_ = -1;
 };
 
 // libpq's connection beneath a connection of Qt's PostgreSQL driver, or null.

@@ -17,6 +17,7 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -36,6 +37,11 @@ namespace {
 constexpr int spare_life_ms = 10 * 60 * 1000;
 // How long an open waits for a connection already under way for it.
 constexpr int spare_wait_ms = 15000;
+// The most connections kept open ahead for one set of settings.
+constexpr int max_spares = 4;
+
+std::atomic<qint64> opens_taken{0};
+std::atomic<qint64> opens_connected{0};
 
 QString quoted(QString value)
 {
@@ -58,8 +64,11 @@ bool still_good(PGconn* conn)
 
 // Connections opened ahead, by connection string. One background thread
 // drives every connection under way (libpq's non-blocking connect), so the
-// GUI's and a worker's connections are opened at once, and the thread stops
-// at once when the program ends.
+// GUI's and a worker's connections are opened at once, closes those left
+// unused past their life, and stops at once when the program ends. The
+// count asked for is kept: a connection taken is replaced in the
+// background, so the next open (the next search of a window, the next
+// worker) finds one ready too.
 class Spares {
 public:
     static Spares& instance()
@@ -73,30 +82,23 @@ public:
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
+            changed_.notify_all();
         }
         if (thread_.joinable())
             thread_.join();
         drop();
     }
 
-    void warm(const std::string& info, int count)
+    void warm(const std::string& info, int count, bool replace_taken)
     {
         std::lock_guard lock(mutex_);
-        if (stopping_)
+        if (stopping_ || count <= 0)
             return;
-        int have = 0;
-        for (const Ready& r : ready_)
-            have += r.info == info;
-        for (const Pending& p : pending_)
-            have += p.info == info;
-        for (; have < count; ++have)
-            wanted_.push_back(info);
-        if (!wanted_.empty() && !running_) {
-            if (thread_.joinable())
-                thread_.join();
-            running_ = true;
-            thread_ = std::thread([this] { run(); });
-        }
+        int& target = targets_[info];
+        target = qMin(qMax(target, count), max_spares);
+        top_up(info);
+        if (!replace_taken)
+            targets_.erase(info);
     }
 
     int ready(const std::string& info)
@@ -123,8 +125,10 @@ public:
                 PGconn* conn = it->conn;
                 const bool fresh = !it->born.hasExpired();
                 it = ready_.erase(it);
-                if (fresh && still_good(conn))
+                if (fresh && still_good(conn)) {
+                    top_up(info);
                     return conn;
+                }
                 PQfinish(conn);
             }
             bool under_way = false;
@@ -138,9 +142,33 @@ public:
         }
     }
 
+    // Keeps an open connection for the next open with `info` (the count's
+    // bound permitting).
+    void put(const std::string& info, PGconn* conn)
+    {
+        std::lock_guard lock(mutex_);
+        int have = 0;
+        for (const Ready& r : ready_)
+            have += r.info == info;
+        if (stopping_ || have >= max_spares || !still_good(conn)) {
+            PQfinish(conn);
+            return;
+        }
+        ready_.push_back({info, conn, QDeadlineTimer(spare_life_ms)});
+        // The thread closes it at the end of its life if nothing takes it.
+        if (!running_) {
+            if (thread_.joinable())
+                thread_.join();
+            running_ = true;
+            thread_ = std::thread([this] { run(); });
+        }
+        changed_.notify_all();
+    }
+
     void drop()
     {
         std::lock_guard lock(mutex_);
+        targets_.clear();
         wanted_.clear();
         for (Ready& r : ready_)
             PQfinish(r.conn);
@@ -149,6 +177,7 @@ public:
         // when it sees them unwanted.
         dropped_ = true;
         ++generation_;
+        changed_.notify_all();
     }
 
 private:
@@ -164,6 +193,51 @@ private:
         QDeadlineTimer deadline;
     };
 
+    // Asks for connections with `info` until its count is ready or under
+    // way. Called with the lock held.
+    void top_up(const std::string& info)
+    {
+        const auto target = targets_.find(info);
+        if (target == targets_.end())
+            return;
+        int have = 0;
+        for (const Ready& r : ready_)
+            have += r.info == info;
+        for (const Pending& p : pending_)
+            have += p.info == info;
+        for (const std::string& w : wanted_)
+            have += w == info;
+        for (; have < target->second; ++have)
+            wanted_.push_back(info);
+        if (wanted_.empty())
+            return;
+        if (!running_) {
+            if (thread_.joinable())
+                thread_.join();
+            running_ = true;
+            thread_ = std::thread([this] { run(); });
+        }
+        changed_.notify_all();
+    }
+
+    // Closes the ready connections past their life; the time until the next
+    // one's end, or -1 when none is ready. Called with the lock held.
+    qint64 close_expired()
+    {
+        qint64 next = -1;
+        for (auto it = ready_.begin(); it != ready_.end();) {
+            if (it->born.hasExpired()) {
+                PQfinish(it->conn);
+                it = ready_.erase(it);
+                continue;
+            }
+            const qint64 left = it->born.remainingTime();
+            next = next < 0 ? left : qMin(next, left);
+            ++it;
+        }
+        return next;
+    }
+
     void run()
     {
         std::vector<Pending> mine;
@@ -171,13 +245,22 @@ private:
             std::vector<std::string> to_start;
             int generation = 0;
             {
-                std::lock_guard lock(mutex_);
+                std::unique_lock lock(mutex_);
                 if (dropped_ || stopping_) {
                     for (Pending& p : mine)
                         PQfinish(p.conn);
                     mine.clear();
                     pending_.clear();
                     dropped_ = false;
+                }
+                if (!stopping_ && mine.empty() && wanted_.empty()) {
+                    // Nothing under way: the thread stays only to close the
+                    // ready ones at the end of their life.
+                    const qint64 next = close_expired();
+                    if (next >= 0) {
+                        changed_.wait_for(lock, std::chrono::milliseconds(qMax<qint64>(1, next)));
+                        continue;
+                    }
                 }
                 if (stopping_ || (mine.empty() && wanted_.empty())) {
                     running_ = false;
@@ -248,6 +331,8 @@ private:
     std::deque<Ready> ready_;
     std::vector<Pending> pending_;  // a copy of the thread's, for count() and take()
     std::vector<std::string> wanted_;
+    // How many to keep ready, by connection string (warm()'s count).
+    std::map<std::string, int> targets_;
     std::thread thread_;
     bool running_ = false;
     bool stopping_ = false;
@@ -339,6 +424,16 @@ public:
 
     PGconn* connection() const { return conn_; }
 
+    // The open connection, which the driver no longer owns; the driver is
+    // closed.
+    PGconn* release()
+    {
+        PGconn* conn = conn_;
+        conn_ = nullptr;
+        setOpen(false);
+        return conn;
+    }
+
     // A connection that broke (a lost link, a stalled server given up) is no
     // longer open, so the program's next use opens a new one.
     bool isOpen() const override { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
@@ -365,9 +460,12 @@ public:
         close();
         const std::string info = conninfo(host, port, database, user, password, options).toStdString();
         PGconn* conn = Spares::instance().take(info);
-        if (!conn) {
+        if (conn) {
+            opens_taken.fetch_add(1);
+        } else {
             conn = PQconnectdb(info.c_str());
             pgcall::count_connection();
+            opens_connected.fetch_add(1);
         }
         if (!conn || PQstatus(conn) != CONNECTION_OK) {
             const QString text = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed()
@@ -497,9 +595,9 @@ QString conninfo(const QString& host, int port, const QString& database, const Q
     return parts.join(QLatin1Char(' '));
 }
 
-void warm(const QString& conninfo, int count)
+void warm(const QString& conninfo, int count, bool replace_taken)
 {
-    Spares::instance().warm(conninfo.toStdString(), count);
+    Spares::instance().warm(conninfo.toStdString(), count, replace_taken);
 }
 
 int ready_count(const QString& conninfo)
@@ -510,6 +608,24 @@ int ready_count(const QString& conninfo)
 void drop_spares()
 {
     Spares::instance().drop();
+}
+
+bool hand_over(QSqlDatabase& db, const QString& conninfo)
+{
+    auto* driver = dynamic_cast<Driver*>(db.driver());
+    if (!driver || !driver->isOpen()) {
+        db.close();
+        return false;
+    }
+    PGconn* conn = driver->release();
+    db.close();
+    Spares::instance().put(conninfo.toStdString(), conn);
+    return true;
+}
+
+Opens opens()
+{
+    return {opens_taken.load(), opens_connected.load()};
 }
 
 }  // namespace pgdriver

@@ -16,6 +16,9 @@
 // table, primary index) is not offered; nothing reads it from the server.
 
 #include <QString>
+#include <QtGlobal>
+
+class QSqlDatabase;
 
 namespace pgdriver {
 
@@ -32,15 +35,31 @@ QString conninfo(const QString& host, int port, const QString& database, const Q
                  const QString& password, const QString& options);
 
 // Starts opening connections with `conninfo` in the background until
-// `count` are ready or under way; the next opens with the same string take
-// them. A connection kept unused for a while is closed.
-void warm(const QString& conninfo, int count);
+// `count` (at most a few) are ready or under way; the next opens with the
+// same string take them. With `replace_taken` a connection taken is
+// replaced at once, so that the count stays ready until drop_spares(). A
+// connection kept unused for a while is closed.
+void warm(const QString& conninfo, int count, bool replace_taken);
 
 // Connections opened ahead with `conninfo` and ready to be taken.
 int ready_count(const QString& conninfo);
 
+// Hands the open connection of `db` (of this driver) to the connections
+// opened ahead with `conninfo`, for the next open with it to take; `db` is
+// closed. The caller answers for the connection being as one opened with
+// `conninfo` would be. False when `db` had no open connection.
+bool hand_over(QSqlDatabase& db, const QString& conninfo);
+
 // Closes every connection opened ahead (the settings changed, the program
 // goes offline or ends).
 void drop_spares();
+
+// How the opens of this process were served: by a connection opened ahead,
+// or by connecting there and then (the opener waited for the handshake).
+struct Opens {
+    qint64 taken_ahead = 0;
+    qint64 connected = 0;
+};
+Opens opens();
 
 }  // namespace pgdriver

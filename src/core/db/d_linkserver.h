@@ -13,4 +13,8 @@ public:
 
     // True when the server answered; `currdate` then holds its clock.
     bool check(DbError* error);
+    // The same call sent with other statements in one request: the
+    // statement, then the answer read as check() reads it.
+    bool check_statement(pgcall::Statement* statement, DbError* error) { return call_statement(statement, error); }
+    bool read_check(const pgcall::Reply& reply, DbError* error) { return take_answer(reply, error); }
 };

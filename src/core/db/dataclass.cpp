@@ -202,17 +202,18 @@ bool DataClass::is_prepared() const
     return proc != nullptr;
 }
 
-QString DataClass::prepare_proc(ServerLink& link)
+QString DataClass::prepare_proc(ServerLink& link, bool look_up)
 {
     link_ = &link;
     proc.reset();
-    return prepare();
+    DbError error;
+    return prepare_here(&error, look_up) ? QStringLiteral("1") : error.text;
 }
 
 QString DataClass::prepare()
 {
     DbError error;
-    return prepare_here(&error) ? QStringLiteral("1") : error.text;
+    return prepare_here(&error, true) ? QStringLiteral("1") : error.text;
 }
 
 std::unique_ptr<StoredProc> DataClass::make_proc() const
@@ -221,14 +222,14 @@ std::unique_ptr<StoredProc> DataClass::make_proc() const
     return link ? std::make_unique<StoredProc>(*link, QString(), procedure_, signature_) : nullptr;
 }
 
-bool DataClass::prepare_here(DbError* error)
+bool DataClass::prepare_here(DbError* error, bool look_up)
 {
     std::unique_ptr<StoredProc> made = make_proc();
     if (!made) {
         *error = DbError::link(QStringLiteral("沒有服務器連接"));
         return false;
     }
-    if (!made->prepare(error))
+    if (!made->prepare(error, look_up))
         return false;
     proc = std::move(made);
     return true;
@@ -260,9 +261,34 @@ bool DataClass::call(DbError* error)
     if (!proc && !prepare_here(&err))
         return false;
     bind_values();
-    if (!proc->exec_proc(&err))
+    if (!proc->exec_proc(&err)) {
+        // The server lacks it: the next call prepares again.
+        if (is_missing_procedure(err.text))
+            proc.reset();
+        return false;
+    }
+    last_return_value_ = proc->return_value();
+    return true;
+}
+
+bool DataClass::call_statement(pgcall::Statement* statement, DbError* error)
+{
+    DbError local;
+    DbError& err = error ? *error : local;
+    err = DbError();
+    last_return_value_ = 0;
+    if (!proc && !prepare_here(&err))
+        return false;
+    bind_values();
+    return proc->call_statement(statement, &err);
+}
+
+bool DataClass::take_answer(const pgcall::Reply& reply, DbError* error)
+{
+    if (!proc || !proc->take_answer(reply, error))
         return false;
     last_return_value_ = proc->return_value();
+    take_answers();
     return true;
 }
 

@@ -30,6 +30,7 @@
 // take_answers() themselves.
 
 #include "dberror.h"
+#include "pgcall.h"
 #include "procsignature.h"
 #include "rowset.h"
 
@@ -84,7 +85,8 @@ public:
     // Prepares the procedure on the calling thread's connection of `link`,
     // which the class then keeps: "1", or the error's text (and the class
     // stays unprepared).
-    QString prepare_proc(ServerLink& link);
+    // `look_up`: make sure the server has the function (StoredProc::prepare).
+    QString prepare_proc(ServerLink& link, bool look_up = true);
     // The same on the link given at construction, or the server data
     // module's.
     QString prepare();
@@ -138,6 +140,11 @@ protected:
     bool call(QObject* window, const QString& failure_text);
     // The outputs of the last call into their fields.
     void take_answers();
+    // call() sent with other statements in one request (a procedure without
+    // row sets): the statement it would send now, then its answer read back
+    // into the output fields.
+    bool call_statement(pgcall::Statement* statement, DbError* error);
+    bool take_answer(const pgcall::Reply& reply, DbError* error);
     // What call() would send now, one value per parameter (for several runs
     // in one request, StoredProc::open_many). Needs a prepared procedure.
     QVariantList values_for_call();
@@ -167,7 +174,7 @@ private:
     // A procedure object on the link of the next call; nullptr without one.
     std::unique_ptr<StoredProc> make_proc() const;
     // Makes and prepares `proc` on that link.
-    bool prepare_here(DbError* error);
+    bool prepare_here(DbError* error, bool look_up = false);
     void bind_values();
     void mirror(int operation, RecordSet* list) const;
 

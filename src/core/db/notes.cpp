@@ -4,6 +4,7 @@
 #include "pgcall.h"
 #include "recordset.h"
 
+#include <QMutex>
 
 namespace {
 
@@ -18,6 +19,21 @@ const QString latest_notes_sql = QStringLiteral(
     "   AND \"date\" BETWEEN ? AND ?"
     "   AND kestrova_message_for_station(ctrname, ?)"
     " ORDER BY \"date\" DESC, id DESC");
+
+// The same notes, with the company's option and days read where the
+// company row is: whole days, rounded up, 1 to 36500.
+const QString login_notes_sql = QStringLiteral(
+    "SELECT k.* FROM mark k"
+    "  JOIN company c ON c.network = lower(btrim(?)) AND c.n2 = 1"
+    " WHERE k.isproblem IN ('1', '2')"
+    "   AND k.\"date\" BETWEEN localtimestamp"
+    "         - make_interval(days => CASE WHEN c.n3 > 0 THEN least(greatest(ceil(c.n3), 1), 36500)::int ELSE 2 END)"
+    "       AND localtimestamp"
+    "   AND kestrova_message_for_station(k.ctrname, ?)"
+    " ORDER BY k.\"date\" DESC, k.id DESC");
+
+QMutex login_notes_mutex;
+std::optional<RowSet> login_notes;
 
 QSqlDatabase server_connection(DbError* error)
 {
@@ -63,4 +79,29 @@ bool mark_note_read(qint64 id, DbError* error)
         return false;
     }
     return true;
+}
+
+pgcall::Statement login_notes_statement(const QString& network, const QString& station_name)
+{
+    return {login_notes_sql, {network, station_name}};
+}
+
+void keep_login_notes(RowSet rows)
+{
+    QMutexLocker lock(&login_notes_mutex);
+    login_notes = std::move(rows);
+}
+
+std::optional<RowSet> take_login_notes()
+{
+    QMutexLocker lock(&login_notes_mutex);
+    std::optional<RowSet> taken = std::move(login_notes);
+    login_notes.reset();
+    return taken;
+}
+
+void forget_login_notes()
+{
+    QMutexLocker lock(&login_notes_mutex);
+    login_notes.reset();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The parameter list of a server procedure. Each procedure's is written once,
-// by its data class (dataclass.h); the server is asked only whether the
-// function exists: names, types, sizes, directions and order come from here.
+// by its data class (dataclass.h); the server is not asked: names, types,
+// sizes, directions and order come from here.
 
 #include <QList>
 #include <QString>

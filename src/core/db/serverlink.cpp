@@ -119,10 +119,18 @@ void ServerLink::bind_session(const QString& key, LoginRanHere login_ran_here)
         spec_.session_key = key;
         const bool gui_current = gui_db_.isValid() && gui_db_.isOpen() && gui_generation_ == generation_.load();
         ++generation_;
-        if (login_ran_here == LoginRanHere::Yes && gui_current && is_gui_thread())
-            gui_generation_ = generation_.load();
+        if (login_ran_here == LoginRanHere::Yes && gui_current && is_gui_thread()) {
+            // The login's own connection, bound by the server there and
+            // then, is what the login's company worker needs at once: it is
+            // handed to the next open with the key, and the GUI thread's next
+            // use takes the one opened ahead for it below.
+            const QString info = conninfo_of(spec_);
+            if (info.isEmpty() || !pgdriver::hand_over(gui_db_, info))
+                gui_generation_ = generation_.load();
+        }
     }
-    // The next worker's connection, opened while the main window builds.
+    // The next worker's connection (or the GUI thread's), opened while the
+    // main window builds; a connection taken is replaced.
     open_ahead(1);
 }
 
@@ -172,7 +180,11 @@ QString ServerLink::conninfo_ahead() const
 {
     if (!is_configured())
         return {};
-    const ConnectionSpec spec = this->spec();
+    return conninfo_of(spec());
+}
+
+QString ServerLink::conninfo_of(const ConnectionSpec& spec)
+{
     QString problem;
     const QString options = spec.connect_options(&problem);
     if (!problem.isEmpty())
@@ -184,8 +196,11 @@ QString ServerLink::conninfo_ahead() const
 void ServerLink::open_ahead(int count)
 {
     const QString info = conninfo_ahead();
+    // Before the login they serve the login's own connection, and the
+    // session's key then makes every later connection another: none taken
+    // is replaced.
     if (!info.isEmpty())
-        pgdriver::warm(info, count);
+        pgdriver::warm(info, count, has_session());
 }
 
 int ServerLink::ready_ahead() const
@@ -234,6 +249,7 @@ quint64 ServerLink::connection_serial() const
     QMutexLocker lock(&mutex_);
     return gui_serial_;
 }
+
 
 bool ServerLink::function_exists(const QSqlDatabase& db, const QString& function, bool* exists, DbError* error)
 {

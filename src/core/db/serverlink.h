@@ -54,8 +54,11 @@ public:
 
     // Starts opening `count` connections in the background, which the next
     // opens (of any thread) take instead of connecting: called while the user
-    // still types, so the click does not wait for the handshake. Nothing when
-    // the link is not configured.
+    // still types, so the click does not wait for the handshake. With a
+    // login session, a connection taken is replaced at once, so the next
+    // worker (a window's next search) finds one ready too. Nothing when the
+    // link is not configured; configure(), bind_session(), end_session()
+    // and close() close them.
     void open_ahead(int count);
     // Connections opened ahead for this link's settings, ready to be taken.
     int ready_ahead() const;
@@ -69,9 +72,9 @@ public:
     quint64 connection_serial() const;
 
     // Whether the server has `function` (a normalised procedure name) on the
-    // calling thread's connection. The names are read once per connection,
-    // so preparing many procedures costs one round trip; a name not among
-    // them is asked for again (it may be newer than the list).
+    // calling thread's connection, for a window's explicit preparation (calls
+    // ask nothing). The names are read once per connection; a name not
+    // among them is asked for again (it may be newer than the list).
     bool function_exists(const QSqlDatabase& db, const QString& function, bool* exists, DbError* error);
 
     // Opens `db` (added with the program's own driver, pgdriver.h) with the
@@ -86,6 +89,7 @@ private:
     // The connection string of connections opened ahead; empty when the link
     // is not configured.
     QString conninfo_ahead() const;
+    static QString conninfo_of(const ConnectionSpec& spec);
 
     const QString name_;
     mutable QMutex mutex_;

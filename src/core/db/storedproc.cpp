@@ -14,6 +14,9 @@
 namespace {
 
 const QString no_value_error = QStringLiteral("參數%1的值無效：%2");
+const QString missing_text = QStringLiteral("服務器上沒有存儲過程%1");
+// Kept with the program's words, so a caller can tell this failure apart.
+const QString missing_state = QStringLiteral("42883");
 
 
 QVariant sql_null()
@@ -160,17 +163,29 @@ void StoredProc::close()
     row_sets_.clear();
 }
 
-bool StoredProc::prepare(DbError* error)
+bool StoredProc::prepare(DbError* error, bool look_up)
 {
     DbError local;
     DbError& err = error ? *error : local;
     QSqlDatabase db = link_.database(&err);
-    if (err.is_error())
+    if (err.is_error() || !ensure_prepared(&err))
         return false;
-    return ensure_prepared(db, &err);
+    if (!look_up)
+        return true;
+    bool exists = false;
+    if (!link_.function_exists(db, signature_->function, &exists, &err)) {
+        prepared_serial_ = 0;
+        return false;
+    }
+    if (!exists) {
+        prepared_serial_ = 0;
+        err = DbError::from_sqlstate(missing_state, missing_text.arg(procedure_), false);
+        return false;
+    }
+    return true;
 }
 
-bool StoredProc::ensure_prepared(QSqlDatabase& db, DbError* error)
+bool StoredProc::ensure_prepared(DbError* error)
 {
     const quint64 serial = link_.connection_serial();
     if (prepared_serial_ == serial && serial != 0)
@@ -182,17 +197,30 @@ bool StoredProc::ensure_prepared(QSqlDatabase& db, DbError* error)
         return false;
     }
 
-    bool exists = false;
-    if (!link_.function_exists(db, signature_->function, &exists, error))
-        return false;
-    if (!exists) {
-        *error = DbError::other(QStringLiteral("服務器上沒有存儲過程%1").arg(procedure_));
-        return false;
-    }
+    // Nothing is asked of the server here: the signature is the data class's,
+    // and a function the server lacks shows when its call fails
+    // (missing_on_server).
     call_text_ = call_text();
     column_params_.clear();
     prepared_serial_ = serial;
     return true;
+}
+
+bool StoredProc::missing_on_server(DbError* error) const
+{
+    // undefined_function, for this function and not for one it calls: the
+    // server's words name the function with the types of the call (the
+    // context after them names the caller).
+    if (error->sqlstate != QLatin1String("42883")
+        || !db_error_words(error->text).contains(signature_->function + QLatin1Char('('), Qt::CaseInsensitive))
+        return false;
+    *error = DbError::from_sqlstate(missing_state, missing_text.arg(procedure_), false);
+    return true;
+}
+
+bool is_missing_procedure(const QString& error_text)
+{
+    return error_text.startsWith(missing_text.left(missing_text.size() - 2));
 }
 
 QString StoredProc::call_text() const
@@ -315,15 +343,17 @@ bool StoredProc::exec_proc(DbError* error)
     close();
     QSqlDatabase db = link_.database(&err);
     QVariantList sent;
-    if (err.is_error() || !ensure_prepared(db, &err) || !bind(&sent, &err))
+    if (err.is_error() || !ensure_prepared(&err) || !bind(&sent, &err))
         return false;
     const QString no_result = QStringLiteral("存儲過程%1沒有返回結果").arg(procedure_);
     QStringList cursors;
 
     if (signature_->row_sets == 0) {
         pgcall::Reply reply;
-        if (!pgcall::exec(db, call_text_, sent, &reply, &err))
+        if (!pgcall::exec(db, call_text_, sent, &reply, &err)) {
+            missing_on_server(&err);
             return false;
+        }
         if (!take_outputs(reply, &cursors)) {
             err = DbError::other(no_result);
             return false;
@@ -350,22 +380,55 @@ bool StoredProc::exec_proc(DbError* error)
     // A procedure that names its cursors otherwise (or opens none for a row
     // set): the transaction was rolled back whole, so it runs again the long
     // way, fetching the cursors by the names it returns.
+    if (failed_at == 0 && missing_on_server(&err))
+        return false;
     if (failed_at < 1 || err.sqlstate != QLatin1String("34000"))
         return false;
     return exec_fetching_by_name(db, sent, &err);
 }
 
-bool StoredProc::open_many(const QList<QVariantList>& runs, std::vector<pgcall::Reply>* row_sets, DbError* error)
+bool StoredProc::call_statement(pgcall::Statement* statement, DbError* error)
+{
+    DbError local;
+    DbError& err = error ? *error : local;
+    err = {};
+    close();
+    QVariantList sent;
+    if (!ensure_prepared(&err) || !bind(&sent, &err))
+        return false;
+    if (signature_->row_sets != 0) {
+        err = DbError::other(QStringLiteral("存儲過程%1返回記錄集，不能與其他語句同發").arg(procedure_));
+        return false;
+    }
+    *statement = {call_text_, sent};
+    return true;
+}
+
+bool StoredProc::take_answer(const pgcall::Reply& reply, DbError* error)
+{
+    QStringList cursors;
+    if (take_outputs(reply, &cursors))
+        return true;
+    if (error)
+        *error = DbError::other(QStringLiteral("存儲過程%1沒有返回結果").arg(procedure_));
+    return false;
+}
+
+bool StoredProc::open_many(const QList<QVariantList>& runs, std::vector<pgcall::Reply>* row_sets, DbError* error,
+                           SentAhead* ahead)
 {
     DbError local;
     DbError& err = error ? *error : local;
     err = {};
     close();
     QSqlDatabase db = link_.database(&err);
-    if (err.is_error() || !ensure_prepared(db, &err))
+    if (err.is_error() || !ensure_prepared(&err))
         return false;
     const QVariantList kept = values_;
     QList<pgcall::Statement> statements;
+    if (ahead)
+        statements = ahead->statements;
+    const qsizetype first_run = statements.size();
     QList<int> fetches;  // statement index of each row set
     for (const QVariantList& run : runs) {
         values_ = run;
@@ -386,8 +449,17 @@ bool StoredProc::open_many(const QList<QVariantList>& runs, std::vector<pgcall::
     }
     values_ = kept;
     std::vector<pgcall::Reply> replies;
-    if (!pgcall::exec_pipeline(db, statements, &replies, &err))
+    int failed_at = -1;
+    if (!pgcall::exec_pipeline(db, statements, &replies, &err, &failed_at)) {
+        if (failed_at >= first_run)
+            missing_on_server(&err);
         return false;
+    }
+    if (ahead) {
+        ahead->replies.clear();
+        for (qsizetype i = 0; i < first_run; ++i)
+            ahead->replies.push_back(std::move(replies[size_t(i)]));
+    }
     row_sets->clear();
     row_sets->reserve(fetches.size());
     for (int index : fetches)

@@ -19,6 +19,17 @@
 class QSqlDatabase;
 class ServerLink;
 
+// Statements sent ahead of a call's own, in the same request and the same
+// transaction (StoredProc::open_many), and their answers once it ran.
+struct SentAhead {
+    QList<pgcall::Statement> statements;
+    std::vector<pgcall::Reply> replies;
+};
+
+// True when a call failed because the server lacks its procedure (the
+// failure's text, as a data class hands it on).
+bool is_missing_procedure(const QString& error_text);
+
 class StoredProc {
 public:
     // `procedure` as the program addresses it, e.g. "st_kestrova_getuser20060414;1";
@@ -34,9 +45,12 @@ public:
     QString function_name() const;
     std::shared_ptr<const ProcSignature> signature() const { return signature_; }
 
-    // "Reads the parameter list": the function must exist on the server
-    // behind the calling thread's connection.
-    bool prepare(DbError* error = nullptr);
+    // Opens the calling thread's connection and readies the call from the
+    // signature. A call asks the server nothing before it runs (a function
+    // the server lacks fails there: "服務器上沒有存儲過程…"); a window's
+    // explicit preparation (`look_up`) also makes sure the server has the
+    // function, so that the window can report it before anything else.
+    bool prepare(DbError* error = nullptr, bool look_up = true);
     bool is_prepared() const;
     // Drops the result of the last call; the values set stay.
     void close();
@@ -62,7 +76,16 @@ public:
     // transaction, and hands back the row sets of every run in order
     // (row_sets() of each run one after the other). Only for a procedure that
     // names its cursors rs1, rs2 …; the outputs of the runs are not kept.
-    bool open_many(const QList<QVariantList>& runs, std::vector<pgcall::Reply>* row_sets, DbError* error = nullptr);
+    // `ahead` goes first in the same round trip; on success its replies are
+    // filled.
+    bool open_many(const QList<QVariantList>& runs, std::vector<pgcall::Reply>* row_sets, DbError* error = nullptr,
+                   SentAhead* ahead = nullptr);
+
+    // A call of a procedure without row sets sent with other statements in
+    // one request: the statement with the values set, then its answer read
+    // back into the values as exec_proc reads it.
+    bool call_statement(pgcall::Statement* statement, DbError* error);
+    bool take_answer(const pgcall::Reply& reply, DbError* error);
     const QVariantList& values() const { return values_; }
 
     int return_value() const;
@@ -73,7 +96,10 @@ public:
     ServerLink& link() const { return link_; }
 
 private:
-    bool ensure_prepared(QSqlDatabase& db, DbError* error);
+    bool ensure_prepared(DbError* error);
+    // Turns the failure of a call to a function the server lacks into the
+    // program's words; false (and `error` kept) for any other failure.
+    bool missing_on_server(DbError* error) const;
     bool bind(QVariantList* sent, DbError* error) const;
     // Output values of the call's row into the values; the cursor names.
     bool take_outputs(const pgcall::Reply& reply, QStringList* cursors);

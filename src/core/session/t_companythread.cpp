@@ -10,6 +10,7 @@
 #include "recordset.h"
 #include "serverlink.h"
 #include "d_linkserver.h"
+#include "notes.h"
 #include "storedproc.h"
 #include "version.h"
 
@@ -26,6 +27,12 @@ struct MasterTable {
     const char* table;
     int kind;
 };
+
+const MasterTable before_cust[] = {{"dest", 1}, {"sector", 2}, {"product", 3}, {"stat", 4},
+                                   {"prob", 5}, {"[currency]", 6}, {"staff", 8}};
+const MasterTable after_cust[] = {{"hub", 10},        {"feelist", 12},   {"arded", 13},     {"cust_sector", 14},
+                                  {"area", 15},       {"valid_str", 16}, {"area_quote", 17}, {"common", 18},
+                                  {"banks", 19},      {"quote_area", 25}, {"hub_area", 26},  {"PickUpArea", 28}};
 
 }  // namespace
 
@@ -80,6 +87,7 @@ void tcompanythread::run()
     // login whose company row cannot be read.
     reset_company();
     set_prepaid(PrepaidValues());
+    forget_login_notes();
 
     const bool online = login().login_online;
     // Lives for the whole run: every server call of this thread goes
@@ -97,12 +105,60 @@ void tcompanythread::run()
     report(finished, 1);
 }
 
+QList<Tjb_base_getbase::Kind> tcompanythread::master_kinds() const
+{
+    const bool centre = login().login_station_type == QLatin1String("2");
+    QList<Tjb_base_getbase::Kind> kinds;
+    for (const MasterTable& t : before_cust) {
+        if (!(centre && t.kind == 2))
+            kinds.append({t.kind, QLatin1String(t.table)});
+    }
+    if (!centre)
+        kinds.append({9, QStringLiteral("cust")});
+    for (const MasterTable& t : after_cust)
+        kinds.append({t.kind, QLatin1String(t.table)});
+    return kinds;
+}
+
+bool tcompanythread::one_request()
+{
+    // Every table in one request: a station far from the server waits one
+    // round trip, not one per table, and a table whose cache file allows it
+    // (the customers) moves only what changed since. The company row comes
+    // first, and ahead of it the server's clock and the latest notes.
+    QList<Tjb_base_getbase::Kind> kinds{{kind_company, QStringLiteral("company")}};
+    if (update_)
+        kinds += master_kinds();
+    Tlinkserver getdate(&link_);
+    getdate.currdate = QDateTime::currentDateTime();
+    SentAhead ahead;
+    ahead.statements.resize(2);
+    DbError error;
+    if (!getdate.check_statement(&ahead.statements[0], &error))
+        return false;
+    ahead.statements[1] = login_notes_statement(network_, login().login_station_name);
+    const QDateTime sent = QDateTime::currentDateTime();
+    std::vector<Tjb_base_getbase::Fetched> rows;
+    if (!jb_base_getbase->fetch_all(datas_dir(), kinds, &rows, &error, &ahead) || ahead.replies.size() != 2
+        || !getdate.read_check(ahead.replies[0], &error) || !getdate.currdate.isValid())
+        return false;
+    // The server read its clock as the request arrived: half-way to its
+    // answer, which came first.
+    set_app_clock_offset_ms(sent.addMSecs(ahead.replies[0].arrived_after_ms() / 2).msecsTo(getdate.currdate));
+    keep_login_notes(ahead.replies[1].to_row_set());
+    // The cache is read below whatever this answers: an old file serves.
+    jb_base_getbase->store(datas_dir(), QStringLiteral("company"), rows.front());
+    fetched_.clear();
+    for (qsizetype i = 1; i < kinds.size(); ++i)
+        fetched_.emplace(kinds.at(i).kind, std::move(rows[size_t(i)]));
+    return true;
+}
+
 tcompanythread::Outcome tcompanythread::steps(bool online)
 {
+    bool fetched_ahead = false;
     if (online) {
         report(downloading, kind_clock);
-        if (!setsysdatetime())
-            return Outcome::stopped;
         if (!jb_base_getbase) {
             jb_base_getbase = std::make_unique<Tjb_base_getbase>();
             if (jb_base_getbase->connect(link_) != ok_answer) {
@@ -116,8 +172,17 @@ tcompanythread::Outcome tcompanythread::steps(bool online)
         jb_base_getbase->comnetwork = network_;
         jb_base_getbase->loc_code = values.login_station_code;
         jb_base_getbase->operator_ = values.login_userid;
-        // The cache is read below whatever this answers: an old file serves.
-        jb_base_getbase->download(datas_dir(), kind_company, QStringLiteral("company"));
+        fetched_ahead = one_request();
+        if (!fetched_ahead) {
+            // Step by step, each step reporting its own failure: the clock,
+            // then the company row.
+            if (!setsysdatetime())
+                return Outcome::stopped;
+            // The cache is read below whatever this answers: an old file
+            // serves; a server without the download cannot log in.
+            if (is_missing_procedure(jb_base_getbase->download(datas_dir(), kind_company, QStringLiteral("company"))))
+                return Outcome::failed;
+        }
         if (stop_requested())
             return Outcome::stopped;
     }
@@ -143,34 +208,19 @@ tcompanythread::Outcome tcompanythread::steps(bool online)
 
     const bool centre = login().login_station_type == QLatin1String("2");
     const bool agent = login().login_station_type == QLatin1String("3");
-    const MasterTable before_cust[] = {{"dest", 1}, {"sector", 2}, {"product", 3}, {"stat", 4},
-                                       {"prob", 5}, {"[currency]", 6}, {"staff", 8}};
-    const MasterTable after_cust[] = {{"hub", 10},          {"feelist", 12},    {"arded", 13},  {"cust_sector", 14},
-                                      {"area", 15},         {"valid_str", 16},  {"area_quote", 17},
-                                      {"common", 18},       {"banks", 19},      {"quote_area", 25},
-                                      {"hub_area", 26},     {"PickUpArea", 28}};
-    // Every table in one request: a station far from the server waits one
-    // round trip, not one per table, and a table whose cache file allows it
-    // (the customers) moves only what changed since. Written one by one
-    // below, as before.
-    QList<Tjb_base_getbase::Kind> kinds;
-    for (const MasterTable& t : before_cust) {
-        if (!(centre && t.kind == 2))
-            kinds.append({t.kind, QLatin1String(t.table)});
+    if (!fetched_ahead) {
+        const QList<Tjb_base_getbase::Kind> kinds = master_kinds();
+        fetched_.clear();
+        std::vector<Tjb_base_getbase::Fetched> rows;
+        DbError fetch_error;
+        if (jb_base_getbase->fetch_all(datas_dir(), kinds, &rows, &fetch_error)) {
+            for (qsizetype i = 0; i < kinds.size(); ++i)
+                fetched_.emplace(kinds.at(i).kind, std::move(rows[size_t(i)]));
+        }
+        if (stop_requested())
+            return Outcome::stopped;
     }
-    if (!centre)
-        kinds.append({9, QStringLiteral("cust")});
-    for (const MasterTable& t : after_cust)
-        kinds.append({t.kind, QLatin1String(t.table)});
-    fetched_.clear();
-    std::vector<Tjb_base_getbase::Fetched> rows;
-    DbError fetch_error;
-    if (jb_base_getbase->fetch_all(datas_dir(), kinds, &rows, &fetch_error)) {
-        for (qsizetype i = 0; i < kinds.size(); ++i)
-            fetched_.emplace(kinds.at(i).kind, std::move(rows[size_t(i)]));
-    }
-    if (stop_requested())
-        return Outcome::stopped;
+    // Written one by one, as the dialog reports them.
 
     for (const MasterTable& t : before_cust) {
         if (centre && t.kind == 2)

@@ -53,6 +53,12 @@ private:
     enum class Outcome { go_on, failed, stopped };
 
     Outcome steps(bool online);
+    // The master tables the login downloads, in the order it writes them.
+    QList<Tjb_base_getbase::Kind> master_kinds() const;
+    // The server's clock, the latest notes, the company row and, to update,
+    // every master table, in one request; false when it failed (then the
+    // steps run one by one and report their own failures).
+    bool one_request();
     // False when the thread must stop.
     bool setsysdatetime();
     Outcome getcompanyinfo(RecordSet& adomaster);

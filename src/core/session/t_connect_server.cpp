@@ -119,9 +119,10 @@ bool Tt_connect_server::connect_server(const ServerSettings& settings)
                 connection_.configure(spec);
                 if (!key.isEmpty())
                     connection_.bind_session(key, ServerLink::LoginRanHere::No);
-                // While the user types: the connection of the login's click and
-                // the company worker's (a reconnect needs the window's only).
-                connection_.open_ahead(message_number() == msg_connect_progress ? 2 : 1);
+                // While the user types: the connection of the login's click,
+                // which the company worker then takes over (a reconnect's
+                // serves the window).
+                connection_.open_ahead(1);
                 published = true;
             }
         }

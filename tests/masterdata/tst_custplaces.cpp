@@ -848,7 +848,8 @@ private slots:
         QTest::addColumn<bool>("before_login");
         QTest::addColumn<QString>("warning");
         QTest::newRow("missing at login") << true << "警告:無法刷新參數，可能服務器已中斷！！！";
-        QTest::newRow("dropped while open") << false << "警告:無法客戶取件地資料，請重新保存！！！";
+        // The first save prepares the procedure and finds it gone.
+        QTest::newRow("dropped while open") << false << "警告:無法刷新參數，可能服務器已中斷！！！";
     }
 
     void place_procedure_missing()

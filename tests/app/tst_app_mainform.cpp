@@ -231,8 +231,9 @@ private slots:
         QTest::newRow("messages for other stations") << message.arg("1 hour", "乙站;") << -1 << QStringList{};
         // The login does not count: the program ends, without a word.
         QTest::newRow("messages unreadable") << "DROP TABLE mark" << 0 << QStringList{};
-        // No question: with no main window yet, nothing could reconnect.
-        QTest::newRow("link lost while reading them") << "cut" << 0 << QStringList{};
+        // The messages came with the login's own request: a link lost after
+        // it changes nothing of them.
+        QTest::newRow("link lost after the login") << "cut" << -1 << QStringList{};
     }
 
     void station_messages_after_the_login()

@@ -77,6 +77,10 @@ public:
         return spares;
     }
 
+    // Runs at the process's exit, when the exit handlers of libpq's TLS
+    // library may have run already: closing a TLS connection then writes
+    // into freed memory. The connections are left as they are; the process
+    // ends and the server sees their sockets close.
     ~Spares()
     {
         {
@@ -86,7 +90,6 @@ public:
         }
         if (thread_.joinable())
             thread_.join();
-        drop();
     }
 
     void warm(const std::string& info, int count, bool replace_taken)
@@ -247,8 +250,11 @@ private:
             {
                 std::unique_lock lock(mutex_);
                 if (dropped_ || stopping_) {
-                    for (Pending& p : mine)
-                        PQfinish(p.conn);
+                    // At exit they are left (see ~Spares).
+                    if (!stopping_) {
+                        for (Pending& p : mine)
+                            PQfinish(p.conn);
+                    }
                     mine.clear();
                     pending_.clear();
                     dropped_ = false;

@@ -493,14 +493,26 @@ const QString tracked_waybill = QStringLiteral("KTW300000002");
 // has a connection opened ahead; each search follows the one before, the
 // time a user takes between two numbers (a few seconds) given to whatever
 // the link opens ahead meanwhile.
+// Closed before the program's QtSql connections go (main's end).
+std::map<int, std::shared_ptr<ServerLink>> track_links;
+
 Run track_search(const ConnectionSpec& spec)
 {
-    static std::map<int, std::shared_ptr<ServerLink>> links;
+    std::map<int, std::shared_ptr<ServerLink>>& links = track_links;
     std::shared_ptr<ServerLink>& link = links[spec.port];
     if (!link) {
         link = std::make_shared<ServerLink>(QStringLiteral("bench.track.%1").arg(spec.port));
         link->configure(spec);
-        link->open_ahead(1);
+        // Logged in as a station is: the login's session keeps a connection
+        // opened ahead, replaced as a search takes it.
+        const UserLogin::SessionAnswer session = UserLogin::open_session(
+            *link, QStringLiteral("tpe01"), scramble_login_password(QStringLiteral("Tpe#0101")));
+        if (session.session_key.isEmpty()) {
+            std::fprintf(stderr, "bench_distance: the track search's login: %s\n", qPrintable(session.error.text));
+            link.reset();
+            return {};
+        }
+        link->bind_session(session.session_key, ServerLink::LoginRanHere::Yes);
     }
     QDeadlineTimer pause(3000);
     while (link->ready_ahead() < 1 && !pause.hasExpired())
@@ -889,6 +901,7 @@ int main(int argc, char** argv)
                     copy <= insert ? "COPY" : "one INSERT", qPrintable(time_text(best)), taken.value(ours) / best);
     }
     std::fflush(stdout);
+    track_links.clear();
     QSqlDatabase::database(local_name, false).close();
     QSqlDatabase::removeDatabase(local_name);
     proxy.stop();

@@ -159,13 +159,7 @@ public:
         }
         ready_.push_back({info, conn, QDeadlineTimer(spare_life_ms)});
         // The thread closes it at the end of its life if nothing takes it.
-        if (!running_) {
-            if (thread_.joinable())
-                thread_.join();
-            running_ = true;
-            thread_ = std::thread([this] { run(); });
-        }
-        changed_.notify_all();
+        wake_thread();
     }
 
     void drop()
@@ -212,8 +206,14 @@ private:
             have += w == info;
         for (; have < target->second; ++have)
             wanted_.push_back(info);
-        if (wanted_.empty())
-            return;
+        if (!wanted_.empty())
+            wake_thread();
+    }
+
+    // Starts the thread unless it runs, and wakes it. Called with the lock
+    // held.
+    void wake_thread()
+    {
         if (!running_) {
             if (thread_.joinable())
                 thread_.join();
